@@ -1,0 +1,68 @@
+#include "platform/basalk/file_name.h"
+
+#include <istream>
+#include <ostream>
+
+CQxFileName::CQxFileName(const CQxString& os_path) {
+  const std::string& path = os_path.str();
+  std::size_t slash = path.find_last_of("\\/");
+  std::string file = path;
+  if (slash != std::string::npos) {
+    m_folder = CQxString(path.substr(0, slash + 1));
+    file = path.substr(slash + 1);
+  } else if (path.size() >= 2 && path[1] == ':') {
+    m_folder = CQxString(path.substr(0, 2));
+    file = path.substr(2);
+  }
+  std::size_t dot = file.find_last_of('.');
+  if (dot == std::string::npos) {
+    m_name = CQxString(file);
+  } else {
+    m_name = CQxString(file.substr(0, dot));
+    m_extension = CQxString(file.substr(dot + 1));
+  }
+}
+
+void CQxFileName::SetFolder(const CQxString& folder) {
+  m_folder = folder;
+  if (!m_folder.IsEmpty()) {
+    char last = m_folder[m_folder.Length() - 1];
+    if (last != '\\' && last != '/' && last != ':') m_folder += '\\';
+  }
+}
+
+void CQxFileName::AppendFolder(const CQxString& folder) {
+  CQxString combined = m_folder;
+  combined += folder;
+  SetFolder(combined);
+}
+
+CQxString CQxFileName::GetFullName() const {
+  CQxString full = m_name;
+  if (!m_extension.IsEmpty()) {
+    full += '.';
+    full += m_extension;
+  }
+  return full;
+}
+
+CQxString CQxFileName::GetOSString() const { return m_folder + GetFullName(); }
+
+bool CQxFileName::IsAbsolute() const {
+  const std::string& f = m_folder.str();
+  if (f.size() >= 3 && f[1] == ':' && (f[2] == '\\' || f[2] == '/')) return true;
+  return f.size() >= 2 && f[0] == '\\' && f[1] == '\\';
+}
+
+bool CQxFileName::operator==(const CQxFileName& other) const {
+  return m_folder == other.m_folder && m_name == other.m_name && m_extension == other.m_extension;
+}
+
+std::ostream& operator<<(std::ostream& out, const CQxFileName& name) { return out << name.GetOSString(); }
+
+std::istream& operator>>(std::istream& in, CQxFileName& name) {
+  CQxString path;
+  in >> path;
+  name = in ? CQxFileName(path) : CQxFileName();
+  return in;
+}
