@@ -32,11 +32,14 @@ CQxString CQxRegistryKey::GetRootPath() {
     std::lock_guard<std::mutex> lock(g_root_mutex);
     if (!g_root_override.IsEmpty()) return g_root_override;
   }
-  CQxFileName ini(QxGetProgramFolder() + CQxString(kQxRegistryRootFile));
-  CQxString root;
-  CQxIniFile(ini, "Registry").Read("Root", kQxDefaultRegistryRoot, root);
-  root.Trim(1, 1);
+  CQxString root = ReadRootFile(QxGetProgramFolder());
   return root.IsEmpty() ? CQxString(kQxDefaultRegistryRoot) : root;
+}
+
+CQxString CQxRegistryKey::ReadRootFile(const CQxString& folder) {
+  CQxString root;
+  CQxIniFile(CQxFileName(folder + CQxString(kQxRegistryRootFile)), "Registry").Read("Root", "", root);
+  return root.Trim(1, 1);
 }
 
 void CQxRegistryKey::SetRootOverride(const CQxString& root_path) {

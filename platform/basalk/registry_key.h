@@ -52,6 +52,8 @@ class CQxRegistryKey : public CQxObject {
   static CQxString GetRootPath();
   // Process-wide root override for tests; an empty path removes it.
   static void SetRootOverride(const CQxString& root_path);
+  // The root named by qxrgroot.ini in folder (with trailing backslash); empty when none is named.
+  static CQxString ReadRootFile(const CQxString& folder);
 
  private:
   void* m_key = nullptr;

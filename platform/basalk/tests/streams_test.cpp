@@ -1,0 +1,178 @@
+// Binary stream forms of strings, file names and version headers, and their bad-input paths.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/basalk.h"
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string s;
+  for (int v : values) s += static_cast<char>(v);
+  return s;
+}
+
+TEST(StringStream, ByteImageAndRoundTrip) {
+  std::ostringstream out;
+  out << CQxString("ab") << CQxString("");
+  EXPECT_EQ(out.str(), Bytes({2, 0, 0, 0, 'a', 'b', 0, 0, 0, 0}));
+  std::istringstream in(out.str());
+  CQxString a = "poison", b = "poison";
+  in >> a >> b;
+  EXPECT_TRUE(in);
+  EXPECT_EQ(a, "ab");
+  EXPECT_EQ(b, "");
+}
+
+TEST(StringStream, CountBeyondStreamFailsAndLeavesEmpty) {
+  constexpr struct { const char* name; int b0, b1, b2, b3; } kCases[] = {
+      {"one byte short", 3, 0, 0, 0},
+      {"huge count", 0xFF, 0xFF, 0xFF, 0xFF},
+      {"count just past 2 GB", 0x01, 0x00, 0x00, 0x80},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(Bytes({c.b0, c.b1, c.b2, c.b3, 'x', 'y'}));
+    CQxString s = "poison";
+    in >> s;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(s, "");
+  }
+}
+
+// A stream that cannot seek: the reader must still stop at the real end without a huge allocation.
+class OneWayBuffer : public std::streambuf {
+ public:
+  explicit OneWayBuffer(std::string data) : m_data(std::move(data)) {
+    setg(m_data.data(), m_data.data(), m_data.data() + m_data.size());
+  }
+
+ protected:
+  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
+
+ private:
+  std::string m_data;
+};
+
+TEST(StringStream, HugeCountOnUnseekableStreamFails) {
+  OneWayBuffer buffer(Bytes({0xF0, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'}));
+  std::istream in(&buffer);
+  CQxString s = "poison";
+  in >> s;
+  EXPECT_TRUE(in.fail());
+  EXPECT_EQ(s, "");
+}
+
+TEST(String, CaseConversionCoversCodePage1252) {
+  constexpr struct { unsigned char upper, lower; } kPairs[] = {
+      {'A', 'a'}, {'Z', 'z'}, {0xC4, 0xE4} /* A umlaut */, {0xDE, 0xFE} /* thorn */,
+      {0x8A, 0x9A} /* S caron */, {0x8C, 0x9C} /* OE */, {0x9F, 0xFF} /* Y diaeresis */,
+  };
+  for (const auto& p : kPairs) {
+    SCOPED_TRACE(static_cast<int>(p.upper));
+    EXPECT_EQ(QxToLower1252(p.upper), p.lower);
+    EXPECT_EQ(QxToUpper1252(p.lower), p.upper);
+  }
+  constexpr unsigned char kUnchanged[] = {'1', '@', 0xD7 /* times */, 0xF7 /* divide */, 0xDF /* sharp s */};
+  for (unsigned char c : kUnchanged) {
+    EXPECT_EQ(QxToLower1252(c), c);
+    EXPECT_EQ(QxToUpper1252(c), c);
+  }
+  CQxString word = "NoBroker";
+  EXPECT_EQ(word.toLower(), "nobroker");
+}
+
+TEST(String, Trim) {
+  constexpr struct { const char* text; int left, right; const char* want; } kCases[] = {
+      {"  a b \r\n", 1, 0, "a b \r\n"}, {"  a b \r\n", 0, 1, "  a b"}, {"  a b \r\n", 1, 1, "a b"},
+      {" \t ", 1, 1, ""}, {"", 1, 1, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    CQxString s = c.text;
+    EXPECT_EQ(s.Trim(c.left, c.right), c.want);
+  }
+}
+
+TEST(FileName, SplitsAndJoins) {
+  constexpr struct { const char* path; const char* folder; const char* name; const char* ext; } kCases[] = {
+      {"C:\\data\\pfiles", "C:\\data\\", "pfiles", ""},
+      {"C:\\data\\dict.ini", "C:\\data\\", "dict", "ini"},
+      {"dict.ini", "", "dict", "ini"},
+      {"C:\\a.b\\c", "C:\\a.b\\", "c", ""},
+      {"C:\\data\\", "C:\\data\\", "", ""},
+      {"archive.tar.gz", "", "archive.tar", "gz"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    CQxFileName f(c.path);
+    EXPECT_EQ(f.GetFolder(), c.folder);
+    EXPECT_EQ(f.GetName(), c.name);
+    EXPECT_EQ(f.GetExtension(), c.ext);
+    EXPECT_EQ(f.GetOSString(), c.path);
+  }
+  CQxFileName built;
+  built.SetFolder("C:\\data");
+  built.AppendFolder("LOG");
+  built.SetName("Mediast");
+  built.SetExtension("log");
+  EXPECT_EQ(built.GetOSString(), "C:\\data\\LOG\\Mediast.log");
+  EXPECT_TRUE(built.IsAbsolute());
+  EXPECT_FALSE(CQxFileName("..\\x.dll").IsAbsolute());
+}
+
+TEST(FileName, StreamRoundTrip) {
+  std::stringstream io;
+  io << CQxFileName("C:\\data\\dict.ini");
+  CQxFileName back;
+  io >> back;
+  EXPECT_EQ(back, CQxFileName("C:\\data\\dict.ini"));
+}
+
+TEST(VersionHeader, RoundTrip) {
+  std::stringstream io;
+  io << CQxVersionHeader(3, "Language Model") << CQxString("payload");
+  CQxVersionHeader header;
+  CQxString payload;
+  io >> header >> payload;
+  EXPECT_EQ(header.GetVersion(), 3u);
+  EXPECT_EQ(header.GetDataName(), "Language Model");
+  EXPECT_EQ(header.GetNumber1(), 54u);
+  EXPECT_EQ(header.GetNumber2(), 1002u);
+  EXPECT_EQ(payload, "payload");
+}
+
+TEST(VersionHeader, MissingOrBrokenHeaderRaises25AndRewinds) {
+  std::ostringstream good;
+  good << CQxVersionHeader(1, "User Lexicon");
+  const std::string truncated = good.str().substr(0, good.str().size() - 2);
+  std::string long_name = good.str().substr(0, 12) + Bytes({0, 1, 0, 0});  // name of 256 bytes
+  const struct { const char* name; std::string bytes; } kCases[] = {
+      {"headerless", "older file form"},
+      {"empty", ""},
+      {"truncated", truncated},
+      {"name too long", long_name + std::string(300, 'n')},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in("xx" + c.bytes);
+    char skip[2];
+    in.read(skip, 2);
+    CQxVersionHeader header;
+    try {
+      in >> header;
+      ADD_FAILURE() << "no exception";
+    } catch (CQxException& e) {
+      EXPECT_EQ(e.GetErrorCode(), kQxNoVersionHeader);
+      EXPECT_EQ(e.GetGrade(), CQxException::GRADE_SERIOUS);
+    }
+    EXPECT_TRUE(in.good() || c.bytes.empty());
+    EXPECT_EQ(in.tellg(), std::streampos(2));
+    std::string rest(c.bytes.size(), '\0');
+    in.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    EXPECT_EQ(rest, c.bytes);
+  }
+}
+
+}  // namespace
