@@ -1,5 +1,6 @@
 #include "platform/basalk/stream_io.h"
 
+#include <bit>
 #include <istream>
 #include <limits>
 #include <ostream>
@@ -31,6 +32,8 @@ void QxWriteU8(std::ostream& out, uint8_t v) { WriteLE(out, v); }
 void QxWriteU16(std::ostream& out, uint16_t v) { WriteLE(out, v); }
 void QxWriteU32(std::ostream& out, uint32_t v) { WriteLE(out, v); }
 void QxWriteU64(std::ostream& out, uint64_t v) { WriteLE(out, v); }
+void QxWriteF32(std::ostream& out, float v) { WriteLE(out, std::bit_cast<uint32_t>(v)); }
+void QxWriteF64(std::ostream& out, double v) { WriteLE(out, std::bit_cast<uint64_t>(v)); }
 
 bool QxReadU8(std::istream& in, uint8_t* v) { return ReadLE(in, v); }
 bool QxReadU16(std::istream& in, uint16_t* v) { return ReadLE(in, v); }
@@ -40,6 +43,19 @@ bool QxReadI32(std::istream& in, int32_t* v) {
   uint32_t u;
   if (!ReadLE(in, &u)) return false;
   *v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool QxReadF32(std::istream& in, float* v) {
+  uint32_t bits;
+  if (!ReadLE(in, &bits)) return false;
+  *v = std::bit_cast<float>(bits);
+  return true;
+}
+bool QxReadF64(std::istream& in, double* v) {
+  uint64_t bits;
+  if (!ReadLE(in, &bits)) return false;
+  *v = std::bit_cast<double>(bits);
   return true;
 }
 

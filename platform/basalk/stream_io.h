@@ -13,6 +13,9 @@ void QxWriteU16(std::ostream& out, uint16_t v);
 void QxWriteU32(std::ostream& out, uint32_t v);
 void QxWriteU64(std::ostream& out, uint64_t v);
 inline void QxWriteI32(std::ostream& out, int32_t v) { QxWriteU32(out, static_cast<uint32_t>(v)); }
+// IEEE 754 single and double precision, stored as the little-endian bytes of their bit patterns.
+void QxWriteF32(std::ostream& out, float v);
+void QxWriteF64(std::ostream& out, double v);
 
 // Each returns false (and sets failbit) when the stream ends early; *v is then unchanged.
 bool QxReadU8(std::istream& in, uint8_t* v);
@@ -20,6 +23,8 @@ bool QxReadU16(std::istream& in, uint16_t* v);
 bool QxReadU32(std::istream& in, uint32_t* v);
 bool QxReadU64(std::istream& in, uint64_t* v);
 bool QxReadI32(std::istream& in, int32_t* v);
+bool QxReadF32(std::istream& in, float* v);
+bool QxReadF64(std::istream& in, double* v);
 
 // Reads exactly count bytes into *out (replacing it). On a short stream: false, failbit set,
 // *out unchanged. Memory grows with the bytes actually read, never from count alone.

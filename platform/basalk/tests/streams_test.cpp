@@ -175,4 +175,20 @@ TEST(VersionHeader, MissingOrBrokenHeaderRaises25AndRewinds) {
   }
 }
 
+TEST(NumberStream, FloatsAreTheirLittleEndianBitPatterns) {
+  std::ostringstream out;
+  QxWriteF32(out, 1.0f);
+  QxWriteF64(out, -2.0);
+  EXPECT_EQ(out.str(), Bytes({0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0xC0}));
+  std::istringstream in(out.str());
+  float f = 0;
+  double d = 0;
+  EXPECT_TRUE(QxReadF32(in, &f) && QxReadF64(in, &d));
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_EQ(d, -2.0);
+  float poison = 7.0f;
+  EXPECT_FALSE(QxReadF32(in, &poison));
+  EXPECT_EQ(poison, 7.0f);
+}
+
 }  // namespace
