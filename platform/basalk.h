@@ -22,5 +22,6 @@
 #include "platform/basalk/process.h"
 #include "platform/basalk/the_os.h"
 #include "platform/basalk/log_file.h"
+#include "platform/basalk/temp_file.h"
 
 #endif  // PLATFORM_BASALK_H
