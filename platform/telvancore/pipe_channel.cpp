@@ -1,0 +1,326 @@
+#include "platform/telvancore/pipe_channel.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/telvancore/frame.h"
+
+namespace {
+
+std::string PipePath(const CQxString& name) {
+  std::string path = "\\\\.\\pipe\\QxTelvan.";
+  for (char c : name.str()) path += c == '\\' ? '/' : c;
+  return path;
+}
+
+// Waits for an overlapped operation or the stop event; cancels the operation on stop.
+// Returns the bytes moved, or -1 on stop, error or a closed pipe.
+long long FinishOverlapped(HANDLE pipe, OVERLAPPED* ov, HANDLE stop, BOOL started) {
+  DWORD moved = 0;
+  if (!started) {
+    if (GetLastError() != ERROR_IO_PENDING) return -1;
+    HANDLE handles[2] = {ov->hEvent, stop};
+    DWORD count = stop ? 2 : 1;
+    if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) != WAIT_OBJECT_0) {
+      CancelIo(pipe);
+      GetOverlappedResult(pipe, ov, &moved, TRUE);
+      return -1;
+    }
+  }
+  if (!GetOverlappedResult(pipe, ov, &moved, FALSE)) return -1;
+  return moved;
+}
+
+bool ReadExact(HANDLE pipe, HANDLE stop, HANDLE io_event, char* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED ov{};
+    ov.hEvent = io_event;
+    ResetEvent(io_event);
+    DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 16));
+    BOOL started = ReadFile(pipe, buffer + done, want, nullptr, &ov);
+    long long got = FinishOverlapped(pipe, &ov, stop, started);
+    if (got <= 0) return false;
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// Reads one frame; false when the connection ends or the frame is malformed.
+bool ReadFrame(HANDLE pipe, HANDLE stop, HANDLE io_event, CQxMessage* message) {
+  char head[kQxFrameHeadBytes];
+  uint32_t length = 0;
+  if (!ReadExact(pipe, stop, io_event, head, sizeof(head)) || !QxDecodeFrameHead(head, &length)) return false;
+  // Grows with the data that actually arrives, never from the announced length alone.
+  std::string rest;
+  while (rest.size() < length) {
+    std::size_t chunk = std::min<std::size_t>(length - rest.size(), 1u << 16);
+    std::size_t at = rest.size();
+    rest.resize(at + chunk);
+    if (!ReadExact(pipe, stop, io_event, rest.data() + at, chunk)) return false;
+  }
+  return QxDecodeFrameRest(rest, message);
+}
+
+}  // namespace
+
+// ---- sender ----
+
+CQxBlockingSender::CQxBlockingSender(const CQxString& channel_name, unsigned long capacity)
+    : CQxSenderBase(channel_name) {
+  m_io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+CQxBlockingSender::~CQxBlockingSender() {
+  CloseConnection();
+  if (m_io_event) CloseHandle(m_io_event);
+}
+
+bool CQxBlockingSender::TryConnect(unsigned long* error) {
+  HANDLE pipe = CreateFileA(PipePath(m_name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
+                            nullptr);
+  if (pipe == INVALID_HANDLE_VALUE) {
+    *error = GetLastError();
+    return false;
+  }
+  m_pipe = pipe;
+  return true;
+}
+
+QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_pipe) return QXCOMM_OK;
+  ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  for (;;) {
+    unsigned long error = 0;
+    if (TryConnect(&error)) return QXCOMM_OK;
+    ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return QXCOMM_PENDING;
+    DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10));
+    if (error == ERROR_PIPE_BUSY) WaitNamedPipeA(PipePath(m_name).c_str(), slice);
+    else if (error == ERROR_FILE_NOT_FOUND) Sleep(slice);  // the receiver is not there yet
+    else return QXCOMM_FAILED;
+  }
+}
+
+QXCOMMRETVAL CQxBlockingSender::Send(const CQxMessage& message, unsigned long timeout_ms) {
+  std::string frame = QxEncodeFrame(message);
+  std::lock_guard<std::mutex> lock(m_mutex);
+  unsigned long error = 0;
+  if (!m_pipe && !TryConnect(&error)) return QXCOMM_CLOSED;
+  std::size_t done = 0;
+  ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  while (done < frame.size()) {
+    OVERLAPPED ov{};
+    ov.hEvent = m_io_event;
+    ResetEvent(m_io_event);
+    BOOL started = WriteFile(m_pipe, frame.data() + done, static_cast<DWORD>(frame.size() - done), nullptr, &ov);
+    DWORD moved = 0;
+    if (!started) {
+      if (GetLastError() != ERROR_IO_PENDING) {
+        CloseHandle(m_pipe);
+        m_pipe = nullptr;
+        return QXCOMM_CLOSED;
+      }
+      ULONGLONG now = GetTickCount64();
+      DWORD wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+      if (WaitForSingleObject(m_io_event, wait) != WAIT_OBJECT_0) {
+        CancelIo(m_pipe);
+        GetOverlappedResult(m_pipe, &ov, &moved, TRUE);
+        CloseHandle(m_pipe);
+        m_pipe = nullptr;
+        return QXCOMM_PENDING;
+      }
+    }
+    if (!GetOverlappedResult(m_pipe, &ov, &moved, FALSE)) {
+      CloseHandle(m_pipe);
+      m_pipe = nullptr;
+      return QXCOMM_CLOSED;
+    }
+    done += moved;
+  }
+  return QXCOMM_OK;
+}
+
+void CQxBlockingSender::CloseConnection() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_pipe) CloseHandle(m_pipe);
+  m_pipe = nullptr;
+}
+
+bool CQxBlockingSender::IsConnected() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_pipe != nullptr;
+}
+
+// ---- receiver ----
+
+struct CQxNonBlockingReceiver::State {
+  std::string path;
+  DWORD buffer_bytes = 0;
+  QxReceiveCallback callback = nullptr;
+  void* context = nullptr;
+  HANDLE stop_event = nullptr;  // manual reset: set once when the receiver goes
+  HANDLE first_pipe = INVALID_HANDLE_VALUE;
+  // Named event that marks the channel as taken: several instances of one pipe name are legal, so
+  // the pipe itself cannot refuse a second reader.
+  HANDLE owner_mark = nullptr;
+  std::mutex mutex;
+  bool stopping = false;
+  bool started = false;
+  std::vector<std::thread> threads;
+  std::atomic<int> connections{0};
+  std::atomic<bool> had_connection{false};
+
+  ~State() {
+    if (first_pipe != INVALID_HANDLE_VALUE) CloseHandle(first_pipe);
+    if (stop_event) CloseHandle(stop_event);
+    if (owner_mark) CloseHandle(owner_mark);
+  }
+
+  HANDLE MakeInstance(bool first) {
+    return CreateNamedPipeA(path.c_str(),
+                            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
+                            PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, buffer_bytes,
+                            buffer_bytes, 0, nullptr);
+  }
+
+  // Adds a thread unless the receiver is going; false when it was not added.
+  bool Spawn(std::function<void()> body) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stopping) return false;
+    threads.emplace_back(std::move(body));
+    return true;
+  }
+};
+
+namespace {
+
+void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
+  HANDLE io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  for (;;) {
+    auto* message = new CQxMessage(0);
+    if (!ReadFrame(pipe, state->stop_event, io_event, message)) {
+      delete message;
+      break;
+    }
+    if (WaitForSingleObject(state->stop_event, 0) == WAIT_OBJECT_0) {
+      delete message;
+      break;
+    }
+    state->callback(state->context, message);
+  }
+  CloseHandle(io_event);
+  DisconnectNamedPipe(pipe);
+  CloseHandle(pipe);
+  --state->connections;
+}
+
+void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
+  HANDLE io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  while (pipe != INVALID_HANDLE_VALUE) {
+    OVERLAPPED ov{};
+    ov.hEvent = io_event;
+    ResetEvent(io_event);
+    bool connected = ConnectNamedPipe(pipe, &ov) != 0;
+    if (!connected) {
+      DWORD error = GetLastError();
+      if (error == ERROR_PIPE_CONNECTED) connected = true;
+      else if (error == ERROR_IO_PENDING) connected = FinishOverlapped(pipe, &ov, state->stop_event, FALSE) >= 0;
+    }
+    if (!connected) {
+      CloseHandle(pipe);
+      if (WaitForSingleObject(state->stop_event, 0) == WAIT_OBJECT_0) break;
+      pipe = state->MakeInstance(false);
+      continue;
+    }
+    ++state->connections;
+    state->had_connection = true;
+    if (!state->Spawn([state, pipe] { ReadConnection(state, pipe); })) {
+      --state->connections;
+      CloseHandle(pipe);
+      break;
+    }
+    pipe = state->MakeInstance(false);
+  }
+  CloseHandle(io_event);
+}
+
+}  // namespace
+
+CQxNonBlockingReceiver::CQxNonBlockingReceiver(const CQxString& channel_name, QxReceiveCallback callback,
+                                               void* context, int start, unsigned long capacity)
+    : CQxReceiverBase(channel_name), m_state(std::make_shared<State>()) {
+  m_state->path = PipePath(channel_name);
+  m_state->buffer_bytes = std::min<unsigned long>(capacity, 1u << 20);
+  m_state->callback = callback;
+  m_state->context = context;
+  m_state->stop_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::string mark = "QxTelvanChannel." + m_state->path.substr(m_state->path.rfind('\\') + 1);
+  HANDLE owner = CreateEventA(nullptr, TRUE, FALSE, mark.c_str());
+  if (!owner) return;
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    CloseHandle(owner);
+    return;
+  }
+  m_state->owner_mark = owner;
+  m_state->first_pipe = m_state->MakeInstance(true);
+  if (start) Start();
+}
+
+CQxNonBlockingReceiver::~CQxNonBlockingReceiver() {
+  std::vector<std::thread> threads;
+  {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    m_state->stopping = true;
+    SetEvent(m_state->stop_event);
+  }
+  // The accept thread may still add a reader until it sees the stop; take the list after it ended.
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(m_state->mutex);
+      threads.swap(m_state->threads);
+    }
+    if (threads.empty()) break;
+    for (std::thread& t : threads) {
+      if (t.get_id() == std::this_thread::get_id()) t.detach();
+      else t.join();
+    }
+    threads.clear();
+  }
+  // A reader thread that outlives us (deleted from its own callback) must not keep the name taken.
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  if (m_state->owner_mark) CloseHandle(m_state->owner_mark);
+  m_state->owner_mark = nullptr;
+}
+
+unsigned long CQxNonBlockingReceiver::Start() {
+  HANDLE pipe;
+  {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->started) return 1;
+    if (m_state->stopping || m_state->first_pipe == INVALID_HANDLE_VALUE) return 0;
+    m_state->started = true;
+    pipe = m_state->first_pipe;
+    m_state->first_pipe = INVALID_HANDLE_VALUE;
+  }
+  auto state = m_state;
+  if (m_state->Spawn([state, pipe] { AcceptConnections(state, pipe); })) return 1;
+  CloseHandle(pipe);
+  return 0;
+}
+
+bool CQxNonBlockingReceiver::IsAlive() const {
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  return !m_state->stopping && (m_state->started || m_state->first_pipe != INVALID_HANDLE_VALUE);
+}
+
+bool CQxNonBlockingReceiver::IsConnected() const { return m_state->connections > 0; }
+
+bool CQxNonBlockingReceiver::WasClosed() const { return m_state->had_connection && m_state->connections == 0; }

@@ -1,0 +1,60 @@
+// Channels between processes on one PC, over named pipes ("\\.\pipe\QxTelvan.<channel name>").
+// The receiver owns the pipe: it is created by the receiver's constructor, and a second receiver
+// of the same name in any process fails (IsAlive false), so a channel has exactly one reader.
+// Any number of senders may connect; each connection is read on its own thread, frame by frame
+// (frame.h). A malformed frame closes that connection and nothing else.
+#ifndef PLATFORM_TELVANCORE_PIPE_CHANNEL_H
+#define PLATFORM_TELVANCORE_PIPE_CHANNEL_H
+
+#include <memory>
+#include <mutex>
+
+#include "platform/telvancore/channel.h"
+
+class CQxBlockingSender : public CQxSenderBase {
+ public:
+  // capacity: the pipe's buffer in bytes (both ends pass the same number).
+  CQxBlockingSender(const CQxString& channel_name, unsigned long capacity);
+  ~CQxBlockingSender() override;
+  CQxString GetObjectType() const override { return "CQxBlockingSender"; }
+
+  // Waits up to timeout_ms for the channel's receiver: OK, PENDING (no receiver in time) or FAILED.
+  QXCOMMRETVAL OpenConnection(unsigned long timeout_ms) override;
+  // Writes one frame. Not connected: one immediate connection attempt (CLOSED when it fails).
+  // A broken pipe gives CLOSED, a write that does not finish in time PENDING; both close the
+  // connection, so a half-written frame is never followed by another.
+  QXCOMMRETVAL Send(const CQxMessage& message, unsigned long timeout_ms) override;
+  void CloseConnection() override;
+  bool IsConnected() const override;
+  unsigned long GetKind() const override { return QXCHANNEL_PIPE; }
+
+ private:
+  bool TryConnect(unsigned long* error);
+
+  mutable std::mutex m_mutex;
+  void* m_pipe = nullptr;
+  void* m_io_event = nullptr;
+};
+
+class CQxNonBlockingReceiver : public CQxReceiverBase {
+ public:
+  // start 1 delivers at once; 0 waits for Start (senders may connect meanwhile).
+  CQxNonBlockingReceiver(const CQxString& channel_name, QxReceiveCallback callback, void* context, int start,
+                         unsigned long capacity);
+  // Stops every reader. A callback running on another thread is waited for; when the receiver is
+  // deleted from inside its own callback, that thread ends after the callback returns.
+  ~CQxNonBlockingReceiver() override;
+  CQxString GetObjectType() const override { return "CQxNonBlockingReceiver"; }
+
+  unsigned long Start() override;
+  bool IsAlive() const override;
+  bool IsConnected() const override;
+  bool WasClosed() const override;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> m_state;
+};
+
+#endif  // PLATFORM_TELVANCORE_PIPE_CHANNEL_H

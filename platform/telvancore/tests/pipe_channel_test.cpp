@@ -1,0 +1,157 @@
+#include "platform/telvancore/pipe_channel.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/telvancore/tests/collector.h"
+
+namespace {
+
+TEST(PipeChannelTest, DeliversInOrderPerSender) {
+  Collector got;
+  CQxString name = UniqueChannel("order");
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000);
+  ASSERT_TRUE(receiver.IsAlive());
+  CQxBlockingSender a(name, 20000), b(name, 20000);
+  ASSERT_EQ(a.OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(b.OpenConnection(2000), QXCOMM_OK);
+  constexpr unsigned long kEach = 200;
+  std::thread second([&] {
+    for (unsigned long i = 0; i < kEach; ++i) EXPECT_EQ(b.Send(Numbered(1000 + i), 10000), QXCOMM_OK);
+  });
+  for (unsigned long i = 0; i < kEach; ++i) EXPECT_EQ(a.Send(Numbered(i), 10000), QXCOMM_OK);
+  second.join();
+  ASSERT_TRUE(got.WaitFor(2 * kEach));
+  unsigned long next_a = 0, next_b = 1000;
+  for (auto& m : got.messages) {
+    unsigned long& next = m->GetFunctionID() < 1000 ? next_a : next_b;
+    EXPECT_EQ(m->GetFunctionID(), next);
+    ++next;
+  }
+  EXPECT_EQ(next_a, kEach);
+  EXPECT_EQ(next_b, 1000 + kEach);
+}
+
+TEST(PipeChannelTest, LargeBodiesArriveWhole) {
+  Collector got;
+  CQxString name = UniqueChannel("large");
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000);
+  CQxBlockingSender sender(name, 20000);
+  ASSERT_EQ(sender.OpenConnection(2000), QXCOMM_OK);
+  CQxMessage big(4000);
+  std::string bytes(300000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  big.write(bytes.data(), static_cast<unsigned long>(bytes.size()));
+  ASSERT_EQ(sender.Send(big, 10000), QXCOMM_OK);
+  ASSERT_TRUE(got.WaitFor(1));
+  EXPECT_EQ(got.messages[0]->Body(), bytes);
+}
+
+TEST(PipeChannelTest, SecondReceiverOfANameIsNotAlive) {
+  Collector got;
+  CQxString name = UniqueChannel("twice");
+  CQxNonBlockingReceiver first(name, &Collector::Receive, &got, 1, 20000);
+  CQxNonBlockingReceiver second(name, &Collector::Receive, &got, 1, 20000);
+  EXPECT_TRUE(first.IsAlive());
+  EXPECT_FALSE(second.IsAlive());
+  EXPECT_EQ(second.Start(), 0u);
+}
+
+TEST(PipeChannelTest, OpeningWithoutReceiverTimesOutAndSendingFails) {
+  CQxBlockingSender sender(UniqueChannel("nobody"), 20000);
+  EXPECT_EQ(sender.OpenConnection(30), QXCOMM_PENDING);
+  EXPECT_EQ(sender.Send(Numbered(1), 100), QXCOMM_CLOSED);
+}
+
+TEST(PipeChannelTest, SenderSeesTheReceiverGoAndTheReceiverSeesTheSenderGo) {
+  Collector got;
+  CQxString name = UniqueChannel("gone");
+  auto receiver = std::make_unique<CQxNonBlockingReceiver>(name, &Collector::Receive, &got, 1, 20000);
+  auto sender = std::make_unique<CQxBlockingSender>(name, 20000);
+  ASSERT_EQ(sender->OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(sender->Send(Numbered(1), 2000), QXCOMM_OK);
+  ASSERT_TRUE(got.WaitFor(1));
+  EXPECT_TRUE(receiver->IsConnected());
+  EXPECT_FALSE(receiver->WasClosed());
+  sender.reset();
+  for (int i = 0; i < 500 && !receiver->WasClosed(); ++i) Sleep(10);
+  EXPECT_TRUE(receiver->WasClosed());
+
+  CQxBlockingSender late(name, 20000);
+  ASSERT_EQ(late.OpenConnection(2000), QXCOMM_OK);
+  receiver.reset();
+  QXCOMMRETVAL result = QXCOMM_OK;
+  for (int i = 0; i < 3 && result == QXCOMM_OK; ++i) result = late.Send(Numbered(2), 2000);
+  EXPECT_EQ(result, QXCOMM_CLOSED);
+}
+
+// A malformed frame closes the connection it came on; other connections go on.
+TEST(PipeChannelTest, MalformedFrameClosesOnlyItsConnection) {
+  Collector got;
+  CQxString name = UniqueChannel("malformed");
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000);
+  CQxBlockingSender good(name, 20000);
+  ASSERT_EQ(good.OpenConnection(2000), QXCOMM_OK);
+
+  std::string path = "\\\\.\\pipe\\QxTelvan." + name.str();
+  HANDLE raw = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 500 && raw == INVALID_HANDLE_VALUE; ++i) {
+    raw = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) WaitNamedPipeA(path.c_str(), 20);  // the next instance is on its way
+  }
+  ASSERT_NE(raw, INVALID_HANDLE_VALUE);
+  const char garbage[] = "not a frame at all";
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(raw, garbage, sizeof(garbage), &written, nullptr));
+  // The receiver drops the connection: further writes fail.
+  BOOL ok = TRUE;
+  for (int i = 0; i < 500 && ok; ++i) {
+    ok = WriteFile(raw, garbage, sizeof(garbage), &written, nullptr);
+    if (ok) Sleep(10);
+  }
+  EXPECT_FALSE(ok);
+  CloseHandle(raw);
+
+  EXPECT_EQ(good.Send(Numbered(5), 2000), QXCOMM_OK);
+  ASSERT_TRUE(got.WaitFor(1));
+  EXPECT_EQ(got.messages[0]->GetFunctionID(), 5u);
+  EXPECT_EQ(got.Count(), 1u);
+}
+
+struct SelfDeleting {
+  CQxNonBlockingReceiver* receiver = nullptr;
+  Collector done;
+  static unsigned long Receive(void* context, CQxMessage* message) {
+    auto* self = static_cast<SelfDeleting*>(context);
+    delete self->receiver;  // must not wait for its own thread
+    self->receiver = nullptr;
+    return Collector::Receive(&self->done, message);
+  }
+};
+
+TEST(PipeChannelTest, ReceiverCanBeDeletedFromItsOwnCallback) {
+  SelfDeleting test;
+  CQxString name = UniqueChannel("self");
+  test.receiver = new CQxNonBlockingReceiver(name, &SelfDeleting::Receive, &test, 1, 20000);
+  CQxBlockingSender sender(name, 20000);
+  ASSERT_EQ(sender.OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(sender.Send(Numbered(1), 2000), QXCOMM_OK);
+  ASSERT_TRUE(test.done.WaitFor(1));
+  EXPECT_EQ(test.receiver, nullptr);
+}
+
+TEST(PipeChannelTest, ReceiverStartedLaterDeliversWhatWaited) {
+  Collector got;
+  CQxString name = UniqueChannel("later");
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 0, 20000);
+  CQxBlockingSender sender(name, 20000);
+  ASSERT_EQ(sender.OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(sender.Send(Numbered(3), 2000), QXCOMM_OK);
+  EXPECT_EQ(got.Count(), 0u);
+  ASSERT_EQ(receiver.Start(), 1u);
+  ASSERT_TRUE(got.WaitFor(1));
+  EXPECT_EQ(got.messages[0]->GetFunctionID(), 3u);
+}
+
+}  // namespace
