@@ -122,15 +122,28 @@ unsigned long CQxAtomicFile::Commit() {
   bool written = static_cast<bool>(m_stream);
   m_stream.close();
   if (!written || m_stream.fail()) return 0;
-  HANDLE h = CreateFileA(m_temp.GetText(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!QxReplaceFile(m_temp, m_target)) return 0;
+  m_temp.Empty();
+  return 1;
+}
+
+unsigned long QxReplaceFile(const CQxString& source, const CQxString& target) {
+  HANDLE h = CreateFileA(source.GetText(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 0;
   BOOL flushed = FlushFileBuffers(h);
   CloseHandle(h);
   if (!flushed) return 0;
-  if (!MoveFileExA(m_temp.GetText(), m_target.GetText(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return 0;
-  m_temp.Empty();
-  return 1;
+  return MoveFileExA(source.GetText(), target.GetText(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1
+                                                                                                              : 0;
+}
+
+unsigned long QxCopyFileAtomically(const CQxString& source, const CQxString& target) {
+  CQxFileName target_name(target);
+  CQxString temp = QxGetTempFileName(target_name.GetFolder().IsEmpty() ? CQxString(".\\") : target_name.GetFolder());
+  if (temp.IsEmpty()) return 0;
+  if (CopyFileA(source.GetText(), temp.GetText(), FALSE) && QxReplaceFile(temp, target)) return 1;
+  DeleteFileA(temp.GetText());
+  return 0;
 }
 
 unsigned long QxWriteFileAtomically(const CQxString& path, const std::string& bytes) {

@@ -66,6 +66,12 @@ class CQxAtomicFile {
   std::ofstream m_stream;
 };
 
+// Makes a closed file durable (flushed to disk) and moves it over target in one replace; target keeps
+// its old content when any step fails. Nonzero for success.
+unsigned long QxReplaceFile(const CQxString& source, const CQxString& target);
+// Copies source over target through a temporary file in target's folder and QxReplaceFile, so that a
+// failed copy leaves target as it was. Nonzero for success.
+unsigned long QxCopyFileAtomically(const CQxString& source, const CQxString& target);
 // Writes bytes to path atomically (see CQxAtomicFile); nonzero for success.
 unsigned long QxWriteFileAtomically(const CQxString& path, const std::string& bytes);
 // Reads a whole file; false when it cannot be read (bytes unchanged).

@@ -60,6 +60,22 @@ TEST_F(FilesTest, UncommittedAtomicWriteLeavesOldFileAndNoLitter) {
   EXPECT_EQ(entries, 1) << "the temporary file must be removed";
 }
 
+TEST_F(FilesTest, AtomicCopyReplacesOnlyAfterSuccess) {
+  ASSERT_TRUE(QxWriteFileAtomically(Path("target"), "old"));
+  ASSERT_TRUE(QxWriteFileAtomically(Path("source"), "new"));
+  EXPECT_FALSE(QxCopyFileAtomically(Path("missing"), Path("target")));
+  EXPECT_EQ(ReadFile(Path("target")), "old") << "a failed copy must keep the target";
+  EXPECT_TRUE(QxCopyFileAtomically(Path("source"), Path("target")));
+  EXPECT_EQ(ReadFile(Path("target")), "new");
+  EXPECT_EQ(ReadFile(Path("source")), "new");
+  int entries = 0;
+  CQxFileSystemDirectory(m_folder).Walk([&](const CQxFileName&, bool) { ++entries; }, false);
+  EXPECT_EQ(entries, 2) << "no temporary file may be left";
+  EXPECT_FALSE(QxReplaceFile(Path("missing"), Path("target")));
+  EXPECT_TRUE(QxReplaceFile(Path("source"), Path("target")));
+  EXPECT_FALSE(CQxFileSystemFile(CQxFileName(Path("source"))).IsOnDisk());
+}
+
 TEST_F(FilesTest, AtomicWriteIntoMissingFolderFails) {
   EXPECT_FALSE(QxWriteFileAtomically(Path("missing\\f.txt"), "x"));
 }
