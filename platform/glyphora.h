@@ -1,0 +1,8 @@
+// Text-formatting library: turns recognised words into text. This header gathers its concept
+// headers.
+#ifndef PLATFORM_GLYPHORA_H
+#define PLATFORM_GLYPHORA_H
+
+#include "platform/glyphora/text_format_data.h"
+
+#endif  // PLATFORM_GLYPHORA_H

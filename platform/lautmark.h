@@ -1,0 +1,10 @@
+// Phoneme library: phoneme sequences and their lists, the phoneme inventory, the recognition-symbol
+// inventory, and the further acoustic descriptors; this header gathers its concept headers.
+#ifndef PLATFORM_LAUTMARK_H
+#define PLATFORM_LAUTMARK_H
+
+#include "platform/lautmark/phoneme_sequence.h"
+#include "platform/lautmark/phoneme_inventory.h"
+#include "platform/lautmark/rec_sym_inventory.h"
+
+#endif  // PLATFORM_LAUTMARK_H
