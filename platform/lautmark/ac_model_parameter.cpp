@@ -1,25 +1,7 @@
 #include "platform/lautmark/ac_model_parameter.h"
 
-#include <cstring>
 #include <istream>
 #include <ostream>
-
-namespace {
-
-void WriteDouble(std::ostream& out, double v) {
-  uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  QxWriteU64(out, bits);
-}
-
-bool ReadDouble(std::istream& in, double* v) {
-  uint64_t bits;
-  if (!QxReadU64(in, &bits)) return false;
-  std::memcpy(v, &bits, sizeof bits);
-  return true;
-}
-
-}  // namespace
 
 bool CQxAcModelParameter::operator==(const CQxAcModelParameter& o) const {
   return m_lm_weight == o.m_lm_weight && m_self_loop == o.m_self_loop && m_forward == o.m_forward &&
@@ -34,9 +16,9 @@ std::ostream& operator<<(std::ostream& out, const CQxAcModelParameter& p) {
   QxWriteU32(out, p.m_forward);
   QxWriteU32(out, p.m_skip);
   QxWriteU32(out, p.m_training_level);
-  WriteDouble(out, p.m_scaling);
+  QxWriteF64(out, p.m_scaling);
   QxWriteU32(out, p.m_pruning);
-  WriteDouble(out, p.m_speed);
+  QxWriteF64(out, p.m_speed);
   QxWriteU32(out, p.m_full_level);
   QxWriteU32(out, p.m_enrollment_level);
   return out;
@@ -45,8 +27,8 @@ std::ostream& operator<<(std::ostream& out, const CQxAcModelParameter& p) {
 std::istream& operator>>(std::istream& in, CQxAcModelParameter& p) {
   CQxAcModelParameter r;
   if (QxReadU16(in, &r.m_lm_weight) && QxReadU32(in, &r.m_self_loop) && QxReadU32(in, &r.m_forward) &&
-      QxReadU32(in, &r.m_skip) && QxReadU32(in, &r.m_training_level) && ReadDouble(in, &r.m_scaling) &&
-      QxReadU32(in, &r.m_pruning) && ReadDouble(in, &r.m_speed) && QxReadU32(in, &r.m_full_level) &&
+      QxReadU32(in, &r.m_skip) && QxReadU32(in, &r.m_training_level) && QxReadF64(in, &r.m_scaling) &&
+      QxReadU32(in, &r.m_pruning) && QxReadF64(in, &r.m_speed) && QxReadU32(in, &r.m_full_level) &&
       QxReadU32(in, &r.m_enrollment_level))
     p = r;
   return in;
