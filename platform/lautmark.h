@@ -6,5 +6,6 @@
 #include "platform/lautmark/phoneme_sequence.h"
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
+#include "platform/lautmark/acoustical_references.h"
 
 #endif  // PLATFORM_LAUTMARK_H
