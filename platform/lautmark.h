@@ -1,5 +1,6 @@
 // Phoneme library: phoneme sequences and their lists, the phoneme inventory, the recognition-symbol
-// inventory, and the further acoustic descriptors; this header gathers its concept headers.
+// inventory, the front-end and feature descriptors, and the further acoustic descriptors; this header
+// gathers its concept headers.
 #ifndef PLATFORM_LAUTMARK_H
 #define PLATFORM_LAUTMARK_H
 
@@ -7,5 +8,6 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/lautmark/acoustical_references.h"
+#include "platform/lautmark/feature_descriptors.h"
 
 #endif  // PLATFORM_LAUTMARK_H

@@ -97,7 +97,7 @@ void QxMultiply(const CQxMatrix<T>& left, const CQxMatrix<T>& right, CQxMatrix<T
 template <typename T>
 class CQxVectorTpl : public CQxMatrix<T> {
  public:
-  CQxVectorTpl() = default;
+  CQxVectorTpl() : CQxMatrix<T>(1, 0) {}
   explicit CQxVectorTpl(unsigned long length) : CQxMatrix<T>(1, length) {}
   CQxString GetObjectType() const override { return "CQxVectorTpl"; }
 
