@@ -1,0 +1,23 @@
+// Recognition-object library: the descriptors of users, languages, topics, contexts and their
+// lexica and language models, context selections, the named sets of them, and the small records the
+// store keeps (transcription settings, initial training parameters, bitmaps, mail settings,
+// background-lexicon information). Each class writes and reads its own binary stream form.
+#ifndef PLATFORM_TESSARY_H
+#define PLATFORM_TESSARY_H
+
+#include "platform/tessary/named_object.h"
+#include "platform/tessary/named_set.h"
+#include "platform/tessary/context_selection.h"
+#include "platform/tessary/language_model_data.h"
+#include "platform/tessary/lexicon_data.h"
+#include "platform/tessary/context.h"
+#include "platform/tessary/user.h"
+#include "platform/tessary/language_list.h"
+#include "platform/tessary/phonetic_transcription_data.h"
+#include "platform/tessary/initial_training_parameters.h"
+#include "platform/tessary/bitmap.h"
+#include "platform/tessary/mail_settings.h"
+#include "platform/tessary/lemmora_info.h"
+#include "platform/tessary/background_lexicon_info.h"
+
+#endif  // PLATFORM_TESSARY_H
