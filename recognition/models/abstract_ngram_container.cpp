@@ -1,0 +1,3 @@
+#include "recognition/models/abstract_ngram_container.h"
+
+CQxAbstractNgramContainer::~CQxAbstractNgramContainer() = default;
