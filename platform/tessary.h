@@ -1,7 +1,8 @@
 // Recognition-object library: the descriptors of users, languages, topics, contexts and their
 // lexica and language models, context selections, the named sets of them, and the small records the
 // store keeps (transcription settings, initial training parameters, bitmaps, mail settings,
-// background-lexicon information). Each class writes and reads its own binary stream form.
+// background-lexicon information), and the words of recognition results. Each descriptor writes and
+// reads its own binary stream form.
 #ifndef PLATFORM_TESSARY_H
 #define PLATFORM_TESSARY_H
 
@@ -19,5 +20,6 @@
 #include "platform/tessary/mail_settings.h"
 #include "platform/tessary/lemmora_info.h"
 #include "platform/tessary/background_lexicon_info.h"
+#include "platform/tessary/result_word.h"
 
 #endif  // PLATFORM_TESSARY_H

@@ -1,0 +1,3 @@
+#include "platform/tessary/result_word.h"
+
+CQxResultWord::~CQxResultWord() = default;
