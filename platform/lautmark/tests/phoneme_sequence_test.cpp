@@ -8,7 +8,11 @@
 
 namespace {
 
-CQxPhonemeSequence Seq(std::initializer_list<signed char> codes) { return CQxPhonemeSequence(codes.begin(), codes.size()); }
+CQxPhonemeSequence Seq(std::initializer_list<signed char> codes) {
+  CQxPhonemeSequence seq;
+  seq.Add(codes.begin(), static_cast<unsigned long>(codes.size()));
+  return seq;
+}
 
 std::string Bytes(const CQxPhonemeSequenceList& list) {
   std::ostringstream out;
