@@ -1,0 +1,73 @@
+#include "recognition/store/persistent_data_manager.h"
+
+CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_root, const CQxFileName& file_root)
+    : m_import_root(file_root), m_log_root(file_root) {
+  CQxFileName root;
+  root.SetFolder(storage_root.GetOSString());
+  CQxFileName table = root;
+  table.SetName("pfiles");
+  table.SetExtension("ini");
+  // An earlier layout filed the adaptation data under the empty key; it belongs under "::AAD".
+  CQxIniFile files(table, "Files");
+  CQxString earlier;
+  if (files.Read("", "", earlier) && !earlier.IsEmpty() && files.Write("::AAD", earlier)) files.DeleteKey("");
+  m_storage = new CQxLocalStorage(root, table);
+  for (unsigned long code = 0; code < kQxDataTypeCount; ++code) {
+    switch (code) {
+      case QXDT_ARF: m_handlers[code] = new CQxPersistentObjectHandler<CQxAcousticalReferences>(m_storage); break;
+      case QXDT_CLI: m_handlers[code] = new CQxPersistentObjectHandler<CQxContextList>(m_storage); break;
+      case QXDT_ULI: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserList>(m_storage); break;
+      case QXDT_LNG: m_handlers[code] = new CQxPersistentObjectHandler<CQxLanguageList>(m_storage); break;
+      case QXDT_RCG: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecognizerParameters>(m_storage); break;
+      case QXDT_SYM: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecSymInventory>(m_storage); break;
+      case QXDT_PHI: m_handlers[code] = new CQxPersistentObjectHandler<CQxPhonemeInventory>(m_storage); break;
+      case QXDT_PHT:
+        m_handlers[code] = new CQxPersistentObjectHandler<CQxPhoneticTranscriptionData>(m_storage);
+        break;
+      case QXDT_FRM: m_handlers[code] = new CQxPersistentObjectHandler<CQxTextFormatData>(m_storage); break;
+      case QXDT_ITR:
+        m_handlers[code] = new CQxPersistentObjectHandler<CQxInitialTrainingParamters>(m_storage);
+        break;
+      case QXDT_BMP: m_handlers[code] = new CQxPersistentObjectHandler<CQxBitmap>(m_storage); break;
+      case QXDT_SET: m_handlers[code] = new CQxPersistentObjectHandler<CQxMailSettings>(m_storage); break;
+      case QXDT_ACT: m_handlers[code] = new CQxPersistentObjectHandler<CQxActionList>(m_storage); break;
+      case QXDT_BGI:
+        m_handlers[code] = new CQxPersistentObjectHandler<CQxBackgroundLexiconInfo>(m_storage);
+        break;
+      default: m_handlers[code] = new CQxPersistentObjectHandlerBase(m_storage); break;
+    }
+  }
+  m_acoustical_references_cache = new CQxCache<CQxAcousticalReferences, CQxKey>(10);
+  m_phoneme_inventory_cache = new CQxCache<CQxPhonemeInventory, CQxKey>(10);
+  m_text_format_cache = new CQxCache<CQxTextFormatData, CQxKey>(10);
+}
+
+CQxPersistentDataManager::~CQxPersistentDataManager() {
+  CQxPersistentManagerLock lock(m_lock);
+  delete m_acoustical_references_cache;
+  delete m_phoneme_inventory_cache;
+  delete m_text_format_cache;
+  for (CQxPersistentObjectHandlerBase* handler : m_handlers) delete handler;
+  m_storage->UnlockAllFiles();
+  delete m_storage;
+}
+
+void CQxPersistentDataManager::Begin(unsigned long code) {
+  m_error.ClearErrorCode();
+  m_error.SetErrorDataType(code);
+}
+
+CQxKey CQxPersistentDataManager::NamedKey(unsigned long code, const CQxString& name) const {
+  CQxKey key;
+  return m_key_generator.MakeNamedKey(&key, code, name);
+}
+
+CQxKey CQxPersistentDataManager::ListKey(unsigned long code) const {
+  CQxKey key;
+  return m_key_generator.MakeListKey(&key, code);
+}
+
+CQxKey CQxPersistentDataManager::AcousticKey(const CQxString& user_name, const CQxString& language_name) const {
+  CQxKey key;
+  return m_key_generator.MakeAcousticKey(&key, QXDT_ARF, user_name, language_name);
+}

@@ -1,0 +1,288 @@
+// CQxPersistentDataManager: the one object through which the recognition server reads and writes
+// what it keeps on disk. This header holds the manager's members and its per-type accessors; every
+// accessor builds the key, takes the manager's lock, clears the error record and sets its data type,
+// then calls the per-type handler and, for the big shared kinds, the store cache. Accessors answer 1
+// or 0 (a pointer or null) and leave the reason in the error record (GetErrorRecord).
+// Uncached kinds copy between the caller's object and the store (Load, LoadLock, Save, UnLock,
+// Create, Exist, Delete); cached kinds hand out one shared object per key (Load/UnLoad, Freeze,
+// Block, Lock with Save, ClaimReload, Create, Exist, Delete). Writes never destroy the stored form
+// before the new one is complete: Create replaces it through the storage's atomic commit.
+// Refusals carry an id: 12 when the key is locked for writing, 13 when it is not.
+#ifndef RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
+#define RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
+
+#include "platform/glyphora/text_format_data.h"
+#include "platform/lautmark/acoustical_references.h"
+#include "platform/lautmark/phoneme_inventory.h"
+#include "platform/lautmark/rec_sym_inventory.h"
+#include "platform/tessary.h"
+#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/store/cache.h"
+#include "recognition/store/data_type.h"
+#include "recognition/store/key_generator.h"
+#include "recognition/store/local_storage.h"
+#include "recognition/store/persistent_manager_lock.h"
+#include "recognition/store/persistent_object_handler.h"
+
+// The action list: a chunk list of strings, stored in the list stream form.
+using CQxActionList = CQxChunkValueList<CQxString>;
+
+class CQxPersistentDataManager : public CQxObject {
+ public:
+  // Both folders are usually the data root; the file table is pfiles.ini in the storage root.
+  CQxPersistentDataManager(const CQxFileName& storage_root, const CQxFileName& file_root);
+  // Deletes the caches (and every cached object, whatever its holds) and the handlers, releases every
+  // write lock still held and deletes the storage. Nothing is written.
+  ~CQxPersistentDataManager() override;
+  CQxPersistentDataManager(const CQxPersistentDataManager&) = delete;
+  CQxPersistentDataManager& operator=(const CQxPersistentDataManager&) = delete;
+  CQxString GetObjectType() const override { return "CQxPersistentDataManager"; }
+
+  // The error record of the last accessor (its id 0 after a success).
+  const CQxPersistentManagerError& GetErrorRecord() const { return m_error; }
+
+  // Acoustic references edited outside the cache: LoadLock into the caller's object, Save of that
+  // object (as often as needed), then UnLock and ClaimReload so that the cached copy follows. The
+  // outside-copy state is kept per key. Every save first backs up the stored file.
+  unsigned long LoadLockAcousticalReferences(CQxAcousticalReferences& references, const CQxString& user_name,
+                                             const CQxString& language_name);
+  // Writes a copy taken with LoadLock; 13 when the key holds no such copy.
+  unsigned long SaveAcousticalReferences(const CQxAcousticalReferences& references, const CQxString& user_name,
+                                         const CQxString& language_name);
+  // Writes the locked cached copy; 13 while an outside copy holds the key.
+  unsigned long SaveAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  // Releases an outside copy's lock, or else the cached copy's Lock.
+  unsigned long UnLockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long UnBlockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  // Restores the stored file from its backup and makes the cached copy reload.
+  unsigned long RecoverAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  // Stores the speed through the cached copy when it can be locked, else through an outside copy;
+  // the result is the save's.
+  unsigned long SetRecognitionSpeed(const CQxString& user_name, const CQxString& language_name, const double& speed);
+  // 0 (speed unchanged) when the references cannot be loaded.
+  unsigned long GetRecognitionSpeed(const CQxString& user_name, const CQxString& language_name, double& speed);
+
+  // ContextList
+  unsigned long LoadContextList(CQxContextList& object);
+  unsigned long LoadLockContextList(CQxContextList& object);
+  unsigned long SaveContextList(const CQxContextList& object);
+  unsigned long UnLockContextList();
+  unsigned long CreateContextList(const CQxContextList& object);
+  unsigned long ExistContextList();
+  unsigned long DeleteContextList();
+  // UserList
+  unsigned long LoadUserList(CQxUserList& object);
+  unsigned long LoadLockUserList(CQxUserList& object);
+  unsigned long SaveUserList(const CQxUserList& object);
+  unsigned long UnLockUserList();
+  unsigned long CreateUserList(const CQxUserList& object);
+  unsigned long ExistUserList();
+  unsigned long DeleteUserList();
+  // LanguageList
+  unsigned long LoadLanguageList(CQxLanguageList& object);
+  unsigned long LoadLockLanguageList(CQxLanguageList& object);
+  unsigned long SaveLanguageList(const CQxLanguageList& object);
+  unsigned long UnLockLanguageList();
+  unsigned long CreateLanguageList(const CQxLanguageList& object);
+  unsigned long ExistLanguageList();
+  unsigned long DeleteLanguageList();
+  // RecognizerParameters
+  unsigned long LoadRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);
+  unsigned long LoadLockRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);
+  unsigned long SaveRecognizerParameters(const CQxRecognizerParameters& object, const CQxString& name);
+  unsigned long UnLockRecognizerParameters(const CQxString& name);
+  unsigned long CreateRecognizerParameters(const CQxRecognizerParameters& object, const CQxString& name);
+  unsigned long ExistRecognizerParameters(const CQxString& name);
+  unsigned long DeleteRecognizerParameters(const CQxString& name);
+  // RecSymInventory
+  unsigned long LoadRecSymInventory(CQxRecSymInventory& object, const CQxString& name);
+  unsigned long LoadLockRecSymInventory(CQxRecSymInventory& object, const CQxString& name);
+  unsigned long SaveRecSymInventory(const CQxRecSymInventory& object, const CQxString& name);
+  unsigned long UnLockRecSymInventory(const CQxString& name);
+  unsigned long CreateRecSymInventory(const CQxRecSymInventory& object, const CQxString& name);
+  unsigned long ExistRecSymInventory(const CQxString& name);
+  unsigned long DeleteRecSymInventory(const CQxString& name);
+  // PhonTransParameters
+  unsigned long LoadPhonTransParameters(CQxPhoneticTranscriptionData& object, const CQxString& name);
+  unsigned long LoadLockPhonTransParameters(CQxPhoneticTranscriptionData& object, const CQxString& name);
+  unsigned long SavePhonTransParameters(const CQxPhoneticTranscriptionData& object, const CQxString& name);
+  unsigned long UnLockPhonTransParameters(const CQxString& name);
+  unsigned long CreatePhonTransParameters(const CQxPhoneticTranscriptionData& object, const CQxString& name);
+  unsigned long ExistPhonTransParameters(const CQxString& name);
+  unsigned long DeletePhonTransParameters(const CQxString& name);
+  // InitialTrainingParameters
+  unsigned long LoadInitialTrainingParameters(CQxInitialTrainingParamters& object, const CQxString& name);
+  unsigned long LoadLockInitialTrainingParameters(CQxInitialTrainingParamters& object, const CQxString& name);
+  unsigned long SaveInitialTrainingParameters(const CQxInitialTrainingParamters& object, const CQxString& name);
+  unsigned long UnLockInitialTrainingParameters(const CQxString& name);
+  unsigned long CreateInitialTrainingParameters(const CQxInitialTrainingParamters& object, const CQxString& name);
+  unsigned long ExistInitialTrainingParameters(const CQxString& name);
+  unsigned long DeleteInitialTrainingParameters(const CQxString& name);
+  // BitmapObject
+  unsigned long LoadBitmapObject(CQxBitmap& object, const CQxString& name);
+  unsigned long LoadLockBitmapObject(CQxBitmap& object, const CQxString& name);
+  unsigned long SaveBitmapObject(const CQxBitmap& object, const CQxString& name);
+  unsigned long UnLockBitmapObject(const CQxString& name);
+  unsigned long CreateBitmapObject(const CQxBitmap& object, const CQxString& name);
+  unsigned long ExistBitmapObject(const CQxString& name);
+  unsigned long DeleteBitmapObject(const CQxString& name);
+  // MailSettings
+  unsigned long LoadMailSettings(CQxMailSettings& object, const CQxString& name);
+  unsigned long LoadLockMailSettings(CQxMailSettings& object, const CQxString& name);
+  unsigned long SaveMailSettings(const CQxMailSettings& object, const CQxString& name);
+  unsigned long UnLockMailSettings(const CQxString& name);
+  unsigned long CreateMailSettings(const CQxMailSettings& object, const CQxString& name);
+  unsigned long ExistMailSettings(const CQxString& name);
+  unsigned long DeleteMailSettings(const CQxString& name);
+  // ActionList
+  unsigned long LoadActionList(CQxActionList& object);
+  unsigned long LoadLockActionList(CQxActionList& object);
+  unsigned long SaveActionList(const CQxActionList& object);
+  unsigned long UnLockActionList();
+  unsigned long CreateActionList(const CQxActionList& object);
+  unsigned long ExistActionList();
+  unsigned long DeleteActionList();
+  // BackgroundLexiconInfo
+  unsigned long LoadBackgroundLexiconInfo(CQxBackgroundLexiconInfo& object, const CQxString& name);
+  unsigned long LoadLockBackgroundLexiconInfo(CQxBackgroundLexiconInfo& object, const CQxString& name);
+  unsigned long SaveBackgroundLexiconInfo(const CQxBackgroundLexiconInfo& object, const CQxString& name);
+  unsigned long UnLockBackgroundLexiconInfo(const CQxString& name);
+  unsigned long CreateBackgroundLexiconInfo(const CQxBackgroundLexiconInfo& object, const CQxString& name);
+  unsigned long ExistBackgroundLexiconInfo(const CQxString& name);
+  unsigned long DeleteBackgroundLexiconInfo(const CQxString& name);
+  // AcousticalReferences
+  const CQxAcousticalReferences* LoadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long UnLoadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  CQxAcousticalReferences* LockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long IsLockedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  CQxAcousticalReferences* BlockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long IsBlockedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  const CQxAcousticalReferences* FreezeAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long UnFreezeAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long IsFreezedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long CreateAcousticalReferences(const CQxAcousticalReferences& object, const CQxString& user_name, const CQxString& language_name);
+  unsigned long ExistAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long DeleteAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  unsigned long ClaimReloadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
+  // PhonemeInventory
+  const CQxPhonemeInventory* LoadPhonemeInventory(const CQxString& language_name);
+  unsigned long UnLoadPhonemeInventory(const CQxString& language_name);
+  CQxPhonemeInventory* LockPhonemeInventory(const CQxString& language_name);
+  unsigned long UnLockPhonemeInventory(const CQxString& language_name);
+  unsigned long IsLockedPhonemeInventory(const CQxString& language_name);
+  CQxPhonemeInventory* BlockPhonemeInventory(const CQxString& language_name);
+  unsigned long UnBlockPhonemeInventory(const CQxString& language_name);
+  unsigned long IsBlockedPhonemeInventory(const CQxString& language_name);
+  const CQxPhonemeInventory* FreezePhonemeInventory(const CQxString& language_name);
+  unsigned long UnFreezePhonemeInventory(const CQxString& language_name);
+  unsigned long IsFreezedPhonemeInventory(const CQxString& language_name);
+  unsigned long SavePhonemeInventory(const CQxString& language_name);
+  unsigned long CreatePhonemeInventory(const CQxPhonemeInventory& object, const CQxString& language_name);
+  unsigned long ExistPhonemeInventory(const CQxString& language_name);
+  unsigned long DeletePhonemeInventory(const CQxString& language_name);
+  unsigned long ClaimReloadPhonemeInventory(const CQxString& language_name);
+  // TextFormatData
+  const CQxTextFormatData* LoadTextFormatData(const CQxString& context_name);
+  unsigned long UnLoadTextFormatData(const CQxString& context_name);
+  CQxTextFormatData* LockTextFormatData(const CQxString& context_name);
+  unsigned long UnLockTextFormatData(const CQxString& context_name);
+  unsigned long IsLockedTextFormatData(const CQxString& context_name);
+  CQxTextFormatData* BlockTextFormatData(const CQxString& context_name);
+  unsigned long UnBlockTextFormatData(const CQxString& context_name);
+  unsigned long IsBlockedTextFormatData(const CQxString& context_name);
+  const CQxTextFormatData* FreezeTextFormatData(const CQxString& context_name);
+  unsigned long UnFreezeTextFormatData(const CQxString& context_name);
+  unsigned long IsFreezedTextFormatData(const CQxString& context_name);
+  unsigned long SaveTextFormatData(const CQxString& context_name);
+  unsigned long CreateTextFormatData(const CQxTextFormatData& object, const CQxString& context_name);
+  unsigned long ExistTextFormatData(const CQxString& context_name);
+  unsigned long DeleteTextFormatData(const CQxString& context_name);
+  unsigned long ClaimReloadTextFormatData(const CQxString& context_name);
+
+ private:
+  template <class T>
+  struct CachedKind {
+    unsigned long code;
+    CQxCache<T, CQxKey>* cache;
+  };
+  template <class T>
+  static CachedKind<T> Cached(unsigned long code, CQxCache<T, CQxKey>* cache) {
+    return {code, cache};
+  }
+  template <class T>
+  CQxPersistentObjectHandler<T>& Handler(unsigned long code) {
+    return static_cast<CQxPersistentObjectHandler<T>&>(*m_handlers[code]);
+  }
+  CQxPersistentObjectHandlerBase& HandlerBase(unsigned long code) { return *m_handlers[code]; }
+  // Clears the error record and sets its data type; the caller holds the lock.
+  void Begin(unsigned long code);
+  CQxKey NamedKey(unsigned long code, const CQxString& name) const;
+  CQxKey ListKey(unsigned long code) const;
+  CQxKey AcousticKey(const CQxString& user_name, const CQxString& language_name) const;
+  long FindOutsideCopy(const CQxKey& key) const;
+
+  template <class T>
+  unsigned long UncachedLoad(T& object, unsigned long code, const CQxKey& key);
+  template <class T>
+  unsigned long UncachedLoadLock(T& object, unsigned long code, const CQxKey& key);
+  template <class T>
+  unsigned long UncachedSave(const T& object, unsigned long code, const CQxKey& key);
+  unsigned long UncachedUnLock(unsigned long code, const CQxKey& key);
+  template <class T>
+  unsigned long UncachedCreate(const T& object, unsigned long code, const CQxKey& key);
+  unsigned long UncachedExist(unsigned long code, const CQxKey& key);
+  unsigned long UncachedDelete(unsigned long code, const CQxKey& key);
+
+  // The registered object of the key, read from the store on a miss; null on failure.
+  template <class T>
+  T* ReadIntoCache(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  const T* CachedLoad(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedUnLoad(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  T* CachedLock(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedUnLock(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedIsLocked(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  T* CachedBlock(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedUnBlock(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedIsBlocked(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  const T* CachedFreeze(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedUnFreeze(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedIsFreezed(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedSave(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedCreate(const T& object, CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedExist(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedDelete(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedClaimReload(CachedKind<T> kind, const CQxKey& key);
+
+  // One handler per data type; the types whose object class is not part of the system yet, and the
+  // five that store nothing (CTX, USR, SLX, SLM, LOG), hold a handler without object operations.
+  CQxPersistentObjectHandlerBase* m_handlers[kQxDataTypeCount] = {};
+  CQxCache<CQxAcousticalReferences, CQxKey>* m_acoustical_references_cache = nullptr;
+  CQxCache<CQxPhonemeInventory, CQxKey>* m_phoneme_inventory_cache = nullptr;
+  CQxCache<CQxTextFormatData, CQxKey>* m_text_format_cache = nullptr;
+  CQxLocalStorage* m_storage = nullptr;
+  CQxKeyGenerator m_key_generator;
+  CQxFileName m_import_root;
+  CQxFileName m_log_root;
+  CQxPersistentManagerError m_error;
+  CQxCriticalSection m_lock;
+  // Keys of acoustic references load-locked into a caller's object.
+  CQxValueList<CQxKey> m_outside_copies;
+};
+
+#endif  // RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
