@@ -1,0 +1,185 @@
+// The tree search against a recording lattice and a bigram table: small synthetic tasks whose
+// spoken word sequence must come back, and the search's own rules (beam, word ends, modes).
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/tree_search.h"
+
+namespace {
+
+constexpr uint32_t kNoWord = 0xFFFF, kSilence = 1, kBegin = 2;
+
+struct RecordingLattice {
+  struct Word {
+    uint32_t id;
+    Word* back;
+    uint32_t score, total, end_time;
+  };
+  std::deque<Word> words;
+  uint32_t time = 0, best_path_calls = 0;
+  std::vector<uint32_t> final_path;
+
+  void FrameStarts(uint32_t t, uint32_t) { time = t; }
+  Word* AddWord(uint32_t id, Word* back, uint32_t score, uint32_t total) {
+    words.push_back({id, back, score, total, time});
+    return &words.back();
+  }
+  void BestPath(uint32_t, const Word*) { ++best_path_calls; }
+  void FinalBestPath(uint32_t, Word* best, uint32_t* last) {
+    final_path.clear();
+    for (Word* w = best; w; w = w->back) final_path.insert(final_path.begin(), w->id);
+    *last = best ? best->id : 0;
+  }
+};
+
+struct BigramPenalties {
+  std::map<std::pair<uint32_t, uint32_t>, unsigned short> bigrams;
+  unsigned short unigram = 300;
+  unsigned short GetPenalty(RecordingLattice::Word* history, unsigned short word) {
+    const uint32_t previous = history ? history->id : kBegin;
+    auto it = bigrams.find({previous, word});
+    return it == bigrams.end() ? unigram : it->second;
+  }
+};
+
+struct WordDef {
+  uint32_t id;
+  std::vector<signed char> phonemes;
+};
+
+// Words over phonemes 2-5 (a, b, c, d); silence is phoneme 1.
+const WordDef kWords[] = {{10, {2, 3}}, {11, {4, 5}}, {12, {3, 4, 2}}};
+
+class TreeSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    models = QxSyntheticModels::Make(5, 2);
+    models.references->ConvertForDistanceCalc(1);
+    scorer.Init(*models.symbols, *models.references);
+    tree.SetNoWordID(kNoWord);
+    CQxSymbolList silence;
+    const unsigned long silence_symbol = 0;
+    silence.Add(&silence_symbol, 1);
+    tree.AddSilence(kSilence, silence);
+    for (const WordDef& w : kWords) {
+      CQxPhonemeSequence seq(w.phonemes.data(), static_cast<unsigned long>(w.phonemes.size()));
+      CQxSymbolList symbols;
+      models.symbols->PhonSequ2SymSequ(seq, symbols);
+      tree.AddWord(w.id, 0, symbols, 200);
+    }
+    tree.SetNumbers();
+    tree.Smear();
+    CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+    search.Install(p);
+    search.Bind(tree, *models.symbols, scorer, lattice, penalties, 0xFFFF, kSilence, kNoWord);
+    QxSearchSettings s;
+    s.target_active_nodes = 3000;
+    s.lookahead_beam = 900;
+    s.word_penalty = 0;
+    s.max_beam = 2000;
+    s.word_end_beam = 1200;
+    s.self_loop_penalty = 20;
+    s.skip_penalty = 60;
+    search.SetSettings(s);
+    penalties.bigrams = {{{kBegin, 10}, 100}, {{10, 11}, 100}, {{11, 12}, 100}, {{12, 10}, 100}};
+  }
+
+  // Speaks the words (each phoneme for frames_per_phoneme frames) between silences and decodes them.
+  std::vector<uint32_t> Decode(const std::vector<uint32_t>& spoken, uint32_t frames_per_phoneme = 8) {
+    std::vector<signed char> frames(10, 1);
+    for (uint32_t id : spoken)
+      for (const WordDef& w : kWords)
+        if (w.id == id)
+          for (signed char ph : w.phonemes) frames.insert(frames.end(), frames_per_phoneme, ph);
+    frames.insert(frames.end(), 15, 1);
+    scorer.Start();
+    search.Start(kBegin);
+    uint32_t time = 0, warm_up = scorer.RowCount();
+    for (signed char ph : frames) {
+      const std::vector<uint8_t> f = QxSyntheticModels::Feature(ph);
+      scorer.ScoreFeatureVector(f.data(), time);
+      time += 10;
+      if (warm_up > 0 && --warm_up > 0) continue;
+      search.Frame(scorer.SearchTime(), true);
+      min_beam = std::min(min_beam, search.Beam());
+    }
+    search.Stop();
+    std::vector<uint32_t> words;
+    for (uint32_t id : lattice.final_path)
+      if (id != kSilence) words.push_back(id);
+    return words;
+  }
+
+  QxSyntheticModels models;
+  CQxFrameScorer scorer;
+  CQxPhoneticTree tree;
+  RecordingLattice lattice;
+  BigramPenalties penalties;
+  int32_t min_beam = INT32_MAX;
+  CQxTreeSearch<RecordingLattice, BigramPenalties> search;
+};
+
+TEST_F(TreeSearchTest, DecodesTheSpokenWordSequence) {
+  const struct { const char* name; std::vector<uint32_t> spoken; uint32_t frames_per_phoneme; } kCases[] = {
+      {"one word", {10}, 8},
+      {"bigram chain", {10, 11, 12}, 8},
+      {"against the bigrams", {12, 11, 10}, 8},
+      {"repeated word", {11, 11}, 8},
+      {"fast speech", {10, 11}, 4},
+      {"slow speech", {12, 10}, 20},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Decode(c.spoken, c.frames_per_phoneme), c.spoken);
+    EXPECT_EQ(search.Overflows(), 0u);
+    EXPECT_EQ(search.ContextWord(), lattice.final_path.empty() ? 0u : lattice.final_path.back());
+  }
+}
+
+TEST_F(TreeSearchTest, SilenceOnlyGivesNoWord) {
+  EXPECT_EQ(Decode({}), std::vector<uint32_t>{});
+}
+
+TEST_F(TreeSearchTest, TinyPoolsOverflowWithoutHarm) {
+  CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+  p.Set(CQxRecognizerParameters::kActiveNodeCapacity, 3);
+  p.Set(CQxRecognizerParameters::kTokenCapacity, 10);
+  p.Set(CQxRecognizerParameters::kCandidateCapacity, 1);
+  p.Set(CQxRecognizerParameters::kWordEndCapacity, 1);
+  search.Install(p);
+  Decode({10, 11});
+  EXPECT_GT(search.Overflows(), 0u);
+}
+
+TEST_F(TreeSearchTest, BeamAdaptsToTheTargetOfActiveNodes) {
+  const struct { int32_t target; bool shrinks; } kCases[] = {{3000, false}, {3, true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.target);
+    search.Settings().target_active_nodes = c.target;
+    min_beam = INT32_MAX;
+    EXPECT_EQ(Decode({10, 11, 12}), (std::vector<uint32_t>{10, 11, 12}));
+    EXPECT_EQ(min_beam < 2000, c.shrinks) << min_beam;
+    EXPECT_GE(min_beam, 1);
+  }
+}
+
+TEST_F(TreeSearchTest, LookaheadBlocksPhonemesFarFromTheComingFrames) {
+  // Six frames of phoneme "c": after the first lookahead, "c" is free and "a" (far away) is blocked.
+  scorer.Start();
+  search.Start(kBegin);
+  uint32_t time = 0;
+  for (int i = 0; i < 6; ++i) {
+    const std::vector<uint8_t> f = QxSyntheticModels::Feature(4);
+    scorer.ScoreFeatureVector(f.data(), time += 10);
+  }
+  search.Frame(scorer.SearchTime(), true);
+  EXPECT_EQ(search.Lookahead(0), 0);  // silence always
+  EXPECT_EQ(search.Lookahead(3), 0);  // "c"
+  using Search = CQxTreeSearch<RecordingLattice, BigramPenalties>;
+  EXPECT_EQ(search.Lookahead(1), Search::kDead);
+}
+
+}  // namespace
