@@ -9,6 +9,7 @@
 #include "platform/tessary/named_object.h"
 #include "platform/tessary/named_set.h"
 #include "platform/tessary/context_selection.h"
+#include "platform/tessary/context_selection_generator.h"
 #include "platform/tessary/language_model_data.h"
 #include "platform/tessary/lexicon_data.h"
 #include "platform/tessary/context.h"
