@@ -7,10 +7,6 @@ CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_ro
   CQxFileName table = root;
   table.SetName("pfiles");
   table.SetExtension("ini");
-  // An earlier layout filed the adaptation data under the empty key; it belongs under "::AAD".
-  CQxIniFile files(table, "Files");
-  CQxString earlier;
-  if (files.Read("", "", earlier) && !earlier.IsEmpty() && files.Write("::AAD", earlier)) files.DeleteKey("");
   m_storage = new CQxLocalStorage(root, table);
   for (unsigned long code = 0; code < kQxDataTypeCount; ++code) {
     switch (code) {
