@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/tests/store_fixture.h"
@@ -219,6 +221,29 @@ TEST_F(AccessorsTest, RecognitionSpeed) {
   EXPECT_EQ(m.UnFreezeAcousticalReferences("Anna", "English"), 1u);
   EXPECT_EQ(m.GetRecognitionSpeed("Anna", "English", speed), 1u);
   EXPECT_EQ(speed, 4.0);
+}
+
+// Two threads share one cached object through the manager; the manager's lock keeps the holds
+// balanced, so every hold taken is released exactly once.
+TEST_F(AccessorsTest, ThreadsShareCachedObjects) {
+  CQxPersistentDataManager& m = *m_manager;
+  ASSERT_EQ(m.CreatePhonemeInventory(Phonemes(2), "English"), 1u);
+  std::vector<int> failures(2, 0);
+  auto worker = [&](int index) {
+    for (int i = 0; i < 200; ++i) {
+      const CQxPhonemeInventory* inventory = m.LoadPhonemeInventory("English");
+      if (!inventory || inventory->GetNumberOfPhonemes() == 0 || !m.UnLoadPhonemeInventory("English"))
+        ++failures[index];
+      if (m.FreezePhonemeInventory("English") && !m.UnFreezePhonemeInventory("English")) ++failures[index];
+    }
+  };
+  std::thread first(worker, 0), second(worker, 1);
+  first.join();
+  second.join();
+  EXPECT_EQ(failures, (std::vector<int>{0, 0}));
+  EXPECT_EQ(m.UnLoadPhonemeInventory("English"), 0u);
+  EXPECT_EQ(Id(), QXSE_NOT_REGISTERED);
+  EXPECT_EQ(m.IsFreezedPhonemeInventory("English"), 0u);
 }
 
 }  // namespace
