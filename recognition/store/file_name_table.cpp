@@ -80,7 +80,15 @@ unsigned long CQxFileNameTable::LookUpFileName(unsigned long* exists, CQxFileNam
 }
 
 unsigned long CQxFileNameTable::GetFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key) {
-  if (LookUpFileName(exists, name, key)) return 1;
+  unsigned long found_exists = 0;
+  CQxFileName found;
+  if (LookUpFileName(&found_exists, &found, key)) {
+    // The file is about to be written: its folder may have been removed since the entry was made.
+    if (!CQxFileSystemDirectory(found.GetFolder()).CreateOnDisk()) return 0;
+    *exists = found_exists;
+    *name = found;
+    return 1;
+  }
   CQxString text = KeyTextOf(key);
   if (text.IsEmpty()) return 0;
   const CQxString& code = key[static_cast<long>(key.Length() - 1)];

@@ -19,7 +19,8 @@ class CQxFileNameTable : public CQxObject {
   CQxFileNameTable(const CQxFileName& ini_file, const CQxFileName& data_directory);
   CQxString GetObjectType() const override { return "CQxFileNameTable"; }
 
-  // The key's file, created and recorded when the key has none; *exists tells whether it is on disk.
+  // The key's file, created and recorded when the key has none, its folder made when missing; *exists
+  // tells whether the file is on disk.
   // 0 (outputs unchanged) for a refused key, a folder that cannot be created or a failed ini write.
   virtual unsigned long GetFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key);
   // The key's recorded file. 0 (outputs unchanged) when the key has no valid entry.

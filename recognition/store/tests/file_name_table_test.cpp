@@ -46,6 +46,12 @@ TEST_F(FileNameTableTest, NewNamesFollowTheSharedCounter) {
   CQxFileNameTable other(Ini(), Data());
   ASSERT_EQ(other.LookUpFileName(&exists, &name, Key({"u1", "USR"})), 1u);
   EXPECT_EQ(exists, 1u);
+  // A removed folder is made again for a recorded key about to be written.
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("USR")).DeleteFromDisk());
+  ASSERT_EQ(other.GetFileName(&exists, &name, Key({"u1", "USR"})), 1u);
+  EXPECT_EQ(exists, 0u);
+  EXPECT_EQ(name.GetOSString(), Path("USR\\0.USR"));
+  EXPECT_TRUE(CQxFileSystemDirectory(Path("USR")).IsOnDisk());
 }
 
 TEST_F(FileNameTableTest, LookUpRecordsNothing) {
