@@ -54,6 +54,8 @@ struct LEMMORAINFO {
   uint32_t number6;
   uint32_t libraryNumber;  // always QXLEMMORA_LIBRARY_NUMBER, set even when no lexicon is open
 };
+// The record crosses module borders as it stands: 13 four-byte fields and six texts, no padding.
+static_assert(sizeof(LEMMORAINFO) == 13 * 4 + 6 * QXLEMMORA_TEXT_SIZE, "LEMMORAINFO layout");
 
 // Opens fileName (at most its first 250 characters), or fileName + ".BLD" when that does not open,
 // and makes it the process's lexicon. Missing in both forms: -2 and the previous lexicon stays;
