@@ -1,0 +1,3 @@
+#include "recognition/models/initial_ngram_container.h"
+
+CQxInitialNgramContainer::~CQxInitialNgramContainer() = default;
