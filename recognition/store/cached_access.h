@@ -8,7 +8,7 @@
 template <class T>
 T* CQxPersistentDataManager::ReadIntoCache(CachedKind<T> kind, const CQxKey& key) {
   if (T* object = kind.cache->Register(key, m_error)) return object;
-  if (m_error.GetErrorID() != QXSE_NOT_CACHED) return nullptr;
+  if (!kind.stored || m_error.GetErrorID() != QXSE_NOT_CACHED) return nullptr;
   m_error.ClearErrorCode();
   T* object = new T();
   if (!Handler<T>(kind.code).Load(*object, key, m_error)) {
@@ -172,6 +172,18 @@ unsigned long CQxPersistentDataManager::CachedClaimReload(CachedKind<T> kind, co
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
   return kind.cache->ClaimReload(key, m_error);
+}
+
+// Hands a new memory-only object to the cache, which then owns it. A key cached already is refused
+// without an id (no store id fits) and the object stays the caller's.
+template <class T>
+unsigned long CQxPersistentDataManager::CachedSet(T* object, CachedKind<T> kind, const CQxKey& key) {
+  CQxPersistentManagerLock lock(m_lock);
+  Begin(kind.code);
+  CQxPersistentManagerError scratch;
+  if (!object || kind.cache->Find(key, scratch)) return 0;
+  CQxCacheItem<T, CQxKey> item(object, key);
+  return kind.cache->Insert(item);
 }
 
 #endif  // RECOGNITION_STORE_CACHED_ACCESS_H

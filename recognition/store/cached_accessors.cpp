@@ -181,3 +181,166 @@ unsigned long CQxPersistentDataManager::ClaimReloadTextFormatData(const CQxStrin
   return CachedClaimReload(Cached<CQxTextFormatData>(QXDT_FRM, m_text_format_cache), NamedKey(QXDT_FRM, context_name));
 }
 
+const CQxLogLanguageModel* CQxPersistentDataManager::LoadInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedLoad(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnLoad(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+CQxLogLanguageModel* CQxPersistentDataManager::LockInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedLock(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLockInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnLock(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsLockedInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsLocked(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+CQxLogLanguageModel* CQxPersistentDataManager::BlockInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedBlock(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnBlock(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsBlocked(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+const CQxLogLanguageModel* CQxPersistentDataManager::FreezeInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedFreeze(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnFreeze(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsFreezed(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::SaveInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedSave(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::CreateInitialLanguageModel(const CQxLogLanguageModel& object, const CQxContextSelection& selection) {
+  return CachedCreate(object, Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::ExistInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedExist(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::DeleteInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedDelete(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+unsigned long CQxPersistentDataManager::ClaimReloadInitialLanguageModel(const CQxContextSelection& selection) {
+  return CachedClaimReload(Cached<CQxLogLanguageModel>(QXDT_ILM, m_initial_language_model_cache), ContextKey(QXDT_ILM, selection));
+}
+
+const CQxUserLanguageModel* CQxPersistentDataManager::LoadUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedLoad(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnLoad(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+CQxUserLanguageModel* CQxPersistentDataManager::LockUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedLock(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLockUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnLock(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsLockedUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsLocked(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+CQxUserLanguageModel* CQxPersistentDataManager::BlockUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedBlock(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnBlock(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsBlocked(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+const CQxUserLanguageModel* CQxPersistentDataManager::FreezeUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedFreeze(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedUnFreeze(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedIsFreezed(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::SaveUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedSave(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::CreateUserLanguageModel(const CQxUserLanguageModel& object, const CQxContextSelection& selection) {
+  return CachedCreate(object, Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::ExistUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedExist(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::DeleteUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedDelete(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+unsigned long CQxPersistentDataManager::ClaimReloadUserLanguageModel(const CQxContextSelection& selection) {
+  return CachedClaimReload(Cached<CQxUserLanguageModel>(QXDT_ULM, m_user_language_model_cache), ContextKey(QXDT_ULM, selection));
+}
+
+const CQxShortTermLanguageModel* CQxPersistentDataManager::LoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedLoad(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnLoad(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+CQxShortTermLanguageModel* CQxPersistentDataManager::BlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedBlock(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnBlock(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedIsBlocked(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+const CQxShortTermLanguageModel* CQxPersistentDataManager::FreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedFreeze(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnFreeze(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedIsFreezed(Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name) {
+  return CachedSet(object, Cached<CQxShortTermLanguageModel>(QXDT_SLM, m_short_term_language_model_cache), ShortTermKey(QXDT_SLM, selection, name));
+}

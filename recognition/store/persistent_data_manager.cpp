@@ -16,6 +16,8 @@ CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_ro
       case QXDT_LNG: m_handlers[code] = new CQxPersistentObjectHandler<CQxLanguageList>(m_storage); break;
       case QXDT_RCG: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecognizerParameters>(m_storage); break;
       case QXDT_SYM: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecSymInventory>(m_storage); break;
+      case QXDT_ILM: m_handlers[code] = new CQxPersistentObjectHandler<CQxLogLanguageModel>(m_storage); break;
+      case QXDT_ULM: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserLanguageModel>(m_storage); break;
       case QXDT_PHI: m_handlers[code] = new CQxPersistentObjectHandler<CQxPhonemeInventory>(m_storage); break;
       case QXDT_PHT:
         m_handlers[code] = new CQxPersistentObjectHandler<CQxPhoneticTranscriptionData>(m_storage);
@@ -34,6 +36,9 @@ CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_ro
     }
   }
   m_acoustical_references_cache = new CQxCache<CQxAcousticalReferences, CQxKey>(10);
+  m_initial_language_model_cache = new CQxCache<CQxLogLanguageModel, CQxKey>(10);
+  m_user_language_model_cache = new CQxCache<CQxUserLanguageModel, CQxKey>(10);
+  m_short_term_language_model_cache = new CQxCache<CQxShortTermLanguageModel, CQxKey>(10);
   m_phoneme_inventory_cache = new CQxCache<CQxPhonemeInventory, CQxKey>(10);
   m_text_format_cache = new CQxCache<CQxTextFormatData, CQxKey>(10);
 }
@@ -41,6 +46,9 @@ CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_ro
 CQxPersistentDataManager::~CQxPersistentDataManager() {
   CQxPersistentManagerLock lock(m_lock);
   delete m_acoustical_references_cache;
+  delete m_initial_language_model_cache;
+  delete m_user_language_model_cache;
+  delete m_short_term_language_model_cache;
   delete m_phoneme_inventory_cache;
   delete m_text_format_cache;
   for (CQxPersistentObjectHandlerBase* handler : m_handlers) delete handler;
@@ -66,4 +74,15 @@ CQxKey CQxPersistentDataManager::ListKey(unsigned long code) const {
 CQxKey CQxPersistentDataManager::AcousticKey(const CQxString& user_name, const CQxString& language_name) const {
   CQxKey key;
   return m_key_generator.MakeAcousticKey(&key, QXDT_ARF, user_name, language_name);
+}
+
+CQxKey CQxPersistentDataManager::ContextKey(unsigned long code, const CQxContextSelection& selection) const {
+  CQxKey key;
+  return m_key_generator.MakeContextKey(&key, code, selection);
+}
+
+CQxKey CQxPersistentDataManager::ShortTermKey(unsigned long code, const CQxContextSelection& selection,
+                                              const CQxString& name) const {
+  CQxKey key;
+  return m_key_generator.MakeShortTermKey(&key, code, selection, name);
 }

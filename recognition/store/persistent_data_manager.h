@@ -16,6 +16,9 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/tessary.h"
+#include "recognition/models/log_language_model.h"
+#include "recognition/models/short_term_language_model.h"
+#include "recognition/models/user_language_model.h"
 #include "recognition/server/core/recognizer_parameters.h"
 #include "recognition/store/cache.h"
 #include "recognition/store/data_type.h"
@@ -198,16 +201,63 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long ExistTextFormatData(const CQxString& context_name);
   unsigned long DeleteTextFormatData(const CQxString& context_name);
   unsigned long ClaimReloadTextFormatData(const CQxString& context_name);
+  // InitialLanguageModel
+  const CQxLogLanguageModel* LoadInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnLoadInitialLanguageModel(const CQxContextSelection& selection);
+  CQxLogLanguageModel* LockInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnLockInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsLockedInitialLanguageModel(const CQxContextSelection& selection);
+  CQxLogLanguageModel* BlockInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnBlockInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsBlockedInitialLanguageModel(const CQxContextSelection& selection);
+  const CQxLogLanguageModel* FreezeInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnFreezeInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsFreezedInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long SaveInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long CreateInitialLanguageModel(const CQxLogLanguageModel& object, const CQxContextSelection& selection);
+  unsigned long ExistInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long DeleteInitialLanguageModel(const CQxContextSelection& selection);
+  unsigned long ClaimReloadInitialLanguageModel(const CQxContextSelection& selection);
+  // UserLanguageModel
+  const CQxUserLanguageModel* LoadUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnLoadUserLanguageModel(const CQxContextSelection& selection);
+  CQxUserLanguageModel* LockUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnLockUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsLockedUserLanguageModel(const CQxContextSelection& selection);
+  CQxUserLanguageModel* BlockUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnBlockUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsBlockedUserLanguageModel(const CQxContextSelection& selection);
+  const CQxUserLanguageModel* FreezeUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long UnFreezeUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long IsFreezedUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long SaveUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long CreateUserLanguageModel(const CQxUserLanguageModel& object, const CQxContextSelection& selection);
+  unsigned long ExistUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long DeleteUserLanguageModel(const CQxContextSelection& selection);
+  unsigned long ClaimReloadUserLanguageModel(const CQxContextSelection& selection);
+  // ShortTermLanguageModel: kept in memory only
+  const CQxShortTermLanguageModel* LoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnLoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  CQxShortTermLanguageModel* BlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnBlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long IsBlockedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  const CQxShortTermLanguageModel* FreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnFreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long IsFreezedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name);
 
  private:
+  // A cached kind: its data type, its cache, and whether its objects are read from the store
+  // (the short-term kinds live in memory only).
   template <class T>
   struct CachedKind {
     unsigned long code;
     CQxCache<T, CQxKey>* cache;
+    bool stored;
   };
   template <class T>
   static CachedKind<T> Cached(unsigned long code, CQxCache<T, CQxKey>* cache) {
-    return {code, cache};
+    return {code, cache, code != QXDT_SLX && code != QXDT_SLM};
   }
   template <class T>
   CQxPersistentObjectHandler<T>& Handler(unsigned long code) {
@@ -219,6 +269,8 @@ class CQxPersistentDataManager : public CQxObject {
   CQxKey NamedKey(unsigned long code, const CQxString& name) const;
   CQxKey ListKey(unsigned long code) const;
   CQxKey AcousticKey(const CQxString& user_name, const CQxString& language_name) const;
+  CQxKey ContextKey(unsigned long code, const CQxContextSelection& selection) const;
+  CQxKey ShortTermKey(unsigned long code, const CQxContextSelection& selection, const CQxString& name) const;
   long FindOutsideCopy(const CQxKey& key) const;
 
   template <class T>
@@ -268,11 +320,17 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long CachedDelete(CachedKind<T> kind, const CQxKey& key);
   template <class T>
   unsigned long CachedClaimReload(CachedKind<T> kind, const CQxKey& key);
+  template <class T>
+  unsigned long CachedSet(T* object, CachedKind<T> kind, const CQxKey& key);
 
   // One handler per data type; the types whose object class is not part of the system yet, and the
   // five that store nothing (CTX, USR, SLX, SLM, LOG), hold a handler without object operations.
+  // The caches are created, and deleted, in member order.
   CQxPersistentObjectHandlerBase* m_handlers[kQxDataTypeCount] = {};
   CQxCache<CQxAcousticalReferences, CQxKey>* m_acoustical_references_cache = nullptr;
+  CQxCache<CQxLogLanguageModel, CQxKey>* m_initial_language_model_cache = nullptr;
+  CQxCache<CQxUserLanguageModel, CQxKey>* m_user_language_model_cache = nullptr;
+  CQxCache<CQxShortTermLanguageModel, CQxKey>* m_short_term_language_model_cache = nullptr;
   CQxCache<CQxPhonemeInventory, CQxKey>* m_phoneme_inventory_cache = nullptr;
   CQxCache<CQxTextFormatData, CQxKey>* m_text_format_cache = nullptr;
   CQxLocalStorage* m_storage = nullptr;

@@ -56,12 +56,15 @@ class CQxPersistentObjectHandlerBase : public CQxObject {
 };
 
 // How a stored type is written and read: its stream operators, or Write and Read for list types.
+// The language models' writers take a changeable model (writing walks the model's own iterator).
 template <class T>
 void QxWriteStoredObject(std::ostream& out, const T& object) {
   if constexpr (requires { object.Write(out); }) {
     object.Write(out);
-  } else {
+  } else if constexpr (requires { out << object; }) {
     out << object;
+  } else {
+    out << const_cast<T&>(object);
   }
 }
 template <class T>
