@@ -97,7 +97,8 @@ bool CQxLtsFeatureDsc::IsEqual(const CQxFeatureDescriptor& other) const {
 
 void CQxLtsFeatureDsc::WriteParameters(std::ostream& out) const { out << m_vector; }
 
-CQxFrontEndDescriptor::CQxFrontEndDescriptor(const CQxFrontEndDescriptor& other) : CQxObject(other) {
+CQxFrontEndDescriptor::CQxFrontEndDescriptor(const CQxFrontEndDescriptor& other)
+    : CQxFeatureDescriptor(QX_FEATURE_NONE, 0) {
   for (const auto& d : other.m_descriptors) m_descriptors.emplace_back(d->Clone());
 }
 
@@ -115,11 +116,20 @@ const CQxFeatureDescriptor& CQxFrontEndDescriptor::Get(unsigned long i) const {
 }
 
 void CQxFrontEndDescriptor::Append(const CQxFeatureDescriptor& descriptor) {
+  if (const auto* front_end = dynamic_cast<const CQxFrontEndDescriptor*>(&descriptor)) {
+    CQxFrontEndDescriptor copy(*front_end);  // the same object may be appended to itself
+    for (auto& d : copy.m_descriptors) m_descriptors.push_back(std::move(d));
+    return;
+  }
   m_descriptors.emplace_back(descriptor.Clone());
 }
 
 void CQxFrontEndDescriptor::RemoveLast() {
   if (!m_descriptors.empty()) m_descriptors.pop_back();
+}
+
+unsigned long CQxFrontEndDescriptor::GetID() const {
+  return m_descriptors.empty() ? QX_FEATURE_NONE : m_descriptors.back()->GetID();
 }
 
 unsigned long CQxFrontEndDescriptor::GetDimension() const {
@@ -132,16 +142,21 @@ bool CQxFrontEndDescriptor::HasDescriptor(unsigned long id) const {
   return false;
 }
 
-bool CQxFrontEndDescriptor::operator==(const CQxFrontEndDescriptor& other) const {
-  if (m_descriptors.size() != other.m_descriptors.size()) return false;
+bool CQxFrontEndDescriptor::IsEqual(const CQxFeatureDescriptor& other) const {
+  const auto* front_end = dynamic_cast<const CQxFrontEndDescriptor*>(&other);
+  if (!front_end || m_descriptors.size() != front_end->m_descriptors.size()) return false;
   for (std::size_t i = 0; i < m_descriptors.size(); ++i)
-    if (!m_descriptors[i]->IsEqual(*other.m_descriptors[i])) return false;
+    if (!m_descriptors[i]->IsEqual(*front_end->m_descriptors[i])) return false;
   return true;
 }
 
+void CQxFrontEndDescriptor::Write(std::ostream& out) const {
+  QxWriteU32(out, Length());
+  for (const auto& d : m_descriptors) d->Write(out);
+}
+
 std::ostream& operator<<(std::ostream& out, const CQxFrontEndDescriptor& descriptor) {
-  QxWriteU32(out, descriptor.Length());
-  for (unsigned long i = 0; i < descriptor.Length(); ++i) descriptor.Get(i).Write(out);
+  descriptor.Write(out);
   return out;
 }
 

@@ -23,7 +23,8 @@
 #include "platform/basalk/qx_string.h"
 #include "platform/numerel/matrix.h"
 
-// Ids of the elements of a feature chain. Id 2 names no element.
+// Ids of the elements of a feature chain. Id 2 names no element; QX_FEATURE_NONE is the id of an
+// empty front end.
 enum QX_FEATURE_DESCRIPTOR_ID : unsigned long {
   QX_FEATURE_CEPSTRAL = 0,         // LPC cepstrum with energy and deltas, 32 values
   QX_FEATURE_SPECTRAL = 1,         // 30 relative bands and the mean level, 31 values
@@ -31,6 +32,7 @@ enum QX_FEATURE_DESCRIPTOR_ID : unsigned long {
   QX_FEATURE_LDA = 4,              // linear discriminant over three stacked frames
   QX_FEATURE_SCALING = 5,          // component-wise scaling
   QX_FEATURE_LTS_SPECTRAL = 6,     // long-term-spectrum normalisation of the 30-band spectrum
+  QX_FEATURE_NONE = 0xFFFFFFFF,
 };
 
 // One element's description. Made from a bare id it describes a calculator (or, for the old
@@ -43,15 +45,15 @@ class CQxFeatureDescriptor : public CQxObject {
 
   // A new copy of the same class; owned by the caller.
   virtual CQxFeatureDescriptor* Clone() const { return new CQxFeatureDescriptor(*this); }
-  unsigned long GetID() const { return m_id; }
-  unsigned long GetDimension() const { return m_dimension; }
+  virtual unsigned long GetID() const { return m_id; }
+  virtual unsigned long GetDimension() const { return m_dimension; }
   // Same class, id, dimension and parameters.
   virtual bool IsEqual(const CQxFeatureDescriptor& other) const;
   bool operator==(const CQxFeatureDescriptor& other) const { return IsEqual(other); }
   bool operator!=(const CQxFeatureDescriptor& other) const { return !IsEqual(other); }
 
   // Writes the stream form (header comment).
-  void Write(std::ostream& out) const;
+  virtual void Write(std::ostream& out) const;
   // Reads one descriptor of any kind; null (failbit set) on bad or short input.
   static std::unique_ptr<CQxFeatureDescriptor> Read(std::istream& in);
 
@@ -119,28 +121,33 @@ class CQxLtsFeatureDsc : public CQxFeatureDescriptor {
 };
 
 // The chain's description: feature descriptors in chain order (first the calculator, then each filter
-// over the chain so far). Holds its own copies.
-class CQxFrontEndDescriptor : public CQxObject {
+// over the chain so far). Holds its own copies. It is itself the descriptor of what the whole chain
+// delivers: its id and dimension are those of the last descriptor (QX_FEATURE_NONE and 0 when empty),
+// so a feature source can answer with it.
+class CQxFrontEndDescriptor : public CQxFeatureDescriptor {
  public:
-  CQxFrontEndDescriptor() = default;
+  CQxFrontEndDescriptor() : CQxFeatureDescriptor(QX_FEATURE_NONE, 0) {}
   CQxFrontEndDescriptor(const CQxFrontEndDescriptor& other);
   CQxFrontEndDescriptor& operator=(const CQxFrontEndDescriptor& other);
   CQxString GetObjectType() const override { return "CQxFrontEndDescriptor"; }
+  CQxFeatureDescriptor* Clone() const override { return new CQxFrontEndDescriptor(*this); }
 
   unsigned long Length() const { return static_cast<unsigned long>(m_descriptors.size()); }
   // i < Length().
   const CQxFeatureDescriptor& Get(unsigned long i) const;
+  // Appends a copy; a front end is appended as its descriptors, so the list never nests.
   void Append(const CQxFeatureDescriptor& descriptor);
   // Nothing happens when empty.
   void RemoveLast();
   void Empty() { m_descriptors.clear(); }
-  // The dimension of what the whole chain produces: that of the last descriptor, 0 when empty.
-  unsigned long GetDimension() const;
+  unsigned long GetID() const override;
+  unsigned long GetDimension() const override;
   // Whether any descriptor has the id.
   bool HasDescriptor(unsigned long id) const;
-
-  bool operator==(const CQxFrontEndDescriptor& other) const;
-  bool operator!=(const CQxFrontEndDescriptor& other) const { return !(*this == other); }
+  // Same descriptors in the same order.
+  bool IsEqual(const CQxFeatureDescriptor& other) const override;
+  // The front end's own stream form (operator<<).
+  void Write(std::ostream& out) const override;
 
  private:
   std::vector<std::unique_ptr<CQxFeatureDescriptor>> m_descriptors;

@@ -76,6 +76,20 @@ TEST(FrontEndDescriptor, ListOperationsAndDimension) {
   f.Empty();
   f.RemoveLast();
   EXPECT_EQ(f.GetDimension(), 0u);
+  EXPECT_EQ(f.GetID(), QX_FEATURE_NONE);
+}
+
+TEST(FrontEndDescriptor, IsTheDescriptorOfWhatTheChainDelivers) {
+  CQxFrontEndDescriptor f;
+  f.Append(CQxFeatureDescriptor(QX_FEATURE_SPECTRAL));
+  const CQxFeatureDescriptor& as_feature = f;
+  EXPECT_EQ(as_feature.GetID(), QX_FEATURE_SPECTRAL);
+  EXPECT_EQ(as_feature.GetDimension(), 31u);
+  EXPECT_NE(as_feature, CQxFeatureDescriptor(QX_FEATURE_SPECTRAL));
+  // Appending a front end appends its descriptors, also to itself.
+  f.Append(f);
+  EXPECT_EQ(f.Length(), 2u);
+  EXPECT_EQ(f.Get(1), CQxFeatureDescriptor(QX_FEATURE_SPECTRAL));
 }
 
 TEST(FrontEndDescriptorStream, RoundTripOfEveryKind) {
