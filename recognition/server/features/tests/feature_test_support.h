@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <string>
@@ -101,3 +102,32 @@ inline void QxExpectFramesNear(const std::vector<std::vector<float>>& got, const
 }
 
 #endif  // RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
+
+// A feature source that hands out given frames. With `available` below the frame count it behaves
+// like a chain behind a push source that is waiting for audio: it yields nothing and is not at its
+// end until `available` grows or `ended` is set.
+class CQxListFeatureSource : public CQxFeatureSource {
+ public:
+  CQxListFeatureSource(const CQxFeatureDescriptor& descriptor, std::vector<std::vector<float>> frames)
+      : m_descriptor(descriptor.Clone()), m_frames(std::move(frames)), available(m_frames.size()) {}
+  unsigned long GetNextFeature(CQxVectorTpl<float>* feature) override {
+    if (m_next >= available || m_next >= m_frames.size()) return 0;
+    const std::vector<float>& f = m_frames[m_next++];
+    QxSizeFeature(feature, static_cast<unsigned long>(f.size()));
+    for (std::size_t k = 0; k < f.size(); ++k) (*feature)[static_cast<unsigned long>(k)] = f[k];
+    return 1;
+  }
+  unsigned long GetFeatureCount() const override { return static_cast<unsigned long>(m_frames.size()); }
+  void Reset() override { m_next = 0; }
+  const CQxFeatureDescriptor& GetFeatureDescriptor() const override { return *m_descriptor; }
+  unsigned long IsEndOfFeatures() const override { return ended || available >= m_frames.size(); }
+
+ private:
+  std::unique_ptr<CQxFeatureDescriptor> m_descriptor;
+  std::vector<std::vector<float>> m_frames;
+  std::size_t m_next = 0;
+
+ public:
+  std::size_t available;
+  bool ended = false;
+};
