@@ -170,6 +170,17 @@ TEST(LdaFilter, StacksNeighboursWithTheEdgeFramesRepeated) {
   }
 }
 
+TEST(LdaFilter, NewSourceStartsOver) {
+  CQxMatrix<float> identity(3, 3);
+  for (unsigned long i = 0; i < 3; ++i) identity(i, i) = 1;
+  CQxScalingFeatureDsc one(CQxVectorTpl<float>(1));
+  CQxLdaFeatureFilter lda(new CQxListFeatureSource(one, {{1}, {2}, {3}}), CQxLdaFeatureDsc(identity));
+  CQxVectorTpl<float> frame;
+  ASSERT_TRUE(lda.GetNextFeature(&frame));
+  lda.SetFeatureSource(new CQxListFeatureSource(one, {{7}, {8}}));
+  QxExpectFramesNear(QxPullAll(&lda), {{7, 7, 8}, {7, 8, 8}}, 0);
+}
+
 TEST(LdaFilter, ProjectsThroughTheMatrixAndChecksItsRows) {
   CQxMatrix<float> matrix(6, 1);
   for (unsigned long i = 0; i < 6; ++i) matrix(i, 0) = static_cast<float>(i + 1);
