@@ -1,7 +1,14 @@
 #include "recognition/store/persistent_data_manager.h"
 
-CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_root, const CQxFileName& file_root)
-    : m_import_root(file_root), m_log_root(file_root) {
+CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_root, const CQxFileName& file_root) {
+  Initialize(storage_root, file_root);
+}
+
+unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_root, const CQxFileName& file_root) {
+  CQxPersistentManagerLock lock(m_lock);
+  if (m_initialised) return 0;
+  m_import_root = file_root;
+  m_log_root = file_root;
   CQxFileName root;
   root.SetFolder(storage_root.GetOSString());
   CQxFileName table = root;
@@ -41,10 +48,13 @@ CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_ro
   m_short_term_language_model_cache = new CQxCache<CQxShortTermLanguageModel, CQxKey>(10);
   m_phoneme_inventory_cache = new CQxCache<CQxPhonemeInventory, CQxKey>(10);
   m_text_format_cache = new CQxCache<CQxTextFormatData, CQxKey>(10);
+  m_initialised = 1;
+  return 1;
 }
 
 CQxPersistentDataManager::~CQxPersistentDataManager() {
   CQxPersistentManagerLock lock(m_lock);
+  if (!m_initialised) return;
   delete m_acoustical_references_cache;
   delete m_initial_language_model_cache;
   delete m_user_language_model_cache;
@@ -54,6 +64,25 @@ CQxPersistentDataManager::~CQxPersistentDataManager() {
   for (CQxPersistentObjectHandlerBase* handler : m_handlers) delete handler;
   m_storage->UnlockAllFiles();
   delete m_storage;
+}
+
+// Every cache of the manager, in member order, as in the destructor.
+unsigned long CQxPersistentDataManager::PurgeCaches(unsigned long& all_removed) {
+  CQxPersistentManagerLock lock(m_lock);
+  unsigned long result = 1;
+  all_removed = 1;
+  auto flush = [&](auto* cache) {
+    unsigned long removed = 1;
+    if (!cache->Flush(&removed, m_error)) result = 0;
+    if (!removed) all_removed = 0;
+  };
+  flush(m_acoustical_references_cache);
+  flush(m_initial_language_model_cache);
+  flush(m_user_language_model_cache);
+  flush(m_short_term_language_model_cache);
+  flush(m_phoneme_inventory_cache);
+  flush(m_text_format_cache);
+  return result;
 }
 
 void CQxPersistentDataManager::Begin(unsigned long code) {

@@ -44,6 +44,16 @@ class CQxPersistentDataManager : public CQxObject {
   // The error record of the last accessor (its id 0 after a success).
   const CQxPersistentManagerError& GetErrorRecord() const { return m_error; }
 
+  // Store errors (store_error.cpp), without the lock: the client code of the recorded error (0 when
+  // none), or a copy of the record; a nonzero clear clears the record's id afterwards.
+  unsigned long GetError(unsigned long clear);
+  CQxPersistentManagerError& GetError(CQxPersistentManagerError& out, unsigned long clear);
+  void ClearError();
+
+  // Drops every cached object that nobody holds and claims the reload of the others. 0 only when a
+  // claim failed; *all_removed is 1 when every cache was emptied.
+  unsigned long PurgeCaches(unsigned long& all_removed);
+
   // Acoustic references edited outside the cache: LoadLock into the caller's object, Save of that
   // object (as often as needed), then UnLock and ClaimReload so that the cached copy follows. The
   // outside-copy state is kept per key. Every save first backs up the stored file.
@@ -247,6 +257,9 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name);
 
  private:
+  // Builds the storage, handlers and caches once; 0 (nothing changes) when already initialised.
+  unsigned long Initialize(const CQxFileName& storage_root, const CQxFileName& file_root);
+
   // A cached kind: its data type, its cache, and whether its objects are read from the store
   // (the short-term kinds live in memory only).
   template <class T>
@@ -341,6 +354,7 @@ class CQxPersistentDataManager : public CQxObject {
   CQxCriticalSection m_lock;
   // Keys of acoustic references load-locked into a caller's object.
   CQxValueList<CQxKey> m_outside_copies;
+  unsigned long m_initialised = 0;
 };
 
 #endif  // RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
