@@ -22,5 +22,10 @@
 #include "platform/tessary/lemmora_info.h"
 #include "platform/tessary/background_lexicon_info.h"
 #include "platform/tessary/result_word.h"
+#include "platform/tessary/result_word_path.h"
+#include "platform/tessary/recognition_result.h"
+#include "platform/tessary/recognition_result_base.h"
+#include "platform/tessary/word_list.h"
+#include "platform/tessary/recognizer_statistics.h"
 
 #endif  // PLATFORM_TESSARY_H

@@ -1,0 +1,33 @@
+#include "platform/tessary/word_list.h"
+
+#include <istream>
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& out, const CQxWordList& list) {
+  QxWriteU32(out, static_cast<uint32_t>(list.m_words.size()));
+  for (const CQxWord& w : list.m_words) {
+    out << w.GetSpelling();
+    QxWriteU32(out, w.GetStartTime());
+    QxWriteU32(out, w.GetEndTime());
+    QxWriteU32(out, w.GetFlags());
+  }
+  return out;
+}
+
+std::istream& operator>>(std::istream& in, CQxWordList& list) {
+  uint32_t n = 0;
+  if (!QxReadU32(in, &n)) return in;
+  if (n > CQxWordList::kMaxWords || !QxStreamCanHold(in, n, 16)) {
+    in.setstate(std::ios::failbit);
+    return in;
+  }
+  std::vector<CQxWord> words;
+  for (uint32_t i = 0; i < n; ++i) {
+    CQxString spelling;
+    uint32_t start, end, flags;
+    if (!(in >> spelling) || !QxReadU32(in, &start) || !QxReadU32(in, &end) || !QxReadU32(in, &flags)) return in;
+    words.emplace_back(spelling, start, end, flags);
+  }
+  list.m_words = std::move(words);
+  return in;
+}
