@@ -50,6 +50,32 @@ class CQxPersistentDataManager : public CQxObject {
   CQxPersistentManagerError& GetError(CQxPersistentManagerError& out, unsigned long clear);
   void ClearError();
 
+  // Users and languages (users_and_languages.cpp). "Male", "Female" and "DasUser" are reserved: they
+  // own the initial references and a context's own data and never enter the user list. A name that
+  // cannot be a file name (QxIsSafeStoreName) is refused with QXSC_NAME_REFUSED.
+  // A missing user list is created empty by GetUserList and CreateUser only.
+  unsigned long GetUserList(CQxUserList& out);
+  // QXSC_NO_USER when the name is not listed.
+  unsigned long LoadUser(CQxUser& out, const CQxString& name);
+  unsigned long UserExist(const CQxString& name);
+  // Inserts or replaces the user; gives him the initial references of every language he selects that
+  // he has none for, and stored mail settings. QXSC_USER_LIST_NOT_SAVED when the list cannot be saved.
+  unsigned long CreateUser(const CQxUser& user);
+  // Removes the user with his mail settings, references and training log; QXSC_NO_USER,
+  // QXSC_USER_LIST_NOT_SAVED. Later steps do not change the result.
+  unsigned long DeleteUser(const CQxString& name);
+  // Overwrites the user's references for the language with the initial ones of his sex.
+  unsigned long SetInitialAcousticalReferences(const CQxUser& user, const CQxString& language_name);
+  // LOG\<user>.LOG below the log root (the folder is created); 0 (out unchanged) for an unsafe name.
+  unsigned long GetUserTrainingLogFileName(const CQxString& user_name, CQxFileName& out);
+  // QXSE_LOG_NOT_DELETED when the file cannot be deleted.
+  unsigned long DeleteUserTrainingLogFile(const CQxString& user_name);
+  // The names of the stored languages in list order.
+  unsigned long GetLanguageList(CQxChunkValueList<CQxString>& out);
+
+  // Deletes the storage's leftovers of interrupted writes (salvage.cpp).
+  unsigned long SalvageDataBase();
+
   // Drops every cached object that nobody holds and claims the reload of the others. 0 only when a
   // claim failed; *all_removed is 1 when every cache was emptied.
   unsigned long PurgeCaches(unsigned long& all_removed);
@@ -256,7 +282,22 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long IsFreezedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
   unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name);
 
+ protected:
+  // Copies the source user's references for the language to the target user.
+  unsigned long CopyArf(const CQxString& source_user, const CQxString& target_user, const CQxString& language_name);
+  // Removes the user language models, lexica and contexts that no user selects any more; changes
+  // nothing when the user list cannot be read or the context list cannot be locked (clean_up.cpp).
+  void CleanUpContexts();
+
  private:
+  // Runs a step (an undo, an unlock) and puts the error record back as it was before it, so the
+  // error of the step that failed stays the one reported.
+  template <class Step>
+  void KeepingError(Step&& step) {
+    CQxPersistentManagerError saved = m_error;
+    step();
+    m_error = saved;
+  }
   // Builds the storage, handlers and caches once; 0 (nothing changes) when already initialised.
   unsigned long Initialize(const CQxFileName& storage_root, const CQxFileName& file_root);
 

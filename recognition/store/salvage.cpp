@@ -1,0 +1,7 @@
+// Salvage: the storage's sweep of what interrupted writes and deletions left behind.
+#include "recognition/store/persistent_data_manager.h"
+
+unsigned long CQxPersistentDataManager::SalvageDataBase() {
+  CQxPersistentManagerLock lock(m_lock);
+  return m_storage->RemoveTemporaryFiles();
+}

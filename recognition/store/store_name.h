@@ -1,0 +1,16 @@
+// Names that the store turns into file or folder names (a user's training log, a language's
+// import folder) must stay one plain name inside their folder.
+#ifndef RECOGNITION_STORE_STORE_NAME_H
+#define RECOGNITION_STORE_STORE_NAME_H
+
+#include "platform/basalk.h"
+
+// False for an empty name, "." or "..", a name holding "..", a path separator, a drive colon, a
+// character Windows refuses in file names (< > " | ? *), a control character, and the device names
+// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case).
+bool QxIsSafeStoreName(const CQxString& name);
+
+// folder with name appended as one folder level; false (out unchanged) for an unsafe name.
+bool QxAppendSafeFolder(const CQxFileName& folder, const CQxString& name, CQxFileName* out);
+
+#endif  // RECOGNITION_STORE_STORE_NAME_H

@@ -1,0 +1,71 @@
+// Fixture of the tests of the manager's high-level operations: a manager over a private folder, with
+// its protected operations opened to the tests, and builders of users, contexts and selections.
+#ifndef RECOGNITION_STORE_TESTS_STORE_OPERATIONS_FIXTURE_H
+#define RECOGNITION_STORE_TESTS_STORE_OPERATIONS_FIXTURE_H
+
+#include <memory>
+
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/store_error.h"
+#include "recognition/store/tests/store_fixture.h"
+
+class TestManager : public CQxPersistentDataManager {
+ public:
+  using CQxPersistentDataManager::CQxPersistentDataManager;
+  using CQxPersistentDataManager::CleanUpContexts;
+  using CQxPersistentDataManager::CopyArf;
+};
+
+class StoreOperationsTest : public StoreFolderTest {
+ protected:
+  void SetUp() override {
+    StoreFolderTest::SetUp();
+    m_manager = std::make_unique<TestManager>(CQxFileName(m_folder), CQxFileName(m_folder));
+  }
+
+  // Selection name, context, lexicon, language model, language.
+  static CQxContextSelection Selection(const char* name, const char* context, const char* lexicon, const char* model,
+                                       const char* language = "English") {
+    return CQxContextSelection(name, lexicon, model, context, language, "Topic");
+  }
+  static CQxUser User(const char* name, unsigned long sex, std::initializer_list<CQxContextSelection> selections) {
+    CQxUser user(name, sex);
+    for (const CQxContextSelection& s : selections) user.GetContextSelectionList().Add(s);
+    if (selections.size() != 0) user.SetDefaultContextSelection(*selections.begin());
+    return user;
+  }
+  // A context whose lexica are {lexicon name, owner, {model name, owner}...}.
+  struct ModelSpec {
+    const char* name;
+    const char* owner;
+  };
+  struct LexiconSpec {
+    const char* name;
+    const char* owner;
+    std::initializer_list<ModelSpec> models;
+  };
+  static CQxContext Context(const char* name, std::initializer_list<LexiconSpec> lexica, const char* language = "English") {
+    CQxContext context(name, CQxTopic("Topic"), CQxLanguage(language));
+    for (const LexiconSpec& l : lexica) {
+      CQxLexiconData lexicon(l.name, name, l.owner, 0);
+      for (const ModelSpec& m : l.models) lexicon.AddLanguageModelData(CQxLanguageModelData(m.name, l.name, m.owner, 0));
+      context.GetLexiconDataList().Add(lexicon);
+    }
+    return context;
+  }
+  CQxUserList StoredUsers() {
+    CQxUserList users;
+    m_manager->LoadUserList(users);
+    return users;
+  }
+  CQxContextList StoredContexts() {
+    CQxContextList contexts;
+    m_manager->LoadContextList(contexts);
+    return contexts;
+  }
+  unsigned long Code() { return m_manager->GetError(1); }
+
+  std::unique_ptr<TestManager> m_manager;
+};
+
+#endif  // RECOGNITION_STORE_TESTS_STORE_OPERATIONS_FIXTURE_H

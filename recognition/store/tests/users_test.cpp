@@ -1,0 +1,147 @@
+// Users and languages through the manager: creation with initial references, replacement with
+// clean-up, deletion with everything around a user, refused names, the training log and languages.
+#include <gtest/gtest.h>
+
+#include "recognition/store/tests/store_operations_fixture.h"
+
+namespace {
+
+class UsersTest : public StoreOperationsTest {
+ protected:
+  // "Female" references have 3 segments, "Male" ones 2, so a copy shows its source.
+  void StoreInitialReferences(const char* language) {
+    ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(3), "Female", language), 1u);
+    ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(2), "Male", language), 1u);
+  }
+  unsigned long Segments(const char* user, const char* language) {
+    const CQxAcousticalReferences* r = m_manager->LoadAcousticalReferences(user, language);
+    if (!r) return 0;
+    unsigned long n = r->GetNumOfSegments();
+    m_manager->UnLoadAcousticalReferences(user, language);
+    return n;
+  }
+};
+
+TEST_F(UsersTest, NewUserGetsInitialReferencesForEveryLanguageHeSelects) {
+  StoreInitialReferences("English");
+  StoreInitialReferences("German");
+  CQxUser anna = User("Anna", 1, {Selection("s1", "News", "L", "M"), Selection("s2", "Nachrichten", "L", "M", "German")});
+  EXPECT_EQ(m_manager->CreateUser(anna), 1u);
+  EXPECT_EQ(Segments("Anna", "English"), 3u);
+  EXPECT_EQ(Segments("Anna", "German"), 3u);
+  EXPECT_EQ(m_manager->ExistMailSettings("Anna"), 1u) << "every user has stored mail settings";
+  CQxUser loaded;
+  EXPECT_EQ(m_manager->LoadUser(loaded, "Anna"), 1u);
+  EXPECT_TRUE(loaded == anna);
+  EXPECT_EQ(m_manager->CreateUser(User("Bert", 0, {Selection("s1", "News", "L", "M")})), 1u);
+  EXPECT_EQ(Segments("Bert", "English"), 2u) << "a male user gets the male references";
+}
+
+TEST_F(UsersTest, ReplacedUserKeepsHisReferencesAndUnselectedModelsAreCleanedUp) {
+  StoreInitialReferences("English");
+  ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
+  CQxContextList contexts;
+  contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"Mine", "Anna"}}}}));
+  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News"),
+                                                     Selection("s2", "News", "News", "Mine")})), 1u);
+  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
+  EXPECT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
+  EXPECT_EQ(Segments("Anna", "English"), 7u) << "stored references are kept";
+  EXPECT_EQ(StoredUsers().Length(), 1u);
+  const CQxLexiconData& lexicon = StoredContexts().Get(0).GetLexiconDataList().Get(0);
+  EXPECT_EQ(lexicon.GetLanguageModelDataList().Find("Mine"), -1) << "the model nobody selects any more goes";
+  EXPECT_GE(lexicon.GetLanguageModelDataList().Find("News"), 0) << "the context's own model stays";
+}
+
+TEST_F(UsersTest, ReservedNamesExistAndOthersOnlyWhenListed) {
+  for (const char* name : {"Male", "Female", "DasUser"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(m_manager->UserExist(name), 1u);
+  }
+  EXPECT_EQ(m_manager->UserExist("Anna"), 0u);
+  EXPECT_EQ(m_manager->ExistUserList(), 0u) << "UserExist creates no list";
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {})), 1u);
+  EXPECT_EQ(m_manager->UserExist("Anna"), 1u);
+}
+
+TEST_F(UsersTest, DeleteUnknownUserReportsNoUserAndLeavesTheListUnlocked) {
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {})), 1u);
+  EXPECT_EQ(m_manager->DeleteUser("Bob"), 0u);
+  EXPECT_EQ(Code(), QXSC_NO_USER);
+  CQxUser user;
+  EXPECT_EQ(m_manager->LoadUser(user, "Bob"), 0u);
+  EXPECT_EQ(Code(), QXSC_NO_USER);
+  EXPECT_EQ(m_manager->CreateUser(User("Bob", 0, {})), 1u) << "the user list was left unlocked";
+}
+
+TEST_F(UsersTest, DeleteUserRemovesEverythingAroundHim) {
+  StoreInitialReferences("English");
+  CQxContextList contexts;
+  contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}}}}));
+  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
+  CQxFileName log;
+  ASSERT_EQ(m_manager->GetUserTrainingLogFileName("Anna", log), 1u);
+  ASSERT_EQ(QxWriteFileAtomically(log.GetOSString(), "trained"), 1u);
+  EXPECT_EQ(m_manager->DeleteUser("Anna"), 1u);
+  EXPECT_EQ(StoredUsers().Length(), 0u);
+  EXPECT_EQ(m_manager->ExistMailSettings("Anna"), 0u);
+  EXPECT_EQ(m_manager->ExistAcousticalReferences("Anna", "English"), 0u);
+  EXPECT_FALSE(OnDisk(log.GetOSString()));
+  EXPECT_EQ(m_manager->ExistAcousticalReferences("Female", "English"), 1u);
+}
+
+TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
+  constexpr const char* kNames[] = {"", "..", "..\\..\\evil", "a/b", "a\\b", "C:evil", "bad\x01name", "bad\nname",
+                                    "CON",  "nul.txt", "com1", "LPT9", "a*b", "a?b", "Male", "DasUser"};
+  for (const char* name : kNames) {
+    SCOPED_TRACE(std::string("name \"") + name + "\"");
+    EXPECT_EQ(m_manager->CreateUser(User(name, 0, {})), 0u);
+    EXPECT_EQ(Code(), QXSC_NAME_REFUSED);
+  }
+  EXPECT_EQ(m_manager->ExistUserList(), 0u) << "nothing was stored";
+  CQxFileName poisoned("C:\\poison\\x.y");
+  EXPECT_EQ(m_manager->GetUserTrainingLogFileName("..\\escape", poisoned), 0u);
+  EXPECT_EQ(poisoned.GetOSString(), CQxString("C:\\poison\\x.y"));
+  EXPECT_EQ(m_manager->DeleteUserTrainingLogFile("..\\escape"), 0u);
+  for (const char* name : {"Anna", "Jean-Luc O'Neill", "user.name", "Console"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(m_manager->CreateUser(User(name, 0, {})), 1u);
+  }
+}
+
+TEST_F(UsersTest, TrainingLogLiesInItsFolderBelowTheLogRoot) {
+  CQxFileName log;
+  EXPECT_FALSE(CQxFileSystemDirectory(Path("LOG")).IsOnDisk());
+  ASSERT_EQ(m_manager->GetUserTrainingLogFileName("Anna", log), 1u);
+  EXPECT_EQ(log.GetOSString(), Path("LOG\\Anna.LOG"));
+  EXPECT_TRUE(CQxFileSystemDirectory(Path("LOG")).IsOnDisk()) << "the folder is created";
+  EXPECT_EQ(m_manager->DeleteUserTrainingLogFile("Anna"), 1u) << "no log to delete is no failure";
+}
+
+TEST_F(UsersTest, LanguageListGivesTheNamesInOrder) {
+  CQxChunkValueList<CQxString> names;
+  EXPECT_EQ(m_manager->GetLanguageList(names), 0u) << "no stored language list";
+  CQxLanguageList languages;
+  languages.Add(CQxLanguage("English"));
+  languages.Add(CQxLanguage("German"));
+  ASSERT_EQ(m_manager->CreateLanguageList(languages), 1u);
+  names.Append("stale");
+  ASSERT_EQ(m_manager->GetLanguageList(names), 1u);
+  ASSERT_EQ(names.Length(), 2u);
+  EXPECT_EQ(names.Get(0), CQxString("English"));
+  EXPECT_EQ(names.Get(1), CQxString("German"));
+}
+
+TEST_F(UsersTest, SetInitialReferencesOverwritesTheUsersOwn) {
+  StoreInitialReferences("English");
+  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(9), "Anna", "English"), 1u);
+  EXPECT_EQ(m_manager->SetInitialAcousticalReferences(User("Anna", 1, {}), "English"), 1u);
+  EXPECT_EQ(Segments("Anna", "English"), 3u);
+  EXPECT_EQ(m_manager->SetInitialAcousticalReferences(User("Anna", 1, {}), "French"), 0u);
+  EXPECT_NE(Code(), 0u);
+  EXPECT_EQ(m_manager->IsLockedAcousticalReferences("Anna", "English"), 0u) << "nothing stays locked";
+}
+
+}  // namespace

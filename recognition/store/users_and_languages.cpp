@@ -1,0 +1,184 @@
+// Users and languages: the user list with the references, mail settings and training log around
+// each user, and the language list.
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/store_error.h"
+#include "recognition/store/store_name.h"
+
+namespace {
+
+constexpr const char* kMale = "Male";
+constexpr const char* kFemale = "Female";
+constexpr const char* kContextOwner = "DasUser";
+
+const char* InitialReferencesOwner(const CQxUser& user) { return user.GetSex() != 0 ? kFemale : kMale; }
+
+}  // namespace
+
+unsigned long CQxPersistentDataManager::GetUserList(CQxUserList& out) {
+  CQxPersistentManagerLock lock(m_lock);
+  if (ExistUserList()) return LoadUserList(out);
+  out.RemoveAll();
+  return CreateUserList(out);
+}
+
+unsigned long CQxPersistentDataManager::LoadUser(CQxUser& out, const CQxString& name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxUserList users;
+  LoadUserList(users);
+  long index = users.Find(name);
+  if (index < 0) {
+    m_error.SetErrorID(QXSC_NO_USER);
+    return 0;
+  }
+  out = users.Get(static_cast<unsigned long>(index));
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::UserExist(const CQxString& name) {
+  CQxPersistentManagerLock lock(m_lock);
+  if (name == kContextOwner || name == kFemale || name == kMale) return 1;
+  CQxUserList users;
+  if (!LoadUserList(users)) return 0;
+  return users.Find(name) >= 0 ? 1 : 0;
+}
+
+unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
+  CQxPersistentManagerLock lock(m_lock);
+  const CQxString& name = user.GetName();
+  // The reserved owners never enter the list, and a user's name names his training log file.
+  if (!QxIsSafeStoreName(name) || name == kContextOwner || name == kFemale || name == kMale) {
+    m_error.ClearErrorCode();
+    m_error.SetErrorID(QXSC_NAME_REFUSED);
+    return 0;
+  }
+  if (!ExistUserList()) CreateUserList(CQxUserList());
+  CQxUserList users;
+  if (!LoadLockUserList(users)) return 0;
+  long index = users.Find(name);
+  bool replaced = index >= 0;
+  if (replaced) {
+    users.Get(static_cast<unsigned long>(index)) = user;
+  } else {
+    users.Insert(user);
+  }
+  const char* source = InitialReferencesOwner(user);
+  auto give_references = [&](const CQxContextSelection& selection) {
+    if (!ExistAcousticalReferences(name, selection.GetLanguageName())) CopyArf(source, name, selection.GetLanguageName());
+  };
+  const CQxNamedSet<CQxContextSelection>& selections = user.GetContextSelectionList();
+  for (unsigned long i = 0; i < selections.Length(); ++i) give_references(selections.Get(i));
+  give_references(user.GetDefaultContextSelection());
+  if (!SaveUserList(users)) {
+    UnLockUserList();
+    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    return 0;
+  }
+  UnLockUserList();
+  CQxMailSettings settings;
+  LoadMailSettings(settings, name);
+  CreateMailSettings(settings, name);
+  if (replaced) CleanUpContexts();
+  m_error.ClearErrorCode();
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::DeleteUser(const CQxString& name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxUserList users;
+  if (!LoadLockUserList(users)) return 0;
+  long index = users.Find(name);
+  if (index < 0) {
+    UnLockUserList();
+    m_error.SetErrorID(QXSC_NO_USER);
+    return 0;
+  }
+  users.Delete(static_cast<unsigned long>(index));
+  if (!SaveUserList(users)) {
+    UnLockUserList();
+    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    return 0;
+  }
+  UnLockUserList();
+  DeleteMailSettings(name);
+  CQxContextList contexts;
+  LoadContextList(contexts);
+  for (unsigned long i = 0; i < contexts.Length(); ++i) {
+    const CQxString& language = contexts.Get(i).GetLanguage().GetName();
+    if (ExistAcousticalReferences(name, language)) DeleteAcousticalReferences(name, language);
+  }
+  DeleteUserTrainingLogFile(name);
+  CleanUpContexts();
+  m_error.ClearErrorCode();
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::SetInitialAcousticalReferences(const CQxUser& user,
+                                                                       const CQxString& language_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  const CQxString source_name = InitialReferencesOwner(user);
+  const CQxString& target_name = user.GetName();
+  const CQxAcousticalReferences* source = LoadAcousticalReferences(source_name, language_name);
+  if (!source) return 0;
+  auto unload_source = [&] { KeepingError([&] { UnLoadAcousticalReferences(source_name, language_name); }); };
+  CQxAcousticalReferences* target = LockAcousticalReferences(target_name, language_name);
+  if (!target) {
+    unload_source();
+    return 0;
+  }
+  *target = *source;
+  unsigned long saved = SaveAcousticalReferences(target_name, language_name);
+  KeepingError([&] { UnLockAcousticalReferences(target_name, language_name); });
+  unload_source();
+  return saved;
+}
+
+unsigned long CQxPersistentDataManager::CopyArf(const CQxString& source_user, const CQxString& target_user,
+                                                const CQxString& language_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  const CQxAcousticalReferences* source = LoadAcousticalReferences(source_user, language_name);
+  if (!source) return 0;
+  CQxAcousticalReferences copy = *source;
+  UnLoadAcousticalReferences(source_user, language_name);
+  return CreateAcousticalReferences(copy, target_user, language_name);
+}
+
+unsigned long CQxPersistentDataManager::GetUserTrainingLogFileName(const CQxString& user_name, CQxFileName& out) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxFileName log;
+  if (!QxIsSafeStoreName(user_name) || !QxAppendSafeFolder(m_log_root, "LOG", &log)) {
+    m_error.SetErrorID(QXSC_NAME_REFUSED);
+    return 0;
+  }
+  CQxFileSystemDirectory(log.GetFolder()).CreateOnDisk();
+  log.SetName(user_name);
+  log.SetExtension("LOG");
+  out = log;
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::DeleteUserTrainingLogFile(const CQxString& user_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxFileName log;
+  if (!QxIsSafeStoreName(user_name) || !QxAppendSafeFolder(m_log_root, "LOG", &log)) {
+    m_error.SetErrorID(QXSC_NAME_REFUSED);
+    return 0;
+  }
+  log.SetName(user_name);
+  log.SetExtension("LOG");
+  CQxFileSystemFile file(log);
+  // A user who never trained has no log: nothing to delete is no failure.
+  if (file.IsOnDisk() && !file.DeleteFromDisk()) {
+    m_error.SetErrorID(QXSE_LOG_NOT_DELETED);
+    return 0;
+  }
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::GetLanguageList(CQxChunkValueList<CQxString>& out) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxLanguageList languages;
+  if (!LoadLanguageList(languages)) return 0;
+  out.RemoveAll();
+  for (unsigned long i = 0; i < languages.Length(); ++i) out.Append(languages.Get(i).GetName());
+  return 1;
+}
