@@ -1,0 +1,160 @@
+#include "recognition/server/core/recognizer_core.h"
+
+#include <windows.h>
+
+#include <new>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void Fail(unsigned long code, const char* function, const char* why) {
+  throw CQxSeriousException(code, function, "CQxRecognizerCore", "", why);
+}
+
+// Every node's symbol must be a symbol of the inventory with at most the search's states, and every
+// word id within the range.
+bool TreeFits(const CQxPhoneticTree& tree, const std::vector<uint32_t>& last_state, unsigned long range) {
+  std::vector<const TRE_NODE_t*> stack{&tree.GetRoot()};
+  bool root = true;
+  while (!stack.empty()) {
+    const TRE_NODE_t* node = stack.back();
+    stack.pop_back();
+    if (!root && (node->symbol >= last_state.size() || node->word_id > range)) return false;
+    root = false;
+    for (uint32_t i = 0; i < node->child_count; ++i) stack.push_back(&node->children[i]);
+  }
+  return true;
+}
+
+}  // namespace
+
+void CQxRecognizerCore::Install(const CQxRecognizerParameters& parameters) {
+  Uninstall();
+  using P = CQxRecognizerParameters;
+  for (P::Field f : {P::kWorkListCapacity, P::kActiveNodeCapacity, P::kTokenCapacity, P::kInstanceCapacity,
+                     P::kWordEndCapacity, P::kCandidateCapacity}) {
+    const uint32_t capacity = parameters.Get(f);
+    if (capacity == 0 || capacity > kMaxCapacity) Fail(kErrorBadModels, "Install", "pool capacity out of range");
+  }
+  try {
+    m_search.Install(parameters);
+  } catch (const std::bad_alloc&) {
+    m_search.Install(CQxRecognizerParameters());
+    Fail(kErrorNoMemory, "Install", "");
+  }
+  m_parameters = parameters;
+  m_settings.target_active_nodes = static_cast<int32_t>(parameters.Get(P::kTargetActiveNodes));
+  m_settings.lookahead_beam = static_cast<int32_t>(parameters.Get(P::kLookaheadBeam));
+  m_settings.word_penalty = static_cast<int32_t>(parameters.Get(P::kWordPenalty));
+  m_settings.max_beam = static_cast<int32_t>(parameters.Get(P::kPruningThreshold));
+  m_settings.word_end_beam = static_cast<int32_t>(static_cast<int64_t>(m_settings.max_beam) *
+                                                  static_cast<int32_t>(parameters.Get(P::kWordEndBeamPercent)) / 100);
+  m_settings.self_loop_penalty = static_cast<int32_t>(parameters.Get(P::kSelfLoopPenalty));
+  m_settings.skip_penalty = static_cast<int32_t>(parameters.Get(P::kSkipPenalty));
+  m_search.SetSettings(m_settings);
+  m_installed = true;
+}
+
+void CQxRecognizerCore::Uninstall() {
+  if (!m_installed) return;
+  m_search.Install(CQxRecognizerParameters());
+  m_installed = m_ready = m_started = false;
+}
+
+void CQxRecognizerCore::Init(CQxPhoneticTree& tree, CQxAcousticalReferences& references,
+                             CQxLanguageModelInterface& language_model, CQxRecSymInventory& symbols,
+                             unsigned long word_id_range, unsigned long artificial_begin, unsigned long silence,
+                             unsigned long no_word) {
+  m_ready = m_started = false;
+  if (!m_installed) Fail(kErrorBadModels, "Init", "no parameters installed");
+  const unsigned long s = symbols.GetNumOfRecSyms();
+  if (s == 0 || s > kMaxSymbols || symbols.NumberOfMonophones() == 0)
+    Fail(kErrorBadModels, "Init", "symbol inventory out of range");
+  if (word_id_range > 0xFFFF || artificial_begin > word_id_range || silence > word_id_range || no_word > 0xFFFF ||
+      tree.GetNoWordID() != no_word)
+    Fail(kErrorBadModels, "Init", "word ids out of range");
+  std::vector<uint32_t> last_state(s);
+  for (unsigned long i = 0; i < s; ++i) {
+    last_state[i] = static_cast<uint32_t>(symbols.GetSymbolPtr(i)->GetLastState());
+    if (last_state[i] + 1 > Search::kMaxStates) Fail(kErrorBadModels, "Init", "symbol with too many states");
+  }
+  if (!TreeFits(tree, last_state, word_id_range)) Fail(kErrorBadModels, "Init", "tree does not fit the models");
+  if (symbols.GetAttachedReferences() != &references && !symbols.AttachSegments(references))
+    Fail(kErrorBadModels, "Init", "references hold too few segments");
+
+  references.ConvertForDistanceCalc(1);
+  const CQxAcModelParameter& model = references.GetAcModelParameter();
+  m_settings.self_loop_penalty = static_cast<int32_t>(model.SelfLoopPenalty());
+  m_settings.skip_penalty = static_cast<int32_t>(model.SkipPenalty());
+  m_settings.max_beam = static_cast<int32_t>((model.RecognitionSpeed() * 0.2 * 0.01 + 1.0) * model.PruningThreshold());
+  m_settings.word_end_beam = static_cast<int32_t>(
+      static_cast<uint32_t>(m_parameters.Get(CQxRecognizerParameters::kWordEndBeamPercent)) *
+      static_cast<uint32_t>(m_settings.max_beam) / 100);
+  language_model.SetWeight(model.LanguageModelWeight());
+  try {
+    m_scorer.Init(symbols, references);
+    m_search.Bind(tree, symbols, m_scorer, m_result, language_model, static_cast<uint32_t>(word_id_range),
+                  static_cast<uint32_t>(silence), static_cast<uint32_t>(no_word));
+  } catch (const std::bad_alloc&) {
+    Fail(kErrorNoMemory, "Init", "");
+  }
+  m_search.SetSettings(m_settings);
+  m_search.SetPhonemeMode(false);
+  m_search.SetDynamicThresholdMode(false);
+  m_context = artificial_begin;
+  m_ready = true;
+}
+
+void CQxRecognizerCore::SetPruningThreshold(const long& threshold) {
+  m_settings.max_beam = static_cast<int32_t>(threshold);
+  m_settings.word_end_beam = static_cast<int32_t>(
+      static_cast<uint32_t>(threshold) *
+      static_cast<uint32_t>(m_parameters.Get(CQxRecognizerParameters::kWordEndBeamPercent)) / 100);
+  m_search.SetSettings(m_settings);
+}
+
+void CQxRecognizerCore::StartDict() {
+  m_result.ClearResults();
+  if (!m_ready) return;
+  m_scorer.Start();
+  m_search.Start(static_cast<uint32_t>(m_context));
+  m_warm_up = m_scorer.RowCount();
+  m_started = true;
+}
+
+unsigned long CQxRecognizerCore::ProcessFeature(const CQxVector<unsigned char, 32>& feature,
+                                                const unsigned long& time_ms) {
+  if (!m_started) return 0;
+  m_scorer.ScoreFeatureVector(feature.GetComponentPtr(), static_cast<uint32_t>(time_ms));
+  if (m_warm_up > 0 && --m_warm_up > 0) return 1;
+  m_search.Frame(m_scorer.SearchTime(), true);
+  return 1;
+}
+
+unsigned long CQxRecognizerCore::ProcessFrame(const char*, unsigned long, const unsigned long&) {
+  static bool told = false;
+  if (!told) {
+    told = true;
+    OutputDebugStringA("CQxRecognizerCore::ProcessFrame: no audio front end in this core, frame dropped\n");
+  }
+  return 0;
+}
+
+void CQxRecognizerCore::StopDict_Fr() {
+  if (!m_started) return;
+  m_search.Stop();
+  m_context = m_search.ContextWord();
+  m_started = false;
+}
+
+void CQxRecognizerCore::SetStatistics(const CQxRecognizerStatistics& statistics) {
+  m_statistics = statistics;
+  m_statistics.Set(CQxRecognizerStatistics::kFrames, 0);
+}
+
+void CQxRecognizerCore::UpdateStatistics() {
+  if (!m_started || m_warm_up > 0) return;
+  uint32_t figures[5];
+  m_search.Figures(figures);
+  m_statistics.AddFrame(figures);
+}
