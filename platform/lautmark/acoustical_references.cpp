@@ -48,7 +48,8 @@ MSB_t* CQxAcousticalReferences::GetMSBPtr(unsigned long model) {
 std::ostream& operator<<(std::ostream& out, const CQxAcousticalReferences& references) {
   QxWriteU32(out, CQxAcousticalReferences::kStreamTag);
   QxWriteU32(out, CQxAcousticalReferences::kStreamVersion);
-  out << references.m_model_parameter << references.m_general_info << references.m_train_result;
+  out << references.m_model_parameter << references.m_general_info << references.m_train_result
+      << references.m_front_end;
   QxWriteU32(out, static_cast<uint32_t>(references.m_segments.size()));
   for (const CQxRcgSegment& s : references.m_segments) out << s;
   return out;
@@ -62,7 +63,8 @@ std::istream& operator>>(std::istream& in, CQxAcousticalReferences& references) 
     return in;
   }
   CQxAcousticalReferences r;
-  if (!(in >> r.m_model_parameter >> r.m_general_info >> r.m_train_result) || !QxReadU32(in, &count)) return in;
+  if (!(in >> r.m_model_parameter >> r.m_general_info >> r.m_train_result >> r.m_front_end) || !QxReadU32(in, &count))
+    return in;
   // Every segment takes at least its two u32 counts.
   if (count > CQxAcousticalReferences::kMaxSegments || !QxStreamCanHold(in, count, 8)) {
     in.setstate(std::ios::failbit);

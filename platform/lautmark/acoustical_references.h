@@ -1,11 +1,11 @@
 // CQxAcousticalReferences: the acoustic models of one user and language: an indexed set of
-// recognition segments (CQxRcgSegment), the model parameters, the training history and the last
-// training result. Recognizers score against the segments' distance form; trainers edit the
+// recognition segments (CQxRcgSegment), the model parameters, the training history, the last
+// training result and the front-end descriptor of the features the models were trained on. Recognizers score against the segments' distance form; trainers edit the
 // master copies. Segment ids are indexes into the set; the recognition-symbol inventory maps its
 // symbols onto them (AttachSegments).
 //
 // Stream form: u32 tag 0x52415851 ("QXAR"), u32 form version (1), the model parameters, the general
-// information, the training result, u32 segment count (at most kMaxSegments), then each segment.
+// information, the training result, the front-end descriptor, u32 segment count (at most kMaxSegments), then each segment.
 // Readers refuse another tag or version and any oversized count with failbit and leave the object
 // unchanged; the distance form is never stored (a read object is unconverted).
 #ifndef PLATFORM_LAUTMARK_ACOUSTICAL_REFERENCES_H
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/lautmark/ac_model_parameter.h"
+#include "platform/lautmark/feature_descriptors.h"
 #include "platform/lautmark/general_info.h"
 #include "platform/lautmark/rcg_segment.h"
 #include "platform/lautmark/train_result.h"
@@ -46,6 +47,8 @@ class CQxAcousticalReferences : public CQxObject {
   const CQxGeneralInfo& GetGeneralInfo() const { return m_general_info; }
   CQxTrainResult& GetTrainResult() { return m_train_result; }
   const CQxTrainResult& GetTrainResult() const { return m_train_result; }
+  CQxFrontEndDescriptor& GetFrontEndDescriptor() { return m_front_end; }
+  const CQxFrontEndDescriptor& GetFrontEndDescriptor() const { return m_front_end; }
 
   // Distance form of every segment (see CQxRcgSegment); idempotent both ways. Recognizers call
   // ConvertForDistanceCalc(1) before scoring; trainers bracket alignments with the pair.
@@ -65,6 +68,7 @@ class CQxAcousticalReferences : public CQxObject {
   CQxAcModelParameter m_model_parameter;
   CQxGeneralInfo m_general_info;
   CQxTrainResult m_train_result;
+  CQxFrontEndDescriptor m_front_end;
   std::vector<CQxRcgSegment> m_segments;
 };
 

@@ -17,6 +17,7 @@ CQxAcousticalReferences MakeReferences() {
   refs.GetGeneralInfo().IncrementNrTrainings();
   refs.GetTrainResult().SetNrDeletedProtos(4);
   refs.GetTrainResult().GetAdResults().Set(1, 2, 3, 4, 5);
+  refs.GetFrontEndDescriptor().Append(CQxFeatureDescriptor(1));
   for (unsigned long s = 0; s < 3; ++s) {
     CQxRcgSegment* seg = refs.GetSegmentPtr(s);
     seg->SetFallBackID(s);
@@ -36,7 +37,8 @@ bool SameReferences(const CQxAcousticalReferences& a, const CQxAcousticalReferen
   if (!(a.GetAcModelParameter() == b.GetAcModelParameter()) || !(a.GetGeneralInfo() == b.GetGeneralInfo()) ||
       a.GetNumOfSegments() != b.GetNumOfSegments() ||
       a.GetTrainResult().GetNrDeletedProtos() != b.GetTrainResult().GetNrDeletedProtos() ||
-      a.GetTrainResult().GetAdResults().GetMeanWinLength() != b.GetTrainResult().GetAdResults().GetMeanWinLength())
+      a.GetTrainResult().GetAdResults().GetMeanWinLength() != b.GetTrainResult().GetAdResults().GetMeanWinLength() ||
+      !a.GetFrontEndDescriptor().IsEqual(b.GetFrontEndDescriptor()))
     return false;
   for (unsigned long s = 0; s < a.GetNumOfSegments(); ++s)
     if (!a.GetSegmentPtr(s)->SameMaster(*b.GetSegmentPtr(s))) return false;
@@ -65,8 +67,11 @@ TEST(AcousticalReferencesStream, RoundTripKeepsEverythingAndIsUnconverted) {
 
 TEST(AcousticalReferencesStream, BadInputFailsAndLeavesObjectUnchanged) {
   const std::string good = Image(MakeReferences());
-  // Offsets: tag 0, version 4, model parameters 8 (46 bytes), general info 54 (20), train result 74 (32),
-  // segment count 106, first segment 110 (fallback, then prototype count at 114).
+  // Offsets: tag 0, version 4, then the fixed records and the front end; the segment count ends the
+  // image of references without segments; the first segment's prototype count follows its fallback.
+  CQxAcousticalReferences header_only = MakeReferences();
+  header_only.SetNumOfSegments(0);
+  const size_t count_at = Image(header_only).size() - 4, protos_at = count_at + 8;
   struct Case {
     const char* name;
     size_t offset;  // where to patch (npos: truncate instead)
@@ -76,11 +81,11 @@ TEST(AcousticalReferencesStream, BadInputFailsAndLeavesObjectUnchanged) {
   const Case kCases[] = {
       {"wrong tag", 0, 0x12345678, 0},
       {"unknown version", 4, 2, 0},
-      {"segment count beyond limit", 106, CQxAcousticalReferences::kMaxSegments + 1, 0},
-      {"segment count beyond stream", 106, 50000, 0},
-      {"prototype count beyond limit", 114, CQxRcgSegment::kMaxPrototypes + 1, 0},
-      {"prototype count huge", 114, 0xFFFFFFFF, 0},
-      {"truncated in a prototype", std::string::npos, 0, 200},
+      {"segment count beyond limit", count_at, CQxAcousticalReferences::kMaxSegments + 1, 0},
+      {"segment count beyond stream", count_at, 50000, 0},
+      {"prototype count beyond limit", protos_at, CQxRcgSegment::kMaxPrototypes + 1, 0},
+      {"prototype count huge", protos_at, 0xFFFFFFFF, 0},
+      {"truncated in a prototype", std::string::npos, 0, protos_at + 40},
       {"truncated in the header", std::string::npos, 0, 30},
   };
   for (const Case& c : kCases) {
