@@ -1,7 +1,5 @@
 #include "recognition/server/core/recognizer_core.h"
 
-#include <windows.h>
-
 #include <new>
 #include <vector>
 
@@ -117,27 +115,41 @@ void CQxRecognizerCore::StartDict() {
   m_result.ClearResults();
   if (!m_ready) return;
   m_scorer.Start();
+  m_front_end.Start();
   m_search.Start(static_cast<uint32_t>(m_context));
   m_warm_up = m_scorer.RowCount();
   m_started = true;
 }
 
+void CQxRecognizerCore::FeatureStep(const uint8_t* feature, uint32_t time_ms, bool apply_dynamic_rule) {
+  m_scorer.ScoreFeatureVector(feature, time_ms);
+  if (m_warm_up > 0 && --m_warm_up > 0) return;
+  m_search.Frame(m_scorer.SearchTime(), apply_dynamic_rule);
+}
+
 unsigned long CQxRecognizerCore::ProcessFeature(const CQxVector<unsigned char, 32>& feature,
                                                 const unsigned long& time_ms) {
   if (!m_started) return 0;
-  m_scorer.ScoreFeatureVector(feature.GetComponentPtr(), static_cast<uint32_t>(time_ms));
-  if (m_warm_up > 0 && --m_warm_up > 0) return 1;
-  m_search.Frame(m_scorer.SearchTime(), true);
+  FeatureStep(feature.GetComponentPtr(), static_cast<uint32_t>(time_ms), true);
   return 1;
 }
 
-unsigned long CQxRecognizerCore::ProcessFrame(const char*, unsigned long, const unsigned long&) {
-  static bool told = false;
-  if (!told) {
-    told = true;
-    OutputDebugStringA("CQxRecognizerCore::ProcessFrame: no audio front end in this core, frame dropped\n");
-  }
-  return 0;
+unsigned long CQxRecognizerCore::ProcessFrame(const char* samples, unsigned long length, const unsigned long& time_ms) {
+  if (!m_started) return 0;
+  uint8_t features[2][32];
+  uint32_t times[2];
+  const unsigned n = m_front_end.Block(reinterpret_cast<const int16_t*>(samples), length,
+                                       static_cast<uint32_t>(time_ms), features, times);
+  for (unsigned i = 0; i < n; ++i) FeatureStep(features[i], times[i], false);
+  return 1;
+}
+
+void CQxRecognizerCore::StopDict() {
+  if (!m_started) return;
+  m_front_end.SetStop();
+  const unsigned long no_time = 0;
+  for (uint32_t i = 0; i < CQxCoreAudioFrontEnd::kWarmUpBlocks; ++i) ProcessFrame(nullptr, 320, no_time);
+  StopDict_Fr();
 }
 
 void CQxRecognizerCore::StopDict_Fr() {

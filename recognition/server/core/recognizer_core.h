@@ -20,6 +20,7 @@
 #include "platform/numerel/fixed_vector.h"
 #include "platform/tessary.h"
 #include "recognition/models/language_model_interface.h"
+#include "recognition/server/core/core_audio_front_end.h"
 #include "recognition/server/core/core_result.h"
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/phonetic_tree.h"
@@ -56,11 +57,12 @@ class CQxRecognizerCore : public CQxObject {
   void StartDict();
   // One vector with its time stamp (ms); 1 when taken, 0 when the core is not ready.
   unsigned long ProcessFeature(const CQxVector<unsigned char, 32>& feature, const unsigned long& time_ms);
-  // Raw audio is not taken by this core (it has no audio front end): answers 0.
+  // 20 ms of 16 kHz 16-bit audio (length: samples, 320) through the core's own audio front end:
+  // after its warm-up of 26 calls each call searches two frames. 1 when taken, 0 when not ready.
   unsigned long ProcessFrame(const char* samples, unsigned long length, const unsigned long& time_ms);
   void StopDict_Fr();
-  // Without an audio front end nothing is pending: the same as StopDict_Fr.
-  void StopDict() { StopDict_Fr(); }
+  // Drains the audio front end (26 calls without samples), then as StopDict_Fr.
+  void StopDict();
 
   CQxResultWordPath& GetPreview() { return m_result.GetPreview(); }
   // The core's own result object, valid until the next call into the core.
@@ -79,6 +81,7 @@ class CQxRecognizerCore : public CQxObject {
 
  private:
   using Search = CQxTreeSearch<CQxRecognitionCoreResult, CQxLanguageModelInterface>;
+  void FeatureStep(const uint8_t* feature, uint32_t time_ms, bool apply_dynamic_rule);
 
   CQxRecognizerParameters m_parameters;
   bool m_installed = false, m_ready = false, m_started = false;
@@ -87,6 +90,7 @@ class CQxRecognizerCore : public CQxObject {
   Search m_search;
   CQxRecognitionCoreResult m_result;
   CQxRecognizerStatistics m_statistics;
+  CQxCoreAudioFrontEnd m_front_end;
   unsigned long m_context = 0;
   uint32_t m_warm_up = 0;
 };
