@@ -1,6 +1,8 @@
 // The core wrapper: library choice, binding, forwarding, and the paths without a core.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "recognition/server/core/recognizer_core_wrapper.h"
 #include "recognition/server/core/recognizer_parameters.h"
 
@@ -34,6 +36,37 @@ TEST(RecognizerCoreWrapper, ChoosesTheFastLibraryOnlyWhenProcessorAndSettingAllo
     SCOPED_TRACE(c.want);
     EXPECT_STREQ(CQxRecognizerCoreWrapper::ChooseLibrary(c.cpu, c.enabled), c.want);
   }
+}
+
+// The default constructor under a test registry root of its own.
+class DefaultWrapperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CQxRegistryKey::SetRootOverride(CQxString("SOFTWARE\\Vandrel\\Lumetra Brevo Tests\\core_wrapper_") +
+                                    CQxString(std::to_string(QxGetCurrentProcessId())));
+  }
+  void TearDown() override {
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), CQxRegistryKey::KEY_TYPE_MACHINE);
+    root.DeleteSubKey(CQxRecognizerCoreWrapper::kSettingsKey);
+    CQxRegistryKey::SetRootOverride("");
+  }
+};
+
+TEST_F(DefaultWrapperTest, SettingZeroLoadsThePlainCoreEvenWhereTheFastOneExists) {
+  CQxRegistryKey root(CQxRegistryKey::GetRootPath(), CQxRegistryKey::KEY_TYPE_MACHINE);
+  CQxRegistryKey settings;
+  ASSERT_TRUE(root.OpenSubKey(CQxRecognizerCoreWrapper::kSettingsKey, settings, 1));
+  ASSERT_TRUE(settings.SetValue(CQxRecognizerCoreWrapper::kFastEnabledValue, 0ul));
+  CQxRecognizerCoreWrapper wrapper;
+  EXPECT_TRUE(wrapper.HasCore());
+  EXPECT_EQ(wrapper.GetLibraryFileName(), QxGetProgramFolder() + CQxRecognizerCoreWrapper::kPlainLibrary);
+}
+
+TEST_F(DefaultWrapperTest, MissingSettingFollowsTheProcessor) {
+  CQxRecognizerCoreWrapper wrapper;
+  EXPECT_TRUE(wrapper.HasCore());
+  EXPECT_EQ(wrapper.GetLibraryFileName(),
+            QxGetProgramFolder() + CQxRecognizerCoreWrapper::ChooseLibrary(GetCpuType(), 1));
 }
 
 TEST(RecognizerCoreWrapper, MissingLibraryOrMissingEntryPointGivesNoWrapper) {
