@@ -73,6 +73,32 @@ class CQxPersistentDataManager : public CQxObject {
   // The names of the stored languages in list order.
   unsigned long GetLanguageList(CQxChunkValueList<CQxString>& out);
 
+  // Contexts (contexts.cpp). A missing context list is created empty by GetContextList only.
+  unsigned long GetContextList(CQxContextList& out);
+  // QXSC_NO_CONTEXT when the name is not listed (after a failed list load, that load's error).
+  unsigned long LoadContext(CQxContext& out, const CQxString& name);
+  // Removes the context from the list and from every user's selections, then deletes its stored
+  // objects; 1 once the lists are saved. QXSC_NO_CONTEXT when the name is not listed.
+  unsigned long DeleteContext(const CQxString& name);
+
+  // Selections (selections.cpp): a user gets a new selection over a context's lexicon and language
+  // model, shared or as his own copy. After a failure the stored lists and objects are as before.
+  // QXSC_NO_CONTEXT_OR_USER, QXSC_NO_LEXICON, QXSC_NO_LANGUAGE_MODEL for names not found,
+  // QXSC_LEXICON_EXISTS and QXSC_LANGUAGE_MODEL_EXISTS for new names taken, QXSC_SELECTION_REFUSED
+  // when the user has a selection of that name.
+  unsigned long ShareSelection(const CQxString& context_name, const CQxString& lexicon_name,
+                               const CQxString& language_model_name, const CQxString& user_name,
+                               const CQxString& selection_name);
+  unsigned long ShareLexCopyLm(const CQxString& context_name, const CQxString& lexicon_name,
+                               const CQxString& source_language_model_name, const CQxString& user_name,
+                               const CQxString& new_language_model_name, unsigned long language_model_data_number,
+                               const CQxString& selection_name);
+  unsigned long CopySelection(const CQxString& context_name, const CQxString& source_lexicon_name,
+                              const CQxString& source_language_model_name, const CQxString& user_name,
+                              const CQxString& new_lexicon_name, unsigned long lexicon_data_number,
+                              const CQxString& new_language_model_name, unsigned long language_model_data_number,
+                              const CQxString& selection_name);
+
   // Deletes the storage's leftovers of interrupted writes (salvage.cpp).
   unsigned long SalvageDataBase();
 
@@ -283,6 +309,14 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name);
 
  protected:
+  // Indexes of the context and user in the lists and of the lexicon and language model in the
+  // context; 0 with QXSC_NO_CONTEXT_OR_USER, QXSC_NO_LEXICON or QXSC_NO_LANGUAGE_MODEL.
+  unsigned long GetIndexes(long& context_index, long& user_index, long& lexicon_index, long& language_model_index,
+                           const CQxString& context_name, const CQxString& lexicon_name,
+                           const CQxString& language_model_name, const CQxString& user_name,
+                           CQxContextList& contexts, CQxUserList& users);
+  // The user language model of source stored anew under target.
+  unsigned long CopyUserLanguageModel(const CQxContextSelection& source, const CQxContextSelection& target);
   // Copies the source user's references for the language to the target user.
   unsigned long CopyArf(const CQxString& source_user, const CQxString& target_user, const CQxString& language_name);
   // Removes the user language models, lexica and contexts that no user selects any more; changes

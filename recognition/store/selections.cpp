@@ -1,0 +1,156 @@
+// Selections: a user gets a new context selection that shares a context's lexicon and language
+// model, or his own copies of them. Every step that can fail is undone in reverse order, each undo
+// keeping the error of the step that failed.
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/store_error.h"
+
+namespace {
+
+constexpr const char* kSourceSelectionName = "OldSel";
+
+CQxContextSelection MakeSelection(const CQxString& name, const CQxString& lexicon, const CQxString& model,
+                                  const CQxString& context) {
+  return CQxContextSelection(name, lexicon, model, context, "", "");
+}
+
+void TakeLanguageAndTopic(const CQxContext& context, CQxContextSelection* selection) {
+  selection->SetLanguageName(context.GetLanguage().GetName());
+  selection->SetTopicName(context.GetTopic().GetName());
+}
+
+}  // namespace
+
+unsigned long CQxPersistentDataManager::GetIndexes(long& context_index, long& user_index, long& lexicon_index,
+                                                   long& language_model_index, const CQxString& context_name,
+                                                   const CQxString& lexicon_name,
+                                                   const CQxString& language_model_name,
+                                                   const CQxString& user_name, CQxContextList& contexts,
+                                                   CQxUserList& users) {
+  CQxPersistentManagerLock lock(m_lock);
+  long c = contexts.Find(context_name);
+  long u = users.Find(user_name);
+  if (c < 0 || u < 0) {
+    m_error.SetErrorID(QXSC_NO_CONTEXT_OR_USER);
+    return 0;
+  }
+  const CQxNamedSet<CQxLexiconData>& lexica = contexts.Get(static_cast<unsigned long>(c)).GetLexiconDataList();
+  long l = lexica.Find(lexicon_name);
+  if (l < 0) {
+    m_error.SetErrorID(QXSC_NO_LEXICON);
+    return 0;
+  }
+  long m = lexica.Get(static_cast<unsigned long>(l)).GetLanguageModelDataList().Find(language_model_name);
+  if (m < 0) {
+    m_error.SetErrorID(QXSC_NO_LANGUAGE_MODEL);
+    return 0;
+  }
+  context_index = c;
+  user_index = u;
+  lexicon_index = l;
+  language_model_index = m;
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::CopyUserLanguageModel(const CQxContextSelection& source,
+                                                              const CQxContextSelection& target) {
+  CQxPersistentManagerLock lock(m_lock);
+  const CQxUserLanguageModel* model = LoadUserLanguageModel(source);
+  if (!model) return 0;
+  unsigned long stored = CreateUserLanguageModel(*model, target);
+  KeepingError([&] { UnLoadUserLanguageModel(source); });
+  return stored;
+}
+
+unsigned long CQxPersistentDataManager::ShareSelection(const CQxString& context_name, const CQxString& lexicon_name,
+                                                       const CQxString& language_model_name,
+                                                       const CQxString& user_name, const CQxString& selection_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxContextSelection selection = MakeSelection(selection_name, lexicon_name, language_model_name, context_name);
+  CQxContextList contexts;
+  CQxUserList users;
+  LoadContextList(contexts);
+  LoadUserList(users);
+  long c = 0, u = 0, l = 0, m = 0;
+  if (!GetIndexes(c, u, l, m, context_name, lexicon_name, language_model_name, user_name, contexts, users)) return 0;
+  TakeLanguageAndTopic(contexts.Get(static_cast<unsigned long>(c)), &selection);
+  if (!LoadLockUserList(users)) return 0;
+  if (!users.Get(static_cast<unsigned long>(u)).GetContextSelectionList().Add(selection)) {
+    KeepingError([&] { UnLockUserList(); });
+    m_error.SetErrorID(QXSC_SELECTION_REFUSED);
+    return 0;
+  }
+  if (!SaveUserList(users)) {
+    UnLockUserList();
+    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    return 0;
+  }
+  UnLockUserList();
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_name, const CQxString& lexicon_name,
+                                                       const CQxString& source_language_model_name,
+                                                       const CQxString& user_name,
+                                                       const CQxString& new_language_model_name,
+                                                       unsigned long language_model_data_number,
+                                                       const CQxString& selection_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxContextSelection selection = MakeSelection(selection_name, lexicon_name, new_language_model_name, context_name);
+  CQxContextSelection source =
+      MakeSelection(kSourceSelectionName, lexicon_name, source_language_model_name, context_name);
+  CQxLanguageModelData model_data(new_language_model_name, lexicon_name, user_name, language_model_data_number);
+
+  CQxContextList contexts;
+  CQxUserList users_before;
+  LoadContextList(contexts);
+  LoadUserList(users_before);
+  long c = 0, u = 0, l = 0, m = 0;
+  if (!GetIndexes(c, u, l, m, context_name, lexicon_name, source_language_model_name, user_name, contexts,
+                  users_before))
+    return 0;
+  const CQxContext& context = contexts.Get(static_cast<unsigned long>(c));
+  if (context.GetLexiconDataList().Get(static_cast<unsigned long>(l)).GetLanguageModelDataList().Find(
+          new_language_model_name) >= 0) {
+    m_error.SetErrorID(QXSC_LANGUAGE_MODEL_EXISTS);
+    return 0;
+  }
+  TakeLanguageAndTopic(context, &selection);
+  TakeLanguageAndTopic(context, &source);
+
+  CQxUserList users;
+  if (!LoadLockUserList(users)) return 0;
+  // Undo steps, run from the failed step's entry to the end.
+  enum Undo { kRestoreUsers, kUnlockContexts, kDeleteModel, kUnlockUsers };
+  auto undo = [&](Undo from) {
+    KeepingError([&] {
+      if (from <= kRestoreUsers) SaveUserList(users_before);
+      if (from <= kUnlockContexts) UnLockContextList();
+      if (from <= kDeleteModel) DeleteUserLanguageModel(selection);
+      UnLockUserList();
+    });
+    return 0ul;
+  };
+  if (!users.Get(static_cast<unsigned long>(u)).GetContextSelectionList().Add(selection)) {
+    m_error.SetErrorID(QXSC_SELECTION_REFUSED);
+    return undo(kUnlockUsers);
+  }
+  if (!CopyUserLanguageModel(source, selection)) return undo(kUnlockUsers);
+  if (!LoadLockContextList(contexts)) return undo(kDeleteModel);
+  c = contexts.Find(context_name);
+  CQxNamedSet<CQxLexiconData>* lexica = c < 0 ? nullptr : &contexts.Get(static_cast<unsigned long>(c)).GetLexiconDataList();
+  l = lexica ? lexica->Find(lexicon_name) : -1;
+  if (l < 0) {
+    m_error.SetErrorID(QXSC_NO_LEXICON);
+    return undo(kUnlockContexts);
+  }
+  if (!lexica->Get(static_cast<unsigned long>(l)).AddLanguageModelData(model_data)) {
+    m_error.SetErrorID(QXSC_LANGUAGE_MODEL_EXISTS);
+    return undo(kUnlockContexts);
+  }
+  if (!SaveUserList(users)) return undo(kUnlockContexts);
+  unsigned long saved = SaveContextList(contexts);
+  if (!saved) return undo(kRestoreUsers);
+  UnLockContextList();
+  UnLockUserList();
+  return 1;
+}

@@ -1,0 +1,112 @@
+// Selections: sharing and copying with a failure injected at every step; afterwards the stored
+// lists and objects equal the state before and nothing stays locked.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "recognition/store/tests/store_operations_fixture.h"
+
+namespace {
+
+class SelectionsTest : public StoreOperationsTest {
+ protected:
+  void SetUp() override {
+    StoreOperationsTest::SetUp();
+    CQxContextList contexts;
+    contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}}}}));
+    ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+    CQxUserList users;
+    users.Add(User("Anna", 1, {Selection("s1", "News", "News", "News")}));
+    ASSERT_EQ(m_manager->CreateUserList(users), 1u);
+    ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "News", "News")), 1u);
+  }
+  // Both lists can be locked, so neither was left locked.
+  void ExpectListsUnlocked() {
+    CQxUserList users;
+    CQxContextList contexts;
+    EXPECT_EQ(m_manager->LoadLockUserList(users), 1u);
+    EXPECT_EQ(m_manager->UnLockUserList(), 1u);
+    EXPECT_EQ(m_manager->LoadLockContextList(contexts), 1u);
+    EXPECT_EQ(m_manager->UnLockContextList(), 1u);
+  }
+};
+
+struct ShareCopyCase {
+  const char* what;
+  const char *context, *lexicon, *source_model, *user, *new_model, *selection;
+  std::function<void(TestManager&)> inject;  // a fault set up before the call
+  std::function<void(TestManager&)> release;  // what the test must release afterwards
+  unsigned long want_code;
+};
+
+TEST_F(SelectionsTest, ShareLexCopyLmFailingAtEveryStepChangesNothing) {
+  CQxUserList held_users;
+  CQxContextList held_contexts;
+  const ShareCopyCase kCases[] = {
+      {"no context", "Sports", "News", "News", "Anna", "Mine", "s2", {}, {}, QXSC_NO_CONTEXT_OR_USER},
+      {"no user", "News", "News", "News", "Bob", "Mine", "s2", {}, {}, QXSC_NO_CONTEXT_OR_USER},
+      {"no lexicon", "News", "Sports", "News", "Anna", "Mine", "s2", {}, {}, QXSC_NO_LEXICON},
+      {"no source model", "News", "News", "Sports", "Anna", "Mine", "s2", {}, {}, QXSC_NO_LANGUAGE_MODEL},
+      {"new model exists", "News", "News", "News", "Anna", "News", "s2", {}, {}, QXSC_LANGUAGE_MODEL_EXISTS},
+      {"user list locked", "News", "News", "News", "Anna", "Mine", "s2",
+       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); }, 7012},
+      {"selection name taken", "News", "News", "News", "Anna", "Mine", "s1", {}, {}, QXSC_SELECTION_REFUSED},
+      {"source model not stored", "News", "News", "News", "Anna", "Mine", "s2",
+       [](TestManager& m) { m.DeleteUserLanguageModel(CQxContextSelection("x", "News", "News", "News", "", "")); },
+       {}, 7034},
+      {"context list locked", "News", "News", "News", "Anna", "Mine", "s2",
+       [&](TestManager& m) { m.LoadLockContextList(held_contexts); }, [](TestManager& m) { m.UnLockContextList(); },
+       7005},
+  };
+  for (const ShareCopyCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CQxUserList users_before = StoredUsers();
+    CQxContextList contexts_before = StoredContexts();
+    const CQxContextSelection target = Selection("x", c.context, c.lexicon, c.new_model);
+    unsigned long target_before = m_manager->ExistUserLanguageModel(target);
+    if (c.inject) c.inject(*m_manager);
+    EXPECT_EQ(m_manager->ShareLexCopyLm(c.context, c.lexicon, c.source_model, c.user, c.new_model, 5, c.selection), 0u);
+    EXPECT_EQ(Code(), c.want_code);
+    if (c.release) c.release(*m_manager);
+    EXPECT_TRUE(StoredUsers() == users_before);
+    EXPECT_TRUE(StoredContexts() == contexts_before);
+    EXPECT_EQ(m_manager->ExistUserLanguageModel(target), target_before);
+    ExpectListsUnlocked();
+    // Put back what a case removed.
+    m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "News", "News"));
+  }
+}
+
+TEST_F(SelectionsTest, ShareLexCopyLmKeepsTheLexiconShared) {
+  ASSERT_EQ(m_manager->ShareLexCopyLm("News", "News", "News", "Anna", "Mine", 5, "s2"), 1u);
+  const CQxLexiconData& lexicon = StoredContexts().Get(0).GetLexiconDataList().Get(0);
+  ASSERT_GE(lexicon.GetLanguageModelDataList().Find("Mine"), 0);
+  const CQxLanguageModelData& model =
+      lexicon.GetLanguageModelDataList().Get(static_cast<unsigned long>(lexicon.GetLanguageModelDataList().Find("Mine")));
+  EXPECT_EQ(model.GetOwnerName(), CQxString("Anna"));
+  EXPECT_EQ(model.GetNumber(), 5u);
+  EXPECT_EQ(StoredContexts().Get(0).GetLexiconDataList().Length(), 1u) << "no new lexicon";
+  EXPECT_EQ(m_manager->ExistUserLanguageModel(Selection("x", "News", "News", "Mine")), 1u);
+  const CQxUser& anna = StoredUsers().Get(0);
+  long s2 = anna.GetContextSelectionList().Find("s2");
+  ASSERT_GE(s2, 0);
+  EXPECT_TRUE(anna.GetContextSelectionList().Get(static_cast<unsigned long>(s2)) ==
+              CQxContextSelection("s2", "News", "Mine", "News", "English", "Topic"));
+  ExpectListsUnlocked();
+}
+
+TEST_F(SelectionsTest, ShareSelectionAddsOnlyASelection) {
+  EXPECT_EQ(m_manager->ShareSelection("News", "Sports", "News", "Anna", "s2"), 0u);
+  EXPECT_EQ(Code(), QXSC_NO_LEXICON);
+  CQxContextList contexts_before = StoredContexts();
+  ASSERT_EQ(m_manager->ShareSelection("News", "News", "News", "Anna", "s2"), 1u);
+  EXPECT_EQ(StoredUsers().Get(0).GetContextSelectionList().Length(), 2u);
+  EXPECT_TRUE(StoredContexts() == contexts_before);
+  CQxUserList users_before = StoredUsers();
+  EXPECT_EQ(m_manager->ShareSelection("News", "News", "News", "Anna", "s2"), 0u);
+  EXPECT_EQ(Code(), QXSC_SELECTION_REFUSED);
+  EXPECT_TRUE(StoredUsers() == users_before);
+  ExpectListsUnlocked();
+}
+
+}  // namespace
