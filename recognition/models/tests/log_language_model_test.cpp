@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <vector>
 
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/stream_io.h"
@@ -110,6 +111,36 @@ TEST(LogLanguageModelTest, DeleteNgramCornerCases) {
   three.Append(3);
   ASSERT_EQ(all.DeleteNgram(three), 0);
   EXPECT_GE(all.GetNgram(1).BiNum(), 1u);
+}
+
+TEST(LogLanguageModelTest, InconsistentTablesAreRefused) {
+  // Word 1 claims two bigrams; the table holds them in the wrong order, or only one.
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint16_t, uint16_t>> bigrams;  // (successor, penalty)
+    long want;
+  } kCases[] = {{"sorted", {{2, 50}, {3, 60}}, 0},
+                {"unsorted", {{3, 60}, {2, 50}}, LM_INCONSISTENT_FILE},
+                {"short table", {{2, 50}}, LM_INCONSISTENT_FILE},
+                {"successor past the table", {{2, 50}, {9, 60}}, LM_INCONSISTENT_FILE}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::ostringstream out;
+    CQxLMSummary summary;
+    summary.SetLmSize(3);
+    out << summary;
+    QxWriteU32(out, 4);
+    for (uint16_t bi_size : {0, 2, 0, 0}) {
+      QxWriteU16(out, 300);
+      QxWriteU16(out, bi_size);
+      QxWriteU16(out, bi_size ? 40 : 0);
+    }
+    QxWriteU32(out, static_cast<uint32_t>(c.bigrams.size()));
+    for (auto [k, penalty] : c.bigrams) out << CQxBigramElem(k, penalty);
+    std::istringstream in(out.str());
+    CQxLogLanguageModel m;
+    EXPECT_EQ(m.Load(in), c.want);
+  }
 }
 
 TEST(LogLanguageModelTest, SaveLoadAndTooManyUnigrams) {
