@@ -99,6 +99,18 @@ class CQxPersistentDataManager : public CQxObject {
                               const CQxString& new_language_model_name, unsigned long language_model_data_number,
                               const CQxString& selection_name);
 
+  // Background-lexicon imports (background_lexicon_imports.cpp). Copies: the data file (with the
+  // extension "BLD", else the pair "BTD" and "BTK") and the library go to Lemmora\<language>\ below
+  // the import root, named after the language; then References over the copies. References: the
+  // language's transcription parameters name the library and data file, and the lexicon's
+  // information record (read through the library, loaded by absolute path) is stored with the
+  // picture of bitmap_file. 0 at the first failure; nothing done before it is undone. A language name
+  // that cannot be a folder name is refused with QXSC_NAME_REFUSED.
+  unsigned long ImportBackgroundLexiconCopies(const CQxString& language_name, const CQxFileName& library_file,
+                                              const CQxFileName& data_file, const CQxFileName& bitmap_file);
+  unsigned long ImportBackgroundLexiconReferences(const CQxString& language_name, const CQxFileName& library_file,
+                                                  const CQxFileName& data_file, const CQxFileName& bitmap_file);
+
   // Deletes the storage's leftovers of interrupted writes (salvage.cpp).
   unsigned long SalvageDataBase();
 
@@ -317,6 +329,14 @@ class CQxPersistentDataManager : public CQxObject {
                            CQxContextList& contexts, CQxUserList& users);
   // The user language model of source stored anew under target.
   unsigned long CopyUserLanguageModel(const CQxContextSelection& source, const CQxContextSelection& target);
+  // Reads the background lexicon's information record through its library and stores it.
+  unsigned long ImportLemmoraInfo(const CQxString& language_name, const CQxFileName& library_file,
+                                  const CQxFileName& data_file, const CQxFileName& bitmap_file);
+  // Copies source to folder\name.extension, replacing an older file; 0 when source is missing.
+  unsigned long CopyDataFile(const CQxFileName& source, const CQxString& folder, const CQxString& name,
+                             const CQxString& extension);
+  // Lemmora\<language>\ below the import root, created when missing (import_files.cpp).
+  unsigned long MakeLanguageFolder(const CQxString& language_name, CQxFileName* folder);
   // Copies the source user's references for the language to the target user.
   unsigned long CopyArf(const CQxString& source_user, const CQxString& target_user, const CQxString& language_name);
   // Removes the user language models, lexica and contexts that no user selects any more; changes
