@@ -23,6 +23,7 @@ void CQxPhoneticTree::FreeChildren(TRE_NODE_t* node) {
 }
 
 void CQxPhoneticTree::Clear() {
+  ++m_edits;
   FreeChildren(&m_root);
   m_root = TRE_NODE_t{};
   m_no_word = 0;
@@ -40,6 +41,7 @@ TRE_NODE_t* CQxPhoneticTree::FindChild(TRE_NODE_t* parent, uint32_t symbol) {
 }
 
 TRE_NODE_t* CQxPhoneticTree::AppendChild(TRE_NODE_t* parent, uint32_t symbol) {
+  ++m_edits;
   TRE_NODE_t* grown = new TRE_NODE_t[parent->child_count + 1];
   std::copy(parent->children, parent->children + parent->child_count, grown);
   delete[] parent->children;
@@ -219,6 +221,7 @@ unsigned long CQxPhoneticTree::RemoveWord(const unsigned long& word_id, const CQ
   size_t keep = 0;  // the last node above the end that serves other words
   for (size_t i = 1; i + 1 < path.size(); ++i)
     if (path[i]->child_count > 1 || CarriesWord(*path[i], m_no_word)) keep = i;
+  ++m_edits;
   TRE_NODE_t* parent = path[keep];
   TRE_NODE_t* branch = path[keep + 1];
   FreeChildren(branch);

@@ -60,6 +60,10 @@ class CQxPhoneticTree : public CQxObject {
   // The node that ends the pronunciation with this word id (or its homophone sibling); null if none.
   TRE_NODE_t* GetWord(const unsigned long& word_id, const CQxSymbolList& symbols);
 
+  // Counts every change of the node arrays (adding, removing, clearing): a search that started on
+  // one count must not go on under another, as the nodes it holds may have moved.
+  unsigned long GetEditCount() const { return m_edits; }
+
   void SetNumbers();
   void Smear();
   void TreeBuilt() {}
@@ -76,6 +80,7 @@ class CQxPhoneticTree : public CQxObject {
 
   TRE_NODE_t m_root{};
   unsigned long m_no_word = 0;
+  unsigned long m_edits = 0;
 };
 
 #endif  // RECOGNITION_SERVER_CORE_PHONETIC_TREE_H

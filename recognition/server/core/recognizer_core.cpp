@@ -97,6 +97,7 @@ void CQxRecognizerCore::Init(CQxPhoneticTree& tree, CQxAcousticalReferences& ref
     Fail(kErrorNoMemory, "Init", "");
   }
   m_search.SetSettings(m_settings);
+  m_tree = &tree;
   m_search.SetPhonemeMode(false);
   m_search.SetDynamicThresholdMode(false);
   m_context = artificial_begin;
@@ -118,6 +119,7 @@ void CQxRecognizerCore::StartDict() {
   m_front_end.Start();
   m_search.Start(static_cast<uint32_t>(m_context));
   m_warm_up = m_scorer.RowCount();
+  m_tree_edits = m_tree->GetEditCount();
   m_started = true;
 }
 
@@ -130,12 +132,20 @@ void CQxRecognizerCore::FeatureStep(const uint8_t* feature, uint32_t time_ms, bo
 unsigned long CQxRecognizerCore::ProcessFeature(const CQxVector<unsigned char, 32>& feature,
                                                 const unsigned long& time_ms) {
   if (!m_started) return 0;
+  if (m_tree->GetEditCount() != m_tree_edits) {
+    m_started = false;
+    return 0;
+  }
   FeatureStep(feature.GetComponentPtr(), static_cast<uint32_t>(time_ms), true);
   return 1;
 }
 
 unsigned long CQxRecognizerCore::ProcessFrame(const char* samples, unsigned long length, const unsigned long& time_ms) {
   if (!m_started) return 0;
+  if (m_tree->GetEditCount() != m_tree_edits) {
+    m_started = false;
+    return 0;
+  }
   uint8_t features[2][32];
   uint32_t times[2];
   const unsigned n = m_front_end.Block(reinterpret_cast<const int16_t*>(samples), length,

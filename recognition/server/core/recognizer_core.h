@@ -55,7 +55,8 @@ class CQxRecognizerCore : public CQxObject {
   void ResetDynamicThresholdMode() { m_search.SetDynamicThresholdMode(false); }
 
   void StartDict();
-  // One vector with its time stamp (ms); 1 when taken, 0 when the core is not ready.
+  // One vector with its time stamp (ms); 1 when taken, 0 when the core is not ready or the tree
+  // was edited since StartDict (the utterance's search then stops; edits belong between utterances).
   unsigned long ProcessFeature(const CQxVector<unsigned char, 32>& feature, const unsigned long& time_ms);
   // 20 ms of 16 kHz 16-bit audio (length: samples, 320) through the core's own audio front end:
   // after its warm-up of 26 calls each call searches two frames. 1 when taken, 0 when not ready.
@@ -91,6 +92,8 @@ class CQxRecognizerCore : public CQxObject {
   CQxRecognitionCoreResult m_result;
   CQxRecognizerStatistics m_statistics;
   CQxCoreAudioFrontEnd m_front_end;
+  const CQxPhoneticTree* m_tree = nullptr;
+  unsigned long m_tree_edits = 0;
   unsigned long m_context = 0;
   uint32_t m_warm_up = 0;
 };

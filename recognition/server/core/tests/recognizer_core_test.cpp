@@ -133,6 +133,23 @@ TEST(RecognizerCore, WarmUpFramesProduceNoSearchAndNoStatistics) {
   }
 }
 
+TEST(RecognizerCore, AWordAddedDuringAnUtteranceStopsItsSearchInsteadOfReadingMovedNodes) {
+  SyntheticTask task;
+  CQxRecognizerCore core(CQxRecognizerParameters::Defaults());
+  core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF, kBegin, kSilence,
+            kNoWord);
+  core.StartDict();
+  QxFeatureVector v;
+  EXPECT_EQ(core.ProcessFeature(v, 0), 1u);
+  CQxSymbolList symbols;
+  const unsigned long s = 4;  // a new child of the root: the root's children move
+  symbols.Add(&s, 1);
+  task.tree.AddWordAndSmear(30, 0, symbols, 100);
+  EXPECT_EQ(core.ProcessFeature(v, 10), 0u);
+  core.StartDict();  // the next utterance searches the edited tree
+  EXPECT_EQ(core.ProcessFeature(v, 20), 1u);
+}
+
 TEST(RecognizerCore, BeamsComeFromTheModelAndThePruningThreshold) {
   SyntheticTask task;
   task.models.references->GetAcModelParameter().PruningThreshold() = 1000;
