@@ -82,7 +82,7 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long DeleteContext(const CQxString& name);
 
   // Selections (selections.cpp): a user gets a new selection over a context's lexicon and language
-  // model, shared or as his own copy. After a failure the stored lists and objects are as before.
+  // model, shared or with his own copy of the language model. After a failure the stored lists and objects are as before.
   // QXSC_NO_CONTEXT_OR_USER, QXSC_NO_LEXICON, QXSC_NO_LANGUAGE_MODEL for names not found,
   // QXSC_LEXICON_EXISTS and QXSC_LANGUAGE_MODEL_EXISTS for new names taken, QXSC_SELECTION_REFUSED
   // when the user has a selection of that name.
@@ -93,11 +93,6 @@ class CQxPersistentDataManager : public CQxObject {
                                const CQxString& source_language_model_name, const CQxString& user_name,
                                const CQxString& new_language_model_name, unsigned long language_model_data_number,
                                const CQxString& selection_name);
-  unsigned long CopySelection(const CQxString& context_name, const CQxString& source_lexicon_name,
-                              const CQxString& source_language_model_name, const CQxString& user_name,
-                              const CQxString& new_lexicon_name, unsigned long lexicon_data_number,
-                              const CQxString& new_language_model_name, unsigned long language_model_data_number,
-                              const CQxString& selection_name);
 
   // Background-lexicon imports (background_lexicon_imports.cpp). Copies: the data file (with the
   // extension "BLD", else the pair "BTD" and "BTK") and the library go to Lemmora\<language>\ below

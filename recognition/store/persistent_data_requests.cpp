@@ -1,0 +1,327 @@
+#include "recognition/store/persistent_data_requests.h"
+
+#include <cstdio>
+
+#include "recognition/store/store_error.h"
+
+namespace {
+
+// Reads the fields of a request body in order; a short or malformed body throws.
+template <class... Fields>
+void ReadFields(CQxMessage& message, Fields&... fields) {
+  (message >> ... >> fields);
+}
+
+void ReadDouble(CQxMessage& message, double* value) { message.read(value, sizeof(*value)); }
+
+void WriteDouble(CQxMessage& message, double value) { message.write(&value, sizeof(value)); }
+
+CQxString Lower(CQxString text) { return text.toLower(); }
+
+}  // namespace
+
+CQxPersistentDataRequests::CQxPersistentDataRequests(CQxPersistentDataManager* manager, ReplySender send)
+    : m_manager(manager), m_send(std::move(send)) {}
+
+void CQxPersistentDataRequests::OnReceived(CQxMessage& message) {
+  if (!m_manager) return;
+  unsigned long id = message.GetFunctionID();
+  if (id > QXPDS_GET_RECOGNITION_SPEED) return;
+  if (message.Length() > kMaxRequestBodyBytes) {
+    Error(QXSC_BAD_REQUEST);
+    return;
+  }
+  message.Reset();
+  try {
+    Dispatch(id, message);
+  } catch (const CQxWarningException&) {
+    throw;
+  } catch (const CQxException& e) {
+    // Only the body's decoding throws here (the manager's operations report by result).
+    if (e.GetErrorCode() != kQxMessageReadPastEnd) throw;
+    Error(QXSC_BAD_REQUEST);
+  }
+}
+
+void CQxPersistentDataRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+  CQxMessage reply(4000);
+  reply.SetFunctionID(id);
+  reply.SetDirection(QXDIR_SERVER_TO_APP);
+  if (fill) fill(reply);
+  m_send(reply);
+}
+
+void CQxPersistentDataRequests::Answer(unsigned long ok, unsigned long id,
+                                       const std::function<void(CQxMessage&)>& fill) {
+  if (ok)
+    Reply(id, fill);
+  else
+    Error(0);
+}
+
+void CQxPersistentDataRequests::Error(unsigned long code) {
+  if (code == 0) code = m_manager->GetError(1);
+  if (code == 0) code = QXSC_FAILED;
+  Reply(QXPDR_ERROR, [&](CQxMessage& m) { m << code; });
+}
+
+bool CQxPersistentDataRequests::PlaceLibraryInProgramFolder(const CQxString& program_folder, CQxString* library) {
+  if (library->IsEmpty()) return true;
+  CQxFileName name(*library);
+  if (name.GetFullName().IsEmpty() || name.GetFullName().str().find_first_of(":/") != std::string::npos) return false;
+  if (!name.GetFolder().IsEmpty() && Lower(name.GetFolder()) != Lower(program_folder)) return false;
+  name.SetFolder(program_folder);
+  *library = name.GetOSString();
+  return true;
+}
+
+void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) {
+  CQxPersistentDataManager& m = *m_manager;
+  switch (id) {
+    case QXPDS_LOAD_USER_NAME_LIST: {
+      CQxUserList users;
+      Answer(m.GetUserList(users), QXPDR_USER_NAME_LIST_LOADED, [&](CQxMessage& r) { r << users; });
+      break;
+    }
+    case QXPDS_SAVE_USER: {
+      CQxUser user;
+      ReadFields(message, user);
+      const CQxString name = user.GetName();
+      Answer(m.CreateUser(user), QXPDR_USER_SAVED, [&](CQxMessage& r) { r << name; });
+      break;
+    }
+    case QXPDS_DELETE_USER: {
+      CQxUser user;
+      ReadFields(message, user);
+      Answer(m.DeleteUser(user.GetName()), QXPDR_USER_DELETED, [&](CQxMessage& r) { r << user.GetName(); });
+      break;
+    }
+    case QXPDS_LOAD_CONTEXT_NAME_LIST: {
+      CQxContextList contexts;
+      Answer(m.GetContextList(contexts), QXPDR_CONTEXT_NAME_LIST_LOADED, [&](CQxMessage& r) { r << contexts; });
+      break;
+    }
+    case QXPDS_DELETE_CONTEXT: {
+      CQxString name;
+      ReadFields(message, name);
+      Answer(m.DeleteContext(name), QXPDR_CONTEXT_DELETED, [&](CQxMessage& r) { r << name; });
+      break;
+    }
+    case QXPDS_CREATE_CONTEXT: case QXPDS_IMPORT_ULM: case QXPDS_IMPORT_FRM: {
+      const char* function = "OnCreateContext";
+      if (id == QXPDS_CREATE_CONTEXT) {
+        CQxContext context;
+        CQxFileName f1, f2, f3, f4;
+        ReadFields(message, context, f1, f2, f3, f4);
+      } else if (id == QXPDS_IMPORT_ULM) {
+        CQxString s1, s2, s3, s4;
+        unsigned long number = 0;
+        CQxFileName file;
+        ReadFields(message, s1, s2, s3, s4, number, file);
+        function = "OnImportULM";
+      } else {
+        CQxString name;
+        CQxFileName file;
+        ReadFields(message, name, file);
+        function = "OnImportFRM";
+      }
+      throw CQxWarningException(0, function, "CQxPersistentDataServerImpl", "",
+                                "Implementation is missing since 97MAY06");
+    }
+    case QXPDS_LOAD_PHONEME_INVENTORY: {
+      CQxString language;
+      ReadFields(message, language);
+      OnLoadPhonemeInventory(language);
+      break;
+    }
+    case QXPDS_SHARE_LEX_COPY_LM: {
+      CQxString context, lexicon, source_model, user, new_model, selection;
+      unsigned long number = 0;
+      ReadFields(message, context, lexicon, source_model, user, new_model, number, selection);
+      Answer(m.ShareLexCopyLm(context, lexicon, source_model, user, new_model, number, selection),
+             QXPDR_LEX_SHARED_LM_COPIED, [&](CQxMessage& r) { r << context; });
+      break;
+    }
+    case QXPDS_CLONE_SELECTION: {
+      CQxString context, lexicon, model, user, new_lexicon, new_model, selection;
+      unsigned long lexicon_number = 0, model_number = 0;
+      ReadFields(message, context, lexicon, model, user, new_lexicon, lexicon_number, new_model, model_number,
+                 selection);
+      // Unfinished: copying a lexicon needs the store's user-lexicon accessors; until then the
+      // request is refused, never reported as done.
+      std::fprintf(stderr, "PERSISTENTDATASERVER: cloning a selection is not built yet\n");
+      Error(QXSC_FAILED);
+      break;
+    }
+    case QXPDS_SHARE_SELECTION: {
+      CQxString context, lexicon, model, user, selection;
+      ReadFields(message, context, lexicon, model, user, selection);
+      Answer(m.ShareSelection(context, lexicon, model, user, selection), QXPDR_SELECTION_SHARED,
+             [&](CQxMessage& r) { r << context; });
+      break;
+    }
+    case QXPDS_SALVAGE_DATA_BASE:
+      Answer(m.SalvageDataBase(), QXPDR_DATA_BASE_SALAVAGED);
+      break;
+    case QXPDS_LOAD_INITIAL_TRAINING_PARAMETERS: {
+      CQxString language;
+      ReadFields(message, language);
+      CQxInitialTrainingParamters parameters;
+      Answer(m.LoadInitialTrainingParameters(parameters, language), QXPDR_INITIAL_TRAINING_PARAMETERS_LOADED,
+             [&](CQxMessage& r) { r << parameters; });
+      break;
+    }
+    case QXPDS_SAVE_PHON_TRANS_PARAMETERS: {
+      CQxPhoneticTranscriptionData data;
+      ReadFields(message, data);
+      OnSavePhonTransParameters(data);
+      break;
+    }
+    case QXPDS_LOAD_PHON_TRANS_PARAMETERS: {
+      CQxString language;
+      ReadFields(message, language);
+      CQxPhoneticTranscriptionData data;
+      Answer(m.LoadPhonTransParameters(data, language), QXPDR_PHON_TRANS_PARAMETERS_LOADED,
+             [&](CQxMessage& r) { r << data; });
+      break;
+    }
+    case QXPDS_LOAD_ACTION_LIST: {
+      CQxActionList actions;
+      Answer(m.LoadActionList(actions), QXPDR_ACTION_LIST_LOADED, [&](CQxMessage& r) { r << actions; });
+      break;
+    }
+    case QXPDS_CREATE_ACTION_LIST: {
+      CQxActionList actions;
+      ReadFields(message, actions);
+      Answer(m.CreateActionList(actions), QXPDR_ACTION_LIST_CREATED);
+      break;
+    }
+    case QXPDS_LOAD_MAIL_SETTINGS: {
+      CQxString user;
+      ReadFields(message, user);
+      CQxMailSettings settings;
+      Answer(m.LoadMailSettings(settings, user), QXPDR_MAIL_SETTINGS_LOADED, [&](CQxMessage& r) { r << settings; });
+      break;
+    }
+    case QXPDS_CREATE_MAIL_SETTINGS: {
+      CQxString user;
+      CQxMailSettings settings;
+      ReadFields(message, user, settings);
+      Answer(m.CreateMailSettings(settings, user), QXPDR_MAIL_SETTINGS_CREATED);
+      break;
+    }
+    case QXPDS_PURGE_CACHES:
+      OnPurgeCaches();
+      break;
+    case QXPDS_LOAD_LANGUAGE_LIST: {
+      CQxLanguageList languages;
+      Answer(m.LoadLanguageList(languages), QXPDR_LANGUAGE_LIST_LOADED, [&](CQxMessage& r) { r << languages; });
+      break;
+    }
+    case QXPDS_LOAD_BITMAP_OBJECT: {
+      CQxString context;
+      ReadFields(message, context);
+      CQxBitmap bitmap;
+      Answer(m.LoadBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_LOADED, [&](CQxMessage& r) { r << bitmap; });
+      break;
+    }
+    case QXPDS_CREATE_BITMAP_OBJECT: {
+      CQxString context;
+      CQxBitmap bitmap;
+      ReadFields(message, context, bitmap);
+      Answer(m.CreateBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_CREATED);
+      break;
+    }
+    case QXPDS_LOAD_BACKGROUND_LEXICON_INFO: {
+      CQxString language;
+      ReadFields(message, language);
+      CQxBackgroundLexiconInfo info;
+      Answer(m.LoadBackgroundLexiconInfo(info, language), QXPDR_BACKGROUND_LEXICON_INFO_LOADED,
+             [&](CQxMessage& r) { r << info; });
+      break;
+    }
+    case QXPDS_SET_INITIAL_ARF: {
+      CQxUser user;
+      CQxString language;
+      ReadFields(message, user, language);
+      Answer(m.SetInitialAcousticalReferences(user, language), QXPDR_INITIAL_ARF_SET,
+             [&](CQxMessage& r) { r << user << language; });
+      break;
+    }
+    case QXPDS_RECOVER_ARF: {
+      CQxString user, language;
+      ReadFields(message, user, language);
+      Answer(m.RecoverAcousticalReferences(user, language), QXPDR_ARF_RECOVERED,
+             [&](CQxMessage& r) { r << user << language; });
+      break;
+    }
+    case QXPDS_SET_RECOGNITION_SPEED: {
+      CQxString user, language;
+      double speed = 0;
+      ReadFields(message, user, language);
+      ReadDouble(message, &speed);
+      Answer(m.SetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_SET);
+      break;
+    }
+    case QXPDS_GET_RECOGNITION_SPEED: {
+      CQxString user, language;
+      ReadFields(message, user, language);
+      double speed = 0;
+      Answer(m.GetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_GOT,
+             [&](CQxMessage& r) { WriteDouble(r, speed); });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// The inventory's registration in the store cache is released once the reply is sent, so requests
+// leave nothing registered.
+void CQxPersistentDataRequests::OnLoadPhonemeInventory(const CQxString& language_name) {
+  const CQxPhonemeInventory* inventory = m_manager->LoadPhonemeInventory(language_name);
+  if (!inventory) {
+    Error(0);
+    return;
+  }
+  Reply(QXPDR_PHONEME_INVENTORY_LOADED, [&](CQxMessage& r) { r << *inventory; });
+  m_manager->UnLoadPhonemeInventory(language_name);
+}
+
+// Only the two background-lexicon paths change; every other stored field keeps its value.
+void CQxPersistentDataRequests::OnSavePhonTransParameters(const CQxPhoneticTranscriptionData& data) {
+  CQxString library = data.GetLemmoraDllFileName();
+  if (!PlaceLibraryInProgramFolder(QxGetProgramFolder(), &library)) {
+    Error(QXSC_NAME_REFUSED);
+    return;
+  }
+  CQxPhoneticTranscriptionData stored = data;
+  const CQxString language = data.GetLanguageName();
+  if (!m_manager->LoadLockPhonTransParameters(stored, language)) {
+    Error(0);
+    return;
+  }
+  stored.SetLemmoraDataPath(data.GetLemmoraDataPath());
+  stored.SetLemmoraDllFileName(library);
+  unsigned long saved = m_manager->SavePhonTransParameters(stored, language);
+  CQxPersistentManagerError save_error;
+  m_manager->GetError(save_error, 0);
+  m_manager->UnLockPhonTransParameters(language);
+  if (saved) {
+    Reply(QXPDR_PHON_TRANS_PARAMETERS_SAVED);
+    return;
+  }
+  unsigned long code = QxStoreClientCodeOf(save_error.GetErrorID(), save_error.GetErrorDataType());
+  m_manager->ClearError();
+  Error(code);
+}
+
+void CQxPersistentDataRequests::OnPurgeCaches() {
+  unsigned long all_removed = 0;
+  if (!m_manager->PurgeCaches(all_removed)) {
+    m_manager->ClearError();
+    Error(QXSC_PURGE_FAILED);
+    return;
+  }
+  Reply(QXPDR_CACHES_PURGED, [&](CQxMessage& r) { r << all_removed; });
+}

@@ -1,0 +1,267 @@
+// The persistent data server's protocol: request -> reply table over a real manager, malformed and
+// oversized bodies, the never-built requests, and what leaves nothing held or locked behind.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "recognition/store/persistent_data_requests.h"
+#include "recognition/store/tests/store_operations_fixture.h"
+
+namespace {
+
+class RequestsTest : public StoreOperationsTest {
+ protected:
+  void SetUp() override {
+    StoreOperationsTest::SetUp();
+    m_requests = std::make_unique<CQxPersistentDataRequests>(
+        m_manager.get(), [this](const CQxMessage& reply) { m_replies.push_back(reply); });
+  }
+  // Sends one request and returns its one reply (function id 99 when there was none).
+  CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request;
+    request.SetFunctionID(id);
+    if (fill) fill(request);
+    m_replies.clear();
+    m_requests->OnReceived(request);
+    EXPECT_LE(m_replies.size(), 1u) << "one reply per request";
+    if (m_replies.empty()) {
+      CQxMessage none;
+      none.SetFunctionID(99);
+      return none;
+    }
+    CQxMessage reply = m_replies.front();
+    reply.Reset();
+    return reply;
+  }
+  static unsigned long U32(CQxMessage& reply) {
+    unsigned long v = 0xdeadbeef;
+    reply >> v;
+    return v;
+  }
+  static CQxString Str(CQxMessage& reply) {
+    CQxString s = "<poison>";
+    reply >> s;
+    return s;
+  }
+
+  std::unique_ptr<CQxPersistentDataRequests> m_requests;
+  std::vector<CQxMessage> m_replies;
+};
+
+constexpr unsigned long kNoReply = 99;
+
+TEST_F(RequestsTest, RequestReplyTable) {
+  ASSERT_EQ(m_manager->CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
+  CQxContextList contexts;
+  contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}}}}));
+  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  const struct {
+    const char* what;
+    unsigned long request;
+    std::function<void(CQxMessage&)> body;
+    unsigned long want_reply;
+    unsigned long want_code;  // for the error reply
+  } kCases[] = {
+      {"user names of an empty store", QXPDS_LOAD_USER_NAME_LIST, {}, QXPDR_USER_NAME_LIST_LOADED, 0},
+      {"save user", QXPDS_SAVE_USER, [](CQxMessage& m) { m << CQxUser("Anna", 1); }, QXPDR_USER_SAVED, 0},
+      {"save user with a path for a name", QXPDS_SAVE_USER, [](CQxMessage& m) { m << CQxUser("..\\x", 1); },
+       QXPDR_ERROR, QXSC_NAME_REFUSED},
+      {"delete unknown user", QXPDS_DELETE_USER, [](CQxMessage& m) { m << CQxUser("Bob", 0); }, QXPDR_ERROR,
+       QXSC_NO_USER},
+      {"context names", QXPDS_LOAD_CONTEXT_NAME_LIST, {}, QXPDR_CONTEXT_NAME_LIST_LOADED, 0},
+      {"delete unknown context", QXPDS_DELETE_CONTEXT, [](CQxMessage& m) { m << CQxString("Sports"); }, QXPDR_ERROR,
+       QXSC_NO_CONTEXT},
+      {"phoneme inventory", QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); },
+       QXPDR_PHONEME_INVENTORY_LOADED, 0},
+      {"phoneme inventory of an unknown language", QXPDS_LOAD_PHONEME_INVENTORY,
+       [](CQxMessage& m) { m << CQxString("Klingon"); }, QXPDR_ERROR, 7037},
+      {"share selection", QXPDS_SHARE_SELECTION,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("s1"); },
+       QXPDR_SELECTION_SHARED, 0},
+      {"share selection of no lexicon", QXPDS_SHARE_SELECTION,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("X") << CQxString("News") << CQxString("Anna")
+                             << CQxString("s2"); },
+       QXPDR_ERROR, QXSC_NO_LEXICON},
+      {"share lexicon, copy missing model", QXPDS_SHARE_LEX_COPY_LM,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("Mine") << 3ul << CQxString("s3"); },
+       QXPDR_ERROR, 7034},
+      {"salvage", QXPDS_SALVAGE_DATA_BASE, {}, QXPDR_DATA_BASE_SALAVAGED, 0},
+      {"initial training parameters missing", QXPDS_LOAD_INITIAL_TRAINING_PARAMETERS,
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7060},
+      {"transcription parameters missing", QXPDS_LOAD_PHON_TRANS_PARAMETERS,
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7063},
+      {"create action list", QXPDS_CREATE_ACTION_LIST,
+       [](CQxMessage& m) { CQxActionList a; a.Append("open"); m << a; }, QXPDR_ACTION_LIST_CREATED, 0},
+      {"load action list", QXPDS_LOAD_ACTION_LIST, {}, QXPDR_ACTION_LIST_LOADED, 0},
+      {"create mail settings", QXPDS_CREATE_MAIL_SETTINGS,
+       [](CQxMessage& m) { m << CQxString("Anna") << CQxMailSettings(); }, QXPDR_MAIL_SETTINGS_CREATED, 0},
+      {"load mail settings", QXPDS_LOAD_MAIL_SETTINGS, [](CQxMessage& m) { m << CQxString("Anna"); },
+       QXPDR_MAIL_SETTINGS_LOADED, 0},
+      {"purge", QXPDS_PURGE_CACHES, {}, QXPDR_CACHES_PURGED, 0},
+      {"language list missing", QXPDS_LOAD_LANGUAGE_LIST, {}, QXPDR_ERROR, 7072},
+      {"create bitmap", QXPDS_CREATE_BITMAP_OBJECT, [](CQxMessage& m) { m << CQxString("News") << CQxBitmap(); },
+       QXPDR_BITMAP_OBJECT_CREATED, 0},
+      {"load bitmap", QXPDS_LOAD_BITMAP_OBJECT, [](CQxMessage& m) { m << CQxString("News"); },
+       QXPDR_BITMAP_OBJECT_LOADED, 0},
+      {"background-lexicon info missing", QXPDS_LOAD_BACKGROUND_LEXICON_INFO,
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7081},
+      {"initial references missing", QXPDS_SET_INITIAL_ARF,
+       [](CQxMessage& m) { m << CQxUser("Anna", 1) << CQxString("English"); }, QXPDR_ERROR, 7019},
+      {"recover references without backup", QXPDS_RECOVER_ARF,
+       [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, 0},
+      {"speed of missing references", QXPDS_GET_RECOGNITION_SPEED,
+       [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, 7019},
+      {"id above 28", 29, {}, kNoReply, 0},
+      // Malformed bodies: an error reply, never a crash or a huge allocation.
+      {"empty body where a user belongs", QXPDS_SAVE_USER, {}, QXPDR_ERROR, QXSC_BAD_REQUEST},
+      {"string length beyond the body", QXPDS_DELETE_CONTEXT, [](CQxMessage& m) { m << 0xfffffff0ul; }, QXPDR_ERROR,
+       QXSC_BAD_REQUEST},
+      {"number missing", QXPDS_SHARE_LEX_COPY_LM,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("Mine"); },
+       QXPDR_ERROR, QXSC_BAD_REQUEST},
+      {"double cut short", QXPDS_SET_RECOGNITION_SPEED,
+       [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); m.write("\x01\x02", 2); }, QXPDR_ERROR,
+       QXSC_BAD_REQUEST},
+      {"oversized body", QXPDS_LOAD_USER_NAME_LIST,
+       [](CQxMessage& m) { m.SetBody(std::string(CQxPersistentDataRequests::kMaxRequestBodyBytes + 1, 'x')); },
+       QXPDR_ERROR, QXSC_BAD_REQUEST},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CQxMessage reply = Ask(c.request, c.body);
+    EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
+    if (c.want_reply == QXPDR_ERROR) {
+      unsigned long code = U32(reply);
+      if (c.want_code != 0) EXPECT_EQ(code, c.want_code);
+      EXPECT_GE(code, 7001u) << "a failure is never reported with code 0";
+    }
+  }
+}
+
+TEST_F(RequestsTest, RepliesCarryWhatTheRequestNamed) {
+  CQxMessage saved = Ask(QXPDS_SAVE_USER, [](CQxMessage& m) { m << CQxUser("Anna", 1); });
+  EXPECT_EQ(Str(saved), CQxString("Anna"));
+  CQxMessage list = Ask(QXPDS_LOAD_USER_NAME_LIST);
+  CQxUserList users;
+  list >> users;
+  ASSERT_EQ(users.Length(), 1u);
+  EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
+  CQxMessage deleted = Ask(QXPDS_DELETE_USER, [](CQxMessage& m) { m << CQxUser("Anna", 1); });
+  EXPECT_EQ(deleted.GetFunctionID(), QXPDR_USER_DELETED);
+  EXPECT_EQ(Str(deleted), CQxString("Anna"));
+  CQxMessage purged = Ask(QXPDS_PURGE_CACHES);
+  EXPECT_EQ(U32(purged), 1u) << "every cache emptied";
+}
+
+TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
+  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 1u);
+  CQxMessage set = Ask(QXPDS_SET_RECOGNITION_SPEED, [](CQxMessage& m) {
+    double speed = 0.75;
+    m << CQxString("Anna") << CQxString("English");
+    m.write(&speed, 8);
+  });
+  EXPECT_EQ(set.GetFunctionID(), QXPDR_RECOGNITION_SPEED_SET);
+  CQxMessage got = Ask(QXPDS_GET_RECOGNITION_SPEED, [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); });
+  ASSERT_EQ(got.GetFunctionID(), QXPDR_RECOGNITION_SPEED_GOT);
+  ASSERT_EQ(got.Length(), 8u);
+  double speed = 0;
+  got.read(&speed, 8);
+  EXPECT_EQ(speed, 0.75);
+}
+
+TEST_F(RequestsTest, PhonemeInventoryIsNotLeftRegistered) {
+  ASSERT_EQ(m_manager->CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Ask(QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); }).GetFunctionID(),
+              QXPDR_PHONEME_INVENTORY_LOADED);
+  }
+  unsigned long all_removed = 0;
+  EXPECT_EQ(m_manager->PurgeCaches(all_removed), 1u);
+  EXPECT_EQ(all_removed, 1u) << "no registration stayed behind";
+}
+
+TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
+  auto body = [](const char* language, const CQxString& library) {
+    return [=](CQxMessage& m) {
+      CQxPhoneticTranscriptionData data;
+      data.SetLanguageName(language);
+      data.SetSttDataPath("C:\\elsewhere\\");
+      data.SetLemmoraDataPath("C:\\lexica\\big");
+      data.SetLemmoraDllFileName(library);
+      m << data;
+    };
+  };
+  CQxMessage missing = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", "Lemmora.dll"));
+  EXPECT_EQ(missing.GetFunctionID(), QXPDR_ERROR);
+  EXPECT_EQ(U32(missing), 7063u);
+  CQxPhoneticTranscriptionData stored;
+  stored.SetLanguageName("English");
+  stored.SetSttDataPath("C:\\stt\\");
+  ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+
+  const struct {
+    const char* what;
+    CQxString library;
+    unsigned long want_reply;
+    CQxString want_library;
+  } kCases[] = {
+      {"bare name goes to the programs' folder", "Lemmora.dll", QXPDR_PHON_TRANS_PARAMETERS_SAVED,
+       QxGetProgramFolder() + CQxString("Lemmora.dll")},
+      {"programs' folder itself", QxGetProgramFolder() + CQxString("Lemmora.dll"), QXPDR_PHON_TRANS_PARAMETERS_SAVED,
+       QxGetProgramFolder() + CQxString("Lemmora.dll")},
+      {"empty name", "", QXPDR_PHON_TRANS_PARAMETERS_SAVED, ""},
+      {"another folder", "C:\\downloads\\evil.dll", QXPDR_ERROR, ""},
+      {"climbing out", QxGetProgramFolder() + CQxString("..\\evil.dll"), QXPDR_ERROR, ""},
+      {"drive-relative", "D:evil.dll", QXPDR_ERROR, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+    CQxMessage reply = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", c.library));
+    EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
+    CQxPhoneticTranscriptionData after;
+    ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
+    EXPECT_EQ(after.GetSttDataPath(), CQxString("C:\\stt\\"));
+    if (c.want_reply == QXPDR_ERROR) {
+      EXPECT_EQ(U32(reply), QXSC_NAME_REFUSED);
+      EXPECT_TRUE(after == stored) << "a refused request changes nothing";
+    } else {
+      EXPECT_EQ(after.GetLemmoraDataPath(), CQxString("C:\\lexica\\big"));
+      EXPECT_EQ(after.GetLemmoraDllFileName(), c.want_library);
+    }
+    CQxPhoneticTranscriptionData probe;
+    EXPECT_EQ(m_manager->LoadLockPhonTransParameters(probe, "English"), 1u) << "nothing stays locked";
+    m_manager->UnLockPhonTransParameters("English");
+  }
+}
+
+TEST_F(RequestsTest, NeverBuiltRequestsWarnAndDoNotAnswer) {
+  const unsigned long kIds[] = {QXPDS_CREATE_CONTEXT, QXPDS_IMPORT_ULM, QXPDS_IMPORT_FRM};
+  const std::function<void(CQxMessage&)> kBodies[] = {
+      [](CQxMessage& m) { m << CQxContext() << CQxFileName() << CQxFileName() << CQxFileName() << CQxFileName(); },
+      [](CQxMessage& m) { m << CQxString() << CQxString() << CQxString() << CQxString() << 1ul << CQxFileName(); },
+      [](CQxMessage& m) { m << CQxString() << CQxFileName(); },
+  };
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(kIds[i]);
+    CQxMessage request;
+    request.SetFunctionID(kIds[i]);
+    kBodies[i](request);
+    m_replies.clear();
+    EXPECT_THROW(m_requests->OnReceived(request), CQxWarningException);
+    EXPECT_TRUE(m_replies.empty());
+  }
+}
+
+TEST_F(RequestsTest, WithoutAManagerNothingIsAnswered) {
+  m_requests->SetPerMan(nullptr);
+  EXPECT_EQ(Ask(QXPDS_LOAD_USER_NAME_LIST).GetFunctionID(), kNoReply);
+  m_requests->SetPerMan(m_manager.get());
+  EXPECT_EQ(Ask(QXPDS_LOAD_USER_NAME_LIST).GetFunctionID(), QXPDR_USER_NAME_LIST_LOADED);
+}
+
+}  // namespace
