@@ -1,0 +1,143 @@
+#include "platform/telvanport/application_client.h"
+
+#include <chrono>
+
+#include "platform/telvanport/broker_protocol.h"
+
+CQxApplicationClient::CQxApplicationClient(const CQxString& application_id, const CQxString& registration_text,
+                                           unsigned long window)
+    : m_id(application_id),
+      m_registration_text(registration_text),
+      m_endpoint([this](CQxMessage& m) { return Filter(m); }) {
+  m_endpoint.SetTargetWindow(window);
+}
+
+CQxApplicationClient::~CQxApplicationClient() {
+  Unregister();
+  m_endpoint.Close();  // before the members the filter uses go
+}
+
+bool CQxApplicationClient::Filter(CQxMessage& message) {
+  if (message.Sender().GetApplicationID() != kQxBrokerId) return false;
+  unsigned long id = message.GetFunctionID();
+  if (id == kQxPing) {
+    SendToBroker(kQxPingAnswer, CQxString());
+    return true;
+  }
+  std::lock_guard<std::mutex> lock(m_connect_mutex);
+  if (!m_connect_server.IsEmpty()) {
+    if (id == kQxNoticeServerArrived && message.Receiver().GetServerID() == m_connect_server)
+      m_connect_arrived = true;
+    else if (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed ||
+             id == kQxServerUnknown)
+      m_connect_answer = id;
+    m_connect_changed.notify_all();
+  }
+  return false;
+}
+
+unsigned long CQxApplicationClient::Register(unsigned long timeout_ms) {
+  if (IsRegistered()) return 1;
+  CQxMessage registration(256);
+  registration.Sender().SetApplicationID(m_id);
+  registration.Receiver().SetApplicationID(kQxBrokerId);
+  registration << m_registration_text;
+  return m_endpoint.Open(m_id, kQxAppRegisterChannel, registration, timeout_ms);
+}
+
+unsigned long CQxApplicationClient::Unregister() {
+  if (!IsRegistered()) return 1;
+  SendToBroker(kQxUnregisterApplication, CQxString());
+  m_endpoint.Close();
+  return 1;
+}
+
+unsigned long CQxApplicationClient::SendToBroker(unsigned long function_id, const CQxString& server,
+                                                 const CQxMessage* body) {
+  CQxMessage out(body ? *body : CQxMessage(0));
+  out.SetFunctionID(function_id);
+  out.Sender() = CQxTelvanAddress(m_id, server, out.Sender().GetObjectID());
+  out.Receiver().SetApplicationID(kQxBrokerId);
+  out.SetDirection(QXDIR_APP_TO_SERVER);
+  return m_endpoint.Send(out);
+}
+
+unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsigned long timeout_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  {
+    std::lock_guard<std::mutex> lock(m_connect_mutex);
+    m_connect_server = server;
+    m_connect_arrived = false;
+  }
+  CQxMessage request(64);
+  request << CQxTelvanAddress();  // the server is on this PC
+  unsigned long answer = 0;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    {
+      std::lock_guard<std::mutex> lock(m_connect_mutex);
+      m_connect_answer = 0;
+    }
+    if (!SendToBroker(kQxConnectServer, server, &request)) break;
+    std::unique_lock<std::mutex> lock(m_connect_mutex);
+    if (!m_connect_changed.wait_until(lock, deadline, [&] { return m_connect_answer != 0; })) {
+      answer = 0;
+      break;
+    }
+    answer = m_connect_answer;
+    if (answer != kQxServerStarted) break;
+    // Started: connect again once the server has registered.
+    if (!m_connect_changed.wait_until(lock, deadline, [&] { return m_connect_arrived; })) {
+      answer = 0;
+      break;
+    }
+  }
+  std::lock_guard<std::mutex> lock(m_connect_mutex);
+  m_connect_server.Empty();
+  return answer == kQxServerStarted ? 0 : answer;
+}
+
+unsigned long CQxApplicationClient::DisconnectServer(const CQxString& server) {
+  return SendToBroker(kQxDisconnectServer, server);
+}
+
+unsigned long CQxApplicationClient::SendRequest(const CQxString& server, const CQxMessage& message,
+                                                const CQxString& object_id) {
+  CQxMessage out(message);
+  out.Sender() = CQxTelvanAddress(m_id, server, object_id);
+  out.Receiver() = CQxTelvanAddress("", server, "");
+  out.SetDirection(QXDIR_APP_TO_SERVER);
+  return m_endpoint.Send(out);
+}
+
+unsigned long CQxApplicationClient::RequestFocus(const CQxString& server, const CQxString& object_id) {
+  CQxMessage out(0);
+  out.Sender().SetObjectID(object_id);
+  return SendToBroker(kQxRequestFocus, server, &out);
+}
+
+unsigned long CQxApplicationClient::GiveUpFocus(const CQxString& server) { return SendToBroker(kQxGiveUpFocus, server); }
+
+unsigned long CQxApplicationClient::HandOverFocus(const CQxString& server, const CQxTelvanAddress& new_holder) {
+  CQxMessage body(64);
+  body << new_holder;
+  return SendToBroker(kQxHandOverFocus, server, &body);
+}
+
+unsigned long CQxApplicationClient::RefuseFocus(const CQxString& server, const CQxTelvanAddress& requester) {
+  CQxMessage body(64);
+  body << requester;
+  return SendToBroker(kQxRefuseFocus, server, &body);
+}
+
+unsigned long CQxApplicationClient::SubscribeCopies() { return SendToBroker(kQxSubscribeCopies, CQxString()); }
+
+unsigned long CQxApplicationClient::CancelCopies() { return SendToBroker(kQxCancelCopies, CQxString()); }
+
+unsigned long CQxApplicationClient::GetNextMessage() {
+  std::unique_ptr<CQxMessage> message = m_endpoint.Take();
+  if (!message) return 0;
+  message->Reset();
+  if (message->Sender().GetApplicationID() == kQxBrokerId) OnBrokerNotice(*message);
+  else OnReceived(*message);
+  return 1;
+}

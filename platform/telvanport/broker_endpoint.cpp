@@ -1,0 +1,104 @@
+#include "platform/telvanport/broker_endpoint.h"
+
+#include <windows.h>
+
+#include <chrono>
+
+#include "platform/telvanport/broker_protocol.h"
+
+namespace {
+// The broker reads the registration channel at once; a missing broker shows within this time.
+constexpr unsigned long kRegisterChannelTimeoutMs = 1000;
+}  // namespace
+
+CQxBrokerEndpoint::CQxBrokerEndpoint(Filter filter) : m_filter(std::move(filter)) {}
+
+CQxBrokerEndpoint::~CQxBrokerEndpoint() { Close(); }
+
+unsigned long CQxBrokerEndpoint::Open(const CQxString& id, const CQxString& register_channel,
+                                      const CQxMessage& registration, unsigned long timeout_ms) {
+  Close();
+  auto receiver = std::make_unique<CQxNonBlockingReceiver>(QXCreateCommChannelName(kQxBrokerId, id), &OnMessage, this,
+                                                           1, kQxBrokerChannelCapacity);
+  if (!receiver->IsAlive()) return 0;
+  CQxBlockingSender announce(register_channel, kQxBrokerChannelCapacity);
+  if (announce.OpenConnection(std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
+      announce.Send(registration, timeout_ms) != QXCOMM_OK)
+    return 0;
+  auto sender = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(id, kQxBrokerId), kQxBrokerChannelCapacity);
+  if (sender->OpenConnection(timeout_ms) != QXCOMM_OK) return 0;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_receiver = std::move(receiver);
+  m_sender = std::move(sender);
+  return 1;
+}
+
+void CQxBrokerEndpoint::Close() {
+  std::unique_ptr<CQxNonBlockingReceiver> receiver;
+  std::shared_ptr<CQxBlockingSender> sender;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    receiver = std::move(m_receiver);
+    sender = std::move(m_sender);
+  }
+  // Deleted outside the lock: a receiver waits for its running callback, which takes the lock.
+}
+
+bool CQxBrokerEndpoint::IsOpen() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_sender != nullptr;
+}
+
+unsigned long CQxBrokerEndpoint::Send(const CQxMessage& message) {
+  std::shared_ptr<CQxBlockingSender> sender;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sender = m_sender;
+  }
+  return sender && sender->Send(message, kQxBrokerSendTimeoutMs) == QXCOMM_OK ? 1 : 0;
+}
+
+void CQxBrokerEndpoint::SetTargetWindow(unsigned long window) {
+  std::size_t waiting;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_window = window;
+    waiting = m_inbox.size();
+  }
+  for (std::size_t i = 0; window && i < waiting; ++i)
+    PostMessageA(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), WM_QXBROKERMESSAGE, 0, 0);
+}
+
+std::unique_ptr<CQxMessage> CQxBrokerEndpoint::Take() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_inbox.empty()) return nullptr;
+  std::unique_ptr<CQxMessage> message = std::move(m_inbox.front());
+  m_inbox.pop_front();
+  return message;
+}
+
+bool CQxBrokerEndpoint::WaitForMessage(unsigned long timeout_ms) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_arrived.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return !m_inbox.empty(); });
+}
+
+void CQxBrokerEndpoint::Deliver(CQxMessage* message) {
+  unsigned long window;
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_inbox.emplace_back(message);
+    window = m_window;
+  }
+  m_arrived.notify_all();
+  if (window) PostMessageA(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), WM_QXBROKERMESSAGE, 0, 0);
+}
+
+unsigned long CQxBrokerEndpoint::OnMessage(void* context, CQxMessage* message) {
+  auto* self = static_cast<CQxBrokerEndpoint*>(context);
+  if (self->m_filter && self->m_filter(*message)) {
+    delete message;
+    return 1;
+  }
+  self->Deliver(message);
+  return 1;
+}
