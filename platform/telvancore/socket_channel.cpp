@@ -407,6 +407,12 @@ unsigned long CQxSocketHandler::GetPort() const {
   return m_state->bound_port;
 }
 
+CQxString QxResolveHostAddress(const CQxString& host) {
+  StartWinsock();
+  sockaddr_in found{};
+  return Resolve(host, 0, &found) ? AddressText(found) : CQxString();
+}
+
 namespace {
 std::mutex g_handler_mutex;
 CQxSocketHandler* g_handler = nullptr;

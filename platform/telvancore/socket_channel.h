@@ -81,6 +81,9 @@ class CQxSocketHandler : public CQxObject {
   std::shared_ptr<State> m_state;
 };
 
+// The IPv4 address text of a host name or address text; empty when it does not resolve.
+CQxString QxResolveHostAddress(const CQxString& host);
+
 // The process-wide handler, made on first use; DestroySocketHandler stops and deletes it.
 CQxSocketHandler* TheSocketHandler();
 void DestroySocketHandler();

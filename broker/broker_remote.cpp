@@ -1,0 +1,331 @@
+// SystemBroker: links to brokers on other PCs over TCP/IP. Links are off unless "Use_TCPIP" is set;
+// the listener takes the configured interface only, and a connection is accepted only from a host
+// of "TCPIP hosts". The connection events 20 and 22 come from the local socket handler alone (it
+// drops frames that pose as them).
+#include <algorithm>
+
+#include "broker/system_broker.h"
+#include "broker/system_broker_lock.h"
+
+void SystemBroker::ConnectTcpBroker(const CQxString& host) {
+  std::unique_ptr<CQxSenderBase> sender = m_channels->MakeRemoteSender(host, kQxBrokerPort);
+  QXCOMMRETVAL result = sender->OpenConnection(m_options.send_timeout_ms);
+  if (result != QXCOMM_OK && result != QXCOMM_PENDING) {
+    Retire(std::move(sender), nullptr, nullptr);
+    return;
+  }
+  if (result == QXCOMM_OK) m_channels->WatchLink(sender.get());
+  m_remote_brokers.push_back(CQxRemoteBrokerStruct{host, QXNETTYPE_TCPIP, std::move(sender)});
+}
+
+void SystemBroker::AcceptTcpBroker(CQxMessage& message) {
+  unsigned long socket = 0;
+  char address[16];
+  CQxString peer;
+  try {
+    message >> socket;
+    message.read(address, sizeof(address));
+    message >> peer;
+  } catch (CQxException&) {
+    return;
+  }
+  if (FindRemoteBroker(peer) >= 0) return;
+  if (std::find(m_allowed_peers.begin(), m_allowed_peers.end(), peer) == m_allowed_peers.end()) return;
+  std::unique_ptr<CQxSenderBase> sender = m_channels->MakeAcceptedSender(peer, socket, address);
+  CQxMessage greeting = BrokerMessage(23);
+  greeting.Sender().SetNetAddress(m_own_address);
+  greeting.Sender().SetNetType(QXNETTYPE_TCPIP);
+  greeting.Receiver().SetApplicationID(kQxBrokerId);
+  if (sender->Send(greeting, m_options.send_timeout_ms) == QXCOMM_OK)
+    m_remote_brokers.push_back(CQxRemoteBrokerStruct{peer, QXNETTYPE_TCPIP, std::move(sender)});
+  else
+    Retire(std::move(sender), nullptr, nullptr);
+}
+
+void SystemBroker::RemoveLink(long index) {
+  Retire(std::move(m_remote_brokers[static_cast<std::size_t>(index)].sender), nullptr, nullptr);
+  m_remote_brokers.erase(m_remote_brokers.begin() + index);
+}
+
+bool SystemBroker::SendToRemoteBroker(long index, CQxMessage& message) {
+  CQxRemoteBrokerStruct& link = m_remote_brokers[static_cast<std::size_t>(index)];
+  message.Sender().SetNetAddress(link.net_type == QXNETTYPE_NETBIOS ? m_computer_name : m_own_address);
+  message.Sender().SetNetType(link.net_type);
+  if (link.sender->Send(message, m_options.send_timeout_ms) == QXCOMM_OK) return true;
+  RemoveLink(index);
+  return false;
+}
+
+void SystemBroker::SendToAllRemoteBrokers(CQxMessage& message) {
+  message.Receiver().SetApplicationID(kQxBrokerId);
+  for (std::size_t i = 0; i < m_remote_brokers.size();) {
+    if (SendToRemoteBroker(static_cast<long>(i), message)) ++i;
+  }
+}
+
+void SystemBroker::ForwardToRemoteBroker(CQxMessage& message, const CQxTelvanAddress& address) {
+  long link = FindRemoteBroker(address.GetNetAddress());
+  if (link < 0) return;
+  Log(message);
+  message.Receiver().SetApplicationID(kQxBrokerId);
+  SendToRemoteBroker(link, message);
+}
+
+void SystemBroker::AnswerRemoteBroker(CQxMessage& message, unsigned long function_id) {
+  long link = FindRemoteBroker(message.Sender().GetNetAddress());
+  if (link < 0) return;
+  message.Receiver().SetApplicationID(kQxBrokerId);
+  message.SetFunctionID(function_id);
+  SendToRemoteBroker(link, message);
+}
+
+void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
+  if (!m_running) return;
+  Lock lock(*this);
+  if (!m_running) return;
+  unsigned long id = message.GetFunctionID();
+  // 20 and 22 reach this callback only from the local socket handler, which drops frames from the
+  // wire that pose as them; a peer's own identity (its net address) is what it writes.
+  bool socket_event = message.Sender().GetNetAddress().IsEmpty();
+
+  if (message.Receiver().GetApplicationID() != kQxBrokerId) {
+    if (message.GetDirection() != QXDIR_APP_TO_SERVER) {
+      long application = FindApplication(message.Receiver().GetApplicationID());
+      if (application >= 0) SendToApplication(application, message);
+    } else {
+      long server = FindServer(message.Sender().GetServerID());
+      if (server >= 0) SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
+      else AnswerRemoteBroker(message, 26);
+    }
+    return;
+  }
+  Log(message);
+  switch (id) {
+    case kQxNoticeServerArrived:
+    case kQxNoticeServerLeft:
+      message.Sender().SetApplicationID(kQxBrokerId);
+      SendToAllApplications(message);
+      break;
+    case kQxRequestFocus: RemoteFocusRequest(message); break;
+    case kQxAskFocusChange: {
+      long server = FindServer(message.Sender().GetServerID());
+      if (server >= 0) {
+        message.Sender().SetApplicationID(kQxBrokerId);
+        message.SetFunctionID(kQxFocusChangeRequired);
+        SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
+        break;
+      }
+      CQxTelvanAddress target;
+      try {
+        message >> target;
+      } catch (CQxException&) {
+        break;
+      }
+      message.SetSender(target);
+      if (target.GetNetAddress().IsEmpty()) ReplyToApplication(message, kQxServerUnknown);
+      else AnswerRemoteBroker(message, kQxServerUnknown);
+      break;
+    }
+    case kQxGiveUpFocus:
+    case kQxWithdrawFocusRequests:
+    case kQxWithdrawApplicationFocusRequests:
+      message.Receiver().SetNetAddress("");
+      if (id == kQxGiveUpFocus) GiveUpServerFocus(message);
+      else if (id == kQxWithdrawFocusRequests) WithdrawFocusRequests(message);
+      else WithdrawApplicationFocusRequests(message);
+      break;
+    case kQxConnectServer: RemoteStart(message, lock); break;
+    case kQxDisconnectServer:
+      message.Receiver().SetNetAddress("");
+      ReleaseServer(message);
+      break;
+    case kQxSocketAccepted:
+      if (socket_event) AcceptTcpBroker(message);
+      break;
+    case kQxSocketClosed:
+      if (socket_event) {
+        unsigned long socket = 0;
+        try {
+          message >> socket;
+        } catch (CQxException&) {
+          break;
+        }
+        for (std::size_t i = 0; i < m_remote_brokers.size();) {
+          auto* remote = dynamic_cast<CQxRemoteSender*>(m_remote_brokers[i].sender.get());
+          if (remote && remote->GetSocket() == socket) RemoveLink(static_cast<long>(i));
+          else ++i;
+        }
+      }
+      break;
+    case kQxPing: {  // a greeting request: answer the named link
+      CQxString name;
+      try {
+        message >> name;
+      } catch (CQxException&) {
+        break;
+      }
+      long link = FindRemoteBroker(name);
+      if (link >= 0) {
+        CQxMessage greeting = BrokerMessage(23);
+        greeting.Receiver().SetApplicationID(kQxBrokerId);
+        SendToRemoteBroker(link, greeting);
+      }
+      break;
+    }
+    case 23: {  // greeting: tell the new link about every server here
+      long link = FindRemoteBroker(message.Sender().GetNetAddress());
+      if (link < 0) break;
+      std::vector<CQxString> names;
+      for (const CQxSBServerStruct& s : m_servers) names.push_back(s.name);
+      for (const CQxString& name : names) {
+        link = FindRemoteBroker(message.Sender().GetNetAddress());
+        if (link < 0) break;
+        CQxMessage arrived = BrokerMessage(kQxNoticeServerArrived);
+        arrived.Sender().SetServerID(name);
+        arrived.Receiver().SetApplicationID(kQxBrokerId);
+        arrived.Receiver().SetServerID(name);
+        SendToRemoteBroker(link, arrived);
+      }
+      break;
+    }
+    case 24: {  // the focus of a server there is granted to a client here
+      CQxString application_id;
+      try {
+        message >> application_id;
+      } catch (CQxException&) {
+        break;
+      }
+      message.Receiver().SetApplicationID(application_id);
+      long application = FindApplication(application_id);
+      if (application >= 0) {
+        message.SetFunctionID(kQxFocusGranted);
+        SendToApplication(application, message);
+      } else {
+        CQxMessage back(4000);
+        back.SetSender(message.Receiver());
+        back.SetReceiver(message.Sender());
+        back.Receiver().SetApplicationID(kQxBrokerId);
+        back.SetFunctionID(kQxFocusChangeRequired);
+        long link = FindRemoteBroker(message.Sender().GetNetAddress());
+        if (link >= 0) SendToRemoteBroker(link, back);
+      }
+      break;
+    }
+    case kQxFocusRefused: {  // a client there requests a focus that a client here holds
+      CQxString holder_id;
+      try {
+        message >> holder_id;
+      } catch (CQxException&) {
+        break;
+      }
+      message.Receiver().SetApplicationID(holder_id);
+      long application = FindApplication(holder_id);
+      if (application < 0) {
+        AnswerRemoteBroker(message, 29);
+        break;
+      }
+      CQxTelvanAddress requester = message.Sender();
+      message.Clear();
+      message << requester;
+      message.Sender().SetApplicationID(kQxBrokerId);
+      message.Receiver().SetObjectID(kQxServerFocus);
+      message.SetFunctionID(kQxPleaseGiveUpFocus);
+      SendToApplication(application, message);
+      break;
+    }
+    case 26: ReplyToApplication(message, kQxServerUnknown); break;
+    case 27: ReplyToApplication(message, kQxServerConnected); break;
+    case 29: ReplyToApplication(message, kQxRemoteUnreachable); break;
+    case kQxRefuseFocus: RefuseFocusRequest(message); break;
+    default: break;
+  }
+}
+
+void SystemBroker::RemoteStart(CQxMessage& message, Lock& lock) {
+  const CQxString name = message.Sender().GetServerID();
+  long server = FindServer(name);
+  if (server >= 0) {
+    CQxSBServerStruct& record = m_servers[static_cast<std::size_t>(server)];
+    if (record.users.empty()) SendBrokerNotice(server, kQxFirstUser);
+    // A client on another PC counts under its broker's address.
+    record.users.push_back(message.Sender().GetApplicationID() + CQxString("@") + message.Sender().GetNetAddress());
+    AnswerRemoteBroker(message, 27);
+    return;
+  }
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
+  CQxString command_line;
+  if (!OpenBrokerKey(&root, &broker, 0) || !broker.OpenSubKey(kServersKey, servers, 0) ||
+      !servers.GetValue(name, command_line) || command_line.IsEmpty()) {
+    AnswerRemoteBroker(message, 26);
+    return;
+  }
+  lock.Release();
+  unsigned long process_id = m_channels->StartProcess(command_line, kBrokerStartTimeoutMs);
+  if (process_id != 0) {
+    CQxRegistryKey processes;
+    if (broker.OpenSubKey(kProcessesKey, processes, 1))
+      processes.SetValue(name, command_line + CQxString(";") + CQxString(std::to_string(process_id)));
+  }
+  lock.Acquire(kQxInfinite);
+}
+
+void SystemBroker::RemoteFocusRequest(CQxMessage& message) {
+  long index = FindServer(message.Sender().GetServerID());
+  if (index < 0) {
+    AnswerRemoteBroker(message, 26);
+    return;
+  }
+  CQxSBServerStruct& server = m_servers[static_cast<std::size_t>(index)];
+  if (server.change_flag) {
+    AnswerRemoteBroker(message, 29);
+    return;
+  }
+  server.change_flag = 1;
+  server.pending_client = message.Sender();
+  message.Sender().SetApplicationID(kQxBrokerId);
+  const CQxTelvanAddress holder = server.focus_holder;
+  if (!holder.GetApplicationID().IsEmpty() && holder.GetNetAddress().IsEmpty()) {
+    long application = FindApplication(holder.GetApplicationID());
+    if (application >= 0) {
+      message.SetReceiver(holder);
+      message.Receiver().SetObjectID(kQxServerFocus);
+      message.SetFunctionID(kQxPleaseGiveUpFocus);
+      message << CQxTelvanAddress();
+      SendToApplication(application, message);
+      return;
+    }
+    server.focus_holder.SetApplicationID("");
+  } else if (!holder.GetApplicationID().IsEmpty()) {
+    long link = FindRemoteBroker(holder.GetNetAddress());
+    if (link >= 0) {
+      message.SetReceiver(holder);
+      message.Receiver().SetApplicationID(kQxBrokerId);
+      message.Receiver().SetObjectID(kQxServerFocus);
+      message.SetFunctionID(kQxFocusRefused);
+      message << holder.GetApplicationID();
+      SendToRemoteBroker(link, message);
+      return;
+    }
+    server.focus_holder.SetApplicationID("");
+  }
+  SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
+}
+
+void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {
+  CQxSBServerStruct& server = m_servers[static_cast<std::size_t>(server_index)];
+  long link = FindRemoteBroker(server.pending_client.GetNetAddress());
+  if (link < 0) {
+    server.focus_holder.SetApplicationID("");
+    server.change_flag = 0;
+    return;
+  }
+  message.SetFunctionID(24);
+  message << server.pending_client.GetApplicationID();
+  message.Receiver().SetApplicationID(kQxBrokerId);
+  SendToRemoteBroker(link, message);
+  server.focus_holder = server.pending_client;
+  server.change_flag = 0;
+  message << server.focus_holder;
+  message.SetFunctionID(kQxNoticeFocusChanged);
+  SendToCopySubscribers(message);
+}

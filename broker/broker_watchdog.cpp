@@ -1,0 +1,33 @@
+// SystemBroker: the watchdog pass. An application that has not answered the previous ping, or whose
+// channel has closed, is removed; the others are pinged. A server whose channel has closed (its
+// program ended without unregistering) is removed too. Remote links are pinged; a failing one goes.
+#include "broker/system_broker.h"
+#include "broker/system_broker_lock.h"
+
+void SystemBroker::OnWatchdog() {
+  if (!m_running) return;
+  Lock lock(*this);
+  if (!m_running) return;
+  for (std::size_t i = 0; i < m_applications.size() && m_running;) {
+    CQxSBAppStruct& application = m_applications[i];
+    if (application.ping_pending || application.receiver->WasClosed()) {
+      UnregisterApplication(application.id);
+      continue;
+    }
+    CQxMessage ping = BrokerMessage(kQxPing);
+    ping.Receiver().SetApplicationID(application.id);
+    ping.Receiver().SetObjectID(kQxLocalBrokerMessage);
+    if (SendToApplication(static_cast<long>(i), ping)) application.ping_pending = 1;
+    ++i;
+  }
+  if (!m_running) return;
+  for (std::size_t i = 0; i < m_servers.size();) {
+    if (m_servers[i].receiver->WasClosed()) RemoveServer(m_servers[i].name);
+    else ++i;
+  }
+  for (std::size_t i = 0; i < m_remote_brokers.size();) {
+    CQxMessage ping = BrokerMessage(28);
+    ping.Receiver().SetApplicationID(kQxBrokerId);
+    if (SendToRemoteBroker(static_cast<long>(i), ping)) ++i;
+  }
+}

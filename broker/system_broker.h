@@ -1,0 +1,200 @@
+// SystemBroker: the broker's one object. It keeps the tables of registered servers, applications,
+// copy subscribers and links to remote brokers; registers clients and gives each a private channel
+// pair; routes messages between them, to remote brokers and to itself; serialises server focus;
+// starts servers on demand; and runs the watchdog. Every handler takes the table lock (the named
+// semaphore "Zorare Zedide Semaphore") and does nothing once the broker has stopped running.
+//
+// Who sent a message is taken from the channel it came in on, never from the message: a client can
+// act only as itself. Channel objects that a handler removes are deleted after the lock is released,
+// since deleting a receiver waits for its callback, which may be waiting for the lock.
+#ifndef BROKER_SYSTEM_BROKER_H
+#define BROKER_SYSTEM_BROKER_H
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "broker/broker_channels.h"
+#include "broker/broker_message_log.h"
+#include "broker/broker_settings.h"
+#include "containers/scalar_value_list.h"
+#include "platform/telvanport/broker_protocol.h"
+
+inline constexpr const char* kBrokerTableSemaphore = "Zorare Zedide Semaphore";
+inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
+inline constexpr unsigned long kBrokerStartTimeoutMs = 10000;
+inline constexpr unsigned long kBrokerEndLockTimeoutMs = 10000;
+
+struct SystemBrokerOptions {
+  CQxString app_register_channel = kQxAppRegisterChannel;
+  CQxString server_register_channel = kQxServerRegisterChannel;
+  CQxString table_semaphore = kBrokerTableSemaphore;
+  CQxString stop_semaphore = kBrokerStopSemaphore;
+  CQxString log_path = kBrokerLogPath;
+  unsigned long open_timeout_ms = kQxBrokerOpenTimeoutMs;
+  unsigned long send_timeout_ms = kQxBrokerSendTimeoutMs;
+  // Called (once) when the last application has left and the broker stops.
+  std::function<void()> on_stop;
+};
+
+class SystemBroker;
+
+// What a client channel's callback needs to know: its broker and whose channel it is.
+struct BrokerChannelTag {
+  SystemBroker* broker;
+  CQxString id;
+};
+
+struct CQxSBServerStruct {
+  CQxString name;
+  CQxTelvanAddress focus_holder;    // empty application id: nobody holds the focus
+  CQxTelvanAddress pending_client;  // for whom a change is under way
+  std::vector<CQxTelvanAddress> waiting_requests;  // newest first
+  unsigned long change_flag = 0;
+  // One entry per connect (15) answered with 18 and not yet released; the use count is its length.
+  std::vector<CQxString> users;
+  std::unique_ptr<CQxSenderBase> sender;
+  std::unique_ptr<CQxReceiverBase> receiver;
+  std::unique_ptr<BrokerChannelTag> tag;
+};
+
+struct CQxSBAppStruct {
+  CQxString id;
+  CQxString registration_text;
+  unsigned long ping_pending = 0;
+  std::unique_ptr<CQxSenderBase> sender;
+  std::unique_ptr<CQxReceiverBase> receiver;
+  std::unique_ptr<BrokerChannelTag> tag;
+};
+
+struct CQxRemoteBrokerStruct {
+  CQxString name;  // host as configured or peer address as accepted
+  unsigned long net_type = QXNETTYPE_TCPIP;
+  std::unique_ptr<CQxSenderBase> sender;
+};
+
+class SystemBroker {
+ public:
+  SystemBroker(const BrokerSettings& settings, BrokerChannels* channels, SystemBrokerOptions options);
+  ~SystemBroker();
+  SystemBroker(const SystemBroker&) = delete;
+  SystemBroker& operator=(const SystemBroker&) = delete;
+
+  bool IsRunning() const { return m_running; }
+  unsigned long GetWatchdogPeriod() const { return m_settings.watchdog_period_ms; }
+  const CQxString& GetComputerName() const { return m_computer_name; }
+  const CQxString& GetOwnAddress() const { return m_own_address; }
+  // Starts the message log (dumping stays on until the broker ends).
+  void StartDumping();
+
+  // Receiver callbacks' targets; each owns nothing of the message.
+  void OnApplicationRegister(CQxMessage& message);
+  void OnServerRegister(CQxMessage& message);
+  void OnApplicationMessage(const CQxString& application_id, CQxMessage& message);
+  void OnServerMessage(const CQxString& server_name, CQxMessage& message);
+  void OnRemoteBrokerMessage(CQxMessage& message);
+  void OnWatchdog();
+
+  // Read-only views for tests and the program (take the lock).
+  std::vector<CQxString> ApplicationIds();
+  std::vector<CQxString> ServerNames();
+  std::vector<CQxString> CopySubscriberIds();
+  std::vector<CQxString> RemoteBrokerNames();
+  // Focus state of a server: false when it is not registered.
+  bool GetFocusState(const CQxString& server, CQxTelvanAddress* holder, unsigned long* change_flag,
+                     std::vector<CQxTelvanAddress>* waiting, unsigned long* use_count);
+
+ private:
+  class Lock;
+  friend class Lock;
+
+  static unsigned long OnAppRegisterChannel(void* context, CQxMessage* message);
+  static unsigned long OnServerRegisterChannel(void* context, CQxMessage* message);
+  static unsigned long OnAppChannel(void* context, CQxMessage* message);
+  static unsigned long OnServerChannel(void* context, CQxMessage* message);
+  static unsigned long OnLinkMessage(void* context, CQxMessage* message);
+
+  // Tables (lock held).
+  long FindApplication(const CQxString& id) const;
+  long FindServer(const CQxString& name) const;
+  long FindCopySubscriber(const CQxString& id) const;
+  long FindRemoteBroker(const CQxString& name) const;
+  bool SendToClient(CQxSenderBase* sender, const CQxMessage& message);
+  bool SendToApplication(long index, const CQxMessage& message);
+  void SendToAllApplications(CQxMessage& message);
+  void SendToCopySubscribers(CQxMessage& message);
+  void SendToAllServers(const CQxMessage& message);
+  void ReplyToApplication(const CQxMessage& message, unsigned long function_id);
+  void ReplyToServer(const CQxMessage& message);
+  void UnregisterApplication(const CQxString& id);
+  void RemoveServer(const CQxString& name);
+  void RemoveDeadApplications();
+  void Stop();
+
+  // Routing (lock held).
+  void DispatchBrokerCommand(CQxMessage& message);
+  void StartServerOnDemand(CQxMessage& message, Lock& lock);
+  void ReleaseServer(CQxMessage& message);
+  void ReleaseUser(long server_index, const CQxString& application_id);
+  void SendBrokerNotice(long server_index, unsigned long function_id);
+
+  // Focus (lock held).
+  void RequestServerFocus(CQxMessage& message);
+  void HandOverServerFocus(CQxMessage& message);
+  void AskFocusChange(CQxMessage& message);
+  void GiveUpServerFocus(CQxMessage& message);
+  void WithdrawFocusRequests(CQxMessage& message);
+  void WithdrawApplicationFocusRequests(CQxMessage& message);
+  void RefuseFocusRequest(CQxMessage& message);
+  void CompleteFocusChange(CQxMessage& message);
+  void ServeWaitingRequest(long server_index);
+  void CancelFocusChangesOf(const CQxString& application_id);
+  bool IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddress& sender) const;
+
+  // Remote links (lock held).
+  void ConnectTcpBroker(const CQxString& host);
+  void AcceptTcpBroker(CQxMessage& message);
+  bool SendToRemoteBroker(long index, CQxMessage& message);
+  void SendToAllRemoteBrokers(CQxMessage& message);
+  void ForwardToRemoteBroker(CQxMessage& message, const CQxTelvanAddress& address);
+  void AnswerRemoteBroker(CQxMessage& message, unsigned long function_id);
+  void RemoteStart(CQxMessage& message, Lock& lock);
+  void RemoteFocusRequest(CQxMessage& message);
+  void GrantToRemoteClient(long server_index, CQxMessage& message);
+  void RemoveLink(long index);
+
+  void Retire(std::unique_ptr<CQxSenderBase> sender, std::unique_ptr<CQxReceiverBase> receiver,
+              std::unique_ptr<BrokerChannelTag> tag);
+  void Log(const CQxMessage& message) const;
+  CQxMessage BrokerMessage(unsigned long function_id) const;
+
+  BrokerSettings m_settings;
+  BrokerChannels* m_channels;
+  SystemBrokerOptions m_options;
+  std::atomic<bool> m_running{false};
+  std::atomic<bool> m_dumping{false};
+  CQxString m_computer_name, m_own_address;
+  std::vector<CQxString> m_allowed_peers;  // addresses of the configured link hosts
+
+  std::vector<CQxSBServerStruct> m_servers;
+  std::vector<CQxSBAppStruct> m_applications;
+  CQxScalarValueList<unsigned long> m_copy_subscribers;  // indices into m_applications
+  std::vector<CQxRemoteBrokerStruct> m_remote_brokers;
+  std::vector<CQxString> m_dead_applications;  // failed sends; removed before the lock goes
+
+  // Channel objects removed under the lock, deleted after it is released.
+  struct Retired {
+    std::unique_ptr<CQxSenderBase> sender;
+    std::unique_ptr<CQxReceiverBase> receiver;
+    std::unique_ptr<BrokerChannelTag> tag;
+  };
+  std::vector<Retired> m_retired;
+
+  BrokerMessageLog m_log;
+  std::unique_ptr<CQxSemaphore> m_table_lock;
+  std::unique_ptr<CQxSemaphore> m_stop_semaphore;
+  std::unique_ptr<CQxReceiverBase> m_app_register_receiver, m_server_register_receiver;
+};
+
+#endif  // BROKER_SYSTEM_BROKER_H
