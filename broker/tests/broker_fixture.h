@@ -1,0 +1,94 @@
+// A SystemBroker over fake channels and an own registry root, driven synchronously: what a client
+// "sends" runs the broker's handler at once, and what the broker sends is read back per client.
+#ifndef BROKER_TESTS_BROKER_FIXTURE_H
+#define BROKER_TESTS_BROKER_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "broker/tests/fake_broker_channels.h"
+
+class BrokerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_root = CQxString("SOFTWARE\\Vandrel\\LumetraBrevoTests\\broker") + CQxString(std::to_string(GetCurrentProcessId()));
+    CQxRegistryKey::SetRootOverride(m_root);
+    ClearRoot();
+    MakeBroker(BrokerSettings());
+  }
+  void TearDown() override {
+    broker.reset();
+    ClearRoot();
+    CQxRegistryKey::SetRootOverride("");
+  }
+  void ClearRoot() {
+    std::string path = m_root.str();
+    std::size_t cut = path.rfind('\\');
+    CQxRegistryKey parent(CQxString(path.substr(0, cut)), CQxRegistryKey::KEY_TYPE_MACHINE);
+    parent.DeleteSubKey(CQxString(path.substr(cut + 1)));
+  }
+  void MakeBroker(const BrokerSettings& settings) {
+    broker.reset();
+    SystemBrokerOptions options;
+    CQxString unique = CQxString("LumetraBrevoTest.broker.") + CQxString(std::to_string(GetCurrentProcessId()));
+    options.table_semaphore = unique + CQxString(".lock");
+    options.stop_semaphore = unique + CQxString(".stop");
+    options.on_stop = [this] { ++stops; };
+    broker = std::make_unique<SystemBroker>(settings, &channels, options);
+  }
+
+  void RegisterApp(const char* id, const char* text = "text") {
+    CQxMessage m(64);
+    m.Sender().SetApplicationID(id);
+    m << CQxString(text);
+    broker->OnApplicationRegister(m);
+  }
+  void RegisterServer(const char* name) {
+    CQxMessage m(0);
+    m.Sender() = CQxTelvanAddress(name, name, "");
+    broker->OnServerRegister(m);
+  }
+  // A message from a client's own channel.
+  void FromClient(const char* id, const CQxMessage& m) {
+    auto it = channels.receivers.find(QXCreateCommChannelName(id, kQxBrokerId).str());
+    ASSERT_NE(it, channels.receivers.end()) << id << " has no channel";
+    it->second->Deliver(m);
+  }
+  // Application id sends function_id to the broker about server.
+  void AppToBroker(const char* id, unsigned long function_id, const char* server = "",
+                   const CQxMessage* body = nullptr) {
+    CQxMessage m = body ? *body : CQxMessage(0);
+    m.SetFunctionID(function_id);
+    m.Sender() = CQxTelvanAddress(id, server, m.Sender().GetObjectID());
+    m.Receiver().SetApplicationID(kQxBrokerId);
+    FromClient(id, m);
+  }
+  void ServerToBroker(const char* name, unsigned long function_id) {
+    CQxMessage m(0);
+    m.SetFunctionID(function_id);
+    m.Sender() = CQxTelvanAddress(name, name, "");
+    m.Receiver().SetApplicationID(kQxBrokerId);
+    FromClient(name, m);
+  }
+  // Function ids the broker sent to a client since the last Clear.
+  std::vector<unsigned long> Ids(const char* id) {
+    std::vector<unsigned long> ids;
+    for (const CQxMessage& m : channels.sent[QXCreateCommChannelName(kQxBrokerId, id).str()])
+      ids.push_back(m.GetFunctionID());
+    return ids;
+  }
+  std::vector<CQxMessage>& Sent(const char* id) { return channels.sent[QXCreateCommChannelName(kQxBrokerId, id).str()]; }
+  void Clear() { channels.sent.clear(); }
+  void Fail(const char* id) { channels.failing.insert(QXCreateCommChannelName(kQxBrokerId, id).str()); }
+
+  FakeBrokerChannels channels;
+  std::unique_ptr<SystemBroker> broker;
+  int stops = 0;
+  CQxString m_root;
+};
+
+using IdList = std::vector<unsigned long>;
+
+#endif  // BROKER_TESTS_BROKER_FIXTURE_H

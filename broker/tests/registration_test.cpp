@@ -1,0 +1,111 @@
+#include "broker/tests/broker_fixture.h"
+
+namespace {
+
+using RegistrationTest = BrokerFixture;
+
+TEST_F(RegistrationTest, RepeatedRegistrationKeepsOneRecordAndOneNotice) {
+  RegisterApp("WATCHER");
+  AppToBroker("WATCHER", kQxSubscribeCopies);
+  RegisterApp("APP1", "first");
+  RegisterApp("APP1", "second");
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCHER", "APP1"}));
+  ASSERT_EQ(Ids("WATCHER"), IdList{kQxNoticeApplicationArrived});
+  CQxMessage& notice = Sent("WATCHER")[0];
+  CQxString id, text;
+  notice >> id >> text;
+  EXPECT_EQ(id, "APP1");
+  EXPECT_EQ(text, "first");
+  EXPECT_EQ(notice.Sender().GetApplicationID(), kQxBrokerId);
+  EXPECT_EQ(notice.Receiver().GetObjectID(), kQxCopyMessage);
+  EXPECT_TRUE(Ids("APP1").empty());  // the newcomer hears nothing of the others
+}
+
+TEST_F(RegistrationTest, ReservedEmptyAndTakenIdsAreRefused) {
+  RegisterServer("SRV_A");
+  const char* kRefused[] = {"", "*1ROZADODER", "*X", "SRV_A"};  // SRV_A: the channel is the server's
+  for (const char* id : kRefused) {
+    SCOPED_TRACE(id);
+    RegisterApp(id);
+  }
+  EXPECT_TRUE(broker->ApplicationIds().empty());
+}
+
+TEST_F(RegistrationTest, SubscriberIndicesFollowRemovals) {
+  RegisterApp("APP0");
+  RegisterApp("APP1");
+  RegisterApp("APP2");
+  AppToBroker("APP1", kQxSubscribeCopies);
+  AppToBroker("APP2", kQxSubscribeCopies);
+  AppToBroker("APP2", kQxSubscribeCopies);  // once only
+  Clear();
+  AppToBroker("APP0", kQxUnregisterApplication);
+  EXPECT_EQ(broker->CopySubscriberIds(), (std::vector<CQxString>{"APP1", "APP2"}));
+  EXPECT_EQ(Ids("APP1"), IdList{kQxNoticeApplicationLeft});
+  EXPECT_EQ(Ids("APP2"), IdList{kQxNoticeApplicationLeft});
+  AppToBroker("APP1", kQxCancelCopies);
+  EXPECT_EQ(broker->CopySubscriberIds(), (std::vector<CQxString>{"APP2"}));
+}
+
+TEST_F(RegistrationTest, ServersArriveAndLeaveWithNoticesToEveryApplication) {
+  RegisterApp("APP1");
+  RegisterApp("APP2");
+  RegisterServer("SRV_PLAYER");
+  RegisterServer("SRV_PLAYER");
+  EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_PLAYER"}));
+  ServerToBroker("SRV_PLAYER", kQxUnregisterServer);
+  EXPECT_TRUE(broker->ServerNames().empty());
+  for (const char* app : {"APP1", "APP2"}) {
+    SCOPED_TRACE(app);
+    ASSERT_EQ(Ids(app), (IdList{kQxNoticeServerArrived, kQxNoticeServerLeft}));
+    for (const CQxMessage& m : Sent(app)) {
+      EXPECT_EQ(m.Receiver().GetServerID(), "SRV_PLAYER");
+      EXPECT_EQ(m.Receiver().GetObjectID(), kQxAllObjects);
+      EXPECT_EQ(m.Receiver().GetApplicationID(), app);
+    }
+  }
+}
+
+TEST_F(RegistrationTest, ClientsActOnlyAsThemselves) {
+  RegisterApp("APP1");
+  RegisterApp("APP2");
+  RegisterServer("SRV_A");
+  RegisterServer("SRV_B");
+  // APP1 claims to be APP2 and unregisters: APP1 goes, APP2 stays.
+  CQxMessage forged(0);
+  forged.SetFunctionID(kQxUnregisterApplication);
+  forged.Sender().SetApplicationID("APP2");
+  forged.Receiver().SetApplicationID(kQxBrokerId);
+  FromClient("APP1", forged);
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"APP2"}));
+  // SRV_A claims to be SRV_B and unregisters: SRV_A goes.
+  CQxMessage forged_server(0);
+  forged_server.SetFunctionID(kQxUnregisterServer);
+  forged_server.Sender() = CQxTelvanAddress("SRV_B", "SRV_B", "");
+  forged_server.Receiver().SetApplicationID(kQxBrokerId);
+  FromClient("SRV_A", forged_server);
+  EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_B"}));
+}
+
+TEST_F(RegistrationTest, LastApplicationLeavingStopsTheBroker) {
+  RegisterApp("APP1");
+  RegisterApp("APP2");
+  AppToBroker("APP1", kQxUnregisterApplication);
+  EXPECT_EQ(stops, 0);
+  AppToBroker("APP2", kQxUnregisterApplication);
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(broker->IsRunning());
+  RegisterApp("APP3");  // a stopped broker takes nothing
+  EXPECT_TRUE(broker->ApplicationIds().empty());
+}
+
+TEST_F(RegistrationTest, EndingBrokerTellsEveryClient) {
+  RegisterApp("APP1");
+  RegisterServer("SRV_A");
+  Clear();
+  broker.reset();
+  EXPECT_EQ(Ids("APP1"), IdList{kQxBrokerEnds});
+  EXPECT_EQ(Ids("SRV_A"), IdList{kQxBrokerEnds});
+}
+
+}  // namespace

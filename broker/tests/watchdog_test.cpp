@@ -1,0 +1,52 @@
+#include "broker/tests/broker_fixture.h"
+
+namespace {
+
+class WatchdogTest : public BrokerFixture {
+ protected:
+  void SetUp() override {
+    BrokerFixture::SetUp();
+    RegisterApp("WATCH");
+    AppToBroker("WATCH", kQxSubscribeCopies);
+    RegisterApp("APP1");
+    Clear();
+  }
+};
+
+TEST_F(WatchdogTest, AnsweringApplicationsStaySilentOnesGo) {
+  for (int pass = 0; pass < 3; ++pass) {
+    broker->OnWatchdog();
+    AppToBroker("WATCH", kQxPingAnswer);
+  }
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH"}));
+  ASSERT_EQ(Ids("APP1"), IdList{kQxPing});
+  EXPECT_EQ(Sent("APP1")[0].Receiver().GetObjectID(), kQxLocalBrokerMessage);
+  std::vector<unsigned long> watch = Ids("WATCH");
+  EXPECT_EQ(std::count(watch.begin(), watch.end(), kQxNoticeApplicationLeft), 1);
+}
+
+TEST_F(WatchdogTest, FailingChannelRemovesTheApplicationAtOnce) {
+  Fail("APP1");
+  broker->OnWatchdog();
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH"}));
+  EXPECT_EQ(Ids("WATCH"), (IdList{kQxPing, kQxNoticeApplicationLeft}));
+}
+
+TEST_F(WatchdogTest, ClosedChannelRemovesClients) {
+  RegisterServer("SRV_A");
+  channels.receivers[QXCreateCommChannelName("APP1", kQxBrokerId).str()]->SetClosed();
+  channels.receivers[QXCreateCommChannelName("SRV_A", kQxBrokerId).str()]->SetClosed();
+  broker->OnWatchdog();
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH"}));
+  EXPECT_TRUE(broker->ServerNames().empty());
+}
+
+TEST_F(WatchdogTest, RemovingTheLastApplicationStopsTheBroker) {
+  broker->OnWatchdog();
+  broker->OnWatchdog();
+  EXPECT_TRUE(broker->ApplicationIds().empty());
+  EXPECT_EQ(stops, 1);
+  EXPECT_FALSE(broker->IsRunning());
+}
+
+}  // namespace
