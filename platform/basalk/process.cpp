@@ -49,16 +49,21 @@ CQxString QxQuoteArgument(const CQxString& argument) {
   return CQxString(quoted);
 }
 
-unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned long timeout_ms,
-                                     const CQxString& arguments) {
+CQxString QxResolveProgram(const CQxString& command_line) {
   std::string program, rest;
   SplitCommandLine(command_line.str(), &program, &rest);
-  if (program.empty()) return 0;
+  if (program.empty()) return CQxString();
   CQxFileName name(program);
-  if (!name.IsAbsolute()) {
-    if (!name.GetFolder().IsEmpty()) return 0;  // relative folders are never resolved
-    program = QxGetProgramFolder().str() + program;
-  }
+  if (name.IsAbsolute()) return CQxString(program);
+  if (!name.GetFolder().IsEmpty()) return CQxString();  // relative folders are never resolved
+  return QxGetProgramFolder() + CQxString(program);
+}
+
+unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned long timeout_ms,
+                                     const CQxString& arguments) {
+  std::string program = QxResolveProgram(command_line).str(), rest, named;
+  if (program.empty()) return 0;
+  SplitCommandLine(command_line.str(), &named, &rest);
   std::string line = QxQuoteArgument(CQxString(program)).str();
   if (!rest.empty()) line += " " + rest;
   if (!arguments.IsEmpty()) line += " " + QxQuoteArgument(arguments).str();

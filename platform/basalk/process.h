@@ -10,6 +10,9 @@
 // and waits at most timeout_ms until the program is ready for input. Returns its process id, 0 on failure.
 unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned long timeout_ms,
                                      const CQxString& arguments);
+// The absolute path of the program that QxStartApplicationSync would start for command_line;
+// empty when it names none (or a relative folder, which is never resolved).
+CQxString QxResolveProgram(const CQxString& command_line);
 // Ends the process; nonzero on success.
 unsigned long QxTerminateProcess(unsigned long process_id, unsigned long exit_code = 1);
 unsigned long QxGetCurrentProcessId();
