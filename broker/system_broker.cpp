@@ -384,6 +384,12 @@ std::vector<CQxString> SystemBroker::RemoteBrokerNames() {
   return names;
 }
 
+bool SystemBroker::IsPingPending(const CQxString& application_id) {
+  Lock lock(*this);
+  long index = FindApplication(application_id);
+  return index >= 0 && m_applications[static_cast<std::size_t>(index)].ping_pending != 0;
+}
+
 bool SystemBroker::GetFocusState(const CQxString& server, CQxTelvanAddress* holder, unsigned long* change_flag,
                                  std::vector<CQxTelvanAddress>* waiting, unsigned long* use_count) {
   Lock lock(*this);

@@ -83,7 +83,7 @@ class SystemBroker {
 
   bool IsRunning() const { return m_running; }
   unsigned long GetWatchdogPeriod() const { return m_settings.watchdog_period_ms; }
-  const CQxString& GetComputerName() const { return m_computer_name; }
+  const CQxString& GetOwnComputerName() const { return m_computer_name; }
   const CQxString& GetOwnAddress() const { return m_own_address; }
   // Starts the message log (dumping stays on until the broker ends).
   void StartDumping();
@@ -101,6 +101,8 @@ class SystemBroker {
   std::vector<CQxString> ServerNames();
   std::vector<CQxString> CopySubscriberIds();
   std::vector<CQxString> RemoteBrokerNames();
+  // Whether the application has a watchdog ping unanswered.
+  bool IsPingPending(const CQxString& application_id);
   // Focus state of a server: false when it is not registered.
   bool GetFocusState(const CQxString& server, CQxTelvanAddress* holder, unsigned long* change_flag,
                      std::vector<CQxTelvanAddress>* waiting, unsigned long* use_count);

@@ -150,7 +150,11 @@ QXCOMMRETVAL CQxBlockingSender::Send(const CQxMessage& message, unsigned long ti
 
 void CQxBlockingSender::CloseConnection() {
   std::lock_guard<std::mutex> lock(m_mutex);
-  if (m_pipe) CloseHandle(m_pipe);
+  if (!m_pipe) return;
+  // Seen under Wine: frames still in the pipe are lost when the writing end closes before the
+  // reader took them. Flushing waits until the reader has them (a gone reader ends it at once).
+  FlushFileBuffers(m_pipe);
+  CloseHandle(m_pipe);
   m_pipe = nullptr;
 }
 

@@ -155,3 +155,19 @@ TEST(PipeChannelTest, ReceiverStartedLaterDeliversWhatWaited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PipeChannelTest, MessageSentJustBeforeClosingArrives) {
+  Collector got;
+  CQxString name = UniqueChannel("closing");
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000);
+  for (unsigned long i = 0; i < 5; ++i) {
+    CQxBlockingSender sender(name, 20000);
+    ASSERT_EQ(sender.OpenConnection(2000), QXCOMM_OK);
+    ASSERT_EQ(sender.Send(Numbered(i), 2000), QXCOMM_OK);
+  }
+  ASSERT_TRUE(got.WaitFor(5));
+}
+
+}  // namespace

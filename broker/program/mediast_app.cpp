@@ -1,0 +1,110 @@
+#include "broker/program/mediast_app.h"
+
+void CMediastFrame::OnTimer(UINT_PTR id) {
+  if (id == kWatchdogTimer) static_cast<CMediastApp*>(AfxGetApp())->TickWatchdog();
+}
+
+void CMediastFrame::OnClose() {
+  KillTimer(kWatchdogTimer);
+  static_cast<CMediastApp*>(AfxGetApp())->StopBrokerThread();
+  CFrameWnd::OnClose();
+}
+
+void CMediastApp::TickWatchdog() { m_watchdog_semaphore->Release(); }
+
+unsigned long CMediastApp::BrokerThreadProc(void* argument) {
+  auto* app = static_cast<CMediastApp*>(argument);
+  app->m_watchdog_semaphore->Wait(kQxInfinite);
+  if (CQxThread::IsStopRequested()) return 0;
+  if (app->m_broker) app->m_broker->OnWatchdog();
+  return 1;
+}
+
+void CMediastApp::StopBrokerThread() {
+  if (!m_broker_thread) return;
+  m_broker_thread->Stop(0);       // ask first, so the tick below ends the loop
+  m_watchdog_semaphore->Release();
+  m_broker_thread.reset();        // waits for the thread
+}
+
+BOOL CMediastApp::BrokerInitInstance() {
+  m_nCmdShow = SW_HIDE;
+
+  CQxString manager_name;
+  if (!BrokerSettings::ServerManagerName(TheOS().GetSystemType(), &manager_name)) {
+    QxMessageBox(nullptr, "This Programm requires MS Windows 95 or MS Windows NT!\nApplication will terminate.",
+                 "Fatal Error", MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  if (manager_name.IsEmpty()) {
+    QxMessageBox(nullptr, "Cannot find name for ServerManager Dll!\nApplication will terminate.", "Fatal Error",
+                 MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  // Loaded from the programs' folder only (a stored absolute path is taken as it stands).
+  CQxFileName manager_file(manager_name);
+  m_server_manager = std::make_unique<CQxWindowsDLL>(
+      manager_file.IsAbsolute() ? manager_name : QxGetProgramFolder() + manager_name);
+  if (!m_server_manager->IsLoaded()) {
+    QxMessageBox(nullptr, "Cannot open ServerManager Dll\nApplication will terminate.", "Fatal Error",
+                 MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  auto cleanup_broker = reinterpret_cast<Cleanup>(m_server_manager->GetFuncAddress("CleanupBroker"));
+  if (!cleanup_broker) {
+    QxMessageBox(nullptr, "Cannot find Adress of Function: CleanupBroker\nApplication will terminate.", "Fatal Error",
+                 MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  auto cleanup_servers = reinterpret_cast<Cleanup>(m_server_manager->GetFuncAddress("CleanupBrevoServers"));
+  if (!cleanup_servers) {
+    QxMessageBox(nullptr, "Cannot find Adress of Function: CleanupBrevoServers\nApplication will terminate.",
+                 "Fatal Error", MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+
+  m_watchdog_semaphore = std::make_unique<CQxSemaphore>(kWatchdogSemaphore, 0, 1);
+  auto instance = std::make_unique<CQxSemaphore>(kInstanceSemaphore, 1, 1);
+  bool another_broker = GetLastError() == ERROR_ALREADY_EXISTS;
+  m_instance_semaphore = std::move(instance);
+  if (another_broker) {
+    auto stop = std::make_unique<CQxSemaphore>(kBrokerStopSemaphore, 0, 1);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return FALSE;  // the running broker is not stopping
+    if (stop->Wait(kStoppingBrokerWaitMs) == QXWAIT_TIMEOUT) cleanup_broker();
+  }
+  cleanup_servers();
+  {
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker;
+    if (OpenBrokerKey(&root, &broker, 0)) broker.DeleteSubKey(kProcessesKey);
+  }
+
+  m_frame = std::make_unique<CMediastFrame>();
+  if (!m_frame->Create(kMediastTitle)) return FALSE;
+  m_pMainWnd = m_frame.get();
+  m_frame->ShowWindow(m_nCmdShow);
+
+  m_broker_thread = std::make_unique<CQxThread>(&BrokerThreadProc, this, 1);
+
+  BrokerSettings settings;
+  settings.Load();
+  SystemBrokerOptions options;
+  options.log_path = QxGetProgramFolder() + CQxString(kBrokerLogPath);
+  HWND frame = m_frame->m_hWnd;
+  // Posted, not sent: the close handler waits for the broker thread, which may wait for the table lock.
+  options.on_stop = [frame] { ::PostMessageA(frame, WM_CLOSE, 0, 0); };
+  m_broker = std::make_unique<SystemBroker>(settings, &m_channels, options);
+
+  if (m_broker->GetWatchdogPeriod() > 0) m_frame->SetTimer(kWatchdogTimer, m_broker->GetWatchdogPeriod());
+  if (!m_broker->GetOwnComputerName().IsEmpty())
+    m_frame->SetWindowText((m_frame->GetWindowText() + CQxString(" - ") + m_broker->GetOwnComputerName()).GetText());
+  if (settings.dump_messages) m_broker->StartDumping();
+  return TRUE;
+}
+
+int CMediastApp::ExitInstance() {
+  StopBrokerThread();
+  m_broker.reset();  // tells every client that the broker ends, then releases the stop semaphore
+  m_frame.reset();
+  m_instance_semaphore.reset();
+  return CWinApp::ExitInstance();
+}

@@ -1,0 +1,34 @@
+#include "platform/mfc/app.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+}  // namespace
+
+CWinApp::CWinApp() { g_app = this; }
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = nullptr;
+}
+
+int CWinApp::Run() {
+  MSG message;
+  BOOL result;
+  while ((result = ::GetMessageA(&message, nullptr, 0, 0)) != 0) {
+    if (result == -1) break;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  m_exit_code = result == 0 ? static_cast<int>(message.wParam) : 1;
+  return m_exit_code;
+}
+
+CWinApp* AfxGetApp() { return g_app; }
+
+int AfxWinMain(HINSTANCE, const char* command_line, int show_command) {
+  CWinApp* app = AfxGetApp();
+  if (!app) return 1;
+  app->m_lpCmdLine = command_line ? command_line : "";
+  app->m_nCmdShow = show_command;
+  if (app->InitInstance()) app->Run();
+  return app->ExitInstance();
+}
