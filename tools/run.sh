@@ -8,3 +8,12 @@ build="$root/build"
 trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
 cd "$build/bin"
 "$root/tools/wine-run.sh" ./qxkernelcheck.exe
+# The message broker: a client reaches a server that the broker starts on demand from its stored
+# command line; server and broker end when the client leaves.
+"$root/tools/wine-run.sh" reg add 'HKLM\SOFTWARE\Vandrel\Lumetra Brevo\Broker\Servers' /v QXTESTSERVER \
+  /d 'qxtestserver.exe QXTESTSERVER' /f >/dev/null 2>&1 </dev/null
+"$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
+broker=$!
+"$root/tools/wine-run.sh" ./qxtestclient.exe DEMO QXTESTSERVER 5 </dev/null
+for _ in $(seq 100); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
+kill "$broker" 2>/dev/null && echo "the broker did not end" || echo "the broker ended with its last application"
