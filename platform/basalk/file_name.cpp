@@ -8,10 +8,10 @@ CQxFileName::CQxFileName(const CQxString& os_path) {
   std::size_t slash = path.find_last_of("\\/");
   std::string file = path;
   if (slash != std::string::npos) {
-    m_folder = CQxString(path.substr(0, slash + 1));
+    SetFolder(CQxString(path.substr(0, slash + 1)));
     file = path.substr(slash + 1);
   } else if (path.size() >= 2 && path[1] == ':') {
-    m_folder = CQxString(path.substr(0, 2));
+    SetFolder(CQxString(path.substr(0, 2)));
     file = path.substr(2);
   }
   std::size_t dot = file.find_last_of('.');
@@ -24,17 +24,26 @@ CQxFileName::CQxFileName(const CQxString& os_path) {
 }
 
 void CQxFileName::SetFolder(const CQxString& folder) {
-  m_folder = folder;
-  if (!m_folder.IsEmpty()) {
-    char last = m_folder[m_folder.Length() - 1];
-    if (last != '\\' && last != '/' && last != ':') m_folder += '\\';
+  m_path.Clear();
+  const std::string& text = folder.str();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\\/", start);
+    if (end == std::string::npos) end = text.size();
+    m_path.Append(CQxString(text.substr(start, end - start)));
+    start = end + 1;
   }
 }
 
-void CQxFileName::AppendFolder(const CQxString& folder) {
-  CQxString combined = m_folder;
-  combined += folder;
-  SetFolder(combined);
+void CQxFileName::AppendFolder(const CQxString& folder) { SetFolder(GetFolder() + folder); }
+
+CQxString CQxFileName::GetFolder() const {
+  CQxString folder;
+  for (unsigned long i = 0; i < m_path.Length(); ++i) {
+    folder += m_path.Get(i);
+    folder += '\\';
+  }
+  return folder;
 }
 
 CQxString CQxFileName::GetFullName() const {
@@ -46,16 +55,17 @@ CQxString CQxFileName::GetFullName() const {
   return full;
 }
 
-CQxString CQxFileName::GetOSString() const { return m_folder + GetFullName(); }
+CQxString CQxFileName::GetOSString() const { return GetFolder() + GetFullName(); }
 
 bool CQxFileName::IsAbsolute() const {
-  const std::string& f = m_folder.str();
+  CQxString folder = GetFolder();
+  const std::string& f = folder.str();
   if (f.size() >= 3 && f[1] == ':' && (f[2] == '\\' || f[2] == '/')) return true;
   return f.size() >= 2 && f[0] == '\\' && f[1] == '\\';
 }
 
 bool CQxFileName::operator==(const CQxFileName& other) const {
-  return m_folder == other.m_folder && m_name == other.m_name && m_extension == other.m_extension;
+  return m_path == other.m_path && m_name == other.m_name && m_extension == other.m_extension;
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxFileName& name) { return out << name.GetOSString(); }

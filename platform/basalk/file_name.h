@@ -1,11 +1,13 @@
 // CQxFileName: a file's folder, name and extension, with its operating-system spelling.
-// Folders are kept in Windows form with a trailing backslash ("C:\data\"); the extension has no dot.
-// Stream form: the OS spelling as one CQxString.
+// The folder is kept as its list of levels and spelt in Windows form with a trailing backslash
+// ("C:\data\" is the levels C: and data; a drive-relative "C:" is taken as the drive's root); the
+// extension has no dot. Stream form: the OS spelling as one CQxString.
 #ifndef PLATFORM_BASALK_FILE_NAME_H
 #define PLATFORM_BASALK_FILE_NAME_H
 
 #include <iosfwd>
 
+#include "containers/chunk_value_list.h"
 #include "platform/basalk/qx_string.h"
 
 class CQxFileName : public CQxObject {
@@ -24,7 +26,11 @@ class CQxFileName : public CQxObject {
   void AppendFolder(const CQxString& folder);
   const CQxString& GetName() const { return m_name; }
   const CQxString& GetExtension() const { return m_extension; }
-  const CQxString& GetFolder() const { return m_folder; }
+  CQxString GetFolder() const;
+  // The folder levels in order ("\\server\share\" starts with two empty levels); changing the list
+  // changes the folder.
+  CQxChunkValueList<CQxString>& GetPath() { return m_path; }
+  const CQxChunkValueList<CQxString>& GetPath() const { return m_path; }
   // Name with its extension ("b.txt").
   CQxString GetFullName() const;
   // The whole path as the operating system spells it.
@@ -36,7 +42,8 @@ class CQxFileName : public CQxObject {
   bool operator!=(const CQxFileName& other) const { return !(*this == other); }
 
  private:
-  CQxString m_folder, m_name, m_extension;
+  CQxChunkValueList<CQxString> m_path;
+  CQxString m_name, m_extension;
 };
 
 std::ostream& operator<<(std::ostream& out, const CQxFileName& name);

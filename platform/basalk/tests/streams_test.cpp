@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/basalk.h"
 
@@ -120,6 +122,28 @@ TEST(FileName, SplitsAndJoins) {
   EXPECT_EQ(built.GetOSString(), "C:\\data\\LOG\\Mediast.log");
   EXPECT_TRUE(built.IsAbsolute());
   EXPECT_FALSE(CQxFileName("..\\x.dll").IsAbsolute());
+}
+
+TEST(FileName, PathIsTheFolderList) {
+  const struct { const char* path; std::initializer_list<const char*> levels; const char* folder; } kCases[] = {
+      {"C:\\data\\users\\u.lex", {"C:", "data", "users"}, "C:\\data\\users\\"},
+      {"C:\\x.ini", {"C:"}, "C:\\"},
+      {"x.ini", {}, ""},
+      {"\\\\server\\share\\x", {"", "", "server", "share"}, "\\\\server\\share\\"},
+      {"..\\lib/x.dll", {"..", "lib"}, "..\\lib\\"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    CQxFileName f(c.path);
+    std::vector<std::string> got;
+    for (unsigned long i = 0; i < f.GetPath().Length(); ++i) got.push_back(f.GetPath().Get(i).str());
+    EXPECT_EQ(got, std::vector<std::string>(c.levels.begin(), c.levels.end()));
+    EXPECT_EQ(f.GetFolder(), c.folder);
+  }
+  // Changing the list changes the folder: a backup beside the last level.
+  CQxFileName lexicon("C:\\data\\users\\u.lex");
+  lexicon.GetPath().Insert(CQxString("BACKUP"), static_cast<long>(lexicon.GetPath().Length()) - 1);
+  EXPECT_EQ(lexicon.GetOSString(), "C:\\data\\BACKUP\\users\\u.lex");
 }
 
 TEST(FileName, StreamRoundTrip) {
