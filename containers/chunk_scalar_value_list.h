@@ -6,7 +6,9 @@
 #ifndef CONTAINERS_CHUNK_SCALAR_VALUE_LIST_H
 #define CONTAINERS_CHUNK_SCALAR_VALUE_LIST_H
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "containers/scalar_value_list_base.h"

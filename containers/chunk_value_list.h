@@ -134,6 +134,7 @@ class CQxChunkValueList : public CQxValueListBase<T> {
 
   // Appends one item.
   void Append(const T& item) { Add(&item, 1); }
+  void Add(const T& item) { Add(&item, 1); }
   unsigned long GetCapacity() const { return m_capacity; }
   unsigned long GetChunkSize() const { return m_chunk; }
 
