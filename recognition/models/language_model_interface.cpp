@@ -16,8 +16,9 @@ CQxLanguageModelInterface::CQxLanguageModelInterface(const CQxLogLanguageModel& 
   Init(initial, user, short_term, lexicon);
 }
 
+// Detaches only itself: the user model may since have been attached to another interface.
 CQxLanguageModelInterface::~CQxLanguageModelInterface() {
-  if (m_user != nullptr && m_cache != nullptr) m_user->DetachLanguageModelInterface();
+  if (m_user != nullptr && m_user->GetAttachedInterface() == this) m_user->DetachLanguageModelInterface();
 }
 
 void CQxLanguageModelInterface::Init(const CQxLogLanguageModel& initial, CQxUserLanguageModel& user,
@@ -38,11 +39,11 @@ void CQxLanguageModelInterface::Init(const CQxLogLanguageModel& initial, CQxUser
 }
 
 long CQxLanguageModelInterface::SetWeights(const double* weights) {
-  return m_concentrator ? m_concentrator->SetWeights(weights) : LM_NO_CONTAINER;
+  return m_concentrator ? m_concentrator->SetWeights(weights) : long{LM_NO_CONTAINER};
 }
 
 long CQxLanguageModelInterface::RecalculateWeights() {
-  return m_concentrator ? m_concentrator->Calculate() : LM_NO_CONTAINER;
+  return m_concentrator ? m_concentrator->Calculate() : long{LM_NO_CONTAINER};
 }
 
 long CQxLanguageModelInterface::SetWeightFunctionConstants(uint32_t saturation_count, double maximal_user_weight) {

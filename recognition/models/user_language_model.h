@@ -45,6 +45,7 @@ class CQxUserLanguageModel : public CQxCountLanguageModel {
 
   void AttachLanguageModelInterface(CQxLanguageModelInterface* lm_interface) { m_interface = lm_interface; }
   void DetachLanguageModelInterface() { m_interface = nullptr; }
+  CQxLanguageModelInterface* GetAttachedInterface() const { return m_interface; }
 
   // Probabilities with one occurrence of the word (bigram) taken out of the counts.
   static double GetUniProbL1O(const CQxLMSummary& summary, const CQxUnigramValue& w);

@@ -79,6 +79,12 @@ TEST_F(InterfaceTest, CacheIsRenewedWhenTheUserModelLearns) {
   ctx.user.IncreaseBigramCount(x, y, 5);
   ctx.user.FinishSession();
   EXPECT_NE(lm.GetBigramPenalty(x, y), 100) << "FinishSession renewed the cache";
+
+  {
+    CQxLanguageModelInterface second(ctx.initial, ctx.user, ctx.short_term, ctx.lexicon);
+    second.ResetCache();
+  }
+  EXPECT_EQ(ctx.user.GetAttachedInterface(), &lm) << "another interface's end leaves this attachment";
 }
 
 TEST_F(InterfaceTest, FoundQueriesAndWeightErrors) {
