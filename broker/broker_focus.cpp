@@ -53,16 +53,7 @@ void SystemBroker::RequestServerFocus(CQxMessage& message) {
     }
     server.focus_holder.SetApplicationID("");
   } else if (!holder.GetApplicationID().IsEmpty()) {
-    long link = FindRemoteBroker(holder.GetNetAddress());
-    if (link >= 0) {
-      message.SetReceiver(holder);
-      message.Receiver().SetApplicationID(kQxBrokerId);
-      message.Receiver().SetObjectID(kQxServerFocus);
-      message.SetFunctionID(kQxFocusRefused);
-      message << holder.GetApplicationID();
-      SendToRemoteBroker(link, message);
-      return;
-    }
+    if (ForwardFocusRefusal(holder, message)) return;
     server.focus_holder.SetApplicationID("");
   }
   SendToClient(server.sender.get(), ask);

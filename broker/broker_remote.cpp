@@ -296,16 +296,7 @@ void SystemBroker::RemoteFocusRequest(CQxMessage& message) {
     }
     server.focus_holder.SetApplicationID("");
   } else if (!holder.GetApplicationID().IsEmpty()) {
-    long link = FindRemoteBroker(holder.GetNetAddress());
-    if (link >= 0) {
-      message.SetReceiver(holder);
-      message.Receiver().SetApplicationID(kQxBrokerId);
-      message.Receiver().SetObjectID(kQxServerFocus);
-      message.SetFunctionID(kQxFocusRefused);
-      message << holder.GetApplicationID();
-      SendToRemoteBroker(link, message);
-      return;
-    }
+    if (ForwardFocusRefusal(holder, message)) return;
     server.focus_holder.SetApplicationID("");
   }
   SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
@@ -328,4 +319,16 @@ void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {
   message << server.focus_holder;
   message.SetFunctionID(kQxNoticeFocusChanged);
   SendToCopySubscribers(message);
+}
+
+bool SystemBroker::ForwardFocusRefusal(const CQxTelvanAddress& holder, CQxMessage& message) {
+  long link = FindRemoteBroker(holder.GetNetAddress());
+  if (link < 0) return false;
+  message.SetReceiver(holder);
+  message.Receiver().SetApplicationID(kQxBrokerId);
+  message.Receiver().SetObjectID(kQxServerFocus);
+  message.SetFunctionID(kQxFocusRefused);
+  message << holder.GetApplicationID();
+  SendToRemoteBroker(link, message);
+  return true;
 }

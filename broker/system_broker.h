@@ -158,6 +158,9 @@ class SystemBroker {
   void ConnectTcpBroker(const CQxString& host);
   void AcceptTcpBroker(CQxMessage& message);
   bool SendToRemoteBroker(long index, CQxMessage& message);
+  // Has the remote broker of holder refuse the focus for it (message becomes the refusal);
+  // false when no link leads to that broker.
+  bool ForwardFocusRefusal(const CQxTelvanAddress& holder, CQxMessage& message);
   void SendToAllRemoteBrokers(CQxMessage& message);
   void ForwardToRemoteBroker(CQxMessage& message, const CQxTelvanAddress& address);
   void AnswerRemoteBroker(CQxMessage& message, unsigned long function_id);
