@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "recognition/server/features/spectral_analysis.h"
+#include "recognition/server/features/band_analysis.h"
 
 class CQxCoreAudioFrontEnd {
  public:

@@ -1,9 +1,9 @@
 #include "recognition/server/features/feature_chain.h"
 
 #include "recognition/server/features/ftcalc_cepstral.h"
-#include "recognition/server/features/ftcalc_scaled_spectral.h"
-#include "recognition/server/features/ftcalc_spectral.h"
-#include "recognition/server/features/ftfilter_lts_spectral.h"
+#include "recognition/server/features/ftcalc_scaled_bands.h"
+#include "recognition/server/features/ftcalc_bands.h"
+#include "recognition/server/features/ftfilter_long_term_bands.h"
 #include "recognition/server/features/lda_feature_filter.h"
 #include "recognition/server/features/scaling_feature_filter.h"
 

@@ -7,8 +7,8 @@
 
 #include "recognition/server/features/codec_frame.h"
 #include "recognition/server/features/ftcalc_cepstral.h"
-#include "recognition/server/features/ftcalc_scaled_spectral.h"
-#include "recognition/server/features/ftcalc_spectral.h"
+#include "recognition/server/features/ftcalc_scaled_bands.h"
+#include "recognition/server/features/ftcalc_bands.h"
 #include "recognition/server/features/lpc_cepstrum.h"
 #include "recognition/server/features/tests/feature_test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "recognition/server/features/ftcalc_cepstral.h"
-#include "recognition/server/features/ftcalc_spectral.h"
-#include "recognition/server/features/ftfilter_lts_spectral.h"
+#include "recognition/server/features/ftcalc_bands.h"
+#include "recognition/server/features/ftfilter_long_term_bands.h"
 #include "recognition/server/features/lda_feature_filter.h"
 #include "recognition/server/features/scaling_feature_filter.h"
 #include "recognition/server/features/tests/feature_test_support.h"

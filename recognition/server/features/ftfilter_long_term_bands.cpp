@@ -1,4 +1,4 @@
-#include "recognition/server/features/ftfilter_lts_spectral.h"
+#include "recognition/server/features/ftfilter_long_term_bands.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "recognition/server/features/ftcalc_scaled_spectral.h"
+#include "recognition/server/features/ftcalc_scaled_bands.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "recognition/server/features/ftcalc_spectral.h"
+#include "recognition/server/features/ftcalc_bands.h"
 
 #include <algorithm>
 #include <cstdint>

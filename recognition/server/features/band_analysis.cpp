@@ -1,4 +1,4 @@
-#include "recognition/server/features/spectral_analysis.h"
+#include "recognition/server/features/band_analysis.h"
 
 #include <algorithm>
 #include <cmath>
