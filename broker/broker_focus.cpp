@@ -123,8 +123,7 @@ void SystemBroker::AskFocusChange(CQxMessage& message) {
 
 void SystemBroker::GiveUpServerFocus(CQxMessage& message) {
   if (!message.Receiver().GetNetAddress().IsEmpty()) {
-    long link = FindRemoteBroker(message.Receiver().GetNetAddress());
-    if (link >= 0) SendToRemoteBroker(link, message);
+    SendToReceiversBroker(message);
     return;
   }
   long index = FindServer(message.Sender().GetServerID());
@@ -142,8 +141,7 @@ void SystemBroker::GiveUpServerFocus(CQxMessage& message) {
 
 void SystemBroker::WithdrawFocusRequests(CQxMessage& message) {
   if (!message.Receiver().GetNetAddress().IsEmpty()) {
-    long link = FindRemoteBroker(message.Receiver().GetNetAddress());
-    if (link >= 0) SendToRemoteBroker(link, message);
+    SendToReceiversBroker(message);
     return;
   }
   long index = FindServer(message.Sender().GetServerID());
@@ -154,8 +152,7 @@ void SystemBroker::WithdrawFocusRequests(CQxMessage& message) {
 
 void SystemBroker::WithdrawApplicationFocusRequests(CQxMessage& message) {
   if (!message.Receiver().GetNetAddress().IsEmpty()) {
-    long link = FindRemoteBroker(message.Receiver().GetNetAddress());
-    if (link >= 0) SendToRemoteBroker(link, message);
+    SendToReceiversBroker(message);
     return;
   }
   long index = FindServer(message.Sender().GetServerID());

@@ -332,3 +332,8 @@ bool SystemBroker::ForwardFocusRefusal(const CQxTelvanAddress& holder, CQxMessag
   SendToRemoteBroker(link, message);
   return true;
 }
+
+void SystemBroker::SendToReceiversBroker(CQxMessage& message) {
+  long link = FindRemoteBroker(message.Receiver().GetNetAddress());
+  if (link >= 0) SendToRemoteBroker(link, message);
+}

@@ -158,6 +158,8 @@ class SystemBroker {
   void ConnectTcpBroker(const CQxString& host);
   void AcceptTcpBroker(CQxMessage& message);
   bool SendToRemoteBroker(long index, CQxMessage& message);
+  // Passes the message unchanged to the broker of its receiver's net address, when linked.
+  void SendToReceiversBroker(CQxMessage& message);
   // Has the remote broker of holder refuse the focus for it (message becomes the refusal);
   // false when no link leads to that broker.
   bool ForwardFocusRefusal(const CQxTelvanAddress& holder, CQxMessage& message);
