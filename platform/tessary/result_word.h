@@ -1,13 +1,15 @@
 // CQxResultWord: one word of a recognition result, linked to the word before it on its path. The
 // language-model interface reads a path backwards through it to find a word's history. In the
 // recognizer's word lattice a word also spans two lattice nodes (start and end, not owned) and
-// carries its times (ms), its own score and the path's total at its end.
+// carries its times (ms), its own score and the path's total at its end. The result graphemizer
+// gives it its spelled word (CQxWord: spelling, times, the lexicon's flags); empty until then.
 #ifndef PLATFORM_TESSARY_RESULT_WORD_H
 #define PLATFORM_TESSARY_RESULT_WORD_H
 
 #include <cstdint>
 
 #include "platform/basalk/object.h"
+#include "platform/tessary/word_list.h"
 
 class CQxResultNode;
 
@@ -34,6 +36,8 @@ class CQxResultWord : public CQxObject {
   void SetScore(uint32_t score) { m_score = score; }
   uint32_t GetTotal() const { return m_total; }
   void SetTotal(uint32_t total) { m_total = total; }
+  const CQxWord& GetWord() const { return m_word; }
+  CQxWord& GetWord() { return m_word; }
 
  private:
   uint32_t m_word_id32;
@@ -41,6 +45,7 @@ class CQxResultWord : public CQxObject {
   CQxResultNode* m_start_node = nullptr;
   CQxResultNode* m_end_node = nullptr;
   uint32_t m_start_time = 0, m_end_time = 0, m_score = 0, m_total = 0;
+  CQxWord m_word;
 };
 
 #endif  // PLATFORM_TESSARY_RESULT_WORD_H

@@ -15,6 +15,7 @@ void CQxResultWordPath::Append(const CQxResultWord& word) {
   copy->SetTimes(word.GetStartTime(), word.GetEndTime());
   copy->SetScore(word.GetScore());
   copy->SetTotal(word.GetTotal());
+  copy->GetWord() = word.GetWord();
   m_words.push_back(std::move(copy));
 }
 

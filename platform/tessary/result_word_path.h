@@ -3,7 +3,8 @@
 // in the path (null for the first), and lattice nodes are not kept.
 //
 // Stream form: u32 n (at most kMaxWords), then per word u32 word id (32 bits), u32 start time, u32 end
-// time, u32 score. A failed read leaves the path unchanged with failbit set.
+// time, u32 score (spelled words are not streamed). A failed read leaves the path unchanged with
+// failbit set.
 #ifndef PLATFORM_TESSARY_RESULT_WORD_PATH_H
 #define PLATFORM_TESSARY_RESULT_WORD_PATH_H
 
@@ -26,7 +27,7 @@ class CQxResultWordPath : public CQxObject {
   unsigned long Length() const { return static_cast<unsigned long>(m_words.size()); }
   CQxResultWord& operator[](unsigned long i) { return *m_words[i]; }
   const CQxResultWord& operator[](unsigned long i) const { return *m_words[i]; }
-  // Appends a copy of the word's id, times and score, linked to the path's last word.
+  // Appends a copy of the word's id, times, score and spelled word, linked to the path's last word.
   void Append(const CQxResultWord& word);
   // Moves every word of other to the end of this path; other is left empty.
   void TakeAll(CQxResultWordPath& other);

@@ -1,33 +1,14 @@
 // The phonetic tree: shape, numbering, smearing, incremental insertion and removal.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <random>
-#include <sstream>
 
 #include "recognition/server/core/phonetic_tree.h"
+#include "recognition/server/core/tests/phonetic_tree_checks.h"
 
 namespace {
 
 constexpr unsigned long kNoWord = 0xFFFF;
-
-CQxSymbolList Symbols(std::initializer_list<unsigned long> values) {
-  CQxSymbolList list;
-  for (unsigned long v : values) list.Add(&v, 1);
-  return list;
-}
-
-CQxSymbolList Symbols(const std::vector<unsigned long>& values) {
-  CQxSymbolList list;
-  for (unsigned long v : values) list.Add(&v, 1);
-  return list;
-}
-
-std::string Dump(const CQxPhoneticTree& tree) {
-  std::ostringstream out;
-  out << tree;
-  return out.str();
-}
 
 TEST(PhoneticTree, HomophonesAreSiblingsAndNumbersFollowDepthAndPreOrder) {
   CQxPhoneticTree tree;
@@ -72,17 +53,11 @@ TEST(PhoneticTree, RefusesEmptyAndTooDeepWords) {
   tree.SetNumbers();  // the deepest level still has a counter
 }
 
-struct Word {
-  unsigned long id;
-  std::vector<unsigned long> symbols;
-  long penalty;
-};
-
-std::vector<Word> RandomWords(unsigned count, unsigned seed) {
+std::vector<TreeWord> RandomWords(unsigned count, unsigned seed) {
   std::mt19937 random(seed);
-  std::vector<Word> words;
+  std::vector<TreeWord> words;
   for (unsigned i = 0; i < count; ++i) {
-    Word w{100 + i, {}, static_cast<long>(random() % 900 + 50)};
+    TreeWord w{100 + i, {}, static_cast<long>(random() % 900 + 50)};
     const unsigned length = 1 + random() % 5;
     for (unsigned k = 0; k < length; ++k) w.symbols.push_back(1 + random() % 4);  // small alphabet: shared prefixes
     words.push_back(w);
@@ -90,37 +65,11 @@ std::vector<Word> RandomWords(unsigned count, unsigned seed) {
   return words;
 }
 
-// Along every word's path the increments charged must add up to the node's penalty, never exceed the
-// word's own unigram penalty, and never be negative.
-void ExpectSmearedPaths(CQxPhoneticTree& tree, const std::vector<Word>& words) {
-  long smallest = LONG_MAX;
-  for (const Word& w : words) smallest = std::min(smallest, w.penalty);
-  EXPECT_EQ(tree.GetRoot().lookahead, smallest);
-  for (const Word& w : words) {
-    SCOPED_TRACE(w.id);
-    const TRE_NODE_t* node = &tree.GetRoot();
-    long charged = 0;
-    for (unsigned long s : w.symbols) {
-      EXPECT_GE(node->lookahead, 0);
-      charged += node->lookahead;
-      const TRE_NODE_t* next = nullptr;
-      for (uint32_t i = 0; i < node->child_count && !next; ++i)
-        if (node->children[i].symbol == s) next = &node->children[i];
-      ASSERT_NE(next, nullptr);
-      node = next;
-    }
-    const TRE_NODE_t* end = tree.GetWord(w.id, Symbols(w.symbols));
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->penalty, charged);
-    EXPECT_LE(charged, w.penalty);
-  }
-}
-
 TEST(PhoneticTree, SmearingChargesAlongEveryPathAtMostTheWordsPenalty) {
-  const std::vector<Word> words = RandomWords(300, 7);
+  const std::vector<TreeWord> words = RandomWords(300, 7);
   CQxPhoneticTree tree;
   tree.SetNoWordID(kNoWord);
-  for (const Word& w : words) ASSERT_EQ(tree.AddWord(w.id, 0, Symbols(w.symbols), w.penalty), 1u);
+  for (const TreeWord& w : words) ASSERT_EQ(tree.AddWord(w.id, 0, Symbols(w.symbols), w.penalty), 1u);
   tree.Smear();
   ExpectSmearedPaths(tree, words);
 }
@@ -128,10 +77,10 @@ TEST(PhoneticTree, SmearingChargesAlongEveryPathAtMostTheWordsPenalty) {
 TEST(PhoneticTree, AddAndSmearEqualsARebuild) {
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
-    const std::vector<Word> words = RandomWords(200, seed);
+    const std::vector<TreeWord> words = RandomWords(200, seed);
     CQxPhoneticTree rebuilt;
     rebuilt.SetNoWordID(kNoWord);
-    for (const Word& w : words) rebuilt.AddWord(w.id, 0, Symbols(w.symbols), w.penalty);
+    for (const TreeWord& w : words) rebuilt.AddWord(w.id, 0, Symbols(w.symbols), w.penalty);
     rebuilt.Smear();
     rebuilt.SetNumbers();
 

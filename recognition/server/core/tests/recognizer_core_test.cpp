@@ -1,95 +1,112 @@
 // The recognizer core end to end through the wrapper and both core libraries: a small synthetic task
-// (five phonemes, hand-made prototypes, three words, a bigram model) must give back the spoken words;
-// and the core's own checks and counters.
+// (five phonemes, hand-made prototypes, a tree built from a three-word lexicon, a bigram model) must
+// give back the spoken words, spelled through the lexicon; and the core's own checks and counters.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <string>
 
+#include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/core/recognizer_core.h"
 #include "recognition/server/core/recognizer_core_wrapper.h"
+#include "recognition/server/core/result_graphemizer.h"
 #include "recognition/server/core/tests/synthetic_models.h"
 
 namespace {
 
-constexpr unsigned long kNoWord = 0xFFFF, kSilence = 1, kBegin = 2;
+// The task's three words: spelling and phonemes of the synthetic inventory.
+struct WordDef {
+  const char* spelling;
+  std::vector<signed char> phonemes;
+};
+const WordDef kWords[] = {{"ab", {2, 3}}, {"cd", {4, 5}}, {"bca", {3, 4, 2}}};
 
-// A bigram model over the three words, through the interface's overridable look-up.
+// A bigram model over the three words (by spelling, as their ids are the lexicon's), through the
+// interface's overridable look-ups.
 class BigramModel : public CQxLanguageModelInterface {
  public:
+  explicit BigramModel(const CQxLexiconInterface& lexicon) {
+    auto id = [&lexicon](const char* spelling) { return lexicon.GetCtxEntryID(spelling); };
+    m_bigrams = {{{ARTIFICIALBEGIN_ID, id("ab")}, 100}, {{id("ab"), id("cd")}, 100}, {{id("cd"), id("bca")}, 100},
+                 {{id("bca"), id("ab")}, 100}};
+  }
+  uint16_t GetUnigramPenalty(uint16_t) override { return 150; }
   uint16_t GetPenalty(CQxResultWord* previous, uint16_t w) override {
-    const uint16_t a = previous ? previous->GetWordID() : static_cast<uint16_t>(kBegin);
+    const uint16_t a = previous ? previous->GetWordID() : ARTIFICIALBEGIN_ID;
     auto it = m_bigrams.find({a, w});
     return static_cast<uint16_t>((it == m_bigrams.end() ? 400 : it->second) * GetWeight() / 100);
   }
 
  private:
-  std::map<std::pair<uint16_t, uint16_t>, uint16_t> m_bigrams = {
-      {{kBegin, 10}, 100}, {{10, 11}, 100}, {{11, 12}, 100}, {{12, 10}, 100}};
+  std::map<std::pair<uint16_t, uint16_t>, uint16_t> m_bigrams;
 };
 
-struct WordDef {
-  unsigned long id;
-  std::vector<signed char> phonemes;
-};
-const WordDef kWords[] = {{10, {2, 3}}, {11, {4, 5}}, {12, {3, 4, 2}}};
+CQxUserLexicon* ThreeWordLexicon(CQxUserLexicon* lexicon) {
+  for (const WordDef& w : kWords) {
+    CQxPhonemeSequenceList variants;
+    variants.AppendCopy(CQxPhonemeSequence(w.phonemes.data(), static_cast<unsigned long>(w.phonemes.size())));
+    uint16_t id = 0;
+    EXPECT_EQ(lexicon->AddEntry(id, w.spelling, variants, 0), LEX_OK);
+  }
+  return lexicon;
+}
 
+// The synthetic models (five phonemes, hand-made prototypes) with a tree built from the lexicon.
 class SyntheticTask {
  public:
-  SyntheticTask() : models(QxSyntheticModels::Make(5, 2)) {
+  SyntheticTask()
+      : models(QxSyntheticModels::Make(5, 2)), lexicon(ThreeWordLexicon(&user_lexicon)), language_model(lexicon) {
     models.references->GetAcModelParameter().LanguageModelWeight() = 100;
-    tree.SetNoWordID(kNoWord);
-    CQxSymbolList silence;
-    const unsigned long silence_symbol = models.symbols->GetSilenceSymbol();
-    silence.Add(&silence_symbol, 1);
-    tree.AddSilence(kSilence, silence);
-    for (const WordDef& w : kWords) {
-      CQxPhonemeSequence seq(w.phonemes.data(), static_cast<unsigned long>(w.phonemes.size()));
-      CQxSymbolList symbols;
-      models.symbols->PhonSequ2SymSequ(seq, symbols);
-      tree.AddWord(w.id, 0, symbols, 150);
-    }
-    tree.SetNumbers();
-    tree.Smear();
+    EXPECT_EQ(CQxPhoneticTreeBuilder(*models.symbols, lexicon, language_model).Build(tree), 1u);
   }
 
   // Feature vectors of the spoken words between silences, 8 frames per phoneme.
-  static std::vector<signed char> Frames(const std::vector<unsigned long>& spoken) {
+  static std::vector<signed char> Frames(const std::vector<std::string>& spoken) {
     std::vector<signed char> frames(10, 1);
-    for (unsigned long id : spoken)
+    for (const std::string& spelling : spoken)
       for (const WordDef& w : kWords)
-        if (w.id == id)
+        if (spelling == w.spelling)
           for (signed char ph : w.phonemes) frames.insert(frames.end(), 8, ph);
     frames.insert(frames.end(), 15, 1);
     return frames;
   }
 
+  void Init(CQxRecognizerCore& core) {
+    core.Init(tree, *models.references, language_model, *models.symbols, 0xFFFF, ARTIFICIALBEGIN_ID, SILENCE_ID, NO_ID);
+  }
+
   QxSyntheticModels models;
-  CQxPhoneticTree tree;
+  CQxUserLexicon user_lexicon;
+  CQxLexiconInterface lexicon;
   BigramModel language_model;
+  CQxPhoneticTree tree;
 };
 
-std::vector<unsigned long> Words(const CQxRecognitionResult& result) {
-  std::vector<unsigned long> ids;
-  const CQxResultWordPath& path = result.GetBestWordPath();
-  for (unsigned long i = 0; i < path.Length(); ++i)
-    if (path[i].GetWordID() != kSilence) ids.push_back(path[i].GetWordID());
-  return ids;
+// The result's words as spelled, silences left out.
+std::vector<std::string> Spelled(const CQxLexiconInterface& lexicon, const CQxRecognitionResult& result) {
+  CQxWordList list;
+  CQxResultGraphemizer(lexicon).CreateWordList(list, result.GetBestWordPath());
+  std::vector<std::string> words;
+  for (unsigned long i = 0; i < list.Length(); ++i)
+    if (list[i].GetSpelling() != "") words.push_back(list[i].GetSpelling().GetText());
+  return words;
 }
 
 TEST(RecognizerCoreLibraries, DecodeTheSyntheticTaskWithAndWithoutTheFastBuild) {
-  const std::vector<std::vector<unsigned long>> kUtterances = {{10}, {10, 11, 12}, {12, 11}, {}, {11, 11, 10}};
+  const std::vector<std::vector<std::string>> kUtterances = {
+      {"ab"}, {"ab", "cd", "bca"}, {"bca", "cd"}, {}, {"cd", "cd", "ab"}};
   for (const char* library : {CQxRecognizerCoreWrapper::kPlainLibrary, CQxRecognizerCoreWrapper::kFastLibrary}) {
     SCOPED_TRACE(library);
     SyntheticTask task;
     CQxRecognizerCoreWrapper core(library);
     core.Install(CQxRecognizerParameters::Defaults());
-    core.SetArtificialBegin(kBegin);
-    core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF, kBegin, kSilence,
-              kNoWord);
+    core.SetArtificialBegin(ARTIFICIALBEGIN_ID);
+    core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF,
+              ARTIFICIALBEGIN_ID, SILENCE_ID, NO_ID);
     for (const auto& spoken : kUtterances) {
       SCOPED_TRACE(spoken.size());
-      core.SetArtificialBegin(kBegin);
+      core.SetArtificialBegin(ARTIFICIALBEGIN_ID);
       core.ResetStatistics();
       core.StartDict();
       CQxRecognitionResult gathered;
@@ -105,7 +122,7 @@ TEST(RecognizerCoreLibraries, DecodeTheSyntheticTaskWithAndWithoutTheFastBuild) 
       }
       core.StopDict_Fr();
       gathered.ConcatenateDestroy(core.GetFinalResult());
-      EXPECT_EQ(Words(gathered), spoken);
+      EXPECT_EQ(Spelled(task.lexicon, gathered), spoken);
       CQxRecognizerStatistics statistics;
       core.GetStatistics(statistics);
       EXPECT_EQ(statistics.Get(CQxRecognizerStatistics::kFrames), SyntheticTask::Frames(spoken).size() - 5);
@@ -117,8 +134,7 @@ TEST(RecognizerCoreLibraries, DecodeTheSyntheticTaskWithAndWithoutTheFastBuild) 
 TEST(RecognizerCore, WarmUpFramesProduceNoSearchAndNoStatistics) {
   SyntheticTask task;
   CQxRecognizerCore core(CQxRecognizerParameters::Defaults());
-  core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF, kBegin, kSilence,
-            kNoWord);
+  task.Init(core);
   core.StartDict();
   QxFeatureVector v;
   const struct { unsigned vectors; uint32_t frames; } kCases[] = {{5, 0}, {1, 1}, {3, 4}};
@@ -136,8 +152,7 @@ TEST(RecognizerCore, WarmUpFramesProduceNoSearchAndNoStatistics) {
 TEST(RecognizerCore, AWordAddedDuringAnUtteranceStopsItsSearchInsteadOfReadingMovedNodes) {
   SyntheticTask task;
   CQxRecognizerCore core(CQxRecognizerParameters::Defaults());
-  core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF, kBegin, kSilence,
-            kNoWord);
+  task.Init(core);
   core.StartDict();
   QxFeatureVector v;
   EXPECT_EQ(core.ProcessFeature(v, 0), 1u);
@@ -155,8 +170,7 @@ TEST(RecognizerCore, BeamsComeFromTheModelAndThePruningThreshold) {
   task.models.references->GetAcModelParameter().PruningThreshold() = 1000;
   task.models.references->GetAcModelParameter().RecognitionSpeed() = 50.0;  // (50 × 0.002 + 1) × 1000
   CQxRecognizerCore core(CQxRecognizerParameters::Defaults());
-  core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF, kBegin, kSilence,
-            kNoWord);
+  task.Init(core);
   EXPECT_EQ(core.GetSearchSettings().max_beam, 1100);
   EXPECT_EQ(core.GetSearchSettings().word_end_beam, 1100 * 60 / 100);
   core.SetPruningThreshold(700);
@@ -199,7 +213,7 @@ TEST(RecognizerCore, RefusesParametersAndModelsThatDoNotFit) {
     CQxRecognizerCore core;
     try {
       core.Install(p);
-      core.Init(t.tree, *t.models.references, t.language_model, *t.models.symbols, 0xFFFF, kBegin, kSilence, kNoWord);
+      t.Init(core);
       FAIL() << "accepted";
     } catch (const CQxSeriousException& e) {
       EXPECT_EQ(e.GetErrorCode(), CQxRecognizerCore::kErrorBadModels);
