@@ -53,6 +53,170 @@ unsigned long CQxPersistentDataManager::ClaimReloadAcousticalReferences(const CQ
   return CachedClaimReload(Cached<CQxAcousticalReferences>(QXDT_ARF, m_acoustical_references_cache), AcousticKey(user_name, language_name));
 }
 
+const CQxUserLexicon* CQxPersistentDataManager::LoadCommandLexicon(const CQxString& name) {
+  return CachedLoad(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadCommandLexicon(const CQxString& name) {
+  return CachedUnLoad(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+CQxUserLexicon* CQxPersistentDataManager::LockCommandLexicon(const CQxString& name) {
+  return CachedLock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLockCommandLexicon(const CQxString& name) {
+  return CachedUnLock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::IsLockedCommandLexicon(const CQxString& name) {
+  return CachedIsLocked(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+CQxUserLexicon* CQxPersistentDataManager::BlockCommandLexicon(const CQxString& name) {
+  return CachedBlock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockCommandLexicon(const CQxString& name) {
+  return CachedUnBlock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedCommandLexicon(const CQxString& name) {
+  return CachedIsBlocked(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+const CQxUserLexicon* CQxPersistentDataManager::FreezeCommandLexicon(const CQxString& name) {
+  return CachedFreeze(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeCommandLexicon(const CQxString& name) {
+  return CachedUnFreeze(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedCommandLexicon(const CQxString& name) {
+  return CachedIsFreezed(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::SaveCommandLexicon(const CQxString& name) {
+  return CachedSave(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::CreateCommandLexicon(const CQxUserLexicon& object, const CQxString& name) {
+  return CachedCreate(object, Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::ExistCommandLexicon(const CQxString& name) {
+  return CachedExist(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::DeleteCommandLexicon(const CQxString& name) {
+  return CachedDelete(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+unsigned long CQxPersistentDataManager::ClaimReloadCommandLexicon(const CQxString& name) {
+  return CachedClaimReload(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), NamedKey(QXDT_ULX, name));
+}
+
+const CQxUserLexicon* CQxPersistentDataManager::LoadUserLexicon(const CQxContextSelection& selection) {
+  return CachedLoad(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadUserLexicon(const CQxContextSelection& selection) {
+  return CachedUnLoad(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+CQxUserLexicon* CQxPersistentDataManager::LockUserLexicon(const CQxContextSelection& selection) {
+  return CachedLock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnLockUserLexicon(const CQxContextSelection& selection) {
+  return CachedUnLock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsLockedUserLexicon(const CQxContextSelection& selection) {
+  return CachedIsLocked(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+CQxUserLexicon* CQxPersistentDataManager::BlockUserLexicon(const CQxContextSelection& selection) {
+  return CachedBlock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockUserLexicon(const CQxContextSelection& selection) {
+  return CachedUnBlock(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedUserLexicon(const CQxContextSelection& selection) {
+  return CachedIsBlocked(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+const CQxUserLexicon* CQxPersistentDataManager::FreezeUserLexicon(const CQxContextSelection& selection) {
+  return CachedFreeze(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeUserLexicon(const CQxContextSelection& selection) {
+  return CachedUnFreeze(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedUserLexicon(const CQxContextSelection& selection) {
+  return CachedIsFreezed(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::SaveUserLexicon(const CQxContextSelection& selection) {
+  return CachedSave(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::CreateUserLexicon(const CQxUserLexicon& object, const CQxContextSelection& selection) {
+  return CachedCreate(object, Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::ExistUserLexicon(const CQxContextSelection& selection) {
+  return CachedExist(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::DeleteUserLexicon(const CQxContextSelection& selection) {
+  return CachedDelete(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+unsigned long CQxPersistentDataManager::ClaimReloadUserLexicon(const CQxContextSelection& selection) {
+  return CachedClaimReload(Cached<CQxUserLexicon>(QXDT_ULX, m_user_lexicon_cache), ContextKey(QXDT_ULX, selection));
+}
+
+const CQxShortTermLexicon* CQxPersistentDataManager::LoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedLoad(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnLoad(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+CQxShortTermLexicon* CQxPersistentDataManager::BlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedBlock(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnBlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnBlock(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::IsBlockedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedIsBlocked(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+const CQxShortTermLexicon* CQxPersistentDataManager::FreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedFreeze(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::UnFreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedUnFreeze(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::IsFreezedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) {
+  return CachedIsFreezed(Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
+unsigned long CQxPersistentDataManager::SetShortTermLexicon(CQxShortTermLexicon* object, const CQxContextSelection& selection, const CQxString& name) {
+  return CachedSet(object, Cached<CQxShortTermLexicon>(QXDT_SLX, m_short_term_lexicon_cache), ShortTermKey(QXDT_SLX, selection, name));
+}
+
 const CQxPhonemeInventory* CQxPersistentDataManager::LoadPhonemeInventory(const CQxString& language_name) {
   return CachedLoad(Cached<CQxPhonemeInventory>(QXDT_PHI, m_phoneme_inventory_cache), NamedKey(QXDT_PHI, language_name));
 }

@@ -23,6 +23,7 @@ unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_ro
       case QXDT_LNG: m_handlers[code] = new CQxPersistentObjectHandler<CQxLanguageList>(m_storage); break;
       case QXDT_RCG: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecognizerParameters>(m_storage); break;
       case QXDT_SYM: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecSymInventory>(m_storage); break;
+      case QXDT_ULX: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserLexicon>(m_storage); break;
       case QXDT_ILM: m_handlers[code] = new CQxPersistentObjectHandler<CQxLogLanguageModel>(m_storage); break;
       case QXDT_ULM: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserLanguageModel>(m_storage); break;
       case QXDT_PHI: m_handlers[code] = new CQxPersistentObjectHandler<CQxPhonemeInventory>(m_storage); break;
@@ -43,6 +44,8 @@ unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_ro
     }
   }
   m_acoustical_references_cache = new CQxCache<CQxAcousticalReferences, CQxKey>(10);
+  m_user_lexicon_cache = new CQxCache<CQxUserLexicon, CQxKey>(10);
+  m_short_term_lexicon_cache = new CQxCache<CQxShortTermLexicon, CQxKey>(10);
   m_initial_language_model_cache = new CQxCache<CQxLogLanguageModel, CQxKey>(10);
   m_user_language_model_cache = new CQxCache<CQxUserLanguageModel, CQxKey>(10);
   m_short_term_language_model_cache = new CQxCache<CQxShortTermLanguageModel, CQxKey>(10);
@@ -56,6 +59,8 @@ CQxPersistentDataManager::~CQxPersistentDataManager() {
   CQxPersistentManagerLock lock(m_lock);
   if (!m_initialised) return;
   delete m_acoustical_references_cache;
+  delete m_user_lexicon_cache;
+  delete m_short_term_lexicon_cache;
   delete m_initial_language_model_cache;
   delete m_user_language_model_cache;
   delete m_short_term_language_model_cache;
@@ -77,6 +82,8 @@ unsigned long CQxPersistentDataManager::PurgeCaches(unsigned long& all_removed) 
     if (!removed) all_removed = 0;
   };
   flush(m_acoustical_references_cache);
+  flush(m_user_lexicon_cache);
+  flush(m_short_term_lexicon_cache);
   flush(m_initial_language_model_cache);
   flush(m_user_language_model_cache);
   flush(m_short_term_language_model_cache);

@@ -16,6 +16,8 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/tessary.h"
+#include "recognition/lexica/short_term_lexicon.h"
+#include "recognition/lexica/user_lexicon.h"
 #include "recognition/models/log_language_model.h"
 #include "recognition/models/short_term_language_model.h"
 #include "recognition/models/user_language_model.h"
@@ -270,6 +272,50 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long ExistTextFormatData(const CQxString& context_name);
   unsigned long DeleteTextFormatData(const CQxString& context_name);
   unsigned long ClaimReloadTextFormatData(const CQxString& context_name);
+  // CommandLexicon: a user lexicon filed under one name, sharing the user lexica's cache
+  const CQxUserLexicon* LoadCommandLexicon(const CQxString& name);
+  unsigned long UnLoadCommandLexicon(const CQxString& name);
+  CQxUserLexicon* LockCommandLexicon(const CQxString& name);
+  unsigned long UnLockCommandLexicon(const CQxString& name);
+  unsigned long IsLockedCommandLexicon(const CQxString& name);
+  CQxUserLexicon* BlockCommandLexicon(const CQxString& name);
+  unsigned long UnBlockCommandLexicon(const CQxString& name);
+  unsigned long IsBlockedCommandLexicon(const CQxString& name);
+  const CQxUserLexicon* FreezeCommandLexicon(const CQxString& name);
+  unsigned long UnFreezeCommandLexicon(const CQxString& name);
+  unsigned long IsFreezedCommandLexicon(const CQxString& name);
+  unsigned long SaveCommandLexicon(const CQxString& name);
+  unsigned long CreateCommandLexicon(const CQxUserLexicon& object, const CQxString& name);
+  unsigned long ExistCommandLexicon(const CQxString& name);
+  unsigned long DeleteCommandLexicon(const CQxString& name);
+  unsigned long ClaimReloadCommandLexicon(const CQxString& name);
+  // UserLexicon
+  const CQxUserLexicon* LoadUserLexicon(const CQxContextSelection& selection);
+  unsigned long UnLoadUserLexicon(const CQxContextSelection& selection);
+  CQxUserLexicon* LockUserLexicon(const CQxContextSelection& selection);
+  unsigned long UnLockUserLexicon(const CQxContextSelection& selection);
+  unsigned long IsLockedUserLexicon(const CQxContextSelection& selection);
+  CQxUserLexicon* BlockUserLexicon(const CQxContextSelection& selection);
+  unsigned long UnBlockUserLexicon(const CQxContextSelection& selection);
+  unsigned long IsBlockedUserLexicon(const CQxContextSelection& selection);
+  const CQxUserLexicon* FreezeUserLexicon(const CQxContextSelection& selection);
+  unsigned long UnFreezeUserLexicon(const CQxContextSelection& selection);
+  unsigned long IsFreezedUserLexicon(const CQxContextSelection& selection);
+  unsigned long SaveUserLexicon(const CQxContextSelection& selection);
+  unsigned long CreateUserLexicon(const CQxUserLexicon& object, const CQxContextSelection& selection);
+  unsigned long ExistUserLexicon(const CQxContextSelection& selection);
+  unsigned long DeleteUserLexicon(const CQxContextSelection& selection);
+  unsigned long ClaimReloadUserLexicon(const CQxContextSelection& selection);
+  // ShortTermLexicon: kept in memory only
+  const CQxShortTermLexicon* LoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnLoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  CQxShortTermLexicon* BlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnBlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long IsBlockedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  const CQxShortTermLexicon* FreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long UnFreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long IsFreezedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
+  unsigned long SetShortTermLexicon(CQxShortTermLexicon* object, const CQxContextSelection& selection, const CQxString& name);
   // InitialLanguageModel
   const CQxLogLanguageModel* LoadInitialLanguageModel(const CQxContextSelection& selection);
   unsigned long UnLoadInitialLanguageModel(const CQxContextSelection& selection);
@@ -431,6 +477,9 @@ class CQxPersistentDataManager : public CQxObject {
   // The caches are created, and deleted, in member order.
   CQxPersistentObjectHandlerBase* m_handlers[kQxDataTypeCount] = {};
   CQxCache<CQxAcousticalReferences, CQxKey>* m_acoustical_references_cache = nullptr;
+  // User lexica and command lexica.
+  CQxCache<CQxUserLexicon, CQxKey>* m_user_lexicon_cache = nullptr;
+  CQxCache<CQxShortTermLexicon, CQxKey>* m_short_term_lexicon_cache = nullptr;
   CQxCache<CQxLogLanguageModel, CQxKey>* m_initial_language_model_cache = nullptr;
   CQxCache<CQxUserLanguageModel, CQxKey>* m_user_language_model_cache = nullptr;
   CQxCache<CQxShortTermLanguageModel, CQxKey>* m_short_term_language_model_cache = nullptr;
