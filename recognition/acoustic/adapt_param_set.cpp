@@ -1,0 +1,27 @@
+#include "recognition/acoustic/adapt_param_set.h"
+
+#include <istream>
+#include <ostream>
+
+#include "recognition/acoustic/record_header.h"
+
+namespace {
+constexpr QxRecordForm kForm = {"AcAdaptation", 1, 1, 0, "Read", "CQxAcAdaptParamSet", "", ""};
+}
+
+CQxAcAdaptParamSet::~CQxAcAdaptParamSet() = default;
+
+CQxAcAdaptParamSet& CQxAcAdaptParamSet::operator=(const CQxAcAdaptParamSet& other) {
+  m_map_param = other.m_map_param;
+  return *this;
+}
+
+std::ostream& CQxAcAdaptParamSet::Write(std::ostream& out) const {
+  QxWriteRecordHeader(out, kForm);
+  return m_map_param.Write(out);
+}
+
+std::istream& CQxAcAdaptParamSet::Read(std::istream& in) {
+  QxReadRecordHeader(in, kForm);
+  return m_map_param.Read(in);
+}

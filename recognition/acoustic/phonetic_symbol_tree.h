@@ -1,0 +1,73 @@
+// CQxPhSymbolTree: a binary tree of named symbols that groups the phonemes of a language; inner nodes
+// stand for phoneme groups, leaves for single phonemes (id = phoneme number). MLLR builds its
+// regression classes from it; the tree travels inside the MLLR training parameters in binary form.
+// Binary form: version header (1, "Symbol Tree"), then the root in pre-order: a missing node as the
+// null symbol, a node as its symbol followed by its left and right subtree (a leaf by two null
+// symbols). A symbol is its id (u32) and its name as a CQxString whose bytes are raised by
+// kQxSymbolNameOffset (mod 256) on the way out and lowered again on the way in.
+#ifndef RECOGNITION_ACOUSTIC_PHONETIC_SYMBOL_TREE_H
+#define RECOGNITION_ACOUSTIC_PHONETIC_SYMBOL_TREE_H
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "containers/tree_base.h"
+#include "platform/basalk/qx_string.h"
+
+inline constexpr unsigned char kQxSymbolNameOffset = 3;
+// Deepest node the reader builds; a phoneme tree is far shallower, a deeper stream is refused.
+inline constexpr uint32_t kQxMaxSymbolTreeDepth = 512;
+
+// A numbered name: inner nodes of a tree read from text have id 0, leaves the phoneme number.
+class Symbol {
+ public:
+  Symbol() = default;
+  Symbol(uint32_t id, const CQxString& name) : m_id(id), m_name(name) {}
+  Symbol(const Symbol&) = default;
+  Symbol& operator=(const Symbol&) = default;
+  virtual ~Symbol() = default;
+
+  // Equal when both the id and the name are equal.
+  virtual unsigned long operator==(const Symbol& other) const {
+    return m_id == other.m_id && m_name == other.m_name ? 1 : 0;
+  }
+  virtual uint32_t GetId() const { return m_id; }
+  virtual const CQxString& GetName() const { return m_name; }
+
+ private:
+  uint32_t m_id = 0;
+  CQxString m_name;
+};
+
+// Marks a missing node in the binary form: id 0xFFFFFFFF, empty name.
+const Symbol& QxNullSymbol();
+// The root of an imported tree: id 0, "TOP".
+const Symbol& QxRootSymbol();
+
+class CQxPhSymbolTree : public CQxTreeBase<Symbol> {
+ public:
+  CQxPhSymbolTree() = default;
+  CQxPhSymbolTree(const CQxPhSymbolTree& other) = default;
+  ~CQxPhSymbolTree() override;
+  CQxPhSymbolTree& operator=(const CQxPhSymbolTree& other) {
+    CQxTreeBase<Symbol>::operator=(other);
+    return *this;
+  }
+
+  // Makes node the root, replacing (and freeing) the tree; the tree owns it from now on.
+  void SetRoot(Node<Symbol>* node);
+
+  friend std::ostream& operator<<(std::ostream& out, const CQxPhSymbolTree& tree);
+  // Clears the tree, then reads it. Another data name or version, an inner node with one child, or
+  // a tree deeper than kQxMaxSymbolTreeDepth: failbit and CQxSeriousException (0, "operator>>",
+  // "CQxPhSymbolTree", "", "") with the tree left empty. A short stream sets failbit and keeps the
+  // nodes read before it.
+  friend std::istream& operator>>(std::istream& in, CQxPhSymbolTree& tree);
+
+ protected:
+  // Reads one subtree (null for a missing node); depth is that of the node to read.
+  virtual Node<Symbol>* ReadNode(std::istream& in, uint32_t depth);
+  virtual void WriteNode(std::ostream& out, const Node<Symbol>* node) const;
+};
+
+#endif  // RECOGNITION_ACOUSTIC_PHONETIC_SYMBOL_TREE_H

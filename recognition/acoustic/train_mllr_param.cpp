@@ -1,0 +1,56 @@
+#include "recognition/acoustic/train_mllr_param.h"
+
+#include <istream>
+#include <ostream>
+
+#include "platform/basalk/stream_io.h"
+#include "recognition/acoustic/record_header.h"
+
+namespace {
+constexpr QxRecordForm kForm = {"Budapest", 3, 3, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+}
+
+CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
+                                         const CQxPhSymbolTree& tree, uint32_t threshold, uint32_t iterations,
+                                         double alpha, uint32_t use_phonetic_tree)
+    : m_alpha(alpha),
+      m_threshold(threshold),
+      m_iterations(iterations),
+      m_use_phonetic_tree(use_phonetic_tree),
+      m_tree(tree),
+      m_time_align(time_align) {}
+
+CQxAcTrainMllrParam::~CQxAcTrainMllrParam() = default;
+
+CQxAcTrainMllrParam& CQxAcTrainMllrParam::operator=(const CQxAcTrainMllrParam& other) {
+  if (&other == this) return *this;
+  m_alpha = other.m_alpha;
+  m_threshold = other.m_threshold;
+  m_iterations = other.m_iterations;
+  m_do_map = other.m_do_map;
+  m_use_phonetic_tree = other.m_use_phonetic_tree;
+  m_map_param = other.m_map_param;
+  m_tree = other.m_tree;
+  m_time_align = other.m_time_align;
+  return *this;
+}
+
+std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
+  QxWriteRecordHeader(out, kForm);
+  QxWriteU32(out, m_do_map);
+  QxWriteU32(out, m_threshold);
+  QxWriteF64(out, m_alpha);
+  QxWriteU32(out, m_iterations);
+  QxWriteU32(out, m_use_phonetic_tree);
+  out << m_tree << m_time_align;
+  return m_map_param.Write(out);
+}
+
+std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
+  QxReadRecordHeader(in, kForm);
+  if (!QxReadU32(in, &m_do_map) || !QxReadU32(in, &m_threshold) || !QxReadF64(in, &m_alpha) ||
+      !QxReadU32(in, &m_iterations) || !QxReadU32(in, &m_use_phonetic_tree))
+    return in;
+  in >> m_tree >> m_time_align;
+  return m_map_param.Read(in);
+}
