@@ -18,6 +18,8 @@ unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_ro
   for (unsigned long code = 0; code < kQxDataTypeCount; ++code) {
     switch (code) {
       case QXDT_ARF: m_handlers[code] = new CQxPersistentObjectHandler<CQxAcousticalReferences>(m_storage); break;
+      case QXDT_ADA: m_handlers[code] = new CQxPersistentObjectHandler<CQxAcAdaptParamSet>(m_storage); break;
+      case QXDT_ATS: m_handlers[code] = new CQxPersistentObjectHandler<CQxAcTrainParamSet>(m_storage); break;
       case QXDT_CLI: m_handlers[code] = new CQxPersistentObjectHandler<CQxContextList>(m_storage); break;
       case QXDT_ULI: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserList>(m_storage); break;
       case QXDT_LNG: m_handlers[code] = new CQxPersistentObjectHandler<CQxLanguageList>(m_storage); break;

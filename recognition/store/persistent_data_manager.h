@@ -16,6 +16,8 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/tessary.h"
+#include "recognition/acoustic/adapt_param_set.h"
+#include "recognition/acoustic/train_param_set.h"
 #include "recognition/lexica/short_term_lexicon.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/models/log_language_model.h"
@@ -136,6 +138,22 @@ class CQxPersistentDataManager : public CQxObject {
   // 0 (speed unchanged) when the references cannot be loaded.
   unsigned long GetRecognitionSpeed(const CQxString& user_name, const CQxString& language_name, double& speed);
 
+  // AcousticalAdaptParameterSet
+  unsigned long LoadAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name);
+  unsigned long LoadLockAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name);
+  unsigned long SaveAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name);
+  unsigned long UnLockAcousticalAdaptParameterSet(const CQxString& name);
+  unsigned long CreateAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name);
+  unsigned long ExistAcousticalAdaptParameterSet(const CQxString& name);
+  unsigned long DeleteAcousticalAdaptParameterSet(const CQxString& name);
+  // AcousticalTrainParameterSet
+  unsigned long LoadAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name);
+  unsigned long LoadLockAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name);
+  unsigned long SaveAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name);
+  unsigned long UnLockAcousticalTrainParameterSet(const CQxString& name);
+  unsigned long CreateAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name);
+  unsigned long ExistAcousticalTrainParameterSet(const CQxString& name);
+  unsigned long DeleteAcousticalTrainParameterSet(const CQxString& name);
   // ContextList
   unsigned long LoadContextList(CQxContextList& object);
   unsigned long LoadLockContextList(CQxContextList& object);

@@ -60,6 +60,62 @@ unsigned long CQxPersistentDataManager::UncachedDelete(unsigned long code, const
   return HandlerBase(code).Delete(key, m_error);
 }
 
+unsigned long CQxPersistentDataManager::LoadAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name) {
+  return UncachedLoad(object, QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::LoadLockAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name) {
+  return UncachedLoadLock(object, QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::SaveAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name) {
+  return UncachedSave(object, QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLockAcousticalAdaptParameterSet(const CQxString& name) {
+  return UncachedUnLock(QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::CreateAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name) {
+  return UncachedCreate(object, QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::ExistAcousticalAdaptParameterSet(const CQxString& name) {
+  return UncachedExist(QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::DeleteAcousticalAdaptParameterSet(const CQxString& name) {
+  return UncachedDelete(QXDT_ADA, NamedKey(QXDT_ADA, name));
+}
+
+unsigned long CQxPersistentDataManager::LoadAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name) {
+  return UncachedLoad(object, QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::LoadLockAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name) {
+  return UncachedLoadLock(object, QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::SaveAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name) {
+  return UncachedSave(object, QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLockAcousticalTrainParameterSet(const CQxString& name) {
+  return UncachedUnLock(QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::CreateAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name) {
+  return UncachedCreate(object, QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::ExistAcousticalTrainParameterSet(const CQxString& name) {
+  return UncachedExist(QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
+unsigned long CQxPersistentDataManager::DeleteAcousticalTrainParameterSet(const CQxString& name) {
+  return UncachedDelete(QXDT_ATS, NamedKey(QXDT_ATS, name));
+}
+
 unsigned long CQxPersistentDataManager::LoadContextList(CQxContextList& object) {
   return UncachedLoad(object, QXDT_CLI, ListKey(QXDT_CLI));
 }

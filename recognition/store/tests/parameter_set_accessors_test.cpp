@@ -1,0 +1,164 @@
+// The accessors of the acoustic parameter sets (ADA, ATS): the Create, Load, LoadLock, Save, UnLock,
+// Delete sequence with the client codes GetError reports, and a stored set that no longer reads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/tests/store_fixture.h"
+
+namespace {
+
+using Manager = CQxPersistentDataManager;
+
+std::string Bytes(const CQxAcParametersBase& p) {
+  std::ostringstream out;
+  out << p;
+  return out.str();
+}
+
+// One kind's accessors and its codes: failed load, failed save, refused because locked.
+template <class T>
+struct Kind {
+  const char* name;
+  unsigned long data_type;
+  unsigned long (Manager::*load)(T&, const CQxString&);
+  unsigned long (Manager::*load_lock)(T&, const CQxString&);
+  unsigned long (Manager::*save)(const T&, const CQxString&);
+  unsigned long (Manager::*unlock)(const CQxString&);
+  unsigned long (Manager::*create)(const T&, const CQxString&);
+  unsigned long (Manager::*exist)(const CQxString&);
+  unsigned long (Manager::*remove)(const CQxString&);
+  unsigned long load_code, save_code, in_use_code;
+};
+
+const Kind<CQxAcAdaptParamSet> kAdapt = {
+    "ADA", QXDT_ADA,
+    &Manager::LoadAcousticalAdaptParameterSet, &Manager::LoadLockAcousticalAdaptParameterSet,
+    &Manager::SaveAcousticalAdaptParameterSet, &Manager::UnLockAcousticalAdaptParameterSet,
+    &Manager::CreateAcousticalAdaptParameterSet, &Manager::ExistAcousticalAdaptParameterSet,
+    &Manager::DeleteAcousticalAdaptParameterSet, 7025, 7024, 7026};
+const Kind<CQxAcTrainParamSet> kTrain = {
+    "ATS", QXDT_ATS,
+    &Manager::LoadAcousticalTrainParameterSet, &Manager::LoadLockAcousticalTrainParameterSet,
+    &Manager::SaveAcousticalTrainParameterSet, &Manager::UnLockAcousticalTrainParameterSet,
+    &Manager::CreateAcousticalTrainParameterSet, &Manager::ExistAcousticalTrainParameterSet,
+    &Manager::DeleteAcousticalTrainParameterSet, 7076, 7075, 7077};
+
+CQxAcAdaptParamSet Changed(const CQxAcAdaptParamSet&) {
+  CQxAcAdaptParamSet set;
+  set.MapParam().MaxHitCount() = 77;
+  set.MapParam().TimeAlignParam().Pen1() = 5;
+  return set;
+}
+CQxAcTrainParamSet Changed(const CQxAcTrainParamSet&) {
+  CQxAcTrainParamSet set;
+  set.Split2() = 123;
+  set.SdParam().Init(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "lfR");
+  set.MllrParam().DoMap() = 0;
+  return set;
+}
+
+class ParameterSetAccessorsTest : public StoreFolderTest {
+ protected:
+  void SetUp() override {
+    StoreFolderTest::SetUp();
+    m_manager = std::make_unique<Manager>(CQxFileName(m_folder), CQxFileName(m_folder));
+  }
+  unsigned long Code() { return m_manager->GetError(0); }
+
+  template <class T>
+  void RunSequence(const Kind<T>& k) {
+    SCOPED_TRACE(k.name);
+    Manager& m = *m_manager;
+    const T defaults, changed = Changed(defaults);
+    T read = changed;
+    EXPECT_EQ((m.*k.exist)("English"), 0u);
+    EXPECT_EQ((m.*k.load)(read, "English"), 0u);
+    EXPECT_EQ(Code(), k.load_code);
+    EXPECT_EQ(m.GetErrorRecord().GetErrorDataType(), k.data_type);
+
+    EXPECT_EQ((m.*k.create)(defaults, "English"), 1u);
+    EXPECT_EQ(Code(), 0u);
+    EXPECT_EQ((m.*k.exist)("English"), 1u);
+    EXPECT_EQ((m.*k.load)(read, "English"), 1u);
+    EXPECT_EQ(Bytes(read), Bytes(defaults));
+
+    EXPECT_EQ((m.*k.save)(changed, "English"), 0u) << "a save without the lock";
+    EXPECT_EQ(Code(), k.save_code);
+    EXPECT_EQ((m.*k.load_lock)(read, "English"), 1u);
+    EXPECT_EQ(Bytes(read), Bytes(defaults)) << "the save without the lock wrote nothing";
+    EXPECT_EQ((m.*k.load_lock)(read, "English"), 0u);
+    EXPECT_EQ(Code(), k.in_use_code);
+    EXPECT_EQ((m.*k.save)(changed, "English"), 1u);
+    EXPECT_EQ((m.*k.load)(read, "English"), 1u) << "a plain load is not refused while locked";
+    EXPECT_EQ(Bytes(read), Bytes(changed));
+    EXPECT_EQ((m.*k.create)(defaults, "English"), 0u);
+    EXPECT_EQ(Code(), k.in_use_code);
+    EXPECT_EQ((m.*k.remove)("English"), 0u);
+    EXPECT_EQ(Code(), k.in_use_code);
+    EXPECT_EQ((m.*k.exist)("English"), 1u);
+
+    EXPECT_EQ((m.*k.unlock)("English"), 1u);
+    EXPECT_EQ((m.*k.unlock)("English"), 0u);
+    EXPECT_EQ(Code(), k.save_code);
+    EXPECT_EQ((m.*k.load)(read, "German"), 0u) << "one stored set per name";
+    EXPECT_EQ((m.*k.create)(defaults, "English"), 1u) << "create replaces an unlocked set";
+    EXPECT_EQ((m.*k.load)(read, "English"), 1u);
+    EXPECT_EQ(Bytes(read), Bytes(defaults));
+    EXPECT_EQ((m.*k.remove)("English"), 1u);
+    EXPECT_EQ((m.*k.exist)("English"), 0u);
+  }
+
+  // Replaces the stored file of the kind's key by its first half.
+  void CutStoredFile(unsigned long data_type) {
+    CQxFileNameTable table(CQxFileName(Path("pfiles.ini")), CQxFileName(m_folder));
+    CQxKey key;
+    CQxKeyGenerator().MakeNamedKey(&key, data_type, "English");
+    unsigned long exists = 0;
+    CQxFileName file;
+    ASSERT_TRUE(table.LookUpFileName(&exists, &file, key) && exists);
+    std::string bytes = ReadFile(file.GetOSString());
+    std::ofstream(file.GetOSString().GetText(), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+  }
+
+  template <class T>
+  void RunCutFile(const Kind<T>& k) {
+    SCOPED_TRACE(k.name);
+    Manager& m = *m_manager;
+    ASSERT_EQ((m.*k.create)(Changed(T()), "English"), 1u);
+    CutStoredFile(k.data_type);
+    T read;
+    EXPECT_EQ((m.*k.load)(read, "English"), 0u);
+    EXPECT_EQ(m.GetErrorRecord().GetErrorID(), QXSE_READ_FAILED);
+    EXPECT_EQ(Code(), k.load_code);
+    EXPECT_EQ((m.*k.load_lock)(read, "English"), 0u);
+    EXPECT_EQ((m.*k.save)(read, "English"), 0u) << "a failed LoadLock takes no lock";
+  }
+
+  std::unique_ptr<Manager> m_manager;
+};
+
+TEST_F(ParameterSetAccessorsTest, CreateLoadLockSaveUnlockDelete) {
+  RunSequence(kAdapt);
+  RunSequence(kTrain);
+}
+
+TEST_F(ParameterSetAccessorsTest, StoredSetCutShortDoesNotLoad) {
+  RunCutFile(kAdapt);
+  RunCutFile(kTrain);
+}
+
+TEST_F(ParameterSetAccessorsTest, KindsKeepApart) {
+  Manager& m = *m_manager;
+  ASSERT_EQ(m.CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 1u);
+  EXPECT_EQ(m.ExistAcousticalTrainParameterSet("English"), 0u);
+  CQxAcTrainParamSet train;
+  EXPECT_EQ(m.LoadAcousticalTrainParameterSet(train, "English"), 0u);
+  EXPECT_EQ(m.GetErrorRecord().GetErrorDataType(), static_cast<unsigned long>(QXDT_ATS));
+}
+
+}  // namespace
