@@ -1,7 +1,8 @@
 // Benchmark (not a test) of the recognizer core's scoring and search on a synthetic task of
 // realistic size: 40 phonemes, a full inventory of 1000 symbols with 8 prototypes per segment,
-// 20,000 words and a bigram model. Prints the real-time factor on one core (processing time per
-// second of speech), the word accuracy and the peak working set. Built twice: plain and fast.
+// 20,000 words of a user lexicon, its tree made by the tree builder, and a bigram model. Prints the
+// time the build takes, the real-time factor on one core (processing time per second of speech),
+// the word accuracy and the peak working set. Built twice: plain and fast.
 #include <windows.h>
 #include <psapi.h>
 
@@ -9,24 +10,33 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 
+#include "recognition/lexica/lexicon_interface.h"
 #include "recognition/server/core/core_result.h"
 #include "recognition/server/core/frame_scorer.h"
+#include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/core/tree_search.h"
 
 namespace {
 
-constexpr uint32_t kWords = 20000, kNoWord = 0xFFFF, kSilence = 1, kBegin = 2, kFirstWord = 10;
+constexpr uint32_t kWords = 20000;
 
 // Bigram penalties from a hash of the pair: allocation-free like the real look-up.
 struct HashedBigrams {
   unsigned short GetPenalty(CQxResultWord* history, unsigned short w) {
-    const uint32_t a = history ? history->GetWordID() : kBegin;
+    const uint32_t a = history ? history->GetWordID() : ARTIFICIALBEGIN_ID;
     uint32_t h = a * 2654435761u ^ (w + 0x9E3779B9u) * 40503u;
     h ^= h >> 15;
     return static_cast<unsigned short>(150 + h % 700);
   }
+};
+
+// Unigram penalties 300-899 from a hash of the word, for the tree builder.
+class HashedUnigrams : public CQxLanguageModelInterface {
+ public:
+  uint16_t GetUnigramPenalty(uint16_t w) override { return static_cast<uint16_t>(300 + (w * 2654435761u >> 7) % 600); }
 };
 
 }  // namespace
@@ -60,22 +70,24 @@ int main() {
   symbols.AttachSegments(references);
   references.ConvertForDistanceCalc(1);
 
-  CQxPhoneticTree tree;
-  tree.SetNoWordID(kNoWord);
-  CQxSymbolList silence;
-  const unsigned long silence_symbol = 0;
-  silence.Add(&silence_symbol, 1);
-  tree.AddSilence(kSilence, silence);
+  CQxUserLexicon user_lexicon;
+  std::vector<uint16_t> ids(kWords);
   std::vector<CQxSymbolList> pronunciations(kWords);
   for (uint32_t w = 0; w < kWords; ++w) {
     std::vector<signed char> codes(3 + random() % 6);
     for (signed char& c : codes) c = static_cast<signed char>(2 + random() % 39);
     CQxPhonemeSequence seq(codes.data(), static_cast<unsigned long>(codes.size()));
+    CQxPhonemeSequenceList variants;
+    variants.AppendCopy(seq);
+    user_lexicon.AddEntry(ids[w], CQxString("w" + std::to_string(w)), variants, 0);
     symbols.PhonSequ2SymSequ(seq, pronunciations[w]);
-    tree.AddWord(kFirstWord + w, 0, pronunciations[w], 300 + random() % 600);
   }
-  tree.SetNumbers();
-  tree.Smear();
+  CQxLexiconInterface lexicon(&user_lexicon);
+  HashedUnigrams unigrams;
+  CQxPhoneticTree tree;
+  const auto build_start = std::chrono::steady_clock::now();
+  CQxPhoneticTreeBuilder(symbols, lexicon, unigrams).Build(tree);
+  const double build_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - build_start).count();
 
   CQxFrameScorer scorer;
   scorer.Init(symbols, references);
@@ -84,7 +96,7 @@ int main() {
   CQxTreeSearch<CQxRecognitionCoreResult, HashedBigrams> search;
   const CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
   search.Install(parameters);
-  search.Bind(tree, symbols, scorer, lattice, bigrams, 0xFFFF, kSilence, kNoWord);
+  search.Bind(tree, symbols, scorer, lattice, bigrams, 0xFFFF, SILENCE_ID, NO_ID);
   QxSearchSettings settings;
   settings.target_active_nodes = static_cast<int32_t>(parameters.Get(CQxRecognizerParameters::kTargetActiveNodes));
   settings.lookahead_beam = static_cast<int32_t>(parameters.Get(CQxRecognizerParameters::kLookaheadBeam));
@@ -113,7 +125,7 @@ int main() {
     speak(0, 10);
     for (int w = 0; w < 12; ++w) {
       const uint32_t word = random() % kWords;
-      spoken.push_back(kFirstWord + word);
+      spoken.push_back(ids[word]);
       for (unsigned long i = 0; i < pronunciations[word].Length(); ++i) speak(pronunciations[word].Get(i), 1 + random() % 2);
     }
     speak(0, 20);
@@ -122,7 +134,7 @@ int main() {
     const auto start = std::chrono::steady_clock::now();
     lattice.ClearResults();
     scorer.Start();
-    search.Start(kBegin);
+    search.Start(ARTIFICIALBEGIN_ID);
     uint32_t warm_up = scorer.RowCount(), time = 0;
     for (const auto& f : features) {
       scorer.ScoreFeatureVector(f.data(), time += 10);
@@ -137,12 +149,13 @@ int main() {
     const CQxResultWordPath& path = gathered.GetBestWordPath();
     std::vector<uint32_t> decoded;
     for (unsigned long i = 0; i < path.Length(); ++i)
-      if (path[i].GetWordID() != kSilence) decoded.push_back(path[i].GetWordID());
+      if (path[i].GetWordID() != SILENCE_ID) decoded.push_back(path[i].GetWordID());
     spoken_words += spoken.size();
     for (size_t i = 0; i < std::min(spoken.size(), decoded.size()); ++i) correct += spoken[i] == decoded[i];
   }
   PROCESS_MEMORY_COUNTERS memory{};
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  std::printf("tree of %u words built in %.3f s\n", kWords, build_seconds);
   std::printf("%s distances: %llu frames (%.1f s of speech) in %.3f s: real-time factor %.4f; words in place %llu/%llu;"
               " peak working set %.1f MB; pool overflows %u\n",
 #ifdef QX_FAST_DISTANCES
