@@ -1,5 +1,6 @@
-// The phonetic symbol tree's binary form: symbols, round trips, the empty tree and a root alone,
-// foreign headers, one-child nodes, trees too deep and streams cut short.
+// The phonetic symbol tree: symbols; its binary form (round trips, the empty tree and a root alone,
+// foreign headers, one-child nodes, trees too deep, streams cut short); its text form (Import and
+// Export, labels, bad files).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -144,6 +145,120 @@ TEST(PhoneticSymbolTreeTest, CutShortStreamsKeepWhatWasRead) {
       ASSERT_NE(read.GetRoot(), nullptr);
       EXPECT_TRUE(read.GetRoot()->value == QxRootSymbol());
     }
+  }
+}
+
+// A text file of its own per test, removed afterwards.
+class SymbolTreeFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_path = TheOS().GetTempDirectoryName() +
+             CQxString("qxsymtree-" + std::to_string(QxGetCurrentProcessId()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+  }
+  void TearDown() override { CQxFileSystemFile(CQxFileName(m_path)).DeleteFromDisk(); }
+  void Write(const std::string& text) { ASSERT_TRUE(QxWriteFileAtomically(m_path, text)); }
+  std::string Read() {
+    std::string text = "<missing>";
+    QxReadWholeFile(m_path, &text);
+    return text;
+  }
+  CQxString m_path;
+};
+
+TEST_F(SymbolTreeFileTest, ImportsAndExportsTheTextForm) {
+  const struct {
+    const char* name;
+    std::string text, shape;
+  } kCases[] = {
+      {"one line", "TOP\t\t->a/1\t\t->b/2\r\n", "TOP/0(a/1,b/2)"},
+      {"inner children in pre-order",
+       "TOP\t\tvowels\t\t\tstops\r\nvowels\t\t->AA/2\t\t->AE/3\r\nstops\t\t->B/8\t\t->D/10\r\n",
+       "TOP/0(vowels/0(AA/2,AE/3),stops/0(B/8,D/10))"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write(c.text);
+    CQxPhSymbolTree tree;
+    tree.SetRoot(Leaf(9, "old"));
+    tree.Import(CQxFileName(m_path));
+    EXPECT_EQ(Shape(tree.GetRoot()), c.shape);
+    Write("");
+    tree.Export(CQxFileName(m_path));
+    EXPECT_EQ(Read(), c.text);
+  }
+}
+
+TEST_F(SymbolTreeFileTest, TreesWithoutInnerNodesExportNothing) {
+  for (Node<Symbol>* root : {static_cast<Node<Symbol>*>(nullptr), new Node<Symbol>(QxRootSymbol())}) {
+    CQxPhSymbolTree tree;
+    tree.SetRoot(root);
+    Write("old");
+    tree.Export(CQxFileName(m_path));
+    EXPECT_EQ(Read(), "");
+  }
+}
+
+TEST_F(SymbolTreeFileTest, BadFilesAreRefused) {
+  const std::string long_name(256, 'x');
+  const struct {
+    const char* name;
+    std::string text;
+    const char* function;
+  } kCases[] = {
+      {"empty file", "", "Import"},
+      {"first token not TOP", "ROOT\t\t->a/1\t\t->b/2\r\n", "Import"},
+      {"line of an inner child missing", "TOP\t\tvowels\t\t\t->b/2\r\n", "Import"},
+      {"line of another node", "TOP\t\tvowels\t\t\t->b/2\r\nstops\t\t->a/1\t\t->c/3\r\n", "Import"},
+      {"right child missing", "TOP\t\t->a/1\r\n", "Import"},
+      {"token too long", "TOP\t\t->" + long_name + "/1\t\t->b/2\r\n", "Import"},
+      {"label without a slash", "TOP\t\t->a1\t\t->b/2\r\n", "RemoveLabel"},
+      {"label with two slashes", "TOP\t\t->a/1/2\t\t->b/2\r\n", "RemoveLabel"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Write(c.text);
+    CQxPhSymbolTree tree;
+    try {
+      tree.Import(CQxFileName(m_path));
+      ADD_FAILURE() << "no exception";
+    } catch (const CQxSeriousException& e) {
+      EXPECT_EQ(e.GetErrorCode(), 0u);
+      EXPECT_EQ(e.GetFunctionName(), c.function);
+    }
+    ASSERT_NE(tree.GetRoot(), nullptr) << "the root built so far stays";
+    EXPECT_TRUE(tree.GetRoot()->value == QxRootSymbol());
+  }
+  CQxFileSystemFile(CQxFileName(m_path)).DeleteFromDisk();
+  CQxPhSymbolTree tree;
+  EXPECT_THROW(tree.Import(CQxFileName(m_path)), CQxSeriousException) << "no file";
+}
+
+TEST(PhoneticSymbolTreeTest, RemoveLabelSplitsOnlyLabels) {
+  CQxPhSymbolTree tree;
+  const struct {
+    const char* text;
+    uint32_t result;
+    const char* name;
+    uint32_t id;
+  } kCases[] = {
+      {"->a/12", 1, "a", 12}, {"->/7", 1, "", 7}, {"a->b/1", 0, "a->b/1", 99}, {"TOP", 0, "TOP", 99},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    CQxString name = c.text;
+    uint32_t id = 99;
+    EXPECT_EQ(tree.RemoveLabel(name, id), c.result);
+    EXPECT_EQ(name, c.name);
+    EXPECT_EQ(id, c.id);
+  }
+  CQxString bad = "->a";
+  uint32_t id = 0;
+  try {
+    tree.RemoveLabel(bad, id);
+    ADD_FAILURE() << "no exception";
+  } catch (const CQxSeriousException& e) {
+    EXPECT_EQ(e.GetClassName(), "CQxPhSymboTree");
   }
 }
 
