@@ -1,10 +1,11 @@
 // Audio-object library: audio data blocks and their data formats, audio data sources, and the sound
-// file. This header gathers its concept headers.
+// file with its sections. This header gathers its concept headers.
 #ifndef PLATFORM_AUDIARY_H
 #define PLATFORM_AUDIARY_H
 
 #include "platform/audiary/audio_data.h"
 #include "platform/audiary/audio_data_source.h"
+#include "platform/audiary/sound_file_section.h"
 #include "platform/audiary/sound_file.h"
 
 #endif  // PLATFORM_AUDIARY_H

@@ -5,6 +5,7 @@
 #define PLATFORM_LAUTMARK_H
 
 #include "platform/lautmark/phoneme_sequence.h"
+#include "platform/lautmark/sym_sequence.h"
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/lautmark/acoustical_references.h"

@@ -21,6 +21,7 @@
 #include "platform/tessary/mail_settings.h"
 #include "platform/tessary/lemmora_info.h"
 #include "platform/tessary/background_lexicon_info.h"
+#include "platform/tessary/ac_ad_info.h"
 #include "platform/tessary/result_word.h"
 #include "platform/tessary/result_word_path.h"
 #include "platform/tessary/recognition_result.h"

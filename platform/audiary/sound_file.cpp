@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 #include "platform/basalk/exceptions.h"
+#include "platform/basalk/file_system.h"
 #include "platform/basalk/stream_io.h"
 
 namespace {
@@ -108,4 +110,40 @@ unsigned long CQxTheSoundFile::BytesToMs(unsigned long bytes) const { return byt
 // Saturates instead of wrapping, so an absurd request cannot look like a small one.
 unsigned long CQxTheSoundFile::MsToBytes(unsigned long ms) const {
   return std::min<unsigned long>(ms, 0xFFFFFFFFul / kBytesPerMs) * kBytesPerMs;
+}
+
+unsigned long CQxTheSoundFile::CopySections(const CQxString& target, const CQxSoundfileSectionList& sections) {
+  std::string audio;
+  auto append = [&](unsigned long from_byte, unsigned long to_byte) {
+    to_byte = std::min(to_byte, m_data_bytes);
+    if (from_byte >= to_byte) return true;
+    std::string part;
+    m_stream.clear();
+    m_stream.seekg(static_cast<std::streamoff>(m_data_start + from_byte));
+    if (!QxReadBytes(m_stream, to_byte - from_byte, &part)) return false;
+    audio += part;
+    return true;
+  };
+  if (sections.Length() == 0) {
+    if (!append(0, m_data_bytes)) return 0;
+  }
+  for (unsigned long i = 0; i < sections.Length(); ++i) {
+    if (!append(MsToBytes(sections.Get(i).GetStart()), MsToBytes(sections.Get(i).GetEnd()))) return 0;
+  }
+  std::ostringstream wave;
+  const uint32_t data_bytes = static_cast<uint32_t>(audio.size());
+  wave.write("RIFF", 4);
+  QxWriteU32(wave, 36 + data_bytes);
+  wave.write("WAVEfmt ", 8);
+  QxWriteU32(wave, 16);
+  QxWriteU16(wave, kWaveFormatPcm);
+  QxWriteU16(wave, 1);
+  QxWriteU32(wave, 16000);
+  QxWriteU32(wave, 16000 * 2);
+  QxWriteU16(wave, 2);
+  QxWriteU16(wave, 16);
+  wave.write("data", 4);
+  QxWriteU32(wave, data_bytes);
+  wave << audio;
+  return QxWriteFileAtomically(target, wave.str());
 }

@@ -1,5 +1,6 @@
 // CQxTheSoundFile: a sound file as an audio data source. This side reads WAVE files of 16-bit mono
-// PCM at 16 kHz (data format 3); writing and editing come with the audio server.
+// PCM at 16 kHz (data format 3) and copies sections of one into a new WAVE file; recording and
+// editing come with the audio server.
 // The WAVE reader walks the RIFF chunks, skips chunks it does not need, accepts the plain PCM and
 // the extensible PCM form of the format chunk, and trusts no size: a data chunk that claims more
 // than the file holds is cut to what is there, and only whole samples are delivered.
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "platform/audiary/audio_data_source.h"
+#include "platform/audiary/sound_file_section.h"
 
 // Codes of the CQxSeriousException that opening a sound file raises.
 enum QXSOUNDFILE_ERROR : unsigned long {
@@ -33,6 +35,11 @@ class CQxTheSoundFile : public CQxAudioDataSource {
   unsigned long GetLengthMs() const override { return BytesToMs(m_data_bytes); }
   QXAUDIO_DATAFORMAT GetDataFormat() const override { return QXAUDIO_DATAFORMAT_PCM16_16KHZ; }
   void Reset() override;
+
+  // Writes the listed sections of this file, in list order, as one WAVE file of the same format to
+  // target (replaced atomically). An empty list copies the whole file; a section is cut to the file's
+  // length and one that is then empty is left out. Nonzero when the target was written.
+  unsigned long CopySections(const CQxString& target, const CQxSoundfileSectionList& sections);
 
   unsigned long BytesToMs(unsigned long bytes) const;
   unsigned long MsToBytes(unsigned long ms) const;

@@ -23,6 +23,7 @@ unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_ro
       case QXDT_CLI: m_handlers[code] = new CQxPersistentObjectHandler<CQxContextList>(m_storage); break;
       case QXDT_ULI: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserList>(m_storage); break;
       case QXDT_LNG: m_handlers[code] = new CQxPersistentObjectHandler<CQxLanguageList>(m_storage); break;
+      case QXDT_AAD: m_handlers[code] = new CQxPersistentObjectHandler<CQxAcDataManager>(m_storage); break;
       case QXDT_RCG: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecognizerParameters>(m_storage); break;
       case QXDT_SYM: m_handlers[code] = new CQxPersistentObjectHandler<CQxRecSymInventory>(m_storage); break;
       case QXDT_ULX: m_handlers[code] = new CQxPersistentObjectHandler<CQxUserLexicon>(m_storage); break;

@@ -16,6 +16,7 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/tessary.h"
+#include "recognition/acoustic/ac_data_manager.h"
 #include "recognition/acoustic/adapt_param_set.h"
 #include "recognition/acoustic/train_param_set.h"
 #include "recognition/lexica/short_term_lexicon.h"
@@ -178,6 +179,15 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long CreateLanguageList(const CQxLanguageList& object);
   unsigned long ExistLanguageList();
   unsigned long DeleteLanguageList();
+  // AcousticalAdaptationData: the acoustic data manager of a user (its stream reader wants the manager
+  // initialised with its data directory first, CQxAcDataManager).
+  unsigned long LoadAcousticalAdaptationData(CQxAcDataManager& object, const CQxString& name);
+  unsigned long LoadLockAcousticalAdaptationData(CQxAcDataManager& object, const CQxString& name);
+  unsigned long SaveAcousticalAdaptationData(const CQxAcDataManager& object, const CQxString& name);
+  unsigned long UnLockAcousticalAdaptationData(const CQxString& name);
+  unsigned long CreateAcousticalAdaptationData(const CQxAcDataManager& object, const CQxString& name);
+  unsigned long ExistAcousticalAdaptationData(const CQxString& name);
+  unsigned long DeleteAcousticalAdaptationData(const CQxString& name);
   // RecognizerParameters
   unsigned long LoadRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);
   unsigned long LoadLockRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);

@@ -200,6 +200,37 @@ unsigned long CQxPersistentDataManager::DeleteLanguageList() {
   return UncachedDelete(QXDT_LNG, ListKey(QXDT_LNG));
 }
 
+unsigned long CQxPersistentDataManager::LoadAcousticalAdaptationData(CQxAcDataManager& object, const CQxString& name) {
+  return UncachedLoad(object, QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::LoadLockAcousticalAdaptationData(CQxAcDataManager& object,
+                                                                        const CQxString& name) {
+  return UncachedLoadLock(object, QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::SaveAcousticalAdaptationData(const CQxAcDataManager& object,
+                                                                    const CQxString& name) {
+  return UncachedSave(object, QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::UnLockAcousticalAdaptationData(const CQxString& name) {
+  return UncachedUnLock(QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::CreateAcousticalAdaptationData(const CQxAcDataManager& object,
+                                                                      const CQxString& name) {
+  return UncachedCreate(object, QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::ExistAcousticalAdaptationData(const CQxString& name) {
+  return UncachedExist(QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
+unsigned long CQxPersistentDataManager::DeleteAcousticalAdaptationData(const CQxString& name) {
+  return UncachedDelete(QXDT_AAD, NamedKey(QXDT_AAD, name));
+}
+
 unsigned long CQxPersistentDataManager::LoadRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name) {
   return UncachedLoad(object, QXDT_RCG, NamedKey(QXDT_RCG, name));
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "platform/audiary.h"
 #include "platform/basalk.h"
@@ -118,6 +119,36 @@ TEST_F(SoundFileTest, BadFilesRaiseTheirCodes) {
       EXPECT_EQ(e.GetParameters(), m_path);
     }
   }
+}
+
+TEST_F(SoundFileTest, CopiedSectionsMakeANewWave) {
+  Write(Wave(Chunk("fmt ", Format(1, 1, 16000, 16)) + Chunk("data", Samples(16000))));  // 1000 ms
+  const std::string all = Samples(16000);
+  const CQxString target = m_path + CQxString(".copy");
+  const struct {
+    const char* name;
+    std::vector<CQxSoundfileSection> sections;
+    std::string audio;
+  } kCases[] = {
+      {"no section: the whole file", {}, all},
+      {"two sections in list order", {{500, 510}, {0, 10}}, all.substr(16000, 320) + all.substr(0, 320)},
+      {"cut to the file, empty ones left out", {{990, 5000}, {300, 200}}, all.substr(31680)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxSoundfileSectionList sections;
+    for (const auto& section : c.sections) sections.Insert(section, -1);
+    CQxTheSoundFile source(m_path, 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    ASSERT_NE(source.CopySections(target, sections), 0u);
+    CQxTheSoundFile copy(target, 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    ASSERT_EQ(copy.GetLengthBytes(), c.audio.size());
+    CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, static_cast<unsigned long>(c.audio.size()));
+    copy.GetNextAudioData(&data);
+    EXPECT_EQ(std::string(data.GetData(), data.GetLength()), c.audio);
+  }
+  CQxFileSystemFile(CQxFileName(target)).DeleteFromDisk();
+  CQxTheSoundFile source(m_path, 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+  EXPECT_EQ(source.CopySections(m_path + CQxString("-no\\such\\folder.wav"), CQxSoundfileSectionList()), 0u);
 }
 
 TEST_F(SoundFileTest, MissingFileAndUnofferedModesAreRefused) {

@@ -146,6 +146,18 @@ TEST(RecordStreamsTest, EveryRecordReadsBackWhatItWrote) {
     EXPECT_EQ(info.GetInfo().GetText(0), CQxString("English"));
     EXPECT_EQ(info.GetInfo().GetNumber(CQxLemmoraInfo::LIBRARY_NUMBER), 201u);
   }
+  {
+    SCOPED_TRACE("acoustic adaptation status");
+    CQxAcAdInfo info, poison;
+    info.SetUser("Anna", "English");
+    info.SetTraining(1, 0, 61000, 12);
+    info.SetNewTraining(3, 9000);
+    info.SetBlocksToAdapt(2);
+    poison.SetUser("Poison", "p");
+    CheckRoundTrip(info, poison);
+    EXPECT_EQ(info.IsTrainingInterrupted(), 1u);
+    EXPECT_EQ(info.IsTrainingRunning(), 0u);
+  }
 }
 
 TEST(RecordStreamsTest, ComparisonSeesEveryField) {

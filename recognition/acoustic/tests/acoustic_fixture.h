@@ -1,0 +1,78 @@
+// Shared fixture of the acoustic data tests: a private data directory per test (removed afterwards),
+// sound files of a given length, and blocks made from them.
+#ifndef RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H
+#define RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "platform/basalk.h"
+#include "recognition/acoustic/ac_block.h"
+
+class AcousticFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string unique = std::to_string(QxGetCurrentProcessId()) + "-" + info->test_suite_name() + "-" + info->name();
+    for (char& c : unique) {
+      if (c == '/') c = '_';
+    }
+    m_folder = TheOS().GetTempDirectoryName() + CQxString("qxacoustic-" + unique + "\\");
+    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+    ASSERT_TRUE(CQxFileSystemDirectory(m_folder).CreateOnDisk());
+    m_sound = Path("speech.wav");
+    WriteWave(m_sound, 1000);
+  }
+  void TearDown() override { CQxFileSystemDirectory(m_folder).DeleteFromDisk(); }
+
+  CQxString Path(const std::string& relative) const { return m_folder + CQxString(relative); }
+  static bool OnDisk(const CQxFileName& name) { return CQxFileSystemFile(name).IsOnDisk() != 0; }
+  static bool OnDisk(const CQxString& path) { return OnDisk(CQxFileName(path)); }
+  static std::string ReadFile(const CQxString& path) {
+    std::string bytes = "<missing>";
+    QxReadWholeFile(path, &bytes);
+    return bytes;
+  }
+  // A WAVE file of 16-bit mono PCM at 16 kHz holding ms milliseconds of a ramp.
+  static void WriteWave(const CQxString& path, unsigned long ms) {
+    std::ostringstream wave;
+    const uint32_t bytes = ms * 32;
+    wave.write("RIFF", 4);
+    QxWriteU32(wave, 36 + bytes);
+    wave.write("WAVEfmt ", 8);
+    QxWriteU32(wave, 16);
+    QxWriteU16(wave, 1);
+    QxWriteU16(wave, 1);
+    QxWriteU32(wave, 16000);
+    QxWriteU32(wave, 32000);
+    QxWriteU16(wave, 2);
+    QxWriteU16(wave, 16);
+    wave.write("data", 4);
+    QxWriteU32(wave, bytes);
+    for (uint32_t i = 0; i < bytes / 2; ++i) QxWriteU16(wave, static_cast<uint16_t>(i));
+    ASSERT_NE(QxWriteFileAtomically(path, wave.str()), 0u);
+  }
+  static CQxContextSelection Selection(const char* language, const char* name = "Sel") {
+    return CQxContextSelection(name, "Lex", "Lm", "Ctx", language, "Topic");
+  }
+  static CQxSymSequenceList Symbols(std::initializer_list<unsigned long> numbers) {
+    CQxSymSequence sequence;
+    for (unsigned long n : numbers) sequence.Insert(n, -1);
+    CQxSymSequenceList list;
+    list.Insert(sequence, -1);
+    return list;
+  }
+  // A block from the test's sound file under base (a name in the folder), not copied.
+  CQxAcBlock* NewBlock(const char* base, const char* user, const char* language,
+                       const CQxSymSequenceList* symbols = nullptr) const {
+    CQxSoundFileInfo info;
+    return new CQxAcBlock(CQxFileName(Path(base)), CQxFileName(m_sound), info, user, Selection(language), symbols, 0);
+  }
+
+  CQxString m_folder;  // trailing backslash
+  CQxString m_sound;   // 1000 ms
+};
+
+#endif  // RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H

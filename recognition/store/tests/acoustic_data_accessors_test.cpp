@@ -1,0 +1,92 @@
+// The acoustic adaptation data (AAD) through the store: create, load, lock, save, unlock, delete,
+// with the client codes of each refusal and the stored manager's contents.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/tests/store_fixture.h"
+
+namespace {
+
+class AcousticDataAccessorsTest : public StoreFolderTest {
+ protected:
+  void SetUp() override {
+    StoreFolderTest::SetUp();
+    m_store = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
+    m_data = Path("acoustic\\");
+    ASSERT_TRUE(CQxFileSystemDirectory(m_data).CreateOnDisk());
+    std::ostringstream wave;  // a WAVE file of 100 ms of silence
+    wave.write("RIFF", 4);
+    QxWriteU32(wave, 36 + 3200);
+    wave.write("WAVEfmt ", 8);
+    for (uint32_t v : {16u, 0x00010001u, 16000u, 32000u, 0x00100002u}) QxWriteU32(wave, v);
+    wave.write("data", 4);
+    QxWriteU32(wave, 3200);
+    wave << std::string(3200, '\0');
+    m_sound = Path("speech.wav");
+    ASSERT_NE(QxWriteFileAtomically(m_sound, wave.str()), 0u);
+  }
+  // A manager of the data directory with one block per user named.
+  std::unique_ptr<CQxAcDataManager> Manager(std::initializer_list<const char*> users) {
+    auto manager = std::make_unique<CQxAcDataManager>();
+    manager->Init(CQxFileName(m_data));
+    for (const char* user : users) {
+      manager->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), user,
+                        CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), nullptr, 0, 0);
+    }
+    return manager;
+  }
+  std::unique_ptr<CQxAcDataManager> Empty() { return Manager({}); }
+
+  std::unique_ptr<CQxPersistentDataManager> m_store;
+  CQxString m_data, m_sound;
+};
+
+TEST_F(AcousticDataAccessorsTest, CreateLoadLockSaveUnlockDelete) {
+  CQxPersistentDataManager& m = *m_store;
+  auto read = Empty();
+  EXPECT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7047u) << "nothing stored: a failed load";
+  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 0u);
+
+  EXPECT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
+  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.SaveAcousticalAdaptationData(*Manager({"Anna", "Anna"}), "Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7048u) << "a save without the lock";
+
+  auto locked = Empty();
+  ASSERT_EQ(m.LoadLockAcousticalAdaptationData(*locked, "Anna"), 1u);
+  EXPECT_EQ(locked->GetBlockSet().GetNrOfBlocks(), 1u);
+  EXPECT_EQ(m.LoadLockAcousticalAdaptationData(*Empty(), "Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7049u);
+  locked->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna", CQxContextSelection(), nullptr, 0, 1);
+  EXPECT_EQ(m.SaveAcousticalAdaptationData(*locked, "Anna"), 1u);
+  EXPECT_EQ(m.DeleteAcousticalAdaptationData("Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7049u) << "a locked object is in use";
+  EXPECT_EQ(m.CreateAcousticalAdaptationData(*Empty(), "Anna"), 0u);
+  EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 0u);
+
+  read = Empty();
+  ASSERT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 1u);
+  EXPECT_EQ(read->GetBlockSet().GetNrOfBlocks(), 2u) << "the block handed out when saved is back";
+  EXPECT_EQ(read->GetBlocksInUse().Length(), 0u);
+  EXPECT_EQ(m.DeleteAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 0u);
+}
+
+TEST_F(AcousticDataAccessorsTest, AManagerOfAnotherDirectoryIsNotLoaded) {
+  CQxPersistentDataManager& m = *m_store;
+  ASSERT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
+  CQxAcDataManager elsewhere;
+  elsewhere.Init(CQxFileName(Path("other\\")));
+  EXPECT_EQ(m.LoadAcousticalAdaptationData(elsewhere, "Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7047u);
+  CQxAcDataManager not_initialised;
+  EXPECT_EQ(m.LoadAcousticalAdaptationData(not_initialised, "Anna"), 0u);
+  EXPECT_EQ(m.GetError(0), 7047u);
+}
+
+}  // namespace
