@@ -111,6 +111,38 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long ImportBackgroundLexiconReferences(const CQxString& language_name, const CQxFileName& library_file,
                                                   const CQxFileName& data_file, const CQxFileName& bitmap_file);
 
+  // Language imports (language_imports.cpp): each reads objects from files of their own stream form
+  // and files them under the language's name; 0 at the first file that cannot be opened or read
+  // (no id of their own) or the first failed store (its id). Nothing done before a failure is undone.
+  // ImportLanguage runs the five imports below in order, stores the initial training parameters
+  // and lists the language (a list that cannot be read is replaced by one holding this language);
+  // it refuses a name that cannot be a folder name (QXSC_NAME_REFUSED) before storing anything.
+  unsigned long ImportLanguage(const CQxLanguage& language, const CQxFileName& female_references_file,
+                               const CQxFileName& male_references_file, const CQxFileName& phoneme_inventory_file,
+                               const CQxFileName& symbol_inventory_file, const CQxFileName& mm_file,
+                               const CQxFileName& phm_file, const CQxFileName& tbl_file,
+                               const CQxFileName& first_training_file, const CQxFileName& training_lexicon_file,
+                               const CQxFileName& recognizer_parameters_file,
+                               const CQxInitialTrainingParamters& initial_training_parameters);
+  // The initial references: the male file for "Male", then the female file for "Female".
+  unsigned long ImportInitialArfs(const CQxLanguage& language, const CQxFileName& female_references_file,
+                                  const CQxFileName& male_references_file);
+  // The recognition symbols, then the phonemes.
+  unsigned long ImportSymbolTables(const CQxLanguage& language, const CQxFileName& phoneme_inventory_file,
+                                   const CQxFileName& symbol_inventory_file);
+  // Copies the transcriber's three files to Lemmora\<language>\<language>.MM, .PHM and .TBL below
+  // the import root and points the language's transcription parameters at that folder.
+  unsigned long ImportSttFiles(const CQxLanguage& language, const CQxFileName& mm_file, const CQxFileName& phm_file,
+                               const CQxFileName& tbl_file);
+  // The training lexicon under the language's initial-training selection; the first training file
+  // is not read.
+  unsigned long ImportTrainingFiles(const CQxLanguage& language, const CQxFileName& first_training_file,
+                                    const CQxFileName& training_lexicon_file);
+  unsigned long ImportRecognizerParameters(const CQxLanguage& language, const CQxFileName& recognizer_parameters_file);
+  // The training lexicon as ImportTrainingFiles, then the initial training parameters.
+  unsigned long ImportInitialTrainingData(const CQxLanguage& language, const CQxFileName& training_lexicon_file,
+                                          const CQxInitialTrainingParamters& initial_training_parameters);
+
   // Deletes the storage's leftovers of interrupted writes (salvage.cpp).
   unsigned long SalvageDataBase();
 

@@ -1,16 +1,17 @@
 // Users and languages: the user list with the references, mail settings and training log around
 // each user, and the language list.
+#include "recognition/store/initial_references_owners.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
 
 namespace {
 
-constexpr const char* kMale = "Male";
-constexpr const char* kFemale = "Female";
 constexpr const char* kContextOwner = "DasUser";
 
-const char* InitialReferencesOwner(const CQxUser& user) { return user.GetSex() != 0 ? kFemale : kMale; }
+const char* InitialReferencesOwner(const CQxUser& user) {
+  return user.GetSex() != 0 ? kQxFemaleReferencesOwner : kQxMaleReferencesOwner;
+}
 
 }  // namespace
 
@@ -36,7 +37,7 @@ unsigned long CQxPersistentDataManager::LoadUser(CQxUser& out, const CQxString& 
 
 unsigned long CQxPersistentDataManager::UserExist(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
-  if (name == kContextOwner || name == kFemale || name == kMale) return 1;
+  if (name == kContextOwner || name == kQxFemaleReferencesOwner || name == kQxMaleReferencesOwner) return 1;
   CQxUserList users;
   if (!LoadUserList(users)) return 0;
   return users.Find(name) >= 0 ? 1 : 0;
@@ -46,7 +47,8 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
   CQxPersistentManagerLock lock(m_lock);
   const CQxString& name = user.GetName();
   // The reserved owners never enter the list, and a user's name names his training log file.
-  if (!QxIsSafeStoreName(name) || name == kContextOwner || name == kFemale || name == kMale) {
+  if (!QxIsSafeStoreName(name) || name == kContextOwner || name == kQxFemaleReferencesOwner ||
+      name == kQxMaleReferencesOwner) {
     m_error.ClearErrorCode();
     m_error.SetErrorID(QXSC_NAME_REFUSED);
     return 0;
