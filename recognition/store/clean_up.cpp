@@ -53,7 +53,7 @@ void CQxPersistentDataManager::CleanUpContexts() {
                          [](const CQxContextSelection& s) -> const CQxString& { return s.GetLexiconName(); }))
         continue;
       CQxContextSelection selection(kAny, lexicon_name, kAny, context_name, kAny, kAny);
-      // Unfinished: the stored user lexicon stays until the store has its user-lexicon accessors.
+      DeleteUserLexicon(selection);
       DeleteInitialLanguageModel(selection);
       lexica.Remove(lexicon_name);
     }

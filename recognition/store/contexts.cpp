@@ -1,7 +1,30 @@
 // Contexts: the stored context list, and the objects stored for each context (text format data,
 // bitmap, and per lexicon its user lexicon and initial model, per language model its user model).
+#include <fstream>
+
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"
+
+namespace {
+
+// Owner of what a context brings with it.
+constexpr const char* kContextOwner = "DasUser";
+
+// Reads an object in its stream form from a file that must exist; false when the file does not open
+// or the read fails.
+template <class T>
+bool ReadObjectFile(const CQxFileName& file, T* object) {
+  std::ifstream in(file.GetOSString().GetText(), std::ios::binary);
+  if (!in.is_open()) return false;
+  try {
+    QxReadStoredObject(in, *object);
+  } catch (...) {
+    return false;
+  }
+  return !in.fail();
+}
+
+}  // namespace
 
 unsigned long CQxPersistentDataManager::GetContextList(CQxContextList& out) {
   CQxPersistentManagerLock lock(m_lock);
@@ -69,7 +92,8 @@ unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {
       DeleteUserLanguageModel(selection);
       all_gone = !ExistUserLanguageModel(selection);
     }
-    // Unfinished: the stored user lexicon stays until the store has its user-lexicon accessors.
+    DeleteUserLexicon(selection);
+    if (ExistUserLexicon(selection)) all_gone = false;
     DeleteInitialLanguageModel(selection);
     if (ExistInitialLanguageModel(selection)) all_gone = false;
     if (!all_gone) break;
@@ -78,4 +102,91 @@ unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {
   DeleteBitmapObject(name);
   m_error.ClearErrorCode();
   return 1;
+}
+
+unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& text_format,
+                                                      const CQxUserLexicon& lexicon,
+                                                      const CQxLogLanguageModel& initial_language_model,
+                                                      const CQxUserLanguageModel& user_language_model,
+                                                      const CQxFileName& bitmap_file, CQxContext& context,
+                                                      const CQxLanguage& language) {
+  const CQxString name = context.GetName();
+  const CQxContextSelection selection =
+      CQxContextSelectionGenerator::GetDefaultContextSelection(name, language, context.GetTopic());
+  if (!ExistContextList()) CreateContextList(CQxContextList());
+  CQxContextList contexts;
+  if (!LoadLockContextList(contexts)) return 0;
+  // What is stored so far; a failure deletes it again, each deletion keeping the failure's error.
+  enum Stored { kNothing, kTextFormat, kInitialModel, kLexicon, kUserModel, kBitmap };
+  Stored stored = kNothing;
+  auto fail = [&]() {
+    KeepingError([&] {
+      if (stored >= kBitmap) DeleteBitmapObject(name);
+      if (stored >= kUserModel) DeleteUserLanguageModel(selection);
+      if (stored >= kLexicon) DeleteUserLexicon(selection);
+      if (stored >= kInitialModel) DeleteInitialLanguageModel(selection);
+      if (stored >= kTextFormat) DeleteTextFormatData(name);
+      UnLockContextList();
+    });
+    return 0ul;
+  };
+  if (contexts.Find(name) >= 0) {
+    m_error.SetErrorID(QXSE_CONTEXT_EXISTS);
+    return fail();
+  }
+  if (!CreateTextFormatData(text_format, name)) return fail();
+  stored = kTextFormat;
+  if (!CreateInitialLanguageModel(initial_language_model, selection)) return fail();
+  stored = kInitialModel;
+  if (!CreateUserLexicon(lexicon, selection)) return fail();
+  stored = kLexicon;
+  if (!CreateUserLanguageModel(user_language_model, selection)) return fail();
+  stored = kUserModel;
+  // A missing or unreadable picture is no failure.
+  CQxBitmap bitmap;
+  if (bitmap_file != CQxFileName() && bitmap.Load(bitmap_file)) {
+    if (!CreateBitmapObject(bitmap, name)) return fail();
+    stored = kBitmap;
+  }
+  CQxContext listed = context;
+  CQxLexiconData own_lexicon(selection.GetLexiconName(), name, kContextOwner, 0);
+  own_lexicon.AddLanguageModelData(
+      CQxLanguageModelData(selection.GetLanguageModelName(), selection.GetLexiconName(), kContextOwner, 0));
+  listed.GetLexiconDataList().Add(own_lexicon);
+  contexts.Insert(listed);
+  if (!SaveContextList(contexts)) return fail();
+  UnLockContextList();
+  context = listed;
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::ImportContext(const CQxFileName& text_format_file,
+                                                      const CQxFileName& lexicon_file,
+                                                      const CQxFileName& initial_language_model_file,
+                                                      const CQxFileName& user_language_model_file,
+                                                      const CQxFileName& bitmap_file, CQxContext& context,
+                                                      const CQxLanguage& language) {
+  CQxTextFormatData text_format;
+  CQxLogLanguageModel initial_language_model;
+  CQxUserLexicon lexicon;
+  CQxUserLanguageModel user_language_model;
+  unsigned long unreadable = QXSE_NONE;
+  if (!ReadObjectFile(text_format_file, &text_format)) {
+    unreadable = QXSE_TEXT_FORMAT_FILE;
+  } else if (!ReadObjectFile(initial_language_model_file, &initial_language_model)) {
+    unreadable = QXSE_INITIAL_MODEL_FILE;
+  } else if (!ReadObjectFile(lexicon_file, &lexicon)) {
+    unreadable = QXSE_LEXICON_FILE;
+  } else if (user_language_model_file != CQxFileName() &&
+             !ReadObjectFile(user_language_model_file, &user_language_model)) {
+    unreadable = QXSE_USER_MODEL_FILE;
+  }
+  if (unreadable != QXSE_NONE) {
+    CQxPersistentManagerLock lock(m_lock);
+    m_error.ClearErrorCode();
+    m_error.SetErrorID(unreadable);
+    return 0;
+  }
+  return CreateContext(text_format, lexicon, initial_language_model, user_language_model, bitmap_file, context,
+                       language);
 }

@@ -85,9 +85,25 @@ class CQxPersistentDataManager : public CQxObject {
   // Removes the context from the list and from every user's selections, then deletes its stored
   // objects; 1 once the lists are saved. QXSC_NO_CONTEXT when the name is not listed.
   unsigned long DeleteContext(const CQxString& name);
+  // Stores a new context's text format data, and under its default selection its lexicon, initial
+  // and user language models, and its picture when bitmap_file names a readable bitmap; then lists
+  // the context with its own lexicon and language model (owner "DasUser"), which are also added to
+  // context. QXSE_CONTEXT_EXISTS when the list has a context of the name. A failure deletes what was
+  // stored for the context, so that the list and the store are as before, and leaves context as it was.
+  unsigned long CreateContext(const CQxTextFormatData& text_format, const CQxUserLexicon& lexicon,
+                              const CQxLogLanguageModel& initial_language_model,
+                              const CQxUserLanguageModel& user_language_model, const CQxFileName& bitmap_file,
+                              CQxContext& context, const CQxLanguage& language);
+  // CreateContext over objects read from files in their stream forms; an empty user language model
+  // file name gives an empty user language model. QXSE_TEXT_FORMAT_FILE, QXSE_INITIAL_MODEL_FILE,
+  // QXSE_LEXICON_FILE, QXSE_USER_MODEL_FILE for a file that cannot be opened or read (nothing stored).
+  unsigned long ImportContext(const CQxFileName& text_format_file, const CQxFileName& lexicon_file,
+                              const CQxFileName& initial_language_model_file,
+                              const CQxFileName& user_language_model_file, const CQxFileName& bitmap_file,
+                              CQxContext& context, const CQxLanguage& language);
 
   // Selections (selections.cpp): a user gets a new selection over a context's lexicon and language
-  // model, shared or with his own copy of the language model. After a failure the stored lists and objects are as before.
+  // model, shared or with his own copies. After a failure the stored lists and objects are as before.
   // QXSC_NO_CONTEXT_OR_USER, QXSC_NO_LEXICON, QXSC_NO_LANGUAGE_MODEL for names not found,
   // QXSC_LEXICON_EXISTS and QXSC_LANGUAGE_MODEL_EXISTS for new names taken, QXSC_SELECTION_REFUSED
   // when the user has a selection of that name.
@@ -98,6 +114,13 @@ class CQxPersistentDataManager : public CQxObject {
                                const CQxString& source_language_model_name, const CQxString& user_name,
                                const CQxString& new_language_model_name, unsigned long language_model_data_number,
                                const CQxString& selection_name);
+  // The user's own copies of a lexicon with its initial model and of one of its user models, under
+  // new names; the context lists the new lexicon data, owned by the user.
+  unsigned long CopySelection(const CQxString& context_name, const CQxString& source_lexicon_name,
+                              const CQxString& source_language_model_name, const CQxString& user_name,
+                              const CQxString& new_lexicon_name, unsigned long lexicon_data_number,
+                              const CQxString& new_language_model_name, unsigned long language_model_data_number,
+                              const CQxString& selection_name);
 
   // Background-lexicon imports (background_lexicon_imports.cpp). Copies: the data file (with the
   // extension "BLD", else the pair "BTD" and "BTK") and the library go to Lemmora\<language>\ below
@@ -428,6 +451,9 @@ class CQxPersistentDataManager : public CQxObject {
                            const CQxString& context_name, const CQxString& lexicon_name,
                            const CQxString& language_model_name, const CQxString& user_name,
                            CQxContextList& contexts, CQxUserList& users);
+  // The user lexicon and initial language model of source stored anew under target; when the model
+  // cannot be stored, the new lexicon is deleted again.
+  unsigned long CopyLexiconAndInitLM(const CQxContextSelection& source, const CQxContextSelection& target);
   // The user language model of source stored anew under target.
   unsigned long CopyUserLanguageModel(const CQxContextSelection& source, const CQxContextSelection& target);
   // Reads the background lexicon's information record through its library and stores it.

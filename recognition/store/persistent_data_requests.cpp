@@ -1,7 +1,5 @@
 #include "recognition/store/persistent_data_requests.h"
 
-#include <cstdio>
-
 #include "recognition/store/store_error.h"
 
 namespace {
@@ -147,10 +145,9 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       unsigned long lexicon_number = 0, model_number = 0;
       ReadFields(message, context, lexicon, model, user, new_lexicon, lexicon_number, new_model, model_number,
                  selection);
-      // Unfinished: copying a lexicon needs the store's user-lexicon accessors; until then the
-      // request is refused, never reported as done.
-      std::fprintf(stderr, "PERSISTENTDATASERVER: cloning a selection is not built yet\n");
-      Error(QXSC_FAILED);
+      Answer(m.CopySelection(context, lexicon, model, user, new_lexicon, lexicon_number, new_model, model_number,
+                             selection),
+             QXPDR_SELECTION_CLONED, [&](CQxMessage& r) { r << context; });
       break;
     }
     case QXPDS_SHARE_SELECTION: {

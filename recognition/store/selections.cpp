@@ -51,6 +51,24 @@ unsigned long CQxPersistentDataManager::GetIndexes(long& context_index, long& us
   return 1;
 }
 
+unsigned long CQxPersistentDataManager::CopyLexiconAndInitLM(const CQxContextSelection& source,
+                                                             const CQxContextSelection& target) {
+  CQxPersistentManagerLock lock(m_lock);
+  const CQxUserLexicon* lexicon = LoadUserLexicon(source);
+  if (!lexicon) return 0;
+  const CQxLogLanguageModel* model = LoadInitialLanguageModel(source);
+  unsigned long stored = 0;
+  if (model && CreateUserLexicon(*lexicon, target)) {
+    stored = CreateInitialLanguageModel(*model, target);
+    if (!stored) KeepingError([&] { DeleteUserLexicon(target); });
+  }
+  KeepingError([&] {
+    if (model) UnLoadInitialLanguageModel(source);
+    UnLoadUserLexicon(source);
+  });
+  return stored;
+}
+
 unsigned long CQxPersistentDataManager::CopyUserLanguageModel(const CQxContextSelection& source,
                                                               const CQxContextSelection& target) {
   CQxPersistentManagerLock lock(m_lock);
@@ -150,6 +168,79 @@ unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_
   if (!SaveUserList(users)) return undo(kUnlockContexts);
   unsigned long saved = SaveContextList(contexts);
   if (!saved) return undo(kRestoreUsers);
+  UnLockContextList();
+  UnLockUserList();
+  return 1;
+}
+
+unsigned long CQxPersistentDataManager::CopySelection(const CQxString& context_name,
+                                                      const CQxString& source_lexicon_name,
+                                                      const CQxString& source_language_model_name,
+                                                      const CQxString& user_name, const CQxString& new_lexicon_name,
+                                                      unsigned long lexicon_data_number,
+                                                      const CQxString& new_language_model_name,
+                                                      unsigned long language_model_data_number,
+                                                      const CQxString& selection_name) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxContextSelection selection =
+      MakeSelection(selection_name, new_lexicon_name, new_language_model_name, context_name);
+  CQxContextSelection source =
+      MakeSelection(kSourceSelectionName, source_lexicon_name, source_language_model_name, context_name);
+  CQxLexiconData lexicon_data(new_lexicon_name, context_name, user_name, lexicon_data_number);
+  lexicon_data.AddLanguageModelData(
+      CQxLanguageModelData(new_language_model_name, new_lexicon_name, user_name, language_model_data_number));
+
+  CQxContextList contexts;
+  CQxUserList users_before;
+  LoadContextList(contexts);
+  LoadUserList(users_before);
+  long c = 0, u = 0, l = 0, m = 0;
+  if (!GetIndexes(c, u, l, m, context_name, source_lexicon_name, source_language_model_name, user_name, contexts,
+                  users_before))
+    return 0;
+  const CQxContext& context = contexts.Get(static_cast<unsigned long>(c));
+  if (context.GetLexiconDataList().Find(new_lexicon_name) >= 0) {
+    m_error.SetErrorID(QXSC_LEXICON_EXISTS);
+    return 0;
+  }
+  TakeLanguageAndTopic(context, &selection);
+  TakeLanguageAndTopic(context, &source);
+
+  CQxUserList users;
+  if (!LoadLockUserList(users)) return 0;
+  // Undo steps, run from the failed step's entry to the end.
+  enum Undo { kRestoreUsers, kUnlockContexts, kDeleteModel, kDeleteLexicon, kUnlockUsers };
+  auto undo = [&](Undo from) {
+    KeepingError([&] {
+      if (from <= kRestoreUsers) SaveUserList(users_before);
+      if (from <= kUnlockContexts) UnLockContextList();
+      if (from <= kDeleteModel) DeleteUserLanguageModel(selection);
+      if (from <= kDeleteLexicon) {
+        DeleteUserLexicon(selection);
+        DeleteInitialLanguageModel(selection);
+      }
+      UnLockUserList();
+    });
+    return 0ul;
+  };
+  if (!users.Get(static_cast<unsigned long>(u)).GetContextSelectionList().Add(selection)) {
+    m_error.SetErrorID(QXSC_SELECTION_REFUSED);
+    return undo(kUnlockUsers);
+  }
+  if (!CopyLexiconAndInitLM(source, selection)) return undo(kUnlockUsers);
+  if (!CopyUserLanguageModel(source, selection)) return undo(kDeleteLexicon);
+  if (!LoadLockContextList(contexts)) return undo(kDeleteModel);
+  c = contexts.Find(context_name);
+  if (c < 0) {
+    m_error.SetErrorID(QXSC_NO_CONTEXT_OR_USER);
+    return undo(kUnlockContexts);
+  }
+  if (!contexts.Get(static_cast<unsigned long>(c)).GetLexiconDataList().Add(lexicon_data)) {
+    m_error.SetErrorID(QXSC_LEXICON_EXISTS);
+    return undo(kUnlockContexts);
+  }
+  if (!SaveUserList(users)) return undo(kUnlockContexts);
+  if (!SaveContextList(contexts)) return undo(kRestoreUsers);
   UnLockContextList();
   UnLockUserList();
   return 1;

@@ -21,6 +21,7 @@ TEST_F(CleanUpTest, UnselectedUserDataGoesAndTheContextsOwnStays) {
   CQxUserLanguageModel model;
   ASSERT_EQ(m_manager->CreateUserLanguageModel(model, Selection("x", "News", "News", "AnnaLm")), 1u);
   ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("x", "Gone", "GoneLex", "-")), 1u);
+  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), Selection("x", "Gone", "GoneLex", "-")), 1u);
 
   m_manager->CleanUpContexts();
   CQxContextList after = StoredContexts();
@@ -35,6 +36,7 @@ TEST_F(CleanUpTest, UnselectedUserDataGoesAndTheContextsOwnStays) {
   EXPECT_EQ(news.GetLexiconDataList().Find("BobLex"), 1) << "selected by Anna's selection";
   EXPECT_EQ(m_manager->ExistUserLanguageModel(Selection("x", "News", "News", "AnnaLm")), 0u);
   EXPECT_EQ(m_manager->ExistInitialLanguageModel(Selection("x", "Gone", "GoneLex", "-")), 0u);
+  EXPECT_EQ(m_manager->ExistUserLexicon(Selection("x", "Gone", "GoneLex", "-")), 0u);
   EXPECT_EQ(m_manager->UnLockContextList(), 0u) << "the context list is unlocked";
 }
 

@@ -1,11 +1,191 @@
 // Contexts: listing, loading and deleting with the users' selections and the stored objects.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <vector>
+
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
 
-class ContextsTest : public StoreOperationsTest {};
+class ContextsTest : public StoreOperationsTest {
+ protected:
+  // The default selection of a new context: the context's name for lexicon and language model.
+  static CQxContextSelection Own(const char* context) { return Selection(context, context, context, context); }
+  static CQxContext NewContext(const char* name) { return CQxContext(name, CQxTopic("Topic"), CQxLanguage("English")); }
+  static CQxUserLexicon Lexicon(const char* spelling) {
+    CQxUserLexicon lexicon;
+    uint16_t id = 0;
+    CQxPhonemeSequenceList transcription;
+    const signed char code = 7;
+    transcription.AppendCopy(CQxPhonemeSequence(&code, 1));
+    EXPECT_EQ(lexicon.AddEntry(id, CQxGrapheme(spelling), transcription, 0), 0);
+    return lexicon;
+  }
+  // What is stored for the context: text format data, initial model, lexicon, user model, bitmap.
+  std::vector<unsigned long> StoredObjects(const char* context) {
+    return {m_manager->ExistTextFormatData(context), m_manager->ExistInitialLanguageModel(Own(context)),
+            m_manager->ExistUserLexicon(Own(context)), m_manager->ExistUserLanguageModel(Own(context)),
+            m_manager->ExistBitmapObject(context)};
+  }
+  unsigned long StoredWords(const char* context) {
+    const CQxUserLexicon* lexicon = m_manager->LoadUserLexicon(Own(context));
+    if (!lexicon) return 0;
+    unsigned long words = lexicon->GetNumberWords();
+    m_manager->UnLoadUserLexicon(Own(context));
+    return words;
+  }
+  template <class T>
+  CQxFileName WriteObjectFile(const char* name, const T& object) {
+    std::ofstream out(Path(name).GetText(), std::ios::binary);
+    QxWriteStoredObject(out, object);
+    return CQxFileName(Path(name));
+  }
+  // The context list can be locked, so it was not left locked.
+  void ExpectContextListUnlocked() {
+    CQxContextList contexts;
+    EXPECT_EQ(m_manager->LoadLockContextList(contexts), 1u);
+    EXPECT_EQ(m_manager->UnLockContextList(), 1u);
+  }
+};
+
+TEST_F(ContextsTest, CreateContextStoresItsObjectsAndListsItsOwnData) {
+  // A bitmap file: "BM" and the rest of a 14-byte file header.
+  ASSERT_EQ(QxWriteFileAtomically(Path("news.bmp"), std::string("BM\x10\0\0\0\0\0\0\0\x0e\0\0\0", 14)), 1u);
+  CQxContext context = NewContext("News");
+  ASSERT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("headline"), CQxLogLanguageModel(),
+                                     CQxUserLanguageModel(), CQxFileName(Path("news.bmp")), context,
+                                     CQxLanguage("English")),
+            1u)
+      << "code " << Code();
+  CQxContext want = NewContext("News");
+  CQxLexiconData own("News", "News", "DasUser", 0);
+  own.AddLanguageModelData(CQxLanguageModelData("News", "News", "DasUser", 0));
+  want.GetLexiconDataList().Add(own);
+  EXPECT_TRUE(context == want) << "the caller's context lists its own lexicon and model";
+  CQxContextList contexts = StoredContexts();
+  ASSERT_EQ(contexts.Length(), 1u);
+  EXPECT_TRUE(contexts.Get(0) == want);
+  EXPECT_EQ(StoredObjects("News"), (std::vector<unsigned long>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(StoredWords("News"), 1u);
+  ExpectContextListUnlocked();
+
+  // A second context of the name is refused and changes nothing stored; a missing picture is no failure.
+  CQxContext again = NewContext("News");
+  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("other"), CQxLogLanguageModel(),
+                                     CQxUserLanguageModel(), CQxFileName(Path("none.bmp")), again,
+                                     CQxLanguage("English")),
+            0u);
+  EXPECT_EQ(Code(), 7006u);
+  EXPECT_TRUE(again == NewContext("News")) << "a refused context stays as it was";
+  EXPECT_TRUE(StoredContexts() == contexts);
+  EXPECT_EQ(StoredWords("News"), 1u);
+  CQxContext sports = NewContext("Sports");
+  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("goal"), CQxLogLanguageModel(),
+                                     CQxUserLanguageModel(), CQxFileName(Path("none.bmp")), sports,
+                                     CQxLanguage("English")),
+            1u);
+  EXPECT_EQ(StoredObjects("Sports"), (std::vector<unsigned long>{1, 1, 1, 1, 0}));
+  ExpectContextListUnlocked();
+}
+
+TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
+  CQxContextList held;
+  // A fault: an object of the new context that a holder keeps loaded, so it cannot be replaced.
+  const struct {
+    const char* what;
+    std::function<void(TestManager&)> inject, release;
+    unsigned long want_code;
+  } kCases[] = {
+      {"context list locked", [&](TestManager& m) { m.LoadLockContextList(held); },
+       [](TestManager& m) { m.UnLockContextList(); }, 7005},
+      {"text format data held",
+       [](TestManager& m) {
+         m.CreateTextFormatData(CQxTextFormatData(), "News");
+         m.LoadTextFormatData("News");
+       },
+       [](TestManager& m) { m.UnLoadTextFormatData("News"); }, 7052},
+      {"initial model held",
+       [](TestManager& m) {
+         m.CreateInitialLanguageModel(CQxLogLanguageModel(), Own("News"));
+         m.LoadInitialLanguageModel(Own("News"));
+       },
+       [](TestManager& m) { m.UnLoadInitialLanguageModel(Own("News")); }, 7032},
+      {"lexicon held",
+       [](TestManager& m) {
+         m.CreateUserLexicon(CQxUserLexicon(), Own("News"));
+         m.LoadUserLexicon(Own("News"));
+       },
+       [](TestManager& m) { m.UnLoadUserLexicon(Own("News")); }, 7029},
+      {"user model held",
+       [](TestManager& m) {
+         m.CreateUserLanguageModel(CQxUserLanguageModel(), Own("News"));
+         m.LoadUserLanguageModel(Own("News"));
+       },
+       [](TestManager& m) { m.UnLoadUserLanguageModel(Own("News")); }, 7035},
+  };
+  ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    c.inject(*m_manager);
+    const std::vector<unsigned long> before = StoredObjects("News");
+    CQxContext context = NewContext("News");
+    EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("headline"), CQxLogLanguageModel(),
+                                       CQxUserLanguageModel(), CQxFileName(), context, CQxLanguage("English")),
+              0u);
+    EXPECT_EQ(Code(), c.want_code);
+    c.release(*m_manager);
+    EXPECT_EQ(StoredContexts().Length(), 0u);
+    EXPECT_EQ(StoredObjects("News"), before);
+    EXPECT_TRUE(context == NewContext("News"));
+    ExpectContextListUnlocked();
+    // Remove what the case planted.
+    m_manager->DeleteTextFormatData("News");
+    m_manager->DeleteInitialLanguageModel(Own("News"));
+    m_manager->DeleteUserLexicon(Own("News"));
+    m_manager->DeleteUserLanguageModel(Own("News"));
+  }
+}
+
+TEST_F(ContextsTest, ImportContextReadsEveryFileBeforeStoringAnything) {
+  const CQxFileName text_format = WriteObjectFile("frm.bin", CQxTextFormatData());
+  const CQxFileName initial = WriteObjectFile("ilm.bin", CQxLogLanguageModel());
+  const CQxFileName lexicon = WriteObjectFile("ulx.bin", Lexicon("headline"));
+  const CQxFileName user = WriteObjectFile("ulm.bin", CQxUserLanguageModel());
+  ASSERT_EQ(QxWriteFileAtomically(Path("garbage.bin"), "no lexicon here"), 1u);
+  const CQxFileName missing(Path("missing.bin")), garbage(Path("garbage.bin"));
+  const struct {
+    const char* what;
+    CQxFileName text_format, lexicon, initial, user;
+    unsigned long want_code;
+  } kCases[] = {
+      {"text format file missing", missing, lexicon, initial, user, 7050},
+      {"initial model file missing", text_format, lexicon, missing, user, 7031},
+      {"lexicon file missing", text_format, missing, initial, user, 7028},
+      {"lexicon file unreadable", text_format, garbage, initial, user, 7028},
+      {"user model file missing", text_format, lexicon, initial, missing, 7034},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CQxContext context = NewContext("News");
+    EXPECT_EQ(m_manager->ImportContext(c.text_format, c.lexicon, c.initial, c.user, CQxFileName(), context,
+                                       CQxLanguage("English")),
+              0u);
+    EXPECT_EQ(Code(), c.want_code);
+    EXPECT_EQ(StoredObjects("News"), (std::vector<unsigned long>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(StoredContexts().Find("News"), -1);
+  }
+  // Without a user model file the context gets an empty user model.
+  CQxContext context = NewContext("News");
+  ASSERT_EQ(m_manager->ImportContext(text_format, lexicon, initial, CQxFileName(), CQxFileName(), context,
+                                     CQxLanguage("English")),
+            1u)
+      << "code " << Code();
+  EXPECT_EQ(StoredObjects("News"), (std::vector<unsigned long>{1, 1, 1, 1, 0}));
+  EXPECT_EQ(StoredWords("News"), 1u);
+  EXPECT_GE(StoredContexts().Find("News"), 0);
+}
 
 TEST_F(ContextsTest, EmptyStoreGetsAnEmptyContextList) {
   CQxContextList contexts;
@@ -41,6 +221,7 @@ TEST_F(ContextsTest, DeleteContextUpdatesSelectionsAndDeletesEvenHeldObjects) {
   ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
   ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), mine), 1u);
   ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), news), 1u);
   ASSERT_EQ(m_manager->CreateTextFormatData(CQxTextFormatData(), "News"), 1u);
   // A recognizer still holds one model: deleting it from storage is what counts.
   ASSERT_NE(m_manager->LoadUserLanguageModel(mine), nullptr);
@@ -60,6 +241,7 @@ TEST_F(ContextsTest, DeleteContextUpdatesSelectionsAndDeletesEvenHeldObjects) {
   EXPECT_EQ(m_manager->ExistUserLanguageModel(mine), 0u);
   EXPECT_EQ(m_manager->ExistUserLanguageModel(news), 0u);
   EXPECT_EQ(m_manager->ExistInitialLanguageModel(news), 0u);
+  EXPECT_EQ(m_manager->ExistUserLexicon(news), 0u);
   EXPECT_EQ(m_manager->ExistTextFormatData("News"), 0u);
   m_manager->UnLoadUserLanguageModel(mine);
 }

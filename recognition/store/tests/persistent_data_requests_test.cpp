@@ -54,8 +54,13 @@ constexpr unsigned long kNoReply = 99;
 TEST_F(RequestsTest, RequestReplyTable) {
   ASSERT_EQ(m_manager->CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
   CQxContextList contexts;
-  contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}}}}));
+  // "Unstored" is listed, but no model is stored for it.
+  contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"Unstored", "DasUser"}}}}));
   ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  const CQxContextSelection news = Selection("x", "News", "News", "News");
+  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), news), 1u);
+  ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
   const struct {
     const char* what;
     unsigned long request;
@@ -85,9 +90,21 @@ TEST_F(RequestsTest, RequestReplyTable) {
                              << CQxString("s2"); },
        QXPDR_ERROR, QXSC_NO_LEXICON},
       {"share lexicon, copy missing model", QXPDS_SHARE_LEX_COPY_LM,
-       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("Unstored") << CQxString("Anna")
                              << CQxString("Mine") << 3ul << CQxString("s3"); },
        QXPDR_ERROR, 7034},
+      {"clone selection", QXPDS_CLONE_SELECTION,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("Copy") << 1ul << CQxString("CopyLm") << 2ul << CQxString("s4"); },
+       QXPDR_SELECTION_CLONED, 0},
+      {"clone selection to a lexicon name taken", QXPDS_CLONE_SELECTION,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("Copy") << 1ul << CQxString("Other") << 2ul << CQxString("s5"); },
+       QXPDR_ERROR, QXSC_LEXICON_EXISTS},
+      {"clone selection without its last number", QXPDS_CLONE_SELECTION,
+       [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
+                             << CQxString("Copy") << 1ul << CQxString("CopyLm"); },
+       QXPDR_ERROR, QXSC_BAD_REQUEST},
       {"salvage", QXPDS_SALVAGE_DATA_BASE, {}, QXPDR_DATA_BASE_SALAVAGED, 0},
       {"initial training parameters missing", QXPDS_LOAD_INITIAL_TRAINING_PARAMETERS,
        [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7060},

@@ -128,6 +128,15 @@ class PersistentDataServerTest : public ::testing::Test {
 };
 
 TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
+  {
+    // A context with its own lexicon and models, stored before the server opens the store.
+    const CQxFileName data(m_folder + CQxString("data\\"));
+    CQxPersistentDataManager store(data, data);
+    CQxContext context("News", CQxTopic("Topic"), CQxLanguage("English"));
+    ASSERT_EQ(store.CreateContext(CQxTextFormatData(), CQxUserLexicon(), CQxLogLanguageModel(), CQxUserLanguageModel(),
+                                  CQxFileName(), context, CQxLanguage("English")),
+              1u);
+  }
   ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<TestClient>("PDSTESTCLIENT", "persistent data server test");
   ASSERT_EQ(m_client->Register(kWaitMs), 1u);
@@ -148,6 +157,20 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
   EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
       << "the host opened the store at the configured data root";
+
+  CQxMessage cloned = Ask(QXPDS_CLONE_SELECTION, [](CQxMessage& m) {
+    m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna") << CQxString("Copy") << 1ul
+      << CQxString("CopyLm") << 2ul << CQxString("s1");
+  });
+  ASSERT_EQ(cloned.GetFunctionID(), QXPDR_SELECTION_CLONED);
+  cloned >> name;
+  EXPECT_EQ(name, CQxString("News"));
+  CQxMessage contexts_reply = Ask(QXPDS_LOAD_CONTEXT_NAME_LIST);
+  ASSERT_EQ(contexts_reply.GetFunctionID(), QXPDR_CONTEXT_NAME_LIST_LOADED);
+  CQxContextList contexts;
+  contexts_reply >> contexts;
+  ASSERT_EQ(contexts.Length(), 1u);
+  EXPECT_GE(contexts.Get(0).GetLexiconDataList().Find("Copy"), 0) << "the context lists the user's copy";
 
   CQxMessage failed = Ask(QXPDS_DELETE_USER, [](CQxMessage& m) { m << CQxUser("Bob", 0); });
   ASSERT_EQ(failed.GetFunctionID(), QXPDR_ERROR);

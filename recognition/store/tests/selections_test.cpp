@@ -1,8 +1,9 @@
 // Selections: sharing and copying with a failure injected at every step; afterwards the stored
-// lists and objects equal the state before and nothing stays locked.
+// lists and objects equal the state before and nothing stays locked or loaded.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "recognition/store/tests/store_operations_fixture.h"
 
@@ -19,6 +20,31 @@ class SelectionsTest : public StoreOperationsTest {
     users.Add(User("Anna", 1, {Selection("s1", "News", "News", "News")}));
     ASSERT_EQ(m_manager->CreateUserList(users), 1u);
     ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "News", "News")), 1u);
+    ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("x", "News", "News", "News")), 1u);
+    CQxUserLexicon lexicon;
+    uint16_t id = 0;
+    CQxPhonemeSequenceList transcription;
+    const signed char code = 5;
+    transcription.AppendCopy(CQxPhonemeSequence(&code, 1));
+    ASSERT_EQ(lexicon.AddEntry(id, CQxGrapheme("headline"), transcription, 0), 0);
+    ASSERT_EQ(m_manager->CreateUserLexicon(lexicon, Selection("x", "News", "News", "News")), 1u);
+  }
+  // What a copy under the lexicon and model names finds stored: lexicon, initial model, user model.
+  std::vector<unsigned long> StoredCopies(const char* lexicon, const char* model) {
+    const CQxContextSelection s = Selection("x", "News", lexicon, model);
+    return {m_manager->ExistUserLexicon(s), m_manager->ExistInitialLanguageModel(s),
+            m_manager->ExistUserLanguageModel(s)};
+  }
+  // Puts back what a case removed from the source and removes what it planted at the target.
+  void RestoreSource() {
+    const CQxContextSelection source = Selection("x", "News", "News", "News");
+    if (!m_manager->ExistUserLanguageModel(source))
+      m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), source);
+    if (!m_manager->ExistInitialLanguageModel(source))
+      m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), source);
+    if (!m_manager->ExistUserLexicon(source)) m_manager->CreateUserLexicon(CQxUserLexicon(), source);
+    m_manager->DeleteInitialLanguageModel(Selection("x", "News", "Copy", "-"));
+    m_manager->DeleteUserLanguageModel(Selection("x", "News", "Copy", "CopyLm"));
   }
   // Both lists can be locked, so neither was left locked.
   void ExpectListsUnlocked() {
@@ -77,9 +103,104 @@ TEST_F(SelectionsTest, ShareLexCopyLmFailingAtEveryStepChangesNothing) {
   }
 }
 
+struct CopyCase {
+  const char* what;
+  const char *context, *lexicon, *source_model, *user, *new_lexicon, *selection;
+  std::function<void(TestManager&)> inject;  // a fault set up before the call
+  std::function<void(TestManager&)> release;  // what the test must release afterwards
+  unsigned long want_code;
+};
+
+TEST_F(SelectionsTest, CopySelectionFailingAtEveryStepChangesNothing) {
+  CQxUserList held_users;
+  CQxContextList held_contexts;
+  const CQxContextSelection source = Selection("x", "News", "News", "News");
+  const CQxContextSelection target = Selection("x", "News", "Copy", "CopyLm");
+  const CopyCase kCases[] = {
+      {"no context", "Sports", "News", "News", "Anna", "Copy", "s2", {}, {}, QXSC_NO_CONTEXT_OR_USER},
+      {"no user", "News", "News", "News", "Bob", "Copy", "s2", {}, {}, QXSC_NO_CONTEXT_OR_USER},
+      {"no lexicon", "News", "Sports", "News", "Anna", "Copy", "s2", {}, {}, QXSC_NO_LEXICON},
+      {"no source model", "News", "News", "Sports", "Anna", "Copy", "s2", {}, {}, QXSC_NO_LANGUAGE_MODEL},
+      {"new lexicon exists", "News", "News", "News", "Anna", "News", "s2", {}, {}, QXSC_LEXICON_EXISTS},
+      {"user list locked", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); }, 7012},
+      {"selection name taken", "News", "News", "News", "Anna", "Copy", "s1", {}, {}, QXSC_SELECTION_REFUSED},
+      {"source lexicon not stored", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) { m.DeleteUserLexicon(source); }, {}, 7028},
+      {"source initial model not stored", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) { m.DeleteInitialLanguageModel(source); }, {}, 7031},
+      {"target initial model held", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) {
+         m.CreateInitialLanguageModel(CQxLogLanguageModel(), target);
+         m.LoadInitialLanguageModel(target);
+       },
+       [&](TestManager& m) { m.UnLoadInitialLanguageModel(target); }, 7032},
+      {"source user model not stored", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) { m.DeleteUserLanguageModel(source); }, {}, 7034},
+      {"target user model held", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) {
+         m.CreateUserLanguageModel(CQxUserLanguageModel(), target);
+         m.LoadUserLanguageModel(target);
+       },
+       [&](TestManager& m) { m.UnLoadUserLanguageModel(target); }, 7035},
+      {"context list locked", "News", "News", "News", "Anna", "Copy", "s2",
+       [&](TestManager& m) { m.LoadLockContextList(held_contexts); }, [](TestManager& m) { m.UnLockContextList(); },
+       7005},
+  };
+  for (const CopyCase& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CQxUserList users_before = StoredUsers();
+    CQxContextList contexts_before = StoredContexts();
+    if (c.inject) c.inject(*m_manager);
+    const std::vector<unsigned long> copies_before = StoredCopies("Copy", "CopyLm");
+    EXPECT_EQ(m_manager->CopySelection(c.context, c.lexicon, c.source_model, c.user, c.new_lexicon, 3, "CopyLm", 4,
+                                       c.selection),
+              0u);
+    EXPECT_EQ(Code(), c.want_code);
+    if (c.release) c.release(*m_manager);
+    EXPECT_TRUE(StoredUsers() == users_before);
+    EXPECT_TRUE(StoredContexts() == contexts_before);
+    EXPECT_EQ(StoredCopies("Copy", "CopyLm"), copies_before);
+    EXPECT_EQ(m_manager->UnLoadUserLexicon(source), 0u) << "the source is not left loaded";
+    ExpectListsUnlocked();
+    RestoreSource();
+  }
+}
+
+TEST_F(SelectionsTest, CopySelectionGivesTheUserHisOwnCopies) {
+  ASSERT_EQ(m_manager->CopySelection("News", "News", "News", "Anna", "Copy", 3, "CopyLm", 4, "s2"), 1u)
+      << "code " << Code();
+  const CQxContextList contexts = StoredContexts();
+  const CQxContext& news = contexts.Get(0);
+  long copy_index = news.GetLexiconDataList().Find("Copy");
+  ASSERT_GE(copy_index, 0);
+  CQxLexiconData want("Copy", "News", "Anna", 3);
+  want.AddLanguageModelData(CQxLanguageModelData("CopyLm", "Copy", "Anna", 4));
+  EXPECT_TRUE(news.GetLexiconDataList().Get(static_cast<unsigned long>(copy_index)) == want);
+  const CQxUserList users = StoredUsers();
+  const CQxUser& anna = users.Get(0);
+  long s2 = anna.GetContextSelectionList().Find("s2");
+  ASSERT_GE(s2, 0);
+  EXPECT_TRUE(anna.GetContextSelectionList().Get(static_cast<unsigned long>(s2)) ==
+              CQxContextSelection("s2", "Copy", "CopyLm", "News", "English", "Topic"));
+  EXPECT_EQ(StoredCopies("Copy", "CopyLm"), (std::vector<unsigned long>{1, 1, 1}));
+  const CQxUserLexicon* copy = m_manager->LoadUserLexicon(Selection("x", "News", "Copy", "-"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->GetCtxEntryID(CQxGrapheme("headline")), copy->GetNoID()) << "the copy holds the source's words";
+  m_manager->UnLoadUserLexicon(Selection("x", "News", "Copy", "-"));
+  EXPECT_EQ(m_manager->UnLoadUserLexicon(Selection("x", "News", "News", "News")), 0u)
+      << "the source is not left loaded";
+  ExpectListsUnlocked();
+  // The copies are the user's: once he no longer selects them, the clean-up removes them.
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
+  EXPECT_EQ(StoredContexts().Get(0).GetLexiconDataList().Find("Copy"), -1);
+  EXPECT_EQ(StoredCopies("Copy", "CopyLm"), (std::vector<unsigned long>{0, 0, 0}));
+}
+
 TEST_F(SelectionsTest, ShareLexCopyLmKeepsTheLexiconShared) {
   ASSERT_EQ(m_manager->ShareLexCopyLm("News", "News", "News", "Anna", "Mine", 5, "s2"), 1u);
-  const CQxLexiconData& lexicon = StoredContexts().Get(0).GetLexiconDataList().Get(0);
+  const CQxContextList contexts = StoredContexts();
+  const CQxLexiconData& lexicon = contexts.Get(0).GetLexiconDataList().Get(0);
   ASSERT_GE(lexicon.GetLanguageModelDataList().Find("Mine"), 0);
   const CQxLanguageModelData& model =
       lexicon.GetLanguageModelDataList().Get(static_cast<unsigned long>(lexicon.GetLanguageModelDataList().Find("Mine")));
@@ -87,7 +208,8 @@ TEST_F(SelectionsTest, ShareLexCopyLmKeepsTheLexiconShared) {
   EXPECT_EQ(model.GetNumber(), 5u);
   EXPECT_EQ(StoredContexts().Get(0).GetLexiconDataList().Length(), 1u) << "no new lexicon";
   EXPECT_EQ(m_manager->ExistUserLanguageModel(Selection("x", "News", "News", "Mine")), 1u);
-  const CQxUser& anna = StoredUsers().Get(0);
+  const CQxUserList users = StoredUsers();
+  const CQxUser& anna = users.Get(0);
   long s2 = anna.GetContextSelectionList().Find("s2");
   ASSERT_GE(s2, 0);
   EXPECT_TRUE(anna.GetContextSelectionList().Get(static_cast<unsigned long>(s2)) ==

@@ -49,7 +49,8 @@ TEST_F(UsersTest, ReplacedUserKeepsHisReferencesAndUnselectedModelsAreCleanedUp)
   EXPECT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
   EXPECT_EQ(Segments("Anna", "English"), 7u) << "stored references are kept";
   EXPECT_EQ(StoredUsers().Length(), 1u);
-  const CQxLexiconData& lexicon = StoredContexts().Get(0).GetLexiconDataList().Get(0);
+  const CQxContextList stored = StoredContexts();
+  const CQxLexiconData& lexicon = stored.Get(0).GetLexiconDataList().Get(0);
   EXPECT_EQ(lexicon.GetLanguageModelDataList().Find("Mine"), -1) << "the model nobody selects any more goes";
   EXPECT_GE(lexicon.GetLanguageModelDataList().Find("News"), 0) << "the context's own model stays";
 }
