@@ -1,5 +1,7 @@
 // The shared steps of the cached-object accessors (private to the manager's sources): reading into
-// the cache on a miss, and the sixteen operations over one kind's cache and handler.
+// the cache on a miss, and the sixteen operations over one kind's cache and handler. Only reads and
+// writes need the typed handler; the key-level steps use the base, which is all that the memory-only
+// short-term kinds have.
 #ifndef RECOGNITION_STORE_CACHED_ACCESS_H
 #define RECOGNITION_STORE_CACHED_ACCESS_H
 
@@ -56,7 +58,7 @@ T* CQxPersistentDataManager::CachedLock(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   T* object = CachedBlock(kind, key);
   if (!object) return nullptr;
-  if (Handler<T>(kind.code).Lock(key, m_error)) return object;
+  if (HandlerBase(kind.code).Lock(key, m_error)) return object;
   CQxPersistentManagerError scratch;
   kind.cache->UnLock(key, scratch);
   return nullptr;
@@ -66,7 +68,7 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedUnLock(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  if (!Handler<T>(kind.code).UnLock(key, m_error)) return 0;
+  if (!HandlerBase(kind.code).UnLock(key, m_error)) return 0;
   return kind.cache->UnLock(key, m_error);
 }
 
@@ -74,7 +76,7 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedIsLocked(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  return Handler<T>(kind.code).IsLocked(key);
+  return HandlerBase(kind.code).IsLocked(key);
 }
 
 // An object taken with Lock is released with UnLock only (12).
@@ -82,7 +84,7 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedUnBlock(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  if (Handler<T>(kind.code).IsLocked(key)) {
+  if (HandlerBase(kind.code).IsLocked(key)) {
     m_error.SetErrorID(QXSE_KEY_LOCKED);
     return 0;
   }
@@ -135,7 +137,7 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedCreate(const T& object, CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  if (Handler<T>(kind.code).IsLocked(key)) {
+  if (HandlerBase(kind.code).IsLocked(key)) {
     m_error.SetErrorID(QXSE_KEY_LOCKED);
     return 0;
   }
@@ -148,7 +150,7 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedExist(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  return Handler<T>(kind.code).Exist(key, m_error) ? 1 : 0;
+  return HandlerBase(kind.code).Exist(key, m_error) ? 1 : 0;
 }
 
 // Deletes the stored object, then drops the cached copy; a copy still held is dropped after its last
@@ -157,11 +159,11 @@ template <class T>
 unsigned long CQxPersistentDataManager::CachedDelete(CachedKind<T> kind, const CQxKey& key) {
   CQxPersistentManagerLock lock(m_lock);
   Begin(kind.code);
-  if (Handler<T>(kind.code).IsLocked(key)) {
+  if (HandlerBase(kind.code).IsLocked(key)) {
     m_error.SetErrorID(QXSE_KEY_LOCKED);
     return 0;
   }
-  if (!Handler<T>(kind.code).Delete(key, m_error)) return 0;
+  if (!HandlerBase(kind.code).Delete(key, m_error)) return 0;
   CQxPersistentManagerError scratch;
   if (!kind.cache->Find(key, scratch)) return 1;
   return kind.cache->Delete(key, m_error);
