@@ -1,10 +1,10 @@
 // Clean-up: removes the user language models, user lexica and contexts that no user's selection
 // names any more. What a context brings with it (owner "DasUser") always stays.
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/reserved_owners.h"
 
 namespace {
 
-constexpr const char* kContextOwner = "DasUser";
 constexpr const char* kAny = "ANY";
 
 // Whether some selection of some user has the context and, through name_of, the given name.
@@ -41,14 +41,14 @@ void CQxPersistentDataManager::CleanUpContexts() {
       for (long m = static_cast<long>(models.Length()) - 1; m >= 0; --m) {
         const CQxLanguageModelData& model = models.Get(static_cast<unsigned long>(m));
         const CQxString model_name = model.GetName();
-        if (model.GetOwnerName() == kContextOwner ||
+        if (model.GetOwnerName() == kQxContextOwner ||
             AnyUserSelects(users, context_name, model_name,
                            [](const CQxContextSelection& s) -> const CQxString& { return s.GetLanguageModelName(); }))
           continue;
         DeleteUserLanguageModel(CQxContextSelection(kAny, lexicon_name, model_name, context_name, kAny, kAny));
         models.Remove(model_name);
       }
-      if (models.Length() != 0 || lexicon.GetOwnerName() == kContextOwner ||
+      if (models.Length() != 0 || lexicon.GetOwnerName() == kQxContextOwner ||
           AnyUserSelects(users, context_name, lexicon_name,
                          [](const CQxContextSelection& s) -> const CQxString& { return s.GetLexiconName(); }))
         continue;

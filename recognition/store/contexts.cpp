@@ -1,30 +1,9 @@
 // Contexts: the stored context list, and the objects stored for each context (text format data,
 // bitmap, and per lexicon its user lexicon and initial model, per language model its user model).
-#include <fstream>
-
+#include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/reserved_owners.h"
 #include "recognition/store/store_error.h"
-
-namespace {
-
-// Owner of what a context brings with it.
-constexpr const char* kContextOwner = "DasUser";
-
-// Reads an object in its stream form from a file that must exist; false when the file does not open
-// or the read fails.
-template <class T>
-bool ReadObjectFile(const CQxFileName& file, T* object) {
-  std::ifstream in(file.GetOSString().GetText(), std::ios::binary);
-  if (!in.is_open()) return false;
-  try {
-    QxReadStoredObject(in, *object);
-  } catch (...) {
-    return false;
-  }
-  return !in.fail();
-}
-
-}  // namespace
 
 unsigned long CQxPersistentDataManager::GetContextList(CQxContextList& out) {
   CQxPersistentManagerLock lock(m_lock);
@@ -149,9 +128,9 @@ unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& t
     stored = kBitmap;
   }
   CQxContext listed = context;
-  CQxLexiconData own_lexicon(selection.GetLexiconName(), name, kContextOwner, 0);
+  CQxLexiconData own_lexicon(selection.GetLexiconName(), name, kQxContextOwner, 0);
   own_lexicon.AddLanguageModelData(
-      CQxLanguageModelData(selection.GetLanguageModelName(), selection.GetLexiconName(), kContextOwner, 0));
+      CQxLanguageModelData(selection.GetLanguageModelName(), selection.GetLexiconName(), kQxContextOwner, 0));
   listed.GetLexiconDataList().Add(own_lexicon);
   contexts.Insert(listed);
   if (!SaveContextList(contexts)) return fail();
@@ -171,14 +150,14 @@ unsigned long CQxPersistentDataManager::ImportContext(const CQxFileName& text_fo
   CQxUserLexicon lexicon;
   CQxUserLanguageModel user_language_model;
   unsigned long unreadable = QXSE_NONE;
-  if (!ReadObjectFile(text_format_file, &text_format)) {
+  if (!QxReadObjectFile(text_format_file, text_format)) {
     unreadable = QXSE_TEXT_FORMAT_FILE;
-  } else if (!ReadObjectFile(initial_language_model_file, &initial_language_model)) {
+  } else if (!QxReadObjectFile(initial_language_model_file, initial_language_model)) {
     unreadable = QXSE_INITIAL_MODEL_FILE;
-  } else if (!ReadObjectFile(lexicon_file, &lexicon)) {
+  } else if (!QxReadObjectFile(lexicon_file, lexicon)) {
     unreadable = QXSE_LEXICON_FILE;
   } else if (user_language_model_file != CQxFileName() &&
-             !ReadObjectFile(user_language_model_file, &user_language_model)) {
+             !QxReadObjectFile(user_language_model_file, user_language_model)) {
     unreadable = QXSE_USER_MODEL_FILE;
   }
   if (unreadable != QXSE_NONE) {

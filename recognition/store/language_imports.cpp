@@ -1,7 +1,7 @@
 // Language imports: a new language's initial references, symbol tables, transcriber files, training
 // lexicon, recognizer parameters and initial training parameters, read from prepared files and
 // filed under the language's name.
-#include "recognition/store/initial_references_owners.h"
+#include "recognition/store/reserved_owners.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"

@@ -1,13 +1,12 @@
 // Users and languages: the user list with the references, mail settings and training log around
 // each user, and the language list.
-#include "recognition/store/initial_references_owners.h"
+#include "recognition/store/reserved_owners.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
 
 namespace {
 
-constexpr const char* kContextOwner = "DasUser";
 
 const char* InitialReferencesOwner(const CQxUser& user) {
   return user.GetSex() != 0 ? kQxFemaleReferencesOwner : kQxMaleReferencesOwner;
@@ -37,7 +36,7 @@ unsigned long CQxPersistentDataManager::LoadUser(CQxUser& out, const CQxString& 
 
 unsigned long CQxPersistentDataManager::UserExist(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
-  if (name == kContextOwner || name == kQxFemaleReferencesOwner || name == kQxMaleReferencesOwner) return 1;
+  if (name == kQxContextOwner || name == kQxFemaleReferencesOwner || name == kQxMaleReferencesOwner) return 1;
   CQxUserList users;
   if (!LoadUserList(users)) return 0;
   return users.Find(name) >= 0 ? 1 : 0;
@@ -47,7 +46,7 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
   CQxPersistentManagerLock lock(m_lock);
   const CQxString& name = user.GetName();
   // The reserved owners never enter the list, and a user's name names his training log file.
-  if (!QxIsSafeStoreName(name) || name == kContextOwner || name == kQxFemaleReferencesOwner ||
+  if (!QxIsSafeStoreName(name) || name == kQxContextOwner || name == kQxFemaleReferencesOwner ||
       name == kQxMaleReferencesOwner) {
     m_error.ClearErrorCode();
     m_error.SetErrorID(QXSC_NAME_REFUSED);
