@@ -3,8 +3,11 @@
 // names it refuses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "recognition/acoustic/ac_data_manager.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
@@ -74,6 +77,31 @@ TEST_F(AcDataManagerTest, HandedOutBlocksComeBackOrGo) {
   EXPECT_EQ(m_manager->GetBlocksInUse().Length(), 0u);
   EXPECT_FALSE(OnDisk(info));
   EXPECT_TRUE(OnDisk(m_sound));
+}
+
+TEST_F(AcDataManagerTest, ProcessorsOnSeveralThreadsNeverShareABlock) {
+  for (int i = 0; i < 3; ++i) Add("Anna", "English", false);
+  std::atomic<int> shared{0}, handed{0};
+  std::vector<std::thread> processors;
+  for (int t = 0; t < 4; ++t) {
+    processors.emplace_back([&] {
+      for (int round = 0; round < 300; ++round) {
+        CQxAcBlock* block = m_manager->GetRecognitionBlock("Anna", "English");
+        if (block == nullptr) continue;
+        ++handed;
+        if (block->GetFlag() != 0) ++shared;  // the mark says another processor holds it
+        block->SetFlag(1);
+        std::this_thread::yield();
+        block->SetFlag(0);
+        m_manager->AddBlock(block);
+      }
+    });
+  }
+  for (std::thread& t : processors) t.join();
+  EXPECT_GT(handed.load(), 0);
+  EXPECT_EQ(shared.load(), 0);
+  EXPECT_EQ(m_manager->GetBlockSet().GetNrOfBlocks(), 3u);
+  EXPECT_EQ(m_manager->GetBlocksInUse().Length(), 0u);
 }
 
 TEST_F(AcDataManagerTest, NewTrainSetDiscardsAnOlderResumableOne) {
