@@ -87,7 +87,7 @@ unsigned long CQxRecSymInventory::PhonSequ2SymSequ(const CQxPhonemeSequence& pho
     const signed char right = i + 1 < n ? phonemes.Get(i + 1) : edge;
     auto found = p0 == silence ? m_by_phonemes.end() : m_by_phonemes.find(Key(p0, left, right));
     if (found == m_by_phonemes.end()) found = m_by_phonemes.find(Key(p0, none, none));
-    if (found == m_by_phonemes.end() || found->second >= m_monophones && m_symbols[found->second].GetCompositionFlags()) {
+    if (found == m_by_phonemes.end() || (found->second >= m_monophones && m_symbols[found->second].GetCompositionFlags())) {
       out.Clear();
       return 0;
     }

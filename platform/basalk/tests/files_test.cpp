@@ -9,12 +9,6 @@ namespace {
 
 using FilesTest = KernelTest;
 
-std::string ReadFile(const CQxString& path) {
-  std::string bytes = "<unreadable>";
-  QxReadWholeFile(path, &bytes);
-  return bytes;
-}
-
 TEST_F(FilesTest, CopyMoveDelete) {
   ASSERT_TRUE(QxWriteFileAtomically(Path("a.txt"), "alpha"));
   CQxFileSystemFile a{CQxFileName(Path("a.txt"))};

@@ -3,38 +3,22 @@
 #ifndef RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H
 #define RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 
-#include "platform/basalk.h"
+#include "platform/basalk/tests/temp_folder_fixture.h"
 #include "recognition/acoustic/ac_block.h"
 
-class AcousticFolderTest : public ::testing::Test {
+class AcousticFolderTest : public QxTempFolderTest {
  protected:
+  AcousticFolderTest() : QxTempFolderTest("qxacoustic-") {}
+
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string unique = std::to_string(QxGetCurrentProcessId()) + "-" + info->test_suite_name() + "-" + info->name();
-    for (char& c : unique) {
-      if (c == '/') c = '_';
-    }
-    m_folder = TheOS().GetTempDirectoryName() + CQxString("qxacoustic-" + unique + "\\");
-    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
-    ASSERT_TRUE(CQxFileSystemDirectory(m_folder).CreateOnDisk());
+    QxTempFolderTest::SetUp();
     m_sound = Path("speech.wav");
     WriteWave(m_sound, 1000);
   }
-  void TearDown() override { CQxFileSystemDirectory(m_folder).DeleteFromDisk(); }
 
-  CQxString Path(const std::string& relative) const { return m_folder + CQxString(relative); }
-  static bool OnDisk(const CQxFileName& name) { return CQxFileSystemFile(name).IsOnDisk() != 0; }
-  static bool OnDisk(const CQxString& path) { return OnDisk(CQxFileName(path)); }
-  static std::string ReadFile(const CQxString& path) {
-    std::string bytes = "<missing>";
-    QxReadWholeFile(path, &bytes);
-    return bytes;
-  }
   // A WAVE file of 16-bit mono PCM at 16 kHz holding ms milliseconds of a ramp.
   static void WriteWave(const CQxString& path, unsigned long ms) {
     std::ostringstream wave;
@@ -71,8 +55,7 @@ class AcousticFolderTest : public ::testing::Test {
     return new CQxAcBlock(CQxFileName(Path(base)), CQxFileName(m_sound), info, user, Selection(language), symbols, 0);
   }
 
-  CQxString m_folder;  // trailing backslash
-  CQxString m_sound;   // 1000 ms
+  CQxString m_sound;  // 1000 ms
 };
 
 #endif  // RECOGNITION_ACOUSTIC_TESTS_ACOUSTIC_FIXTURE_H

@@ -153,7 +153,9 @@ TEST_F(RequestsTest, RequestReplyTable) {
     EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
     if (c.want_reply == QXPDR_ERROR) {
       unsigned long code = U32(reply);
-      if (c.want_code != 0) EXPECT_EQ(code, c.want_code);
+      if (c.want_code != 0) {
+        EXPECT_EQ(code, c.want_code);
+      }
       EXPECT_GE(code, 7001u) << "a failure is never reported with code 0";
     }
   }
