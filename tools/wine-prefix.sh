@@ -8,7 +8,7 @@ set -eu
 build=$(cd "$1" && pwd); action=$2
 export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY
-ready="$WINEPREFIX/.lumetra-ready"
+ready="$WINEPREFIX/.lumetra-ready-2"
 
 stop_server() { wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 2>&1 || true; }
 
@@ -21,6 +21,10 @@ case "$action" in
       wineserver -w
       # The graphics driver must be null before any window is created in this prefix.
       wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+      # A crashing program ends at once instead of waiting on a debugger, so a test fails, not hangs.
+      aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
+      wine reg add "$aedebug" /v Auto /d 1 /f >/dev/null 2>&1 </dev/null
+      wine reg add "$aedebug" /v Debugger /d "cmd /c exit" /f >/dev/null 2>&1 </dev/null
       wineserver -w
       touch "$ready"
     fi

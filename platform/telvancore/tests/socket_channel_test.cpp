@@ -9,9 +9,11 @@
 namespace {
 
 // A handler of its own on a port the system picks, so tests never collide.
+// The collector is declared first so that it outlives the handler's threads, which may still deliver
+// a "closed" event while the handler stops.
 struct HandlerFixture : ::testing::Test {
-  CQxSocketHandler handler;
   Collector got;
+  CQxSocketHandler handler;
   void SetUp() override {
     handler.SetParams(0, 1, 1);
     ASSERT_EQ(handler.StartReceiving(&got, &Collector::Receive), 1u);
