@@ -73,7 +73,9 @@ TEST(ScrambleKeySettingTest, StoredKeyIsTakenOnlyWhenValid) {
     CQxRegistryKey server;
     ASSERT_TRUE(root.OpenSubKey(kQxScrambleKeyRegistryKey, server, 1));
     server.DeleteValue(kQxScrambleKeyValue);
-    if (c.stored) ASSERT_TRUE(server.SetValue(kQxScrambleKeyValue, c.stored));
+    if (c.stored) {
+      ASSERT_TRUE(server.SetValue(kQxScrambleKeyValue, c.stored));
+    }
     CQxScrambleKeySetting setting;
     setting.key = "poison!";
     setting.Load();

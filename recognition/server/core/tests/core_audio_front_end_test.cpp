@@ -20,7 +20,9 @@ TEST(CoreAudioFrontEnd, WarmsUpFor26BlocksThenGivesTwoVectorsPerBlockAndDrains) 
     SCOPED_TRACE(call);
     const unsigned n = front_end.Block(block.data(), 320, call * 20, out, times);
     EXPECT_EQ(n, call <= 26 ? 0u : 2u);
-    if (call == 27) EXPECT_EQ(times[0], 40u);  // the second block's first frame: 25 blocks behind
+    if (call == 27) {
+      EXPECT_EQ(times[0], 40u);  // the second block's first frame: 25 blocks behind
+    }
     total += n;
   }
   front_end.SetStop();
