@@ -145,11 +145,9 @@ class CQxTreeSearch {
   // The frame's figures for the statistics: instances, nodes, states, candidates, kept word ends.
   void Figures(uint32_t (&out)[5]) const {
     const int c = m_current;
-    uint32_t states = 0;
-    for (uint32_t i = 0; i < m_node_count[c]; ++i) states += m_last_state[m_nodes[c][i]->symbol] + 1;
     out[0] = m_instance_count[c];
     out[1] = m_node_count[c];
-    out[2] = states;
+    out[2] = m_token_count[c];  // one token per state
     out[3] = m_candidate_count;
     out[4] = m_end_count[kListA] + m_end_count[kListB] - m_pruned;
   }
@@ -268,8 +266,8 @@ class CQxTreeSearch {
   }
 
   // Walks one instance of the previous frame: its surviving nodes merged with the expansions in
-  // node-number order. Returns the number of nodes it keeps.
-  uint32_t WalkInstance(const Instance& instance, const TRE_NODE_t* const* nodes, const Token* tokens) {
+  // node-number order; moves token past the instance's tokens. Returns the number of nodes it keeps.
+  uint32_t WalkInstance(const Instance& instance, const TRE_NODE_t* const* nodes, const Token*& token) {
     m_work_count = 0;
     m_work_read = 0;
     m_child_index = 0;
@@ -282,7 +280,6 @@ class CQxTreeSearch {
     }
     uint32_t kept = 0;
     uint32_t i = 0;
-    const Token* token = tokens;
     const Token none{kDead, nullptr};
     while (i < instance.node_count || m_work_read < m_work_count) {
       const TRE_NODE_t* child = nullptr;
@@ -357,11 +354,9 @@ class CQxTreeSearch {
     const Token* tokens = m_tokens[previous].data();
     for (uint32_t n = 0; n < m_instance_count[previous]; ++n) {
       const Instance& instance = m_instances[previous][n];
-      uint32_t token_count = 0;
-      for (uint32_t i = 0; i < instance.node_count; ++i) token_count += m_last_state[nodes[i]->symbol] + 1;
+      // Once the pool is full every later instance is dropped too: their tokens need no skipping.
       const uint32_t kept = m_instance_count[c] < m_instances[c].size() ? WalkInstance(instance, nodes, tokens) : 0;
       nodes += instance.node_count;
-      tokens += token_count;
       if (kept == 0) {
         m_instance_active[instance.context] = 0;
         continue;
