@@ -475,7 +475,9 @@ class CQxTreeSearch {
   }
 
   void UpdateLookahead() {
-    const uint32_t rows = m_scorer->RowCount();
+    const uint32_t rows = m_scorer->RowCount();  // the delay line's length (checked at Init)
+    const int32_t* row_after[CQxFrameScorer::kDelaySlots];
+    for (uint32_t k = 0; k < rows; ++k) row_after[k] = m_scorer->RowAfterCurrent(k);
     int32_t best_final = kDead;
     for (uint32_t m = 0; m < m_monophones; ++m) {
       const uint32_t last = m_last_state[m];
@@ -483,7 +485,7 @@ class CQxTreeSearch {
       for (uint32_t j = 0; j <= last + 1; ++j) v[j] = kDead;
       int32_t value = kDead;
       for (uint32_t k = 0; k < rows; ++k) {
-        const int32_t* row = m_scorer->RowAfterCurrent(k);
+        const int32_t* row = row_after[k];
         for (uint32_t j = 0; j <= last; ++j) next[j] = kDead;
         if (k == 0) {
           next[0] = 0;
