@@ -179,7 +179,6 @@ TEST(RecognizerCore, BeamsComeFromTheModelAndThePruningThreshold) {
 }
 
 TEST(RecognizerCore, RefusesParametersAndModelsThatDoNotFit) {
-  SyntheticTask task;
   struct Case {
     const char* name;
     std::function<void(CQxRecognizerParameters&, SyntheticTask&)> spoil;
