@@ -17,6 +17,10 @@ bool IsCalculatorId(unsigned long id) {
   return id == QX_FEATURE_CEPSTRAL || id == QX_FEATURE_SPECTRAL || id == QX_FEATURE_SCALED_SPECTRAL;
 }
 
+bool IsFilterId(unsigned long id) {
+  return id == QX_FEATURE_LDA || id == QX_FEATURE_SCALING || id == QX_FEATURE_LTS_SPECTRAL;
+}
+
 }  // namespace
 
 CQxFeatureCalculator* QxCreateFeatureCalculator(const CQxFeatureDescriptor& descriptor,
@@ -31,7 +35,7 @@ CQxFeatureCalculator* QxCreateFeatureCalculator(const CQxFeatureDescriptor& desc
 
 CQxFeatureSource* QxCreateFeatureFilter(const CQxFeatureDescriptor& descriptor, CQxFeatureSource* input) {
   const unsigned long id = descriptor.GetID();
-  if (id != QX_FEATURE_LDA && id != QX_FEATURE_SCALING && id != QX_FEATURE_LTS_SPECTRAL) return nullptr;
+  if (!IsFilterId(id)) return nullptr;
   std::unique_ptr<CQxFeatureSource> owned(input);
   if (id == QX_FEATURE_LDA) {
     if (const auto* lda = dynamic_cast<const CQxLdaFeatureDsc*>(&descriptor))
@@ -62,8 +66,7 @@ std::unique_ptr<CQxFeatureSource> QxBuildFeatureChain(const CQxFrontEndDescripto
       head = std::move(made);
       continue;
     }
-    const unsigned long id = d.GetID();
-    if (id != QX_FEATURE_LDA && id != QX_FEATURE_SCALING && id != QX_FEATURE_LTS_SPECTRAL) {
+    if (!IsFilterId(d.GetID())) {
       errors.unknown_id();
       ThrowInvalidChain();
     }
