@@ -43,8 +43,6 @@ inline void QxExpectFramesNear(const std::vector<std::vector<float>>& got, const
   }
 }
 
-#endif  // RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
-
 // A feature source that hands out given frames. With `available` below the frame count it behaves
 // like a chain behind a push source that is waiting for audio: it yields nothing and is not at its
 // end until `available` grows or `ended` is set.
@@ -73,3 +71,5 @@ class CQxListFeatureSource : public CQxFeatureSource {
   std::size_t available;
   bool ended = false;
 };
+
+#endif  // RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
