@@ -401,6 +401,19 @@ class CQxTreeSearch {
     m_beam = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(beam, 1), m_settings.max_beam));
   }
 
+  // The word's pending end becomes the better of it and this one; a word without one gets this one
+  // in list A (its instance is alive) or B. Null when that list is full.
+  const WordEnd* Offer(const WordEnd& end) {
+    if (WordEnd* we = Decode(m_pending[end.word])) {
+      if (end.total < we->total) *we = end;
+      return we;
+    }
+    const int list = m_instance_active[end.word] ? kListA : kListB;
+    if (!Append(m_word_ends[list], m_end_count[list], end)) return nullptr;
+    m_pending[end.word] = Encode(list, m_end_count[list] - 1);
+    return &m_word_ends[list][m_end_count[list] - 1];
+  }
+
   void HandleWordEnds(uint32_t t) {
     m_lattice->FrameStarts(t, static_cast<uint32_t>(m_best));
     // The lists of the previous frame are consumed; start them anew.
@@ -416,17 +429,8 @@ class CQxTreeSearch {
       }
       const int32_t penalty = m_penalties->GetPenalty(cand.back, static_cast<unsigned short>(cand.word)) +
                               m_settings.word_penalty;
-      const int32_t total = cand.score + penalty;
-      WordEnd* we = Decode(m_pending[cand.word]);
-      if (!we) {
-        const int list = m_instance_active[cand.word] ? kListA : kListB;
-        if (!Append(m_word_ends[list], m_end_count[list], WordEnd{cand.word, total, cand.back, cand.score})) continue;
-        m_pending[cand.word] = Encode(list, m_end_count[list] - 1);
-        we = Decode(m_pending[cand.word]);
-      } else if (total < we->total) {
-        *we = {cand.word, total, cand.back, cand.score};
-      }
-      reference = std::min(reference, we->total);
+      if (const WordEnd* we = Offer({cand.word, cand.score + penalty, cand.back, cand.score}))
+        reference = std::min(reference, we->total);
     }
     for (int list = 0; list < 2; ++list)
       for (uint32_t i = 0; i < m_end_count[list]; ++i) {
@@ -440,16 +444,7 @@ class CQxTreeSearch {
     if (!m_phoneme_mode) {
       for (uint32_t i = m_candidate_count; i-- > 0;) {
         const Candidate& cand = m_candidates[i];
-        if (cand.word != m_silence || cand.score >= m_beam) continue;
-        WordEnd* we = Decode(m_pending[cand.context]);
-        if (!we) {
-          const int list = m_instance_active[cand.context] ? kListA : kListB;
-          if (!Append(m_word_ends[list], m_end_count[list], WordEnd{cand.context, cand.score, cand.back, cand.score}))
-            continue;
-          m_pending[cand.context] = Encode(list, m_end_count[list] - 1);
-        } else if (we->total > cand.score) {
-          *we = {cand.context, cand.score, cand.back, cand.score};
-        }
+        if (cand.word == m_silence && cand.score < m_beam) Offer({cand.context, cand.score, cand.back, cand.score});
       }
     }
     for (int list = 0; list < 2; ++list)
