@@ -220,6 +220,18 @@ void SystemBroker::SendBrokerNotice(long server_index, unsigned long function_id
 
 // ---- registration ----
 
+template <class Record>
+bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback) {
+  record.tag = std::make_unique<BrokerChannelTag>(BrokerChannelTag{this, id});
+  record.receiver = m_channels->MakeReceiver(QXCreateCommChannelName(id, kQxBrokerId), callback, record.tag.get());
+  if (!record.receiver->IsAlive()) {
+    Retire(nullptr, std::move(record.receiver), std::move(record.tag));  // the id's channel is taken
+    return false;
+  }
+  record.sender = m_channels->MakeSender(QXCreateCommChannelName(kQxBrokerId, id));
+  return true;
+}
+
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   Log(message);
   if (!m_running) return;
@@ -236,13 +248,7 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   CQxSBAppStruct record;
   record.id = id;
   record.registration_text = text;
-  record.tag = std::make_unique<BrokerChannelTag>(BrokerChannelTag{this, id});
-  record.receiver = m_channels->MakeReceiver(QXCreateCommChannelName(id, kQxBrokerId), &OnAppChannel, record.tag.get());
-  if (!record.receiver->IsAlive()) {
-    Retire(nullptr, std::move(record.receiver), std::move(record.tag));  // the id's channel is taken
-    return;
-  }
-  record.sender = m_channels->MakeSender(QXCreateCommChannelName(kQxBrokerId, id));
+  if (!OpenClientChannels(record, id, &OnAppChannel)) return;
   CQxSenderBase* sender = record.sender.get();
   m_applications.push_back(std::move(record));
   sender->OpenConnection(m_options.open_timeout_ms);
@@ -261,14 +267,7 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
   if (!IsUsableClientId(name) || FindServer(name) >= 0) return;
   CQxSBServerStruct record;
   record.name = name;
-  record.tag = std::make_unique<BrokerChannelTag>(BrokerChannelTag{this, name});
-  record.receiver =
-      m_channels->MakeReceiver(QXCreateCommChannelName(name, kQxBrokerId), &OnServerChannel, record.tag.get());
-  if (!record.receiver->IsAlive()) {
-    Retire(nullptr, std::move(record.receiver), std::move(record.tag));
-    return;
-  }
-  record.sender = m_channels->MakeSender(QXCreateCommChannelName(kQxBrokerId, name));
+  if (!OpenClientChannels(record, name, &OnServerChannel)) return;
   CQxSenderBase* sender = record.sender.get();
   m_servers.push_back(std::move(record));
   sender->OpenConnection(m_options.open_timeout_ms);

@@ -129,6 +129,9 @@ class SystemBroker {
   void SendToAllServers(const CQxMessage& message);
   void ReplyToApplication(const CQxMessage& message, unsigned long function_id);
   void ReplyToServer(const CQxMessage& message);
+  // Gives a client's record its channel pair; false (channels retired) when the id's channel is taken.
+  template <class Record>
+  bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback);
   void UnregisterApplication(const CQxString& id);
   void RemoveServer(const CQxString& name);
   void RemoveDeadApplications();
