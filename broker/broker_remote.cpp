@@ -252,21 +252,8 @@ void SystemBroker::RemoteStart(CQxMessage& message, Lock& lock) {
     AnswerRemoteBroker(message, 27);
     return;
   }
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
-  CQxString command_line;
-  if (!OpenBrokerKey(&root, &broker, 0) || !broker.OpenSubKey(kServersKey, servers, 0) ||
-      !servers.GetValue(name, command_line) || command_line.IsEmpty()) {
-    AnswerRemoteBroker(message, 26);
-    return;
-  }
-  lock.Release();
-  unsigned long process_id = m_channels->StartProcess(command_line, kBrokerStartTimeoutMs);
-  if (process_id != 0) {
-    CQxRegistryKey processes;
-    if (broker.OpenSubKey(kProcessesKey, processes, 1))
-      processes.SetValue(name, command_line + CQxString(";") + CQxString(std::to_string(process_id)));
-  }
-  lock.Acquire(kQxInfinite);
+  unsigned long process_id = 0;
+  if (!StartStoredServer(name, lock, &process_id)) AnswerRemoteBroker(message, 26);
 }
 
 void SystemBroker::RemoteFocusRequest(CQxMessage& message) {

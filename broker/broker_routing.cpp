@@ -141,20 +141,9 @@ void SystemBroker::StartServerOnDemand(CQxMessage& message, Lock& lock) {
   const CQxTelvanAddress requester = message.Sender();
   const CQxString name = requester.GetServerID();
   if (FindServer(name) < 0) {
-    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
-    CQxString command_line;
-    if (OpenBrokerKey(&root, &broker, 0) && broker.OpenSubKey(kServersKey, servers, 0) &&
-        servers.GetValue(name, command_line) && !command_line.IsEmpty()) {
-      // The started server registers while the lock is free.
-      lock.Release();
-      unsigned long process_id = m_channels->StartProcess(command_line, kBrokerStartTimeoutMs);
-      if (process_id != 0) {
-        answer.SetFunctionID(kQxServerStarted);
-        CQxRegistryKey processes;
-        if (broker.OpenSubKey(kProcessesKey, processes, 1))
-          processes.SetValue(name, command_line + CQxString(";") + CQxString(std::to_string(process_id)));
-      }
-      lock.Acquire(kQxInfinite);
+    unsigned long process_id = 0;
+    if (StartStoredServer(name, lock, &process_id)) {
+      if (process_id != 0) answer.SetFunctionID(kQxServerStarted);
       if (!m_running) return;
     }
   } else {
@@ -167,6 +156,24 @@ void SystemBroker::StartServerOnDemand(CQxMessage& message, Lock& lock) {
   answer.SetReceiver(requester);
   long application = FindApplication(requester.GetApplicationID());
   if (application >= 0) SendToApplication(application, answer);
+}
+
+bool SystemBroker::StartStoredServer(const CQxString& name, Lock& lock, unsigned long* process_id) {
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
+  CQxString command_line;
+  if (!OpenBrokerKey(&root, &broker, 0) || !broker.OpenSubKey(kServersKey, servers, 0) ||
+      !servers.GetValue(name, command_line) || command_line.IsEmpty())
+    return false;
+  // The started server registers while the lock is free.
+  lock.Release();
+  *process_id = m_channels->StartProcess(command_line, kBrokerStartTimeoutMs);
+  if (*process_id != 0) {
+    CQxRegistryKey processes;
+    if (broker.OpenSubKey(kProcessesKey, processes, 1))
+      processes.SetValue(name, command_line + CQxString(";") + CQxString(std::to_string(*process_id)));
+  }
+  lock.Acquire(kQxInfinite);
+  return true;
 }
 
 void SystemBroker::ReleaseUser(long server_index, const CQxString& application_id) {

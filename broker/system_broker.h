@@ -140,6 +140,9 @@ class SystemBroker {
   // Routing (lock held).
   void DispatchBrokerCommand(CQxMessage& message);
   void StartServerOnDemand(CQxMessage& message, Lock& lock);
+  // Starts the server program stored under "Servers" for name, with the lock free, and records it
+  // under "Processes". False when no command line is stored; *process_id is 0 when the start failed.
+  bool StartStoredServer(const CQxString& name, Lock& lock, unsigned long* process_id);
   void ReleaseServer(CQxMessage& message);
   void ReleaseUser(long server_index, const CQxString& application_id);
   void SendBrokerNotice(long server_index, unsigned long function_id);
