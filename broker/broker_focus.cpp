@@ -37,9 +37,14 @@ void SystemBroker::RequestServerFocus(CQxMessage& message) {
     return;
   }
   if (FindApplication(requester.GetApplicationID()) < 0) return;
-  CQxMessage ask = BrokerMessage(kQxFocusChangeRequired);
+  CQxMessage ask = BrokerMessage(kQxPleaseGiveUpFocus);
   server.change_flag = 1;
   server.pending_client = requester;
+  AskHolderToGiveUp(server, ask, requester, message);
+}
+
+void SystemBroker::AskHolderToGiveUp(CQxSBServerStruct& server, CQxMessage& ask, const CQxTelvanAddress& next,
+                                     CQxMessage& refusal) {
   const CQxTelvanAddress holder = server.focus_holder;
   if (!holder.GetApplicationID().IsEmpty() && holder.GetNetAddress().IsEmpty()) {
     long application = FindApplication(holder.GetApplicationID());
@@ -47,16 +52,16 @@ void SystemBroker::RequestServerFocus(CQxMessage& message) {
       ask.SetReceiver(holder);
       ask.Receiver().SetObjectID(kQxServerFocus);
       ask.SetFunctionID(kQxPleaseGiveUpFocus);
-      ask << requester;
+      ask << next;
       SendToApplication(application, ask);
       return;
     }
     server.focus_holder.SetApplicationID("");
   } else if (!holder.GetApplicationID().IsEmpty()) {
-    if (ForwardFocusRefusal(holder, message)) return;
+    if (ForwardFocusRefusal(holder, refusal)) return;
     server.focus_holder.SetApplicationID("");
   }
-  SendToClient(server.sender.get(), ask);
+  SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
 }
 
 void SystemBroker::HandOverServerFocus(CQxMessage& message) {

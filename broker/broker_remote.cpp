@@ -270,23 +270,7 @@ void SystemBroker::RemoteFocusRequest(CQxMessage& message) {
   server.change_flag = 1;
   server.pending_client = message.Sender();
   message.Sender().SetApplicationID(kQxBrokerId);
-  const CQxTelvanAddress holder = server.focus_holder;
-  if (!holder.GetApplicationID().IsEmpty() && holder.GetNetAddress().IsEmpty()) {
-    long application = FindApplication(holder.GetApplicationID());
-    if (application >= 0) {
-      message.SetReceiver(holder);
-      message.Receiver().SetObjectID(kQxServerFocus);
-      message.SetFunctionID(kQxPleaseGiveUpFocus);
-      message << CQxTelvanAddress();
-      SendToApplication(application, message);
-      return;
-    }
-    server.focus_holder.SetApplicationID("");
-  } else if (!holder.GetApplicationID().IsEmpty()) {
-    if (ForwardFocusRefusal(holder, message)) return;
-    server.focus_holder.SetApplicationID("");
-  }
-  SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
+  AskHolderToGiveUp(server, message, CQxTelvanAddress(), message);
 }
 
 void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {

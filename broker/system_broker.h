@@ -157,6 +157,11 @@ class SystemBroker {
   void RefuseFocusRequest(CQxMessage& message);
   void CompleteFocusChange(CQxMessage& message);
   void ServeWaitingRequest(long server_index);
+  // For a focus change under way: asks a holder here to give up for next (ask becomes the request),
+  // has the broker of a holder elsewhere refuse it (refusal becomes the refusal), or else asks the
+  // server to allow the change.
+  void AskHolderToGiveUp(CQxSBServerStruct& server, CQxMessage& ask, const CQxTelvanAddress& next,
+                         CQxMessage& refusal);
   void CancelFocusChangesOf(const CQxString& application_id);
   bool IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddress& sender) const;
 
