@@ -27,18 +27,13 @@ bool SamePath(const CQxString& a, const CQxString& b) {
   return lstrcmpiA(full_a, full_b) == 0;
 }
 
-// Ends process_id when it runs program; nonzero when it was ended.
-unsigned long EndIfRunning(unsigned long process_id, const CQxString& program) {
-  if (process_id == 0 || process_id == GetCurrentProcessId() || program.IsEmpty()) return 0;
+// Ends process_id when it runs program.
+void EndIfRunning(unsigned long process_id, const CQxString& program) {
+  if (process_id == 0 || process_id == GetCurrentProcessId() || program.IsEmpty()) return;
   HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id);
-  if (!process) return 0;
-  unsigned long ended = 0;
-  if (SamePath(ProcessImage(process), program) && TerminateProcess(process, 1)) {
-    WaitForSingleObject(process, 5000);
-    ended = 1;
-  }
+  if (!process) return;
+  if (SamePath(ProcessImage(process), program) && TerminateProcess(process, 1)) WaitForSingleObject(process, 5000);
   CloseHandle(process);
-  return ended;
 }
 
 }  // namespace
