@@ -1,5 +1,15 @@
 #include "broker/program/mediast_app.h"
 
+namespace {
+
+// Tells the user why the broker cannot start; FALSE for InitInstance.
+BOOL Fatal(const char* text) {
+  QxMessageBox(nullptr, text, "Fatal Error", MB_OK | MB_ICONSTOP);
+  return FALSE;
+}
+
+}  // namespace
+
 void CMediastFrame::OnTimer(UINT_PTR id) {
   if (id == kWatchdogTimer) static_cast<CMediastApp*>(AfxGetApp())->TickWatchdog();
 }
@@ -27,41 +37,30 @@ void CMediastApp::StopBrokerThread() {
   m_broker_thread.reset();        // waits for the thread
 }
 
+CMediastApp::Cleanup CMediastApp::ServerManagerFunction(const char* name) {
+  auto function = reinterpret_cast<Cleanup>(m_server_manager->GetFuncAddress(name));
+  if (!function)
+    Fatal((CQxString("Cannot find Adress of Function: ") + CQxString(name) + CQxString("\nApplication will terminate."))
+              .GetText());
+  return function;
+}
+
 BOOL CMediastApp::BrokerInitInstance() {
   m_nCmdShow = SW_HIDE;
 
   CQxString manager_name;
-  if (!BrokerSettings::ServerManagerName(TheOS().GetSystemType(), &manager_name)) {
-    QxMessageBox(nullptr, "This Programm requires MS Windows 95 or MS Windows NT!\nApplication will terminate.",
-                 "Fatal Error", MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
-  if (manager_name.IsEmpty()) {
-    QxMessageBox(nullptr, "Cannot find name for ServerManager Dll!\nApplication will terminate.", "Fatal Error",
-                 MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
+  if (!BrokerSettings::ServerManagerName(TheOS().GetSystemType(), &manager_name))
+    return Fatal("This Programm requires MS Windows 95 or MS Windows NT!\nApplication will terminate.");
+  if (manager_name.IsEmpty()) return Fatal("Cannot find name for ServerManager Dll!\nApplication will terminate.");
   // Loaded from the programs' folder only (a stored absolute path is taken as it stands).
   CQxFileName manager_file(manager_name);
   m_server_manager = std::make_unique<CQxWindowsDLL>(
       manager_file.IsAbsolute() ? manager_name : QxGetProgramFolder() + manager_name);
-  if (!m_server_manager->IsLoaded()) {
-    QxMessageBox(nullptr, "Cannot open ServerManager Dll\nApplication will terminate.", "Fatal Error",
-                 MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
-  auto cleanup_broker = reinterpret_cast<Cleanup>(m_server_manager->GetFuncAddress("CleanupBroker"));
-  if (!cleanup_broker) {
-    QxMessageBox(nullptr, "Cannot find Adress of Function: CleanupBroker\nApplication will terminate.", "Fatal Error",
-                 MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
-  auto cleanup_servers = reinterpret_cast<Cleanup>(m_server_manager->GetFuncAddress("CleanupBrevoServers"));
-  if (!cleanup_servers) {
-    QxMessageBox(nullptr, "Cannot find Adress of Function: CleanupBrevoServers\nApplication will terminate.",
-                 "Fatal Error", MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
+  if (!m_server_manager->IsLoaded()) return Fatal("Cannot open ServerManager Dll\nApplication will terminate.");
+  Cleanup cleanup_broker = ServerManagerFunction("CleanupBroker");
+  if (!cleanup_broker) return FALSE;
+  Cleanup cleanup_servers = ServerManagerFunction("CleanupBrevoServers");
+  if (!cleanup_servers) return FALSE;
 
   m_watchdog_semaphore = std::make_unique<CQxSemaphore>(kWatchdogSemaphore, 0, 1);
   auto instance = std::make_unique<CQxSemaphore>(kInstanceSemaphore, 1, 1);

@@ -41,6 +41,8 @@ class CMediastApp : public CWinApp {
 
  private:
   using Cleanup = void (*)();
+  // A function of the server-manager library; null (after telling the user) when it is missing.
+  Cleanup ServerManagerFunction(const char* name);
 
   std::unique_ptr<CQxWindowsDLL> m_server_manager;
   std::unique_ptr<CQxSemaphore> m_watchdog_semaphore;
