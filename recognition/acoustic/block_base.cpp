@@ -6,11 +6,12 @@
 #include <sstream>
 
 #include "platform/audiary/sound_file.h"
+#include "recognition/acoustic/record_header.h"
 
 namespace {
 
-constexpr uint32_t kRecordVersion = 3;
-constexpr const char* kDataName = "CQxBlockBase";
+constexpr QxRecordForm kForm = {"CQxBlockBase", 0, 3, 13, "operator>>", "CQxBlockBase", "Wrong filetype",
+                                "Unknown file version"};
 
 bool FileExists(const CQxFileName& name) { return CQxFileSystemFile(name).IsOnDisk() != 0; }
 void DeleteFile(const CQxFileName& name) { CQxFileSystemFile(name).DeleteFromDisk(); }
@@ -189,7 +190,7 @@ unsigned long CQxBlockBase::IsValid() const {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
-  out << CQxVersionHeader(kRecordVersion, kDataName);
+  QxWriteRecordHeader(out, kForm);
   if (block.m_source) {
     out << *block.m_source;
   } else {
@@ -206,20 +207,7 @@ std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
 }
 
 std::istream& operator>>(std::istream& in, CQxBlockBase& block) {
-  uint32_t version = 0;
-  CQxVersionHeader header(0, "UnknownData");
-  try {
-    in >> header;
-    version = header.GetVersion();
-    if (header.GetDataName() != kDataName || version > kRecordVersion) {
-      in.setstate(std::ios::failbit);
-      throw CQxSeriousException(13, "operator>>", "CQxBlockBase",
-                                header.GetDataName() != kDataName ? "Wrong filetype" : "Unknown file version", "");
-    }
-  } catch (const CQxSeriousException& e) {
-    if (e.GetErrorCode() != kQxNoVersionHeader) throw;
-    version = 0;
-  }
+  const uint32_t version = QxReadRecordHeaderOrNone(in, kForm);
   block.Init();
   block.m_sound_file = CQxFileName();
   auto source = std::make_unique<CQxSoundFileInfo>();

@@ -28,4 +28,8 @@ void QxWriteRecordHeader(std::ostream& out, const QxRecordForm& form);
 // left alone: 0 is returned, nothing is read.
 uint32_t QxReadRecordHeader(std::istream& in, const QxRecordForm& form);
 
+// As QxReadRecordHeader, but a stream without a header holds the oldest, headerless form: 0 is
+// returned and the stream stands where it stood.
+uint32_t QxReadRecordHeaderOrNone(std::istream& in, const QxRecordForm& form);
+
 #endif  // RECOGNITION_ACOUSTIC_RECORD_HEADER_H

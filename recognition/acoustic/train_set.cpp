@@ -5,16 +5,12 @@
 #include <sstream>
 
 #include "platform/basalk/stream_io.h"
+#include "recognition/acoustic/record_header.h"
 
 namespace {
 
-constexpr uint32_t kRecordVersion = 2;
-constexpr const char* kDataName = "CQxTrainSet";
-
-[[noreturn]] void Refuse(std::istream& in, const char* why) {
-  in.setstate(std::ios::failbit);
-  throw CQxSeriousException(13, "operator>>", "CQxTrainSet", why, "");
-}
+constexpr QxRecordForm kForm = {"CQxTrainSet", 1, 2, 13, "operator>>", "CQxTrainSet", "Wrong filetype",
+                                "Unknown file version"};
 
 }  // namespace
 
@@ -125,7 +121,7 @@ unsigned long CQxTrainSet::SpeechTime() {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set) {
-  out << CQxVersionHeader(kRecordVersion, kDataName);
+  QxWriteRecordHeader(out, kForm);
   QxWriteBlocks(out, set.m_blocks);
   out << set.m_user_name << set.m_language << set.m_data_file;
   QxWriteU8(out, set.m_intermediate_data_type);
@@ -133,17 +129,7 @@ std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set) {
 }
 
 std::istream& operator>>(std::istream& in, CQxTrainSet& set) {
-  uint32_t version = 0;
-  CQxVersionHeader header(0, "UnknownData");
-  try {
-    in >> header;
-    if (header.GetDataName() != kDataName) Refuse(in, "Wrong filetype");
-    version = header.GetVersion();
-    if (version != 1 && version != 2) Refuse(in, "Unknown file version");
-  } catch (const CQxSeriousException& e) {
-    if (e.GetErrorCode() != kQxNoVersionHeader) throw;
-    version = 0;
-  }
+  const uint32_t version = QxReadRecordHeaderOrNone(in, kForm);
   CQxPtrList<CQxAcBlock*> blocks;
   CQxString user_name, language;
   CQxFileName data_file;
