@@ -9,6 +9,30 @@
 #include "platform/basalk/tests/temp_folder_fixture.h"
 #include "recognition/acoustic/ac_block.h"
 
+// A header a record reader refuses, and the parameters of its exception.
+struct QxRefusedHeader {
+  const char* name;
+  CQxVersionHeader header;
+  const char* why;
+};
+
+// Reads header + body into a fresh Record, which must throw code 13 with parameters why; returns
+// whether the stream was left failed.
+template <class Record>
+bool QxReadRefusedRecord(const CQxVersionHeader& header, const std::string& body, const char* why) {
+  std::stringstream stream;
+  stream << header << body;
+  Record refused;
+  try {
+    stream >> refused;
+    ADD_FAILURE() << "read";
+  } catch (const CQxSeriousException& e) {
+    EXPECT_EQ(e.GetErrorCode(), 13u);
+    EXPECT_EQ(e.GetParameters(), CQxString(why));
+  }
+  return stream.fail();
+}
+
 class AcousticFolderTest : public QxTempFolderTest {
  protected:
   AcousticFolderTest() : QxTempFolderTest("qxacoustic-") {}

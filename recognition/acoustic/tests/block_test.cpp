@@ -207,27 +207,13 @@ TEST(BlockRecordTest, WritesVersion3AndRefusesWhatItCannotRead) {
     ASSERT_TRUE(partial.fail()) << "cut at " << cut;
     ASSERT_EQ(read, nullptr) << "cut at " << cut;
   }
-  const struct {
-    const char* name;
-    CQxVersionHeader header;
-    const char* why;
-  } kRefused[] = {
+  const QxRefusedHeader kRefused[] = {
       {"another record", CQxVersionHeader(3, "CQxTrainSet"), "Wrong filetype"},
       {"a later version", CQxVersionHeader(4, "CQxBlockBase"), "Unknown file version"},
   };
   for (const auto& c : kRefused) {
     SCOPED_TRACE(c.name);
-    std::stringstream stream;
-    stream << c.header << Record(-1, 0);
-    CQxAcBlock refused;
-    try {
-      stream >> refused;
-      ADD_FAILURE() << "read";
-    } catch (const CQxSeriousException& e) {
-      EXPECT_EQ(e.GetErrorCode(), 13u);
-      EXPECT_EQ(e.GetParameters(), CQxString(c.why));
-    }
-    EXPECT_TRUE(stream.fail());
+    EXPECT_TRUE(QxReadRefusedRecord<CQxAcBlock>(c.header, Record(-1, 0), c.why));
   }
 }
 

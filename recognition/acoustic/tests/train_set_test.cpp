@@ -93,26 +93,13 @@ TEST_F(TrainSetTest, SavedSetLoadsBackAndBadRecordsChangeNothing) {
   CQxTrainSet missing(CQxFileName(Path("absent.Trs")));
   EXPECT_EQ(missing.LoadTrainSet(), 0u);
 
-  const struct {
-    const char* name;
-    CQxVersionHeader header;
-    const char* why;
-  } kRefused[] = {
+  const QxRefusedHeader kRefused[] = {
       {"another record", CQxVersionHeader(2, "CQxBlockBase"), "Wrong filetype"},
       {"a later version", CQxVersionHeader(3, "CQxTrainSet"), "Unknown file version"},
   };
   for (const auto& c : kRefused) {
     SCOPED_TRACE(c.name);
-    std::stringstream stream;
-    stream << c.header << Body(0, "x");
-    CQxTrainSet refused;
-    try {
-      stream >> refused;
-      ADD_FAILURE() << "read";
-    } catch (const CQxSeriousException& e) {
-      EXPECT_EQ(e.GetErrorCode(), 13u);
-      EXPECT_EQ(e.GetParameters(), CQxString(c.why));
-    }
+    QxReadRefusedRecord<CQxTrainSet>(c.header, Body(0, "x"), c.why);
   }
 }
 
