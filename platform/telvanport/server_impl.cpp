@@ -49,21 +49,15 @@ unsigned long CQxServerImpl::Send(const CQxTelvanAddress& address, const CQxMess
 }
 
 unsigned long CQxServerImpl::SendToFocus(const CQxMessage& message) {
-  CQxMessage out(message);
-  out.Receiver() = CQxTelvanAddress("", m_name, kQxServerFocus);
-  return SendAs(&out);
+  return Send(CQxTelvanAddress("", m_name, kQxServerFocus), message);
 }
 
 unsigned long CQxServerImpl::SendToAllObjects(const CQxMessage& message) {
-  CQxMessage out(message);
-  out.Receiver() = CQxTelvanAddress("", m_name, kQxAllObjects);
-  return SendAs(&out);
+  return Send(CQxTelvanAddress("", m_name, kQxAllObjects), message);
 }
 
 unsigned long CQxServerImpl::SendToObjectsOfAllMsgList(const CQxMessage& message) {
-  CQxMessage out(message);
-  out.Receiver() = CQxTelvanAddress("", m_name, kQxCopyMessage);
-  return SendAs(&out);
+  return Send(CQxTelvanAddress("", m_name, kQxCopyMessage), message);
 }
 
 unsigned long CQxServerImpl::AllowFocusChange() {
