@@ -9,6 +9,11 @@
 namespace {
 // The broker reads the registration channel at once; a missing broker shows within this time.
 constexpr unsigned long kRegisterChannelTimeoutMs = 1000;
+
+// Tells the target window that a broker message waits.
+void PostArrival(unsigned long window) {
+  PostMessageA(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), WM_QXBROKERMESSAGE, 0, 0);
+}
 }  // namespace
 
 CQxBrokerEndpoint::CQxBrokerEndpoint(Filter filter) : m_filter(std::move(filter)) {}
@@ -66,7 +71,7 @@ void CQxBrokerEndpoint::SetTargetWindow(unsigned long window) {
     waiting = m_inbox.size();
   }
   for (std::size_t i = 0; window && i < waiting; ++i)
-    PostMessageA(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), WM_QXBROKERMESSAGE, 0, 0);
+    PostArrival(window);
 }
 
 std::unique_ptr<CQxMessage> CQxBrokerEndpoint::Take() {
@@ -90,7 +95,7 @@ void CQxBrokerEndpoint::Deliver(CQxMessage* message) {
     window = m_window;
   }
   m_arrived.notify_all();
-  if (window) PostMessageA(reinterpret_cast<HWND>(static_cast<ULONG_PTR>(window)), WM_QXBROKERMESSAGE, 0, 0);
+  if (window) PostArrival(window);
 }
 
 unsigned long CQxBrokerEndpoint::OnMessage(void* context, CQxMessage* message) {
