@@ -27,6 +27,15 @@ void SplitCommandLine(const std::string& line, std::string* program, std::string
   *rest = next == std::string::npos ? "" : line.substr(next);
 }
 
+// The absolute path of a program as split from a command line; empty for none.
+std::string ResolveProgram(const std::string& program) {
+  if (program.empty()) return program;
+  CQxFileName name(program);
+  if (name.IsAbsolute()) return program;
+  if (!name.GetFolder().IsEmpty()) return std::string();  // relative folders are never resolved
+  return QxGetProgramFolder().str() + program;
+}
+
 }  // namespace
 
 CQxString QxQuoteArgument(const CQxString& argument) {
@@ -52,18 +61,15 @@ CQxString QxQuoteArgument(const CQxString& argument) {
 CQxString QxResolveProgram(const CQxString& command_line) {
   std::string program, rest;
   SplitCommandLine(command_line.str(), &program, &rest);
-  if (program.empty()) return CQxString();
-  CQxFileName name(program);
-  if (name.IsAbsolute()) return CQxString(program);
-  if (!name.GetFolder().IsEmpty()) return CQxString();  // relative folders are never resolved
-  return QxGetProgramFolder() + CQxString(program);
+  return CQxString(ResolveProgram(program));
 }
 
 unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned long timeout_ms,
                                      const CQxString& arguments) {
-  std::string program = QxResolveProgram(command_line).str(), rest, named;
+  std::string program, rest;
+  SplitCommandLine(command_line.str(), &program, &rest);
+  program = ResolveProgram(program);
   if (program.empty()) return 0;
-  SplitCommandLine(command_line.str(), &named, &rest);
   std::string line = QxQuoteArgument(CQxString(program)).str();
   if (!rest.empty()) line += " " + rest;
   if (!arguments.IsEmpty()) line += " " + QxQuoteArgument(arguments).str();
