@@ -154,10 +154,6 @@ TEST(PipeChannelTest, ReceiverStartedLaterDeliversWhatWaited) {
   EXPECT_EQ(got.messages[0]->GetFunctionID(), 3u);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(PipeChannelTest, MessageSentJustBeforeClosingArrives) {
   Collector got;
   CQxString name = UniqueChannel("closing");
