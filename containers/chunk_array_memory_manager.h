@@ -6,7 +6,6 @@
 #ifndef CONTAINERS_CHUNK_ARRAY_MEMORY_MANAGER_H
 #define CONTAINERS_CHUNK_ARRAY_MEMORY_MANAGER_H
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "containers/memory_manager.h"
@@ -57,18 +56,6 @@ class CQxChunkArrayMemoryManager : public CQxMemoryManager<T> {
       if (m_heads[n] == nullptr) QxThrowOutOfMemory("Allocate", "CQxChunkArrayMemoryManager");
     }
     *out = QxPopFreeArray<T>(&m_heads[n]);
-  }
-  // On failure *array is unchanged.
-  void Reallocate(T** array, unsigned long old_n, unsigned long new_n) override {
-    T* fresh = nullptr;
-    Allocate(&fresh, new_n);
-    if (*array != nullptr) {
-      if (fresh != nullptr) {
-        std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(*array), std::min(old_n, new_n) * sizeof(T));
-      }
-      Free(*array, old_n);
-    }
-    *array = fresh;
   }
   // Pushes the run onto list n; lengths outside 1 to 999 and null are ignored.
   void Free(T* array, unsigned long n) override {

@@ -48,17 +48,6 @@ class CQxIncMemoryManager : public CQxMemoryManager<T> {
       *out = HeapArray(n);
     }
   }
-  // Allocates the new array, copies, frees the old one; on failure *array is unchanged.
-  void Reallocate(T** array, unsigned long old_n, unsigned long new_n) override {
-    T* old = *array;
-    T* fresh = nullptr;
-    Allocate(&fresh, new_n);
-    if (old != nullptr && fresh != nullptr) {
-      std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(old), std::min(old_n, new_n) * sizeof(T));
-    }
-    *array = fresh;
-    Free(old, old_n);
-  }
   void Free(T* array, unsigned long n) override {
     CQxBlockExcluder hold(m_lock);
     if (n > MaxLength()) {

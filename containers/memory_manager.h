@@ -5,6 +5,7 @@
 #ifndef CONTAINERS_MEMORY_MANAGER_H
 #define CONTAINERS_MEMORY_MANAGER_H
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/basalk/exceptions.h"
@@ -22,7 +23,16 @@ class CQxMemoryManager : public CQxObject {
   virtual void Allocate(T** out, unsigned long n) = 0;
   // Replaces *array (old_n elements) by an array of new_n elements that starts with the first
   // min(old_n, new_n) elements of the old one. A null array comes with old_n = 0.
-  virtual void Reallocate(T** array, unsigned long old_n, unsigned long new_n) = 0;
+  // By default allocates the new array, copies and frees the old one; on failure *array is unchanged.
+  virtual void Reallocate(T** array, unsigned long old_n, unsigned long new_n) {
+    T* fresh = nullptr;
+    Allocate(&fresh, new_n);
+    if (*array != nullptr && fresh != nullptr) {
+      std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(*array), std::min(old_n, new_n) * sizeof(T));
+    }
+    Free(*array, old_n);
+    *array = fresh;
+  }
   // Takes back an array of n elements (null or n = 0: nothing).
   virtual void Free(T* array, unsigned long n) = 0;
   // Returns memory held in reserve to the system heap.
