@@ -28,11 +28,7 @@ inline unsigned long QxNextReadSlots(unsigned long have, unsigned long count) {
 // False with failbit set when the count is absent or the stream cannot hold that many elements.
 inline bool QxReadListCount(std::istream& in, std::size_t min_element_bytes, unsigned long* count) {
   uint32_t n = 0;
-  if (!QxReadU32(in, &n)) return false;
-  if (!QxStreamCanHold(in, n, min_element_bytes)) {
-    in.setstate(std::ios::failbit);
-    return false;
-  }
+  if (!QxReadCount(in, UINT32_MAX, min_element_bytes, &n)) return false;
   *count = n;
   return true;
 }

@@ -104,3 +104,14 @@ bool QxStreamCanHold(std::istream& in, uint64_t count, std::size_t element_size)
   }
   return need <= static_cast<uint64_t>(end - here);
 }
+
+bool QxReadCount(std::istream& in, uint32_t max_count, std::size_t element_size, uint32_t* count) {
+  uint32_t n = 0;
+  if (!QxReadU32(in, &n)) return false;
+  if (n > max_count || !QxStreamCanHold(in, n, element_size)) {
+    in.setstate(std::ios::failbit);
+    return false;
+  }
+  *count = n;
+  return true;
+}

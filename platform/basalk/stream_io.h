@@ -35,5 +35,8 @@ bool QxReadRaw(std::istream& in, void* buffer, std::size_t count);
 // Whether the stream can still deliver count elements of element_size bytes. Seekable streams are
 // measured; for others only the product's overflow is checked (readers then rely on short reads).
 bool QxStreamCanHold(std::istream& in, uint64_t count, std::size_t element_size);
+// Reads a u32 element count into *count. False with failbit set (and *count unchanged) when it is
+// absent, above max_count, or more elements of element_size bytes than QxStreamCanHold allows.
+bool QxReadCount(std::istream& in, uint32_t max_count, std::size_t element_size, uint32_t* count);
 
 #endif  // PLATFORM_BASALK_STREAM_IO_H

@@ -39,11 +39,7 @@ std::ostream& operator<<(std::ostream& out, const CQxResultWordPath& path) {
 
 std::istream& operator>>(std::istream& in, CQxResultWordPath& path) {
   uint32_t n = 0;
-  if (!QxReadU32(in, &n)) return in;
-  if (n > CQxResultWordPath::kMaxWords || !QxStreamCanHold(in, n, 16)) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  if (!QxReadCount(in, CQxResultWordPath::kMaxWords, 16, &n)) return in;
   CQxResultWordPath read;
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t id, start, end, score;

@@ -16,11 +16,7 @@ std::ostream& operator<<(std::ostream& out, const CQxWordList& list) {
 
 std::istream& operator>>(std::istream& in, CQxWordList& list) {
   uint32_t n = 0;
-  if (!QxReadU32(in, &n)) return in;
-  if (n > CQxWordList::kMaxWords || !QxStreamCanHold(in, n, 16)) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  if (!QxReadCount(in, CQxWordList::kMaxWords, 16, &n)) return in;
   std::vector<CQxWord> words;
   for (uint32_t i = 0; i < n; ++i) {
     CQxString spelling;

@@ -215,4 +215,21 @@ TEST(NumberStream, FloatsAreTheirLittleEndianBitPatterns) {
   EXPECT_EQ(poison, 7.0f);
 }
 
+TEST(NumberStream, CountIsBoundedByItsMaximumAndTheStream) {
+  const std::string three = Bytes({3, 0, 0, 0, 1, 2, 3, 4, 5, 6});
+  uint32_t n = 9;
+  std::istringstream fits(three);
+  EXPECT_TRUE(QxReadCount(fits, 3, 2, &n));
+  EXPECT_EQ(n, 3u);
+  std::istringstream above_max(three);
+  EXPECT_FALSE(QxReadCount(above_max, 2, 1, &n));
+  EXPECT_TRUE(above_max.fail());
+  std::istringstream too_short(three);
+  EXPECT_FALSE(QxReadCount(too_short, 3, 3, &n));
+  EXPECT_TRUE(too_short.fail());
+  std::istringstream absent(Bytes({3, 0}));
+  EXPECT_FALSE(QxReadCount(absent, 3, 1, &n));
+  EXPECT_EQ(n, 3u);
+}
+
 }  // namespace
