@@ -120,7 +120,6 @@ long CQxUserNgramContainer::FinishSession(uint32_t& merged) {
     m_bigrams.Elem(p + j) = CQxBigramElem(t.EntryID2(), static_cast<uint16_t>(count));
     end = p;
   }
-  InitBigramIndexes(0);
   m_session.Clear();
   return InitBigramIndexes(0);
 }
