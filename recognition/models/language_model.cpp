@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <istream>
+#include <new>
 #include <ostream>
 
 #include "platform/basalk/exceptions.h"
@@ -25,6 +26,19 @@ uint16_t CQxLanguageModel::ConvertProbToLog(double q) const {
   if (v < 1.0) return 1;
   if (v >= 65535.0) return 65535;
   return static_cast<uint16_t>(v);
+}
+
+long CQxLanguageModel::FlagIds(const CQxChunkScalarValueList<unsigned short>& ids, uint32_t largest,
+                               std::vector<bool>* flagged) {
+  try {
+    flagged->assign(largest + 1u, false);
+  } catch (const std::bad_alloc&) {
+    return LM_MEMORY_EXHAUSTED;
+  }
+  for (uint32_t i = 0; i < ids.Length(); ++i) {
+    if (ids.Get(i) <= largest) (*flagged)[ids.Get(i)] = true;
+  }
+  return 0;
 }
 
 long CQxLanguageModel::Save(std::ostream& out) {

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
+#include "containers/chunk_scalar_value_list.h"
 #include "platform/basalk/object.h"
 #include "recognition/models/abstract_ngram_container.h"
 #include "recognition/models/lm_summary.h"
@@ -71,6 +73,10 @@ class CQxLanguageModel : public CQxObject {
  protected:
   CQxLMSummary& Summary() { return m_summary; }
   const CQxLMSummary& Summary() const { return m_summary; }
+  // *flagged gets largest + 1 entries, true for the listed ids; ids above largest are ignored.
+  // 0, or 1002 when the table cannot be sized.
+  static long FlagIds(const CQxChunkScalarValueList<unsigned short>& ids, uint32_t largest,
+                      std::vector<bool>* flagged);
 
  private:
   CQxLMSummary m_summary;

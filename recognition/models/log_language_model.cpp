@@ -1,7 +1,6 @@
 #include "recognition/models/log_language_model.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 CQxLogLanguageModel::CQxLogLanguageModel() : m_container(new CQxInitialNgramContainer) {}
@@ -66,14 +65,7 @@ long CQxLogLanguageModel::DeleteNgram(CQxChunkScalarValueList<unsigned short>& i
   if (ids.Length() == 0) return 0;
   const uint32_t largest = Summary().GetLargest();
   std::vector<bool> flagged;
-  try {
-    flagged.assign(largest + 1u, false);
-  } catch (const std::bad_alloc&) {
-    return LM_MEMORY_EXHAUSTED;
-  }
-  for (uint32_t i = 0; i < ids.Length(); ++i) {
-    if (ids.Get(i) <= largest) flagged[ids.Get(i)] = true;
-  }
+  if (long result = FlagIds(ids, largest, &flagged); result != 0) return result;
   auto is_flagged = [&](uint16_t id) { return id <= largest && flagged[id]; };
   double removed = 0.0;
   for (uint32_t w = 0; w <= largest; ++w) {

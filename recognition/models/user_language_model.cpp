@@ -1,7 +1,6 @@
 #include "recognition/models/user_language_model.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "recognition/models/language_model_interface.h"
@@ -88,14 +87,7 @@ long CQxUserLanguageModel::DeleteNgram(CQxChunkScalarValueList<unsigned short>& 
   if (ids.Length() == 0) return 0;
   uint32_t largest = Summary().GetLargest();
   std::vector<bool> flagged;
-  try {
-    flagged.assign(largest + 1u, false);
-  } catch (const std::bad_alloc&) {
-    return LM_MEMORY_EXHAUSTED;
-  }
-  for (uint32_t i = 0; i < ids.Length(); ++i) {
-    if (ids.Get(i) <= largest) flagged[ids.Get(i)] = true;
-  }
+  if (long result = FlagIds(ids, largest, &flagged); result != 0) return result;
   auto is_flagged = [&](uint16_t id) { return id <= largest && flagged[id]; };
 
   CQxUserLanguageModel rebuilt;
