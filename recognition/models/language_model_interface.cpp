@@ -27,14 +27,14 @@ void CQxLanguageModelInterface::Init(const CQxLogLanguageModel& initial, CQxUser
   m_user = &user;
   m_short_term = &short_term;
   m_lexicon = &lexicon;
-  m_first_short_term = CQxShortTermLexicon::GetFirstID();
-  m_last_short_term = CQxShortTermLexicon::GetEndID() - 1;
-  short_term.SetCtxtRange(m_first_short_term, m_last_short_term);
+  const uint16_t first_short_term = CQxShortTermLexicon::GetFirstID();
+  const uint16_t last_short_term = CQxShortTermLexicon::GetEndID() - 1;
+  short_term.SetCtxtRange(first_short_term, last_short_term);
   CQxPtrList<CQxLanguageModel*> models;
   CQxLanguageModel* list[] = {const_cast<CQxLogLanguageModel*>(&initial), &user, &short_term};
   models.Add(list, 3);
   m_concentrator.reset();
-  m_concentrator.reset(new CQxConcentrator(models, m_first_short_term, m_last_short_term));
+  m_concentrator.reset(new CQxConcentrator(models, first_short_term, last_short_term));
   m_artificial_begin = lexicon.GetArtificialBegin();
 }
 
@@ -112,20 +112,24 @@ uint16_t CQxLanguageModelInterface::GetUnigramPenalty(uint16_t w) {
   return Weighted(p);
 }
 
+uint16_t CQxLanguageModelInterface::CachedPenalty(uint16_t q, uint16_t r) const {
+  return m_cache != nullptr ? static_cast<uint16_t>(m_cache->GetBigram(q, r).Count()) : 0;
+}
+
+void CQxLanguageModelInterface::CachePenalty(uint16_t q, uint16_t r, uint16_t penalty) {
+  if (m_cache == nullptr) return;
+  CQxBigram entry(q, r, penalty);
+  m_cache->AddNgram(entry);
+}
+
 uint16_t CQxLanguageModelInterface::GetBigramPenalty(uint16_t a, uint16_t w) {
   uint16_t b = ClassOf(a), c = ClassOf(w);
   uint16_t q = b != 0 ? b : a, r = c != 0 ? c : w;
-  if (m_cache != nullptr) {
-    uint32_t cached = m_cache->GetBigram(q, r).Count();
-    if (cached != 0) return static_cast<uint16_t>(cached);
-  }
+  if (uint16_t cached = CachedPenalty(q, r); cached != 0) return cached;
   uint32_t p = m_concentrator->GetBigramPenalty(q, r);
   if (c != 0) p = QxAddPenalties(p, ClassTerm(c));
   uint16_t result = Weighted(p);
-  if (m_cache != nullptr) {
-    CQxBigram entry(q, r, result);
-    m_cache->AddNgram(entry);
-  }
+  CachePenalty(q, r, result);
   return result;
 }
 
@@ -134,10 +138,7 @@ uint16_t CQxLanguageModelInterface::GetPenalty(CQxResultWord* previous, uint16_t
   uint16_t a = previous != nullptr ? previous->GetWordID() : m_artificial_begin;
   uint16_t b = ClassOf(a), c = ClassOf(w);
   uint16_t q = b != 0 ? b : a, r = c != 0 ? c : w;
-  if (m_cache != nullptr) {
-    uint32_t cached = m_cache->GetBigram(q, r).Count();
-    if (cached != 0) return static_cast<uint16_t>(cached);
-  }
+  if (uint16_t cached = CachedPenalty(q, r); cached != 0) return cached;
   uint32_t p;
   if (c == command) {
     p = m_command_penalty;
@@ -148,10 +149,7 @@ uint16_t CQxLanguageModelInterface::GetPenalty(CQxResultWord* previous, uint16_t
   }
   if (c != 0 && c != command) p = QxAddPenalties(p, ClassTerm(c));
   uint16_t result = Weighted(p);
-  if (m_cache != nullptr) {
-    CQxBigram entry(q, r, result);
-    m_cache->AddNgram(entry);
-  }
+  CachePenalty(q, r, result);
   return result;
 }
 

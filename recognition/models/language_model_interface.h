@@ -92,14 +92,15 @@ class CQxLanguageModelInterface : public CQxObject {
   uint16_t Weighted(uint32_t penalty) const;
   // Commands are transparent: the history is the last word before them on the path.
   uint32_t JumpOverCommandsToGetPenalty(CQxResultWord* previous, uint16_t& q, uint16_t r) const;
+  // The cached penalty of (q, r), 0 when none is cached; and storing one.
+  uint16_t CachedPenalty(uint16_t q, uint16_t r) const;
+  void CachePenalty(uint16_t q, uint16_t r, uint16_t penalty);
 
   std::unique_ptr<CQxConcentrator> m_concentrator;
   const CQxLogLanguageModel* m_initial = nullptr;
   CQxUserLanguageModel* m_user = nullptr;
   CQxShortTermLanguageModel* m_short_term = nullptr;
   const CQxLexiconInterface* m_lexicon = nullptr;
-  uint16_t m_first_short_term = 0;
-  uint16_t m_last_short_term = 0;
   std::unique_ptr<CQxCacheContainer> m_cache;
   uint16_t m_weight = 65;
   uint16_t m_maximal_class_word_count = 128;
