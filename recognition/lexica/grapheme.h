@@ -62,7 +62,6 @@ class CQxGrapheme {
   // The word pool lends buffers from its spelling block; it takes them back before the word dies.
   void LendBuffer(char* buffer) { m_buffer = buffer; }
   void TakeBackBuffer() { m_buffer = nullptr; }
-  char* MutableBuffer() { return m_buffer; }
 
   void Assign(const char* bytes, uint32_t length);
 
