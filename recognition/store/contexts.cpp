@@ -16,13 +16,7 @@ unsigned long CQxPersistentDataManager::LoadContext(CQxContext& out, const CQxSt
   CQxPersistentManagerLock lock(m_lock);
   CQxContextList contexts;
   LoadContextList(contexts);
-  long index = contexts.Find(name);
-  if (index < 0) {
-    m_error.SetErrorID(QXSC_NO_CONTEXT);
-    return 0;
-  }
-  out = contexts.Get(static_cast<unsigned long>(index));
-  return 1;
+  return CopyNamed(contexts, name, QXSC_NO_CONTEXT, out);
 }
 
 unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {

@@ -479,6 +479,17 @@ class CQxPersistentDataManager : public CQxObject {
     step();
     m_error = saved;
   }
+  // Copies the element of the set named name into out; 0 with missing_error when there is none.
+  template <class T>
+  unsigned long CopyNamed(const CQxNamedSet<T>& set, const CQxString& name, unsigned long missing_error, T& out) {
+    long index = set.Find(name);
+    if (index < 0) {
+      m_error.SetErrorID(missing_error);
+      return 0;
+    }
+    out = set.Get(static_cast<unsigned long>(index));
+    return 1;
+  }
   // Builds the storage, handlers and caches once; 0 (nothing changes) when already initialised.
   unsigned long Initialize(const CQxFileName& storage_root, const CQxFileName& file_root);
 

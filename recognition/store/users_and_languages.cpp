@@ -1,12 +1,15 @@
 // Users and languages: the user list with the references, mail settings and training log around
 // each user, and the language list.
-#include "recognition/store/reserved_owners.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/reserved_owners.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
 
 namespace {
 
+bool IsReservedOwner(const CQxString& name) {
+  return name == kQxContextOwner || name == kQxFemaleReferencesOwner || name == kQxMaleReferencesOwner;
+}
 
 const char* InitialReferencesOwner(const CQxUser& user) {
   return user.GetSex() != 0 ? kQxFemaleReferencesOwner : kQxMaleReferencesOwner;
@@ -25,18 +28,12 @@ unsigned long CQxPersistentDataManager::LoadUser(CQxUser& out, const CQxString& 
   CQxPersistentManagerLock lock(m_lock);
   CQxUserList users;
   LoadUserList(users);
-  long index = users.Find(name);
-  if (index < 0) {
-    m_error.SetErrorID(QXSC_NO_USER);
-    return 0;
-  }
-  out = users.Get(static_cast<unsigned long>(index));
-  return 1;
+  return CopyNamed(users, name, QXSC_NO_USER, out);
 }
 
 unsigned long CQxPersistentDataManager::UserExist(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
-  if (name == kQxContextOwner || name == kQxFemaleReferencesOwner || name == kQxMaleReferencesOwner) return 1;
+  if (IsReservedOwner(name)) return 1;
   CQxUserList users;
   if (!LoadUserList(users)) return 0;
   return users.Find(name) >= 0 ? 1 : 0;
@@ -46,8 +43,7 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
   CQxPersistentManagerLock lock(m_lock);
   const CQxString& name = user.GetName();
   // The reserved owners never enter the list, and a user's name names his training log file.
-  if (!QxIsSafeStoreName(name) || name == kQxContextOwner || name == kQxFemaleReferencesOwner ||
-      name == kQxMaleReferencesOwner) {
+  if (!QxIsSafeStoreName(name) || IsReservedOwner(name)) {
     m_error.ClearErrorCode();
     m_error.SetErrorID(QXSC_NAME_REFUSED);
     return 0;
