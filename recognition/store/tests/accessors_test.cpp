@@ -3,30 +3,19 @@
 // references' outside copies, backup, recovery and recognition speed.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
 #include <vector>
 
-#include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
-class AccessorsTest : public StoreFolderTest {
+class AccessorsTest : public StoreManagerTest {
  protected:
-  void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
-  }
-  unsigned long Id() const { return m_manager->GetErrorRecord().GetErrorID(); }
   static CQxUserList Users(std::initializer_list<const char*> names) {
     CQxUserList users;
     for (const char* n : names) users.Add(CQxUser(n, 0));
     return users;
-  }
-  static CQxPhonemeInventory Phonemes(unsigned long count) {
-    static const char* const kNames[] = {"si", "AA", "AE", "AH", "AO"};
-    return CQxPhonemeInventory(kNames, count);
   }
   CQxUserList StoredUsers() {
     CQxUserList users;
@@ -46,8 +35,6 @@ class AccessorsTest : public StoreFolderTest {
     in >> inventory;
     return inventory.GetNumberOfPhonemes();
   }
-
-  std::unique_ptr<CQxPersistentDataManager> m_manager;
 };
 
 TEST_F(AccessorsTest, UncachedLockSaveUnlock) {

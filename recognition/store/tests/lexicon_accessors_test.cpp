@@ -7,18 +7,12 @@
 #include <sstream>
 #include <string>
 
-#include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
-class LexiconAccessorsTest : public StoreFolderTest {
+class LexiconAccessorsTest : public StoreManagerTest {
  protected:
-  void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
-  }
-  unsigned long Id() const { return m_manager->GetErrorRecord().GetErrorID(); }
   static CQxContextSelection Selection(const char* lexicon) {
     return CQxContextSelection("Sel", lexicon, "Model", "Law", "English", "Legal");
   }
@@ -51,8 +45,6 @@ class LexiconAccessorsTest : public StoreFolderTest {
   static bool Knows(const CQxUserLexicon& lexicon, const char* spelling) {
     return lexicon.GetCtxEntryID(CQxGrapheme(spelling)) != lexicon.GetNoID();
   }
-
-  std::unique_ptr<CQxPersistentDataManager> m_manager;
 };
 
 TEST_F(LexiconAccessorsTest, UserLexiconRoundTripsThroughTheStore) {

@@ -4,23 +4,15 @@
 
 #include <memory>
 
-#include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
-class ModelAccessorsTest : public StoreFolderTest {
+class ModelAccessorsTest : public StoreManagerTest {
  protected:
-  void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
-  }
-  unsigned long Id() const { return m_manager->GetErrorRecord().GetErrorID(); }
   static CQxContextSelection Selection(const char* model) {
     return CQxContextSelection("Sel", "Lex", model, "Law", "English", "Legal");
   }
-
-  std::unique_ptr<CQxPersistentDataManager> m_manager;
 };
 
 TEST_F(ModelAccessorsTest, StoredModelsAreKeyedBySelection) {

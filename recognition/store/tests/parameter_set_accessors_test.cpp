@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
-#include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
@@ -62,12 +60,8 @@ CQxAcTrainParamSet Changed(const CQxAcTrainParamSet&) {
   return set;
 }
 
-class ParameterSetAccessorsTest : public StoreFolderTest {
+class ParameterSetAccessorsTest : public StoreManagerTest {
  protected:
-  void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_manager = std::make_unique<Manager>(CQxFileName(m_folder), CQxFileName(m_folder));
-  }
   unsigned long Code() { return m_manager->GetError(0); }
 
   template <class T>
@@ -138,8 +132,6 @@ class ParameterSetAccessorsTest : public StoreFolderTest {
     EXPECT_EQ((m.*k.load_lock)(read, "English"), 0u);
     EXPECT_EQ((m.*k.save)(read, "English"), 0u) << "a failed LoadLock takes no lock";
   }
-
-  std::unique_ptr<Manager> m_manager;
 };
 
 TEST_F(ParameterSetAccessorsTest, CreateLoadLockSaveUnlockDelete) {

@@ -1,11 +1,8 @@
 // Store errors: the id x data type -> client code table, GetError's clearing, and PurgeCaches.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
@@ -70,14 +67,7 @@ TEST(StoreErrorTest, EveryLowerLayerIdHasACodeForEveryKind) {
   }
 }
 
-class ManagerErrorTest : public StoreFolderTest {
- protected:
-  void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
-  }
-  std::unique_ptr<CQxPersistentDataManager> m_manager;
-};
+class ManagerErrorTest : public StoreManagerTest {};
 
 TEST_F(ManagerErrorTest, GetErrorClearsOnlyWhenAsked) {
   CQxPersistentDataManager& m = *m_manager;
@@ -92,11 +82,6 @@ TEST_F(ManagerErrorTest, GetErrorClearsOnlyWhenAsked) {
   ASSERT_EQ(m.LoadUserList(users), 0u);
   m.ClearError();
   EXPECT_EQ(m.GetError(0), 0u);
-}
-
-CQxPhonemeInventory Phonemes(unsigned long count) {
-  static const char* const kNames[] = {"si", "AA", "AE", "AH", "AO"};
-  return CQxPhonemeInventory(kNames, count);
 }
 
 TEST_F(ManagerErrorTest, PurgeDropsFreeObjectsAndClaimsTheReloadOfHeldOnes) {
