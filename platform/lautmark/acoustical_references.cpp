@@ -63,13 +63,10 @@ std::istream& operator>>(std::istream& in, CQxAcousticalReferences& references) 
     return in;
   }
   CQxAcousticalReferences r;
-  if (!(in >> r.m_model_parameter >> r.m_general_info >> r.m_train_result >> r.m_front_end) || !QxReadU32(in, &count))
-    return in;
   // Every segment takes at least its two u32 counts.
-  if (count > CQxAcousticalReferences::kMaxSegments || !QxStreamCanHold(in, count, 8)) {
-    in.setstate(std::ios::failbit);
+  if (!(in >> r.m_model_parameter >> r.m_general_info >> r.m_train_result >> r.m_front_end) ||
+      !QxReadCount(in, CQxAcousticalReferences::kMaxSegments, 8, &count))
     return in;
-  }
   r.m_segments.resize(count);
   for (CQxRcgSegment& s : r.m_segments)
     if (!(in >> s)) return in;

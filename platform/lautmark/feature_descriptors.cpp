@@ -162,12 +162,8 @@ std::ostream& operator<<(std::ostream& out, const CQxFrontEndDescriptor& descrip
 
 std::istream& operator>>(std::istream& in, CQxFrontEndDescriptor& descriptor) {
   uint32_t count = 0;
-  if (!QxReadU32(in, &count)) return in;
   // Every descriptor takes at least its id and dimension.
-  if (!QxStreamCanHold(in, count, 8)) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  if (!QxReadCount(in, UINT32_MAX, 8, &count)) return in;
   CQxFrontEndDescriptor read;
   for (uint32_t i = 0; i < count; ++i) {
     std::unique_ptr<CQxFeatureDescriptor> d = CQxFeatureDescriptor::Read(in);

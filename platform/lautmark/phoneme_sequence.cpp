@@ -41,10 +41,7 @@ void CQxPhonemeSequenceList::Read(std::istream& in) {
   DeleteAllObjects();
   uint32_t n = 0;
   // Every sequence block is at least its 4-byte count.
-  if (!QxReadU32(in, &n) || !QxStreamCanHold(in, n, 4)) {
-    in.setstate(std::ios::failbit);
-    return;
-  }
+  if (!QxReadCount(in, UINT32_MAX, 4, &n)) return;
   for (uint32_t i = 0; i < n; ++i) {
     CQxPhonemeSequence seq;
     seq.Read(in);

@@ -67,11 +67,7 @@ std::ostream& operator<<(std::ostream& out, const CQxRcgSegment& segment) {
 std::istream& operator>>(std::istream& in, CQxRcgSegment& segment) {
   constexpr size_t kRecordBytes = CQxRcgSegment::kDimension * 2 + 12;
   uint32_t fallback = 0, n = 0;
-  if (!QxReadU32(in, &fallback) || !QxReadU32(in, &n)) return in;
-  if (n > CQxRcgSegment::kMaxPrototypes || !QxStreamCanHold(in, n, kRecordBytes)) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  if (!QxReadU32(in, &fallback) || !QxReadCount(in, CQxRcgSegment::kMaxPrototypes, kRecordBytes, &n)) return in;
   CQxRcgSegment r;
   r.m_fallback_id = fallback;
   r.SetNumberProtos(n);

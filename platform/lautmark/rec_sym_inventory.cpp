@@ -124,11 +124,7 @@ std::ostream& operator<<(std::ostream& out, const CQxRecSymInventory& inventory)
 
 std::istream& operator>>(std::istream& in, CQxRecSymInventory& inventory) {
   uint32_t n = 0;
-  if (!QxReadU32(in, &n)) return in;
-  if (!QxStreamCanHold(in, n, 3)) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  if (!QxReadCount(in, UINT32_MAX, 3, &n)) return in;
   std::string bytes;
   if (!QxReadBytes(in, static_cast<std::size_t>(n) * 3, &bytes)) return in;
   std::vector<CQxRecognitionSymbol> symbols;

@@ -235,7 +235,7 @@ void CQxAcDataManager::ReadLocked(std::istream& in) {
   if (!m_initialised) return in.setstate(std::ios::failbit);
   in >> m_block_set;
   uint32_t count = 0;
-  if (!QxReadU32(in, &count) || !QxStreamCanHold(in, count, 4)) return in.setstate(std::ios::failbit);
+  if (!QxReadCount(in, UINT32_MAX, 4, &count)) return;
   for (uint32_t i = 0; i < count; ++i) {
     CQxFileName data_file;
     if (!(in >> data_file)) return;

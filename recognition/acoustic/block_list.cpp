@@ -34,11 +34,7 @@ void QxWriteBlocks(std::ostream& out, const CQxPtrList<CQxAcBlock*>& blocks) {
 
 void QxReadBlocks(std::istream& in, CQxPtrList<CQxAcBlock*>* blocks) {
   uint32_t count = 0;
-  if (!QxReadU32(in, &count)) return;
-  if (!QxStreamCanHold(in, count, kMinBlockRecordBytes)) {
-    in.setstate(std::ios::failbit);
-    return;
-  }
+  if (!QxReadCount(in, UINT32_MAX, kMinBlockRecordBytes, &count)) return;
   for (uint32_t i = 0; i < count; ++i) {
     CQxAcBlock* block = nullptr;
     if (!(in >> block)) return;
