@@ -26,17 +26,18 @@ std::string LemmoraResultName(int result) {
   return std::to_string(result);
 }
 
-ScratchFolder::ScratchFolder() {
-  const CQxString unique = QxGetTempFileName(CQxString());
-  EXPECT_FALSE(unique.IsEmpty());
-  DeleteFileA(unique.GetText());
-  EXPECT_TRUE(CreateDirectoryA(unique.GetText(), nullptr)) << unique.GetText();
-  m_folder = unique.str();
+// The unique temporary file stays while the folder lives, so that no other process is given its
+// name, and the folder takes that name with ".d" added.
+ScratchFolder::ScratchFolder() : m_reservation(QxGetTempFileName(CQxString()).str()) {
+  EXPECT_FALSE(m_reservation.empty());
+  m_folder = m_reservation + ".d";
+  EXPECT_TRUE(CreateDirectoryA(m_folder.c_str(), nullptr)) << m_folder;
 }
 
 ScratchFolder::~ScratchFolder() {
   LemmoraFree();  // the open lexicon keeps its file open
   CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+  DeleteFileA(m_reservation.c_str());
 }
 
 std::string ScratchFolder::PathOf(const std::string& file_name) const { return m_folder + "\\" + file_name; }

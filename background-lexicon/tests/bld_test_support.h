@@ -26,7 +26,8 @@ class ScratchFolder {
   const std::string& Folder() const { return m_folder; }
 
  private:
-  std::string m_folder;  // without trailing backslash
+  std::string m_reservation;  // the unique temporary file the folder is named after
+  std::string m_folder;       // without trailing backslash
 };
 
 // The entry list of a found word read back from a look-up buffer: the strings up to the first empty slot.
