@@ -21,16 +21,6 @@ CQxAcAdaptMapParam::CQxAcAdaptMapParam(const CQxAcousticalAcTimeAlignParameters&
 
 CQxAcAdaptMapParam::~CQxAcAdaptMapParam() = default;
 
-CQxAcAdaptMapParam& CQxAcAdaptMapParam::operator=(const CQxAcAdaptMapParam& other) {
-  if (&other == this) return *this;
-  m_alpha = other.m_alpha;
-  m_max_hit_count = other.m_max_hit_count;
-  m_sil_alpha = other.m_sil_alpha;
-  m_sil_max_hit_count = other.m_sil_max_hit_count;
-  m_time_align = other.m_time_align;
-  return *this;
-}
-
 std::ostream& CQxAcAdaptMapParam::Write(std::ostream& out) const {
   QxWriteRecordHeader(out, kForm);
   QxWriteU32(out, m_max_hit_count);

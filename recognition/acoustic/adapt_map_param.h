@@ -23,7 +23,7 @@ class CQxAcAdaptMapParam : public CQxAcParametersBase {
   std::istream& Read(std::istream& in) override;
   std::ostream& Write(std::ostream& out) const override;
 
-  virtual CQxAcAdaptMapParam& operator=(const CQxAcAdaptMapParam& other);
+  virtual CQxAcAdaptMapParam& operator=(const CQxAcAdaptMapParam& other) = default;
   virtual const double& Alpha() const { return m_alpha; }
   virtual double& Alpha() { return m_alpha; }
   virtual const uint32_t& MaxHitCount() const { return m_max_hit_count; }

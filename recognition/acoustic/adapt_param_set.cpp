@@ -11,11 +11,6 @@ constexpr QxRecordForm kForm = {"AcAdaptation", 1, 1, 0, "Read", "CQxAcAdaptPara
 
 CQxAcAdaptParamSet::~CQxAcAdaptParamSet() = default;
 
-CQxAcAdaptParamSet& CQxAcAdaptParamSet::operator=(const CQxAcAdaptParamSet& other) {
-  m_map_param = other.m_map_param;
-  return *this;
-}
-
 std::ostream& CQxAcAdaptParamSet::Write(std::ostream& out) const {
   QxWriteRecordHeader(out, kForm);
   return m_map_param.Write(out);

@@ -18,7 +18,7 @@ class CQxAcAdaptParamSet : public CQxAcParametersBase {
   std::istream& Read(std::istream& in) override;
   std::ostream& Write(std::ostream& out) const override;
 
-  virtual CQxAcAdaptParamSet& operator=(const CQxAcAdaptParamSet& other);
+  virtual CQxAcAdaptParamSet& operator=(const CQxAcAdaptParamSet& other) = default;
   virtual const CQxAcAdaptMapParam& MapParam() const { return m_map_param; }
   virtual CQxAcAdaptMapParam& MapParam() { return m_map_param; }
 

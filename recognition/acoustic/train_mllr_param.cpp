@@ -22,19 +22,6 @@ CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameter
 
 CQxAcTrainMllrParam::~CQxAcTrainMllrParam() = default;
 
-CQxAcTrainMllrParam& CQxAcTrainMllrParam::operator=(const CQxAcTrainMllrParam& other) {
-  if (&other == this) return *this;
-  m_alpha = other.m_alpha;
-  m_threshold = other.m_threshold;
-  m_iterations = other.m_iterations;
-  m_do_map = other.m_do_map;
-  m_use_phonetic_tree = other.m_use_phonetic_tree;
-  m_map_param = other.m_map_param;
-  m_tree = other.m_tree;
-  m_time_align = other.m_time_align;
-  return *this;
-}
-
 std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   QxWriteRecordHeader(out, kForm);
   QxWriteU32(out, m_do_map);

@@ -24,7 +24,7 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   CQxAcTrainMllrParam(const CQxAcTrainMllrParam&) = default;
   ~CQxAcTrainMllrParam() override;
   // Copies every field, the tree deeply.
-  CQxAcTrainMllrParam& operator=(const CQxAcTrainMllrParam& other);
+  CQxAcTrainMllrParam& operator=(const CQxAcTrainMllrParam& other) = default;
   // Another data name or version: failbit and CQxSeriousException (0, "Read", "CQxAcTrainMllrParam",
   // "", ""); the embedded records throw their own. A short stream keeps the fields read before.
   std::istream& Read(std::istream& in) override;
