@@ -24,8 +24,7 @@ int CQxRecogniserIterator::IsEndOfList() const {
 template <class LexIter>
 bool CQxRecogniserIterator::SettleOn(LexIter& words) {
   for (; words.IsValid(); ++words, m_variant = 0) {
-    m_variant_count = words.NumberVariants();
-    if (m_variant < m_variant_count) return true;
+    if (m_variant < words.NumberVariants()) return true;
   }
   return false;
 }

@@ -42,7 +42,6 @@ class CQxRecogniserIterator : public CQxObject {
   CQxShortLexIter m_short_words;
   bool m_short_not_started = true;
   uint16_t m_variant = 0;
-  uint16_t m_variant_count = 0;
   CQxRecogniserData m_data;
 };
 
