@@ -51,11 +51,6 @@ uint16_t CQxBatchAdaptor::LexiconCheck(const CQxGrapheme& spelling) const {
   return m_lexicon.GetUserLexicon()->GetCtxEntryID(spelling);
 }
 
-long CQxBatchAdaptor::AdaptWord(const CQxGrapheme& spelling, const CQxPhonemeSequenceList& transcriptions,
-                                uint16_t& id) {
-  return m_lexicon.GetUserLexicon()->AddLexiconEntry(spelling, transcriptions, id);
-}
-
 long CQxBatchAdaptor::AdaptLanguageModel(const unsigned short& id) {
   CQxWordIdList one;
   one.Append(id);

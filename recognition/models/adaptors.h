@@ -65,7 +65,6 @@ class CQxBatchAdaptor : public CQxAdaptor {
   ~CQxBatchAdaptor() override;
 
   uint16_t LexiconCheck(const CQxGrapheme& spelling) const override;
-  long AdaptWord(const CQxGrapheme& spelling, const CQxPhonemeSequenceList& transcriptions, uint16_t& id) override;
   long AdaptLanguageModel(const unsigned short& id) override;
   // Counts the text (without command words, gaps breaking the bigram chain, words of a class under
   // the class id) in one user-model session and records the words' use. 2041, 2010 (more than
