@@ -4,18 +4,14 @@
 #include "recognition/lexica/lexicon_interface.h"
 
 CQxFlipFlopLanguageModelInterface::CQxFlipFlopLanguageModelInterface()
-    : m_flip_flop_artificial_begin(ARTIFICIALBEGIN_ID) {
-  SetPenaltyValues(20, 1000, 20, 1000, 1);
-}
+    : m_flip_flop_artificial_begin(ARTIFICIALBEGIN_ID) {}
 
 CQxFlipFlopLanguageModelInterface::CQxFlipFlopLanguageModelInterface(const CQxLogLanguageModel& initial,
                                                                      CQxUserLanguageModel& user,
                                                                      CQxShortTermLanguageModel& short_term,
                                                                      const CQxLexiconInterface& lexicon)
     : CQxLanguageModelInterface(initial, user, short_term, lexicon),
-      m_flip_flop_artificial_begin(lexicon.GetArtificialBegin()) {
-  SetPenaltyValues(20, 1000, 20, 1000, 1);
-}
+      m_flip_flop_artificial_begin(lexicon.GetArtificialBegin()) {}
 
 CQxFlipFlopLanguageModelInterface::~CQxFlipFlopLanguageModelInterface() = default;
 

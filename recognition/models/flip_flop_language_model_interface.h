@@ -35,7 +35,7 @@ class CQxFlipFlopLanguageModelInterface : public CQxLanguageModelInterface {
   uint16_t m_valid_unigram = 20;
   uint16_t m_invalid_unigram = 1000;
   uint32_t m_iterations = 1;
-  uint16_t m_step = 0;
+  uint16_t m_step = 980;  // (1000 - 20) / 1, as SetNumberOfIterations gives for the defaults
   uint16_t m_flip_flop_artificial_begin;
 };
 
