@@ -55,10 +55,7 @@ long CQxLanguageModelInterface::SetWeightFunctionConstants(uint32_t saturation_c
 void CQxLanguageModelInterface::SetCache() {
   m_cache.reset();
   m_cache.reset(new CQxCacheContainer(1));
-  if (m_user != nullptr) {
-    m_user->DetachLanguageModelInterface();
-    m_user->AttachLanguageModelInterface(this);
-  }
+  if (m_user != nullptr) m_user->AttachLanguageModelInterface(this);
 }
 
 void CQxLanguageModelInterface::ResetArtificialBegin() {
