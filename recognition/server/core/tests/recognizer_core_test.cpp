@@ -72,7 +72,9 @@ class SyntheticTask {
     return frames;
   }
 
-  void Init(CQxRecognizerCore& core) {
+  // Binds a core (or a core library's wrapper) to the task.
+  template <class Core>
+  void Init(Core& core) {
     core.Init(tree, *models.references, language_model, *models.symbols, 0xFFFF, ARTIFICIALBEGIN_ID, SILENCE_ID, NO_ID);
   }
 
@@ -102,8 +104,7 @@ TEST(RecognizerCoreLibraries, DecodeTheSyntheticTaskWithAndWithoutTheFastBuild) 
     CQxRecognizerCoreWrapper core(library);
     core.Install(CQxRecognizerParameters::Defaults());
     core.SetArtificialBegin(ARTIFICIALBEGIN_ID);
-    core.Init(task.tree, *task.models.references, task.language_model, *task.models.symbols, 0xFFFF,
-              ARTIFICIALBEGIN_ID, SILENCE_ID, NO_ID);
+    task.Init(core);
     for (const auto& spoken : kUtterances) {
       SCOPED_TRACE(spoken.size());
       core.SetArtificialBegin(ARTIFICIALBEGIN_ID);
