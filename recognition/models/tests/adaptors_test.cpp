@@ -73,9 +73,7 @@ TEST_F(AdaptorTest, RefusalsWithoutModelOrWithTooLongTexts) {
 TEST_F(AdaptorTest, OnlineCountsShortTermUnigrams) {
   ctx.short_term.SetCtxtRange(0xFC00, 0xFFFE);
   CQxOnlineAdaptor adaptor(ctx.lexicon, ctx.short_term);
-  CQxPhonemeSequenceList variants;
-  const signed char code = 7;
-  variants.AppendCopy(CQxPhonemeSequence(&code, 1));
+  const CQxPhonemeSequenceList variants = LmContext::OnePhoneme(7);
   uint16_t id = 0;
   ASSERT_EQ(adaptor.AdaptWord("zyx", variants, id), 0);
   EXPECT_GE(id, 0xFC00);
@@ -108,9 +106,7 @@ TEST_F(AdaptorTest, EndToEndTextToPenalties) {
   EXPECT_EQ(ctx.user.GetNgram(a, b).Count(), 100u);
 
   CQxOnlineAdaptor online(ctx.lexicon, lm);
-  CQxPhonemeSequenceList variants;
-  const signed char code = 7;
-  variants.AppendCopy(CQxPhonemeSequence(&code, 1));
+  const CQxPhonemeSequenceList variants = LmContext::OnePhoneme(7);
   uint16_t id = 0;
   ASSERT_EQ(online.AdaptWord("newword", variants, id), 0);
   ASSERT_EQ(online.AdaptLanguageModel(id), 0);

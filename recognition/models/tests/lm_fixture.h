@@ -27,13 +27,17 @@ class LmContext {
 
   LmContext() { lexicon.AttachSTLexicon(&short_term_lexicon); }
 
+  // A single pronunciation of a single phoneme.
+  static CQxPhonemeSequenceList OnePhoneme(signed char code) {
+    CQxPhonemeSequenceList variants;
+    variants.AppendCopy(CQxPhonemeSequence(&code, 1));
+    return variants;
+  }
+
   // Adds a word with a one-phoneme transcription; class_id 0 for none.
   uint16_t AddWord(const std::string& spelling, uint16_t class_id = 0) {
-    CQxPhonemeSequenceList variants;
-    const signed char code = 5;
-    variants.AppendCopy(CQxPhonemeSequence(&code, 1));
     uint16_t id = 0;
-    EXPECT_EQ(user_lexicon.AddEntry(id, spelling.c_str(), variants, class_id), 0) << spelling;
+    EXPECT_EQ(user_lexicon.AddEntry(id, spelling.c_str(), OnePhoneme(5), class_id), 0) << spelling;
     return id;
   }
 
