@@ -1,5 +1,7 @@
 #include "recognition/models/phoneme_language_model.h"
 
+#include <vector>
+
 #include "platform/basalk/exceptions.h"
 #include "recognition/lexica/grapheme.h"
 #include "recognition/lexica/user_lex_iter.h"
@@ -58,8 +60,7 @@ bool CQxPhonemeLanguageModel::BuildPhonemeLexicon() {
 
 unsigned long CQxPhonemeLanguageModel::GenerateLM() {
   if (!BuildPhonemeLexicon()) return 0;
-  m_uniform.clear();
-  m_context.clear();
+  std::vector<CIdAndPhonemeSeq> uniform, context;
   const signed char silence = CQxPhonemeInventory::GetSilencePhonemeID(), word_break = CQxPhonemeInventory::WordBreak();
   StartSession();
   for (CQxUserLexIter it(&m_lexicon); it.IsValid(); ++it) {
@@ -67,33 +68,33 @@ unsigned long CQxPhonemeLanguageModel::GenerateLM() {
     m_lexicon.GetPhoneticTranscription(transcription, *it, 0);
     CIdAndPhonemeSeq record{*it, transcription.Get(0), transcription.Get(1), transcription.Get(2)};
     if (record.IsUniform()) {
-      m_uniform.push_back(record);
+      uniform.push_back(record);
     } else {
       record.MapSilence(silence, word_break);
-      m_context.push_back(record);
+      context.push_back(record);
     }
   }
-  for (const auto* list : {&m_uniform, &m_context}) {
+  for (const auto* list : {&uniform, &context}) {
     for (const CIdAndPhonemeSeq& r : *list) IncreaseUnigramCount(r.id, 1);
   }
   const uint16_t begin = m_lexicon.GetArtificialBegin();
   IncreaseUnigramCount(begin, 1);
   IncreaseBigramCount(begin, m_silence_word, 1);
-  for (size_t i = 0; i < m_uniform.size(); ++i) {
-    IncreaseBigramCount(m_uniform[i].id, m_uniform[i].id, 1);
-    for (size_t j = i + 1; j < m_uniform.size(); ++j) {
-      IncreaseBigramCount(m_uniform[i].id, m_uniform[j].id, 1);
-      IncreaseBigramCount(m_uniform[j].id, m_uniform[i].id, 1);
+  for (size_t i = 0; i < uniform.size(); ++i) {
+    IncreaseBigramCount(uniform[i].id, uniform[i].id, 1);
+    for (size_t j = i + 1; j < uniform.size(); ++j) {
+      IncreaseBigramCount(uniform[i].id, uniform[j].id, 1);
+      IncreaseBigramCount(uniform[j].id, uniform[i].id, 1);
     }
   }
-  for (size_t i = 0; i < m_context.size(); ++i) {
-    const CIdAndPhonemeSeq& u = m_context[i];
+  for (size_t i = 0; i < context.size(); ++i) {
+    const CIdAndPhonemeSeq& u = context[i];
     auto link = [&](const CIdAndPhonemeSeq& v) {
       if (u.MayBeFollowedBy(v, word_break)) IncreaseBigramCount(u.id, v.id, 1);
       if (v.MayBeFollowedBy(u, word_break)) IncreaseBigramCount(v.id, u.id, 1);
     };
-    for (const CIdAndPhonemeSeq& v : m_uniform) link(v);
-    for (size_t j = i + 1; j < m_context.size(); ++j) link(m_context[j]);
+    for (const CIdAndPhonemeSeq& v : uniform) link(v);
+    for (size_t j = i + 1; j < context.size(); ++j) link(context[j]);
   }
   FinishSession();
   return 1;

@@ -7,7 +7,6 @@
 #define RECOGNITION_MODELS_PHONEME_LANGUAGE_MODEL_H
 
 #include <cstdint>
-#include <vector>
 
 #include "platform/basalk/qx_string.h"
 #include "platform/lautmark/phoneme_inventory.h"
@@ -47,8 +46,6 @@ class CQxPhonemeLanguageModel : public CQxUserLanguageModel {
   const CQxPhonemeInventory& m_phonemes;
   CQxUserLexicon m_lexicon;
   uint16_t m_silence_word = 0;
-  std::vector<CIdAndPhonemeSeq> m_uniform;
-  std::vector<CIdAndPhonemeSeq> m_context;
 };
 
 #endif  // RECOGNITION_MODELS_PHONEME_LANGUAGE_MODEL_H
