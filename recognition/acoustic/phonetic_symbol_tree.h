@@ -52,10 +52,7 @@ class CQxPhSymbolTree : public CQxTreeBase<Symbol> {
   CQxPhSymbolTree() = default;
   CQxPhSymbolTree(const CQxPhSymbolTree& other) = default;
   ~CQxPhSymbolTree() override;
-  CQxPhSymbolTree& operator=(const CQxPhSymbolTree& other) {
-    CQxTreeBase<Symbol>::operator=(other);
-    return *this;
-  }
+  CQxPhSymbolTree& operator=(const CQxPhSymbolTree& other) = default;
 
   // Makes node the root, replacing (and freeing) the tree; the tree owns it from now on.
   void SetRoot(Node<Symbol>* node);
