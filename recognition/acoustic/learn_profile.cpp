@@ -129,12 +129,9 @@ std::ostream& operator<<(std::ostream& out, const CQxAtrLearnProfile& p) {
 std::istream& operator>>(std::istream& in, CQxAtrLearnProfile& p) {
   QxReadRecordHeader(in, kForm);
   uint32_t n = 0;
-  if (!QxReadU32(in, &n)) return in;
-  // Percentage n must exist: at most 499 iterations, as Init allows.
-  if (n >= kQxMaxLearnProfile) {
-    in.setstate(std::ios::failbit);
-    return in;
-  }
+  // Percentage n must exist: at most 499 iterations, as Init allows. The flags that follow are always
+  // kQxMaxLearnProfile bytes, whatever the count.
+  if (!QxReadCount(in, kQxMaxLearnProfile - 1, 0, &n)) return in;
   uint8_t flags[kQxMaxLearnProfile];
   if (!QxReadRaw(in, flags, sizeof(flags))) return in;
   p.m_nr_iterations = n;
