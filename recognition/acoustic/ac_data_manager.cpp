@@ -112,9 +112,9 @@ void CQxAcDataManager::DestroyInvalidBlocks() {
 }
 
 CQxTrainSet* CQxAcDataManager::CreateTrainSet(const CQxString& user_name, const CQxString& language) {
+  CQxBlockExcluder lock(m_lock);
   auto train_set = std::make_unique<CQxTrainSet>(user_name, language);
   CQxTrainSet* older = ResumableTrainSet(user_name, language);
-  CQxBlockExcluder lock(m_lock);
   if (older != nullptr) {
     older->TrainingCompleted();
     m_train_sets.Delete(static_cast<unsigned long>(m_train_sets.FindPointer(older)));
@@ -157,11 +157,9 @@ void CQxAcDataManager::DestroyTrainSet(CQxTrainSet* train_set) {
 }
 
 void CQxAcDataManager::RollbackTrainSet(CQxTrainSet* train_set) {
-  {
-    CQxBlockExcluder lock(m_lock);
-    for (unsigned long i = 0; i < train_set->GetNrOfBlocks(); ++i) m_block_set.AddBlock(train_set->GetPtrOfBlock(i));
-    train_set->RemoveAll();
-  }
+  CQxBlockExcluder lock(m_lock);
+  for (unsigned long i = 0; i < train_set->GetNrOfBlocks(); ++i) m_block_set.AddBlock(train_set->GetPtrOfBlock(i));
+  train_set->RemoveAll();
   DestroyTrainSet(train_set);
 }
 
