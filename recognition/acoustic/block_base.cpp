@@ -23,7 +23,6 @@ CQxBlockBase::CQxBlockBase() = default;
 CQxBlockBase::CQxBlockBase(const CQxFileName& base_file, const CQxFileName& sound_file, const CQxSoundFileInfo& info,
                            const CQxString& user_name, const CQxContextSelection& selection,
                            const CQxSymSequenceList* symbols, unsigned long copy) {
-  Init();
   m_user_name = user_name;
   m_selection = selection;
   m_base_file = base_file;
