@@ -71,8 +71,9 @@ class CQxBlockSet : public CQxObject {
   void DestroyInvalidBlocks();
 
   friend std::ostream& operator<<(std::ostream& out, const CQxBlockSet& set);
-  // Reads the counter and appends every block read; on a bad record, or one whose base name is not in
-  // the block directory, failbit is set and the blocks read before it stay.
+  // Reads the counter and appends every block read. A bad record sets failbit and no block read is
+  // kept; a block whose base name is not in the block directory sets failbit, and it and the blocks
+  // after it are dropped.
   friend std::istream& operator>>(std::istream& in, CQxBlockSet& set);
 
  protected:
