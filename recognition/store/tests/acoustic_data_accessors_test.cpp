@@ -5,16 +5,14 @@
 #include <memory>
 #include <sstream>
 
-#include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
-class AcousticDataAccessorsTest : public StoreFolderTest {
+class AcousticDataAccessorsTest : public StoreManagerTest {
  protected:
   void SetUp() override {
-    StoreFolderTest::SetUp();
-    m_store = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
+    StoreManagerTest::SetUp();
     m_data = Path("acoustic\\");
     ASSERT_TRUE(CQxFileSystemDirectory(m_data).CreateOnDisk());
     std::ostringstream wave;  // a WAVE file of 100 ms of silence
@@ -40,12 +38,11 @@ class AcousticDataAccessorsTest : public StoreFolderTest {
   }
   std::unique_ptr<CQxAcDataManager> Empty() { return Manager({}); }
 
-  std::unique_ptr<CQxPersistentDataManager> m_store;
   CQxString m_data, m_sound;
 };
 
 TEST_F(AcousticDataAccessorsTest, CreateLoadLockSaveUnlockDelete) {
-  CQxPersistentDataManager& m = *m_store;
+  CQxPersistentDataManager& m = *m_manager;
   auto read = Empty();
   EXPECT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), 7047u) << "nothing stored: a failed load";
@@ -78,7 +75,7 @@ TEST_F(AcousticDataAccessorsTest, CreateLoadLockSaveUnlockDelete) {
 }
 
 TEST_F(AcousticDataAccessorsTest, AManagerOfAnotherDirectoryIsNotLoaded) {
-  CQxPersistentDataManager& m = *m_store;
+  CQxPersistentDataManager& m = *m_manager;
   ASSERT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
   CQxAcDataManager elsewhere;
   elsewhere.Init(CQxFileName(Path("other\\")));
