@@ -14,15 +14,6 @@ class ContextsTest : public StoreOperationsTest {
   // The default selection of a new context: the context's name for lexicon and language model.
   static CQxContextSelection Own(const char* context) { return Selection(context, context, context, context); }
   static CQxContext NewContext(const char* name) { return CQxContext(name, CQxTopic("Topic"), CQxLanguage("English")); }
-  static CQxUserLexicon Lexicon(const char* spelling) {
-    CQxUserLexicon lexicon;
-    uint16_t id = 0;
-    CQxPhonemeSequenceList transcription;
-    const signed char code = 7;
-    transcription.AppendCopy(CQxPhonemeSequence(&code, 1));
-    EXPECT_EQ(lexicon.AddEntry(id, CQxGrapheme(spelling), transcription, 0), 0);
-    return lexicon;
-  }
   // What is stored for the context: text format data, initial model, lexicon, user model, bitmap.
   std::vector<unsigned long> StoredObjects(const char* context) {
     return {m_manager->ExistTextFormatData(context), m_manager->ExistInitialLanguageModel(Own(context)),
@@ -54,7 +45,7 @@ TEST_F(ContextsTest, CreateContextStoresItsObjectsAndListsItsOwnData) {
   // A bitmap file: "BM" and the rest of a 14-byte file header.
   ASSERT_EQ(QxWriteFileAtomically(Path("news.bmp"), std::string("BM\x10\0\0\0\0\0\0\0\x0e\0\0\0", 14)), 1u);
   CQxContext context = NewContext("News");
-  ASSERT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("headline"), CQxLogLanguageModel(),
+  ASSERT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon({"headline"}), CQxLogLanguageModel(),
                                      CQxUserLanguageModel(), CQxFileName(Path("news.bmp")), context,
                                      CQxLanguage("English")),
             1u)
@@ -73,7 +64,7 @@ TEST_F(ContextsTest, CreateContextStoresItsObjectsAndListsItsOwnData) {
 
   // A second context of the name is refused and changes nothing stored; a missing picture is no failure.
   CQxContext again = NewContext("News");
-  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("other"), CQxLogLanguageModel(),
+  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon({"other"}), CQxLogLanguageModel(),
                                      CQxUserLanguageModel(), CQxFileName(Path("none.bmp")), again,
                                      CQxLanguage("English")),
             0u);
@@ -82,7 +73,7 @@ TEST_F(ContextsTest, CreateContextStoresItsObjectsAndListsItsOwnData) {
   EXPECT_TRUE(StoredContexts() == contexts);
   EXPECT_EQ(StoredWords("News"), 1u);
   CQxContext sports = NewContext("Sports");
-  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("goal"), CQxLogLanguageModel(),
+  EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon({"goal"}), CQxLogLanguageModel(),
                                      CQxUserLanguageModel(), CQxFileName(Path("none.bmp")), sports,
                                      CQxLanguage("English")),
             1u);
@@ -131,7 +122,7 @@ TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
     c.inject(*m_manager);
     const std::vector<unsigned long> before = StoredObjects("News");
     CQxContext context = NewContext("News");
-    EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon("headline"), CQxLogLanguageModel(),
+    EXPECT_EQ(m_manager->CreateContext(CQxTextFormatData(), Lexicon({"headline"}), CQxLogLanguageModel(),
                                        CQxUserLanguageModel(), CQxFileName(), context, CQxLanguage("English")),
               0u);
     EXPECT_EQ(Code(), c.want_code);
@@ -151,7 +142,7 @@ TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
 TEST_F(ContextsTest, ImportContextReadsEveryFileBeforeStoringAnything) {
   const CQxFileName text_format = WriteObjectFile("frm.bin", CQxTextFormatData());
   const CQxFileName initial = WriteObjectFile("ilm.bin", CQxLogLanguageModel());
-  const CQxFileName lexicon = WriteObjectFile("ulx.bin", Lexicon("headline"));
+  const CQxFileName lexicon = WriteObjectFile("ulx.bin", Lexicon({"headline"}));
   const CQxFileName user = WriteObjectFile("ulm.bin", CQxUserLanguageModel());
   ASSERT_EQ(QxWriteFileAtomically(Path("garbage.bin"), "no lexicon here"), 1u);
   const CQxFileName missing(Path("missing.bin")), garbage(Path("garbage.bin"));

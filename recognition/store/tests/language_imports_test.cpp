@@ -37,7 +37,7 @@ class LanguageImportsTest : public StoreOperationsTest {
     Write("stt.mm", "mm data");
     Write("stt.phm", "phm data");
     Write("stt.tbl", "tbl data");
-    Write("training.lex", StreamForm(Lexicon()));
+    Write("training.lex", StreamForm(Lexicon({"hello", "world"})));
     Write("recognizer.rcg", StreamForm(CQxRecognizerParameters::Defaults()));
     m_files = {Source("female.arf"), Source("male.arf"), Source("phonemes.phi"), Source("symbols.sym"),
                Source("stt.mm"),     Source("stt.phm"),  Source("stt.tbl"),      Source("first.txt"),
@@ -52,20 +52,6 @@ class LanguageImportsTest : public StoreOperationsTest {
   }
   CQxFileName Source(const char* name) const { return CQxFileName(Path(std::string("source\\") + name)); }
 
-  static CQxUserLexicon Lexicon() {
-    CQxUserLexicon lexicon;
-    signed char code = 2;
-    for (const char* spelling : {"hello", "world"}) {
-      CQxPhonemeSequence sequence;
-      sequence.Add(&code, 1);
-      CQxPhonemeSequenceList transcriptions;
-      transcriptions.AppendCopy(sequence);
-      uint16_t id = 0;
-      EXPECT_EQ(lexicon.AddEntry(id, CQxGrapheme(spelling), transcriptions, 0), 0) << spelling;
-      ++code;
-    }
-    return lexicon;
-  }
   static CQxContextSelection Training(const char* language) {
     return CQxContextSelectionGenerator::GetInitialTrainingContextSelection(CQxLanguage(language));
   }

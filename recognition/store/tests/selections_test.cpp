@@ -21,13 +21,7 @@ class SelectionsTest : public StoreOperationsTest {
     ASSERT_EQ(m_manager->CreateUserList(users), 1u);
     ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "News", "News")), 1u);
     ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("x", "News", "News", "News")), 1u);
-    CQxUserLexicon lexicon;
-    uint16_t id = 0;
-    CQxPhonemeSequenceList transcription;
-    const signed char code = 5;
-    transcription.AppendCopy(CQxPhonemeSequence(&code, 1));
-    ASSERT_EQ(lexicon.AddEntry(id, CQxGrapheme("headline"), transcription, 0), 0);
-    ASSERT_EQ(m_manager->CreateUserLexicon(lexicon, Selection("x", "News", "News", "News")), 1u);
+    ASSERT_EQ(m_manager->CreateUserLexicon(Lexicon({"headline"}), Selection("x", "News", "News", "News")), 1u);
   }
   // What a copy under the lexicon and model names finds stored: lexicon, initial model, user model.
   std::vector<unsigned long> StoredCopies(const char* lexicon, const char* model) {

@@ -1,5 +1,5 @@
 // Fixture of the tests of the manager's high-level operations: a manager over a private folder, with
-// its protected operations opened to the tests, and builders of users, contexts and selections.
+// its protected operations opened to the tests, and builders of users, contexts, selections and lexica.
 #ifndef RECOGNITION_STORE_TESTS_STORE_OPERATIONS_FIXTURE_H
 #define RECOGNITION_STORE_TESTS_STORE_OPERATIONS_FIXTURE_H
 
@@ -52,6 +52,19 @@ class StoreOperationsTest : public StoreFolderTest {
       context.GetLexiconDataList().Add(lexicon);
     }
     return context;
+  }
+  // A user lexicon of the words, each with a one-phoneme transcription (codes 2, 3, ...).
+  static CQxUserLexicon Lexicon(std::initializer_list<const char*> spellings) {
+    CQxUserLexicon lexicon;
+    signed char code = 2;
+    for (const char* spelling : spellings) {
+      CQxPhonemeSequenceList transcription;
+      transcription.AppendCopy(CQxPhonemeSequence(&code, 1));
+      uint16_t id = 0;
+      EXPECT_EQ(lexicon.AddEntry(id, CQxGrapheme(spelling), transcription, 0), 0) << spelling;
+      ++code;
+    }
+    return lexicon;
   }
   CQxUserList StoredUsers() {
     CQxUserList users;
