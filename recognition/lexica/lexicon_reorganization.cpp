@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "containers/bigram_search.h"
 #include "recognition/lexica/user_lexicon.h"
 
 namespace {
@@ -20,31 +21,6 @@ static_assert(sizeof(ReorgElem) == 8, "ReorgElem is a packed 8-byte record");
 bool Before(const ReorgElem& a, const ReorgElem& b) {
   return a.date < b.date || (a.date == b.date && a.usage < b.usage);
 }
-
-// The place of key among elements lo..hi of a list sorted up to hi, by the four-step halving
-// search the language-model lists use; the order of equal elements depends on its exact steps.
-class CQxReorgSearch {
- public:
-  explicit CQxReorgSearch(const CQxChunkScalarValueList<ReorgElem>* list) : m_list(list) {}
-  unsigned long FindPosition(const ReorgElem& key, unsigned long lo, unsigned long hi) const {
-    const ReorgElem* e = *m_list;
-    while (lo < hi) {
-      const unsigned long mid = (lo + hi) / 2;
-      if (Before(key, e[mid])) {
-        if (mid == 0) break;
-        hi = mid - 1;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    if (Before(key, e[lo]) && lo > 0) --lo;
-    if (Before(e[lo], key)) ++lo;
-    return lo;
-  }
-
- private:
-  const CQxChunkScalarValueList<ReorgElem>* m_list;
-};
 
 int32_t SaturatedUsage(int64_t usage) {
   if (usage > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -70,11 +46,11 @@ int32_t CQxUserLexicon::ReorganizeByUsage(CQxChunkScalarValueList<uint16_t>& ids
     if (word.GetClassID() != 0 || word.GetFlags() != 0) continue;
     candidates.Append(ReorgElem{*p, word.GetDate(), SaturatedUsage(usage(*p))});
   }
-  // Insertion sort with halving search: element k finds its place among the first k.
-  const CQxReorgSearch search(&candidates);
+  // Insertion sort with the halving search of the language-model lists: element k finds its place
+  // among the first k; the order of equal elements depends on that search's exact steps.
   ReorgElem* e = candidates;
   for (unsigned long k = 1; k < candidates.Length(); ++k) {
-    const unsigned long place = search.FindPosition(e[k], 0, k);
+    const unsigned long place = QxFindSortedPosition(e, e[k], 0, k, &Before);
     if (place < k) {
       const ReorgElem moving = e[k];
       std::memmove(e + place + 1, e + place, (k - place) * sizeof(ReorgElem));
