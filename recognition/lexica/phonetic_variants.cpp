@@ -8,16 +8,10 @@
 #include <string>
 
 #include "platform/basalk/stream_io.h"
+#include "recognition/lexica/byte_fields.h"
 #include "recognition/lexica/string_scrambler.h"
 
 namespace {
-
-uint16_t ReadU16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void WriteU16At(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v & 0xFF);
-  p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-}
 
 unsigned char* Allocate(uint32_t size) {
   auto* buffer = static_cast<unsigned char*>(std::malloc(size));
@@ -27,7 +21,7 @@ unsigned char* Allocate(uint32_t size) {
 
 // Appends one entry (u16 length, codes) at p; returns the position behind it.
 unsigned char* PutEntry(unsigned char* p, const signed char* codes, uint32_t length) {
-  WriteU16At(p, length);
+  QxPutU16At(p, length);
   if (length) std::memcpy(p + 2, codes, length);
   return p + 2 + length;
 }
@@ -73,18 +67,18 @@ CQxPhoneticVariants& CQxPhoneticVariants::operator=(const CQxPhonemeSequenceList
   const unsigned long n = list.Length();
   for (unsigned long i = 0; i < n; ++i) size += 2 + SequenceLength(*list.Get(i));
   unsigned char* buffer = Allocate(size);
-  WriteU16At(buffer, n);
+  QxPutU16At(buffer, n);
   unsigned char* p = buffer + 2;
   for (unsigned long i = 0; i < n; ++i) p = PutEntry(p, SequenceCodes(*list.Get(i)), SequenceLength(*list.Get(i)));
   Replace(buffer);
   return *this;
 }
 
-uint16_t CQxPhoneticVariants::NumberVariants() const { return m_buffer ? ReadU16At(m_buffer) : 0; }
+uint16_t CQxPhoneticVariants::NumberVariants() const { return m_buffer ? QxGetU16At(m_buffer) : 0; }
 
 uint32_t CQxPhoneticVariants::EntryOffset(uint16_t i) const {
   uint32_t offset = 2;
-  for (uint16_t k = 0; k < i; ++k) offset += 2u + ReadU16At(m_buffer + offset);
+  for (uint16_t k = 0; k < i; ++k) offset += 2u + QxGetU16At(m_buffer + offset);
   return offset;
 }
 
@@ -92,7 +86,7 @@ uint32_t CQxPhoneticVariants::BinaryStoreSize() const { return m_buffer ? EntryO
 
 void CQxPhoneticVariants::operator()(const signed char*& data, uint32_t& length, uint16_t i) const {
   const uint32_t offset = EntryOffset(i);
-  length = ReadU16At(m_buffer + offset);
+  length = QxGetU16At(m_buffer + offset);
   data = reinterpret_cast<const signed char*>(m_buffer + offset + 2);
 }
 
@@ -118,7 +112,7 @@ int CQxPhoneticVariants::Find(uint16_t& i, const CQxPhonemeSequence& seq) const 
   const uint32_t length = SequenceLength(seq);
   uint32_t offset = 2;
   for (uint16_t k = 0; k < n; ++k) {
-    const uint32_t m = ReadU16At(m_buffer + offset);
+    const uint32_t m = QxGetU16At(m_buffer + offset);
     if (m == length && (m == 0 || std::memcmp(m_buffer + offset + 2, SequenceCodes(seq), m) == 0)) {
       i = k;
       return 1;
@@ -134,7 +128,7 @@ void CQxPhoneticVariants::Append(const CQxPhonemeSequence& seq) {
   unsigned char* buffer = Allocate(old_size + 2 + length);
   if (m_buffer)
     std::memcpy(buffer, m_buffer, old_size);
-  WriteU16At(buffer, NumberVariants() + 1u);
+  QxPutU16At(buffer, NumberVariants() + 1u);
   PutEntry(buffer + old_size, SequenceCodes(seq), length);
   Replace(buffer);
 }
@@ -142,11 +136,11 @@ void CQxPhoneticVariants::Append(const CQxPhonemeSequence& seq) {
 void CQxPhoneticVariants::Delete(uint16_t i) {
   const uint32_t size = BinaryStoreSize();
   const uint32_t begin = EntryOffset(i);
-  const uint32_t end = begin + 2 + ReadU16At(m_buffer + begin);
+  const uint32_t end = begin + 2 + QxGetU16At(m_buffer + begin);
   unsigned char* buffer = Allocate(size - (end - begin));
   std::memcpy(buffer, m_buffer, begin);
   std::memcpy(buffer + begin, m_buffer + end, size - end);
-  WriteU16At(buffer, NumberVariants() - 1u);
+  QxPutU16At(buffer, NumberVariants() - 1u);
   Replace(buffer);
 }
 
@@ -155,7 +149,7 @@ void CQxPhoneticVariants::Change(int i, const CQxPhonemeSequence& seq) {
   if (i < 0 || i >= n) return;
   const uint32_t size = BinaryStoreSize();
   const uint32_t begin = EntryOffset(static_cast<uint16_t>(i));
-  const uint32_t end = begin + 2 + ReadU16At(m_buffer + begin);
+  const uint32_t end = begin + 2 + QxGetU16At(m_buffer + begin);
   const uint32_t length = SequenceLength(seq);
   unsigned char* buffer = Allocate(size - (end - begin) + 2 + length);
   std::memcpy(buffer, m_buffer, begin);
@@ -168,7 +162,7 @@ void CQxPhoneticVariants::ScrambleEntries() {
   const uint16_t n = NumberVariants();
   uint32_t offset = 2;
   for (uint16_t k = 0; k < n; ++k) {
-    const uint32_t m = ReadU16At(m_buffer + offset);
+    const uint32_t m = QxGetU16At(m_buffer + offset);
     ScrambleBuffer(reinterpret_cast<char*>(m_buffer + offset + 2), m);
     offset += 2 + m;
   }
@@ -179,11 +173,11 @@ void CQxPhoneticVariants::Decrypt() { ScrambleEntries(); }
 
 uint32_t CQxPhoneticVariants::MeasureBuffer(const unsigned char* bytes, uint32_t available) {
   if (available < 2) return 0;
-  const uint16_t n = ReadU16At(bytes);
+  const uint16_t n = QxGetU16At(bytes);
   uint32_t offset = 2;
   for (uint16_t k = 0; k < n; ++k) {
     if (available - offset < 2) return 0;
-    const uint32_t m = ReadU16At(bytes + offset);
+    const uint32_t m = QxGetU16At(bytes + offset);
     if (available - offset - 2 < m) return 0;
     offset += 2 + m;
   }
@@ -203,7 +197,7 @@ std::istream& operator>>(std::istream& in, CQxPhoneticVariants& v) {
   uint16_t n = 0;
   if (!QxReadU16(in, &n)) return in;
   std::string bytes(2, '\0');
-  WriteU16At(reinterpret_cast<unsigned char*>(bytes.data()), n);
+  QxPutU16At(reinterpret_cast<unsigned char*>(bytes.data()), n);
   for (uint16_t k = 0; k < n; ++k) {
     uint16_t m = 0;
     std::string codes;

@@ -6,18 +6,12 @@
 #include <new>
 #include <ostream>
 
+#include "recognition/lexica/byte_fields.h"
+
 namespace {
 
 constexpr const char* kClassName = "CQxShortTermLexicon";
 constexpr unsigned long kIndexGrowth = 100;
-
-uint32_t GetU32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void SetU32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
 
 [[noreturn]] void Fail(int32_t code) { throw CQxSeriousException(code, "Load", kClassName, "", ""); }
 
@@ -77,9 +71,9 @@ void CQxShortTermLexicon::DeleteEntry(uint16_t id) {
 int32_t CQxShortTermLexicon::Save(std::ostream& out) const {
   unsigned char header[256];
   std::memcpy(header, m_header, sizeof(header));
-  SetU32(header, kMagic);
-  SetU32(header + 4, kFormat);
-  SetU32(header + 8, m_index->Length());
+  QxPutU32At(header, kMagic);
+  QxPutU32At(header + 4, kFormat);
+  QxPutU32At(header + 8, m_index->Length());
   out.write(reinterpret_cast<const char*>(header), sizeof(header));
   for (CQxConstWordIterator<CQxLexiconWord> it = Begin(); it != End(); ++it) out << *it;
   return out ? LEX_OK : LEX_WRITE_FAILURE;
@@ -89,13 +83,13 @@ int32_t CQxShortTermLexicon::Load(std::istream& in) {
   Clear();
   if (!QxReadRaw(in, m_header, sizeof(m_header))) return LEX_READ_FAILURE;
   int32_t code = LEX_OK;
-  if (GetU32(m_header) != kMagic) {
+  if (QxGetU32At(m_header) != kMagic) {
     code = LEX_WRONG_MAGIC;
-  } else if (GetU32(m_header + 4) != kFormat) {
+  } else if (QxGetU32At(m_header + 4) != kFormat) {
     code = LEX_UNKNOWN_FORMAT;
   } else {
     try {
-      const uint32_t n = GetU32(m_header + 8);
+      const uint32_t n = QxGetU32At(m_header + 8);
       if (n > kQxMaxShortTermWords) Fail(LEX_INCONSISTENT_FILE);
       for (uint32_t i = 0; i < n; ++i) {
         auto word = std::unique_ptr<CQxLexiconWord>(new (std::nothrow) CQxLexiconWord());

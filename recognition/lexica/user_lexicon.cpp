@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "recognition/lexica/byte_fields.h"
+
 namespace {
 
 constexpr const char* kClassName = "CQxUserLexicon";
@@ -14,14 +16,9 @@ constexpr unsigned long kDeletionIndexGrowth = 1024;
 
 }  // namespace
 
-uint32_t CQxUserLexicon::Header::Get(uint32_t offset) const {
-  return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
-         (static_cast<uint32_t>(bytes[offset + 3]) << 24);
-}
+uint32_t CQxUserLexicon::Header::Get(uint32_t offset) const { return QxGetU32At(bytes + offset); }
 
-void CQxUserLexicon::Header::Set(uint32_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
-}
+void CQxUserLexicon::Header::Set(uint32_t offset, uint32_t value) { QxPutU32At(bytes + offset, value); }
 
 CQxUserLexicon::CQxUserLexicon()
     : CQxCtxLexicon(kQxFirstWordID, kQxFirstShortTermID, kQxMaxUserWords, kMainIndexGrowth),

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "recognition/lexica/byte_fields.h"
 #include "recognition/lexica/string_scrambler.h"
 #include "recognition/lexica/user_lexicon.h"
 
@@ -21,11 +22,6 @@ constexpr uint32_t kOldestFormat = 0x10000, kPlainFormat = 0x20000, kScrambledFo
 
 [[noreturn]] void Fail(int32_t code, const char* function = "Load") {
   throw CQxSeriousException(code, function, "CQxUserLexicon", "", "");
-}
-
-uint16_t U16At(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32At(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Raw block from the C heap that the pool takes over; freed here unless released.
@@ -198,7 +194,7 @@ int32_t CQxUserLexicon::LoadBody(std::istream& in, bool scrambled) {
     for (uint32_t i = 0; i < n; ++i, record += kRecordSize) {
       // Every buffer must lie within its section before it is used.
       if (spelling_size - spelling_cursor < 3) Fail(LEX_INCONSISTENT_FILE);
-      const uint32_t length = U16At(spelling_bytes + spelling_cursor);
+      const uint32_t length = QxGetU16At(spelling_bytes + spelling_cursor);
       if (spelling_size - spelling_cursor - 3 < length || spelling_bytes[spelling_cursor + 2 + length] != 0)
         Fail(LEX_INCONSISTENT_FILE);
       const uint32_t variants_size = CQxPhoneticVariants::MeasureBuffer(
@@ -206,9 +202,9 @@ int32_t CQxUserLexicon::LoadBody(std::istream& in, bool scrambled) {
       if (variants_size == 0) Fail(LEX_INCONSISTENT_FILE);
 
       CQxLexiconWord& word = m_pool->Word(i);
-      const uint16_t id = U16At(record);
-      word.SetDate(U16At(record + 2));
-      word.SetPackedWord(U32At(record + 4));
+      const uint16_t id = QxGetU16At(record);
+      word.SetDate(QxGetU16At(record + 2));
+      word.SetPackedWord(QxGetU32At(record + 4));
       m_pool->Lend(i, spelling_cursor, transcription_cursor);
       if (scrambled) UnscrambleBuffer(reinterpret_cast<char*>(spelling_bytes + spelling_cursor + 2), length);
       spelling_cursor += length + 3;
