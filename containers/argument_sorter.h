@@ -109,22 +109,22 @@ class CQxArgumentSorter : public CQxObject {
     return position < m_count && !m_compare(key, m_map(m_ids[position]));
   }
   void GrowWhenFull() {
-    if (m_count < m_capacity) return;
-    std::unique_ptr<TArg[]> grown(new TArg[m_capacity + m_growth]);
-    std::copy(m_ids.get(), m_ids.get() + m_count, grown.get());
-    m_ids = std::move(grown);
-    m_capacity += m_growth;
+    if (m_count >= m_capacity) Resize(m_capacity + m_growth);
   }
   void ShrinkWhenSparse() {
     if (m_count + m_growth > m_capacity) return;
     if (m_count == 0) {
       RemoveAll();
-      return;
+    } else {
+      Resize(m_capacity - m_growth);
     }
-    std::unique_ptr<TArg[]> shrunk(new TArg[m_capacity - m_growth]);
-    std::copy(m_ids.get(), m_ids.get() + m_count, shrunk.get());
-    m_ids = std::move(shrunk);
-    m_capacity -= m_growth;
+  }
+  // Moves the entries into a new array of the given capacity (not below the count).
+  void Resize(unsigned long capacity) {
+    std::unique_ptr<TArg[]> resized(new TArg[capacity]);
+    std::copy(m_ids.get(), m_ids.get() + m_count, resized.get());
+    m_ids = std::move(resized);
+    m_capacity = capacity;
   }
 
   std::unique_ptr<TArg[]> m_ids;
