@@ -14,6 +14,13 @@ constexpr unsigned long kDeletionIndexGrowth = 1024;
   throw CQxWarningException(code, function, class_name, "", "");
 }
 
+// No word has a class (ids 0-255 stand for themselves) and no class has words.
+void ResetClassTables(uint8_t* class_table, uint16_t* class_counts) {
+  std::memset(class_table, 0, 65536);
+  for (int i = 0; i < 256; ++i) class_table[i] = static_cast<uint8_t>(i);
+  std::memset(class_counts, 0, 256 * sizeof(uint16_t));
+}
+
 }  // namespace
 
 uint32_t CQxUserLexicon::Header::Get(uint32_t offset) const { return QxGetU32At(bytes + offset); }
@@ -32,9 +39,7 @@ CQxUserLexicon::CQxUserLexicon()
           std::make_unique<CQxSpellingIndex>(CQxIDGraphemeMap<CQxLexiconWord>(m_words.get()), 0, kDeletionIndexGrowth)) {
   if (!m_class_table || !m_class_counts)
     throw CQxSeriousException(LEX_MEMORY_EXHAUSTED, "CQxUserLexicon", "CQxUserLexcion", "", "");
-  std::memset(m_class_table.get(), 0, 65536);
-  for (int i = 0; i < 256; ++i) m_class_table[i] = static_cast<uint8_t>(i);
-  std::memset(m_class_counts.get(), 0, 256 * sizeof(uint16_t));
+  ResetClassTables(m_class_table.get(), m_class_counts.get());
 }
 
 CQxUserLexicon::CQxUserLexicon(const CQxUserLexicon& other) : CQxUserLexicon() { *this = other; }
@@ -60,9 +65,7 @@ void CQxUserLexicon::Clear() {
   m_index->Empty();
   m_deletion_index->Empty();
   m_classes->DeleteAll();
-  std::memset(m_class_table.get(), 0, 65536);
-  for (int i = 0; i < 256; ++i) m_class_table[i] = static_cast<uint8_t>(i);
-  std::memset(m_class_counts.get(), 0, 256 * sizeof(uint16_t));
+  ResetClassTables(m_class_table.get(), m_class_counts.get());
   m_header = Header();
 }
 
