@@ -98,13 +98,8 @@ int32_t CQxShortTermLexicon::Load(std::istream& in) {
         const uint16_t id = word->GetCtxEntryID();
         if (!m_words->IsIDInRange(id)) Fail(LEX_ID_INVALID);
         if (!m_words->IsFreeID(id)) Fail(LEX_INCONSISTENT_FILE);
-        m_words->SetID(id, word.get());
-        CQxLexiconWord* raw = word.release();
-        if (!m_index->InsertBack(id)) {
-          m_words->FreeID(id);
-          delete raw;
-          Fail(LEX_INCONSISTENT_FILE);  // the file must be strictly in spelling order
-        }
+        m_words->SetID(id, word.release());  // from here Clear deletes it
+        if (!m_index->InsertBack(id)) Fail(LEX_INCONSISTENT_FILE);  // the file must be strictly in spelling order
       }
     } catch (const CQxException& e) {
       code = static_cast<int32_t>(e.GetErrorCode());
