@@ -86,7 +86,7 @@ class CQxIncMemoryManager : public CQxMemoryManager<T> {
     if (rest > 0) Free(block + runs * n, rest);
   }
   void ReleaseLongArrays() {
-    for (unsigned long length = MaxLength(); length >= std::max(m_block_size, 1ul) && length > 0; --length) {
+    for (unsigned long length = MaxLength(); length >= std::max(m_block_size, 1ul); --length) {
       while (m_heads[length] != nullptr) std::free(QxPopFreeArray<T>(&m_heads[length]));
     }
   }
