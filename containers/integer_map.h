@@ -9,6 +9,7 @@
 #define CONTAINERS_INTEGER_MAP_H
 
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 #include <vector>
 
@@ -33,7 +34,7 @@ class CQxIntegerMap : public CQxObject {
 
   static unsigned long BucketCount(unsigned int requested) {
     unsigned long i = 0;
-    while (i < 14 && kSizes[i] < requested) ++i;
+    while (i + 1 < std::size(kSizes) && kSizes[i] < requested) ++i;
     return kSizes[i] > requested ? kSizes[i] : requested;
   }
 
