@@ -161,7 +161,7 @@ void SystemBroker::StartServerOnDemand(CQxMessage& message, Lock& lock) {
 bool SystemBroker::StartStoredServer(const CQxString& name, Lock& lock, unsigned long* process_id) {
   CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
   CQxString command_line;
-  if (!OpenBrokerKey(&root, &broker, 0) || !broker.OpenSubKey(kServersKey, servers, 0) ||
+  if (!OpenBrokerKey(&root, &broker, 0) || !broker.OpenSubKey(kQxBrokerServersKey, servers, 0) ||
       !servers.GetValue(name, command_line) || command_line.IsEmpty())
     return false;
   // The started server registers while the lock is free.
@@ -169,7 +169,7 @@ bool SystemBroker::StartStoredServer(const CQxString& name, Lock& lock, unsigned
   *process_id = m_channels->StartProcess(command_line, kBrokerStartTimeoutMs);
   if (*process_id != 0) {
     CQxRegistryKey processes;
-    if (broker.OpenSubKey(kProcessesKey, processes, 1))
+    if (broker.OpenSubKey(kQxBrokerProcessesKey, processes, 1))
       processes.SetValue(name, command_line + CQxString(";") + CQxString(std::to_string(*process_id)));
   }
   lock.Acquire(kQxInfinite);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 bool OpenBrokerKey(CQxRegistryKey* root, CQxRegistryKey* broker, int create) {
-  return root->IsOpen() && root->OpenSubKey(kBrokerKey, *broker, create);
+  return root->IsOpen() && root->OpenSubKey(kQxBrokerKey, *broker, create);
 }
 
 unsigned long BrokerSettings::ClampWatchDogPeriod(unsigned long stored_ms) {

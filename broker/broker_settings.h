@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/basalk.h"
+#include "platform/telvancore/broker_registry.h"
 
-inline constexpr const char* kBrokerKey = "Broker";
 inline constexpr const char* kServerManager95Value = "ServerManager95";
 inline constexpr const char* kServerManagerNTValue = "ServerManagerNT";
 inline constexpr const char* kDumpMessagesValue = "Dump_Messages";
@@ -18,8 +18,6 @@ inline constexpr const char* kUseNetbiosValue = "Use_Netbios";
 inline constexpr const char* kTcpipInterfaceValue = "TCPIP_Interface";
 inline constexpr const char* kTcpipHostsKey = "TCPIP hosts";
 inline constexpr const char* kNetbiosHostsKey = "Netbios hosts";
-inline constexpr const char* kServersKey = "Servers";
-inline constexpr const char* kProcessesKey = "Processes";
 
 inline constexpr const char* kDefaultServerManager95 = "QxSrvM95.dll";
 inline constexpr const char* kDefaultServerManagerNT = "QxSrvMNT.dll";

@@ -9,6 +9,7 @@
 #include "platform/telvancore/message.h"
 #include "platform/telvancore/frame.h"
 #include "platform/telvancore/channel.h"
+#include "platform/telvancore/broker_registry.h"
 #include "platform/telvancore/channel_name.h"
 #include "platform/telvancore/pipe_channel.h"
 #include "platform/telvancore/direct_channel.h"

@@ -74,7 +74,7 @@ BOOL CMediastApp::BrokerInitInstance() {
   cleanup_servers();
   {
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker;
-    if (OpenBrokerKey(&root, &broker, 0)) broker.DeleteSubKey(kProcessesKey);
+    if (OpenBrokerKey(&root, &broker, 0)) broker.DeleteSubKey(kQxBrokerProcessesKey);
   }
 
   m_frame = std::make_unique<CMediastFrame>();

@@ -36,7 +36,7 @@ class MediastTest : public ::testing::Test {
                                       "[Registry]\r\nRoot=" + m_root.str() + "\r\n"));
     CQxRegistryKey::SetRootOverride(m_root);
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, servers, kernel;
-    ASSERT_TRUE(root.OpenSubKey(kBrokerKey, broker, 1) && broker.OpenSubKey(kServersKey, servers, 1));
+    ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1));
     servers.SetValue(kTestServerName, QxQuoteArgument(m_folder + CQxString("qxtestserver.exe")) +
                                           CQxString(" ") + CQxString(kTestServerName));
     ASSERT_TRUE(root.OpenSubKey(kQxKernelKey, kernel, 1));
@@ -89,7 +89,7 @@ class MediastTest : public ::testing::Test {
   CQxString RecordedProcess() {
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, processes;
     CQxString value;
-    if (root.OpenSubKey(kBrokerKey, broker, 0) && broker.OpenSubKey(kProcessesKey, processes, 0))
+    if (root.OpenSubKey(kQxBrokerKey, broker, 0) && broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0))
       processes.GetValue(kTestServerName, value);
     return value;
   }

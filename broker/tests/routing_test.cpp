@@ -116,7 +116,7 @@ class StartOnDemandTest : public RoutingTest {
   }
   void SetCommandLine(const char* server, const char* command_line) {
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), b, servers;
-    ASSERT_TRUE(root.OpenSubKey(kBrokerKey, b, 1) && b.OpenSubKey(kServersKey, servers, 1));
+    ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, b, 1) && b.OpenSubKey(kQxBrokerServersKey, servers, 1));
     servers.SetValue(server, command_line);
   }
 };
@@ -157,7 +157,7 @@ TEST_F(StartOnDemandTest, UnregisteredServerIsStartedFromItsCommandLine) {
   ASSERT_EQ(channels.started.size(), 1u);
   EXPECT_EQ(channels.started[0], "C:\\programs\\srv.exe /x");
   CQxRegistryKey root(kQxDefaultRegistryRoot, 0), b, processes;
-  ASSERT_TRUE(root.OpenSubKey(kBrokerKey, b, 0) && b.OpenSubKey(kProcessesKey, processes, 0));
+  ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, b, 0) && b.OpenSubKey(kQxBrokerProcessesKey, processes, 0));
   CQxString value;
   ASSERT_TRUE(processes.GetValue("SRV_NEW", value));
   EXPECT_EQ(value, "C:\\programs\\srv.exe /x;4242");

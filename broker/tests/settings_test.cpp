@@ -13,7 +13,7 @@ TEST_F(BrokerSettingsTest, WatchdogPeriodIsClamped) {
     SCOPED_TRACE(c.name);
     ClearRoot();
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), b;
-    ASSERT_TRUE(root.OpenSubKey(kBrokerKey, b, 1));
+    ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, b, 1));
     if (c.present) b.SetValue(kWatchDogPeriodValue, c.stored);
     BrokerSettings settings;
     settings.Load();
@@ -28,7 +28,7 @@ TEST_F(BrokerSettingsTest, ServerManagerNames) {
   ASSERT_EQ(BrokerSettings::ServerManagerName(2, &name), 1u);
   EXPECT_EQ(name, kDefaultServerManagerNT);
   CQxRegistryKey root(kQxDefaultRegistryRoot, 0), b;
-  ASSERT_TRUE(root.OpenSubKey(kBrokerKey, b, 1));
+  ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, b, 1));
   b.SetValue(kServerManager95Value, "");
   ASSERT_EQ(BrokerSettings::ServerManagerName(1, &name), 1u);
   EXPECT_EQ(name, "");  // present but empty is not the default
@@ -36,7 +36,7 @@ TEST_F(BrokerSettingsTest, ServerManagerNames) {
 
 TEST_F(BrokerSettingsTest, LinkHostsAreReadOnceEach) {
   CQxRegistryKey root(kQxDefaultRegistryRoot, 0), b, hosts;
-  ASSERT_TRUE(root.OpenSubKey(kBrokerKey, b, 1) && b.OpenSubKey(kTcpipHostsKey, hosts, 1));
+  ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, b, 1) && b.OpenSubKey(kTcpipHostsKey, hosts, 1));
   hosts.SetValue("1", "10.0.0.7");
   hosts.SetValue("2", "10.0.0.7");
   hosts.SetValue("3", "10.0.0.8");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/basalk.h"
+#include "platform/telvancore/broker_registry.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void EndIfRunning(unsigned long process_id, const CQxString& program) {
 
 extern "C" __declspec(dllexport) void CleanupBrevoServers() {
   CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
-  if (!root.OpenSubKey("Broker", broker, 0) || !broker.OpenSubKey("Processes", processes, 0)) return;
+  if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0)) return;
   CQxString name, record;
   for (unsigned long i = 0; processes.EnumValues(i, name); ++i) {
     if (!processes.GetValue(name, record)) continue;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "broker/broker_settings.h"
+#include "platform/telvancore/broker_registry.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
@@ -69,7 +69,7 @@ class PersistentDataServerTest : public ::testing::Test {
                                       "[Registry]\r\nRoot=" + m_root.str() + "\r\n"));
     CQxRegistryKey::SetRootOverride(m_root);
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, servers, kernel, store;
-    ASSERT_TRUE(root.OpenSubKey(kBrokerKey, broker, 1) && broker.OpenSubKey(kServersKey, servers, 1));
+    ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1));
     servers.SetValue(kQxPersistentDataServerName, QxQuoteArgument(m_folder + CQxString("qxpdshost.exe")));
     ASSERT_TRUE(root.OpenSubKey(kQxKernelKey, kernel, 1));
     kernel.SetValue(kQxMessageBoxLogValue, m_folder + CQxString("boxes.log"));
