@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/telvancore/channel_threads.h"
 #include "platform/telvancore/frame.h"
 
 namespace {
@@ -279,25 +280,12 @@ CQxNonBlockingReceiver::CQxNonBlockingReceiver(const CQxString& channel_name, Qx
 }
 
 CQxNonBlockingReceiver::~CQxNonBlockingReceiver() {
-  std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     m_state->stopping = true;
     SetEvent(m_state->stop_event);
   }
-  // The accept thread may still add a reader until it sees the stop; take the list after it ended.
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(m_state->mutex);
-      threads.swap(m_state->threads);
-    }
-    if (threads.empty()) break;
-    for (std::thread& t : threads) {
-      if (t.get_id() == std::this_thread::get_id()) t.detach();
-      else t.join();
-    }
-    threads.clear();
-  }
+  QxJoinChannelThreads(&m_state->mutex, &m_state->threads);
   // A reader thread that outlives us (deleted from its own callback) must not keep the name taken.
   std::lock_guard<std::mutex> lock(m_state->mutex);
   if (m_state->owner_mark) CloseHandle(m_state->owner_mark);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/telvancore/channel_threads.h"
 #include "platform/telvancore/frame.h"
 
 namespace {
@@ -348,26 +349,13 @@ unsigned long CQxSocketHandler::StartReceiving(void* context, QxReceiveCallback 
 }
 
 void CQxSocketHandler::StopReceiving() {
-  std::vector<std::thread> threads;
   {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (!m_state->receiving) return;
     m_state->receiving = false;
     SetEvent(m_state->stop_event);
   }
-  // Readers may still be added by the accept loop until it ends; collect until none are left.
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(m_state->mutex);
-      threads.swap(m_state->threads);
-    }
-    if (threads.empty()) break;
-    for (std::thread& t : threads) {
-      if (t.get_id() == std::this_thread::get_id()) t.detach();
-      else t.join();
-    }
-    threads.clear();
-  }
+  QxJoinChannelThreads(&m_state->mutex, &m_state->threads);
   std::lock_guard<std::mutex> lock(m_state->mutex);
   closesocket(m_state->listener);
   m_state->listener = INVALID_SOCKET;
