@@ -6,29 +6,23 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "broker/tests/fake_broker_channels.h"
+#include "testing/registry_root.h"
 
 class BrokerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = CQxString("SOFTWARE\\Vandrel\\LumetraBrevoTests\\broker") + CQxString(std::to_string(GetCurrentProcessId()));
-    CQxRegistryKey::SetRootOverride(m_root);
-    ClearRoot();
+    m_registry.emplace("broker");
     MakeBroker(BrokerSettings());
   }
   void TearDown() override {
     broker.reset();
-    ClearRoot();
-    CQxRegistryKey::SetRootOverride("");
+    m_registry.reset();
   }
-  void ClearRoot() {
-    std::string path = m_root.str();
-    std::size_t cut = path.rfind('\\');
-    CQxRegistryKey parent(CQxString(path.substr(0, cut)), CQxRegistryKey::KEY_TYPE_MACHINE);
-    parent.DeleteSubKey(CQxString(path.substr(cut + 1)));
-  }
+  void ClearRoot() { m_registry->Clear(); }
   void MakeBroker(const BrokerSettings& settings) {
     broker.reset();
     SystemBrokerOptions options;
@@ -86,7 +80,7 @@ class BrokerFixture : public ::testing::Test {
   FakeBrokerChannels channels;
   std::unique_ptr<SystemBroker> broker;
   int stops = 0;
-  CQxString m_root;
+  std::optional<QxPrivateRegistryRoot> m_registry;
 };
 
 using IdList = std::vector<unsigned long>;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
+
 #include "broker/system_broker.h"
 #include "platform/telvanport.h"
+#include "testing/registry_root.h"
 
 namespace {
 
@@ -57,8 +60,7 @@ class RecordingClient : public CQxApplicationClient {
 class BrokerLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_root = CQxString("SOFTWARE\\Vandrel\\LumetraBrevoTests\\link") + CQxString(std::to_string(GetCurrentProcessId()));
-    CQxRegistryKey::SetRootOverride(m_root);
+    m_registry.emplace("link");
     SystemBrokerOptions options;
     options.table_semaphore = CQxString("LumetraBrevoTest.link.") + CQxString(std::to_string(GetCurrentProcessId()));
     options.stop_semaphore = options.table_semaphore + CQxString(".stop");
@@ -67,10 +69,7 @@ class BrokerLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     broker.reset();
-    CQxRegistryKey parent("SOFTWARE\\Vandrel\\LumetraBrevoTests", CQxRegistryKey::KEY_TYPE_MACHINE);
-    std::string path = m_root.str();
-    parent.DeleteSubKey(CQxString(path.substr(path.rfind('\\') + 1)));
-    CQxRegistryKey::SetRootOverride("");
+    m_registry.reset();
   }
   CQxString Unique(const char* what) {
     return CQxString(what) + CQxString(std::to_string(GetCurrentProcessId()));
@@ -78,7 +77,7 @@ class BrokerLinkTest : public ::testing::Test {
 
   BrokerSystemChannels channels;
   std::unique_ptr<SystemBroker> broker;
-  CQxString m_root;
+  std::optional<QxPrivateRegistryRoot> m_registry;
 };
 
 TEST_F(BrokerLinkTest, RequestReplyConnectAndFocusThroughTheBroker) {

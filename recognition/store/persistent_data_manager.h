@@ -24,7 +24,7 @@
 #include "recognition/models/log_language_model.h"
 #include "recognition/models/short_term_language_model.h"
 #include "recognition/models/user_language_model.h"
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
 #include "recognition/store/cache.h"
 #include "recognition/store/data_type.h"
 #include "recognition/store/key_generator.h"

@@ -2,31 +2,29 @@
 #ifndef PLATFORM_BASALK_TESTS_KERNEL_FIXTURE_H
 #define PLATFORM_BASALK_TESTS_KERNEL_FIXTURE_H
 
-#include <string>
+#include <optional>
 
-#include "platform/basalk/tests/temp_folder_fixture.h"
+#include "testing/registry_root.h"
+#include "testing/scratch_folder.h"
 
-class KernelTest : public QxTempFolderTest {
+class KernelTest : public QxScratchFolderTest {
  protected:
-  KernelTest() : QxTempFolderTest("qxkernel-") {}
+  KernelTest() : QxScratchFolderTest("qxk") {}
 
   void SetUp() override {
-    std::string unique = std::to_string(QxGetCurrentProcessId()) + "-" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    m_root = CQxString("SOFTWARE\\Vandrel\\Lumetra Brevo Tests\\") + CQxString(unique);
-    CQxRegistryKey::SetRootOverride(m_root);
-    QxTempFolderTest::SetUp();
+    m_registry.emplace("kernel");
+    m_root = m_registry->Path();
+    QxScratchFolderTest::SetUp();
   }
   void TearDown() override {
-    for (int hive : {CQxRegistryKey::KEY_TYPE_MACHINE, CQxRegistryKey::KEY_TYPE_USER}) {
-      CQxRegistryKey parent("SOFTWARE\\Vandrel\\Lumetra Brevo Tests", hive);
-      parent.DeleteSubKey(CQxString(m_root.str().substr(m_root.str().rfind('\\') + 1)));
-    }
-    CQxRegistryKey::SetRootOverride("");
-    QxTempFolderTest::TearDown();
+    QxScratchFolderTest::TearDown();
+    m_registry.reset();
   }
 
   CQxString m_root;  // registry root of this test
+
+ private:
+  std::optional<QxPrivateRegistryRoot> m_registry;
 };
 
 #endif  // PLATFORM_BASALK_TESTS_KERNEL_FIXTURE_H

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/basalk/tests/temp_folder_fixture.h"
+#include "testing/scratch_folder.h"
 #include "recognition/acoustic/ac_block.h"
 
 // A header a record reader refuses, and the parameters of its exception.
@@ -33,12 +33,12 @@ bool QxReadRefusedRecord(const CQxVersionHeader& header, const std::string& body
   return stream.fail();
 }
 
-class AcousticFolderTest : public QxTempFolderTest {
+class AcousticFolderTest : public QxScratchFolderTest {
  protected:
-  AcousticFolderTest() : QxTempFolderTest("qxacoustic-") {}
+  AcousticFolderTest() : QxScratchFolderTest("qxacoustic-") {}
 
   void SetUp() override {
-    QxTempFolderTest::SetUp();
+    QxScratchFolderTest::SetUp();
     m_sound = Path("speech.wav");
     WriteWave(m_sound, 1000);
   }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/basalk.h"
+#include "testing/registry_root.h"
 
 std::string Hex(const std::string& bytes) {
   std::string out;
@@ -19,22 +20,7 @@ std::string Hex(const std::string& bytes) {
 namespace {
 
 // Every test of this program sees a registry root of its own.
-class PrivateRegistryRoot : public ::testing::Environment {
- public:
-  void SetUp() override {
-    m_name = "lexica-" + std::to_string(QxGetCurrentProcessId());
-    CQxRegistryKey::SetRootOverride(CQxString("SOFTWARE\\Vandrel\\Lumetra Brevo Tests\\") + CQxString(m_name));
-  }
-  void TearDown() override {
-    CQxRegistryKey parent("SOFTWARE\\Vandrel\\Lumetra Brevo Tests", CQxRegistryKey::KEY_TYPE_MACHINE);
-    parent.DeleteSubKey(CQxString(m_name));
-    CQxRegistryKey::SetRootOverride("");
-  }
-
- private:
-  std::string m_name;
-};
-
-const ::testing::Environment* const g_root = ::testing::AddGlobalTestEnvironment(new PrivateRegistryRoot);
+const ::testing::Environment* const g_root =
+    ::testing::AddGlobalTestEnvironment(new QxRegistryRootEnvironment("lexica"));
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "recognition/server/core/core_result.h"
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/phonetic_tree.h"
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
 #include "recognition/server/core/tree_search.h"
 
 class CQxRecognizerCore : public CQxObject {

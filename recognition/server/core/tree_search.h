@@ -22,7 +22,7 @@
 #include "platform/lautmark.h"
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/phonetic_tree.h"
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
 
 struct QxSearchSettings {
   int32_t target_active_nodes = 0;

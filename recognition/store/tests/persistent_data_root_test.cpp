@@ -4,21 +4,13 @@
 #include <string>
 
 #include "recognition/store/persistent_data_root.h"
+#include "testing/registry_root.h"
 
 namespace {
 
-class DataRootTest : public ::testing::Test {
+class DataRootTest : public QxRegistryRootTest {
  protected:
-  void SetUp() override {
-    m_leaf = "store_root_" + std::to_string(QxGetCurrentProcessId());
-    CQxRegistryKey::SetRootOverride(CQxString("SOFTWARE\\Vandrel\\Lumetra Brevo Tests\\") + CQxString(m_leaf));
-  }
-  void TearDown() override {
-    CQxRegistryKey tests("SOFTWARE\\Vandrel\\Lumetra Brevo Tests", CQxRegistryKey::KEY_TYPE_MACHINE);
-    CQxRegistryKey::SetRootOverride("");
-    tests.DeleteSubKey(CQxString(m_leaf));
-  }
-  std::string m_leaf;
+  DataRootTest() : QxRegistryRootTest("store_root") {}
 };
 
 TEST_F(DataRootTest, RegistryValueElseBuiltInFolder) {

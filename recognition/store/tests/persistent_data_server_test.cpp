@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
+#include "testing/installed_programs.h"
 
 namespace {
 
@@ -49,68 +51,23 @@ class TestClient : public CQxApplicationClient {
 class PersistentDataServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pid = std::to_string(GetCurrentProcessId());
-    m_folder = QxGetProgramFolder() + CQxString("e2e-pds-" + pid + "\\");
-    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+    m_install.emplace("pds", std::vector<std::string>{"Mediast.exe", "qxpdshost.exe"});
+    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
+    m_folder = m_install->Folder();
     ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    std::vector<CQxString> files = {"Mediast.exe", "qxpdshost.exe"};
-    CQxFileSystemDirectory(QxGetProgramFolder()).Walk(
-        [&](const CQxFileName& entry, bool is_folder) {
-          CQxString extension = entry.GetExtension();
-          if (!is_folder && extension.toLower() == "dll") files.push_back(entry.GetFullName());
-        },
-        false);
-    for (const CQxString& file : files) {
-      SCOPED_TRACE(file.str());
-      ASSERT_TRUE(CopyFileA((QxGetProgramFolder() + file).GetText(), (m_folder + file).GetText(), FALSE));
-    }
-    m_root = CQxString("SOFTWARE\\Vandrel\\LumetraBrevoTests\\pds" + pid);
-    ASSERT_TRUE(QxWriteFileAtomically(m_folder + CQxString(kQxRegistryRootFile),
-                                      "[Registry]\r\nRoot=" + m_root.str() + "\r\n"));
-    CQxRegistryKey::SetRootOverride(m_root);
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, servers, kernel, store;
-    ASSERT_TRUE(root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1));
-    servers.SetValue(kQxPersistentDataServerName, QxQuoteArgument(m_folder + CQxString("qxpdshost.exe")));
-    ASSERT_TRUE(root.OpenSubKey(kQxKernelKey, kernel, 1));
-    kernel.SetValue(kQxMessageBoxLogValue, m_folder + CQxString("boxes.log"));
+    ASSERT_TRUE(m_install->RecordServer(kQxPersistentDataServerName, "qxpdshost.exe"));
+    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
     ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
     store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
   }
 
   void TearDown() override {
     m_client.reset();
-    for (HANDLE process : m_processes) {
-      if (WaitForSingleObject(process, kWaitMs) == WAIT_TIMEOUT) {
-        ADD_FAILURE() << "a program did not end";
-        TerminateProcess(process, 1);
-      }
-      CloseHandle(process);
-    }
-    CQxRegistryKey parent("SOFTWARE\\Vandrel\\LumetraBrevoTests", 0);
-    std::string path = m_root.str();
-    parent.DeleteSubKey(CQxString(path.substr(path.rfind('\\') + 1)));
-    CQxRegistryKey::SetRootOverride("");
-    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+    m_install->EndPrograms(kWaitMs, true);
+    m_install.reset();
   }
 
-  bool StartBroker() {
-    CQxString program = m_folder + CQxString("Mediast.exe");
-    std::string line = QxQuoteArgument(program).str();
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessA(program.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
-                        &startup, &info))
-      return false;
-    CloseHandle(info.hThread);
-    m_processes.push_back(info.hProcess);
-    std::string pipe = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
-    for (int i = 0; i < 2000; ++i) {
-      if (WaitNamedPipeA(pipe.c_str(), 10)) return true;
-      Sleep(10);
-    }
-    return false;
-  }
+  bool StartBroker() { return m_install->StartBroker() != nullptr; }
   CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
     CQxMessage request;
     request.SetFunctionID(id);
@@ -122,8 +79,8 @@ class PersistentDataServerTest : public ::testing::Test {
     return reply;
   }
 
-  CQxString m_folder, m_root;
-  std::vector<HANDLE> m_processes;
+  std::optional<QxInstalledPrograms> m_install;
+  CQxString m_folder;
   std::unique_ptr<TestClient> m_client;
 };
 

@@ -2,11 +2,11 @@
 #ifndef RECOGNITION_STORE_TESTS_STORE_FIXTURE_H
 #define RECOGNITION_STORE_TESTS_STORE_FIXTURE_H
 
-#include "platform/basalk/tests/temp_folder_fixture.h"
+#include "testing/scratch_folder.h"
 
-class StoreFolderTest : public QxTempFolderTest {
+class StoreFolderTest : public QxScratchFolderTest {
  protected:
-  StoreFolderTest() : QxTempFolderTest("qxstore-") {}
+  StoreFolderTest() : QxScratchFolderTest("qxstore-") {}
 };
 
 #endif  // RECOGNITION_STORE_TESTS_STORE_FIXTURE_H

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "recognition/server/core/recognizer_core_wrapper.h"
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
+#include "testing/registry_root.h"
 
 namespace {
 
@@ -39,17 +40,9 @@ TEST(RecognizerCoreWrapper, ChoosesTheFastLibraryOnlyWhenProcessorAndSettingAllo
 }
 
 // The default constructor under a test registry root of its own.
-class DefaultWrapperTest : public ::testing::Test {
+class DefaultWrapperTest : public QxRegistryRootTest {
  protected:
-  void SetUp() override {
-    CQxRegistryKey::SetRootOverride(CQxString("SOFTWARE\\Vandrel\\Lumetra Brevo Tests\\core_wrapper_") +
-                                    CQxString(std::to_string(QxGetCurrentProcessId())));
-  }
-  void TearDown() override {
-    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), CQxRegistryKey::KEY_TYPE_MACHINE);
-    root.DeleteSubKey(CQxRecognizerCoreWrapper::kSettingsKey);
-    CQxRegistryKey::SetRootOverride("");
-  }
+  DefaultWrapperTest() : QxRegistryRootTest("core_wrapper") {}
 };
 
 TEST_F(DefaultWrapperTest, SettingZeroLoadsThePlainCoreEvenWhereTheFastOneExists) {

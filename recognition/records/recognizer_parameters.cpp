@@ -1,4 +1,4 @@
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
 
 #include <istream>
 #include <ostream>

@@ -5,8 +5,8 @@
 // Stream form: the sixteen values in order 1-16 as u32 little-endian, 64 bytes, nothing else. The
 // language name is not part of it: a reader keeps the name it had. A short stream sets failbit and
 // leaves the values after the end unread.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNIZER_PARAMETERS_H
-#define RECOGNITION_SERVER_CORE_RECOGNIZER_PARAMETERS_H
+#ifndef RECOGNITION_RECORDS_RECOGNIZER_PARAMETERS_H
+#define RECOGNITION_RECORDS_RECOGNIZER_PARAMETERS_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -58,4 +58,4 @@ class CQxRecognizerParameters : public CQxObject {
   CQxString m_language;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNIZER_PARAMETERS_H
+#endif  // RECOGNITION_RECORDS_RECOGNIZER_PARAMETERS_H

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "recognition/server/core/recognizer_parameters.h"
+#include "recognition/records/recognizer_parameters.h"
 
 namespace {
 

@@ -1,0 +1,21 @@
+# The layers of the system, lowest first, and the build step that holds them.
+# A file may include headers of its own layer and of layers listed before it; an include of a later layer
+# fails the build. Tests (files under a "tests" folder) may also include the shared test support in
+# "testing". A file belongs to the longest layer folder it lies under.
+#
+# qx_add_layers(<layer>...) adds each layer's folders with add_subdirectory, in the order given. A layer is
+# one folder, or several joined by "+" that may include each other.
+function(qx_add_layers)
+  foreach(layer ${ARGN})
+    string(REPLACE "+" ";" dirs "${layer}")
+    foreach(dir ${dirs})
+      add_subdirectory(${dir})
+    endforeach()
+  endforeach()
+  string(REPLACE ";" "\n" lines "${ARGN}")
+  file(WRITE ${CMAKE_BINARY_DIR}/layers.txt "${lines}\n")
+  add_custom_target(layering ALL
+    COMMAND ${CMAKE_COMMAND} -DQX_ROOT=${CMAKE_SOURCE_DIR} -DQX_LAYERS_FILE=${CMAKE_BINARY_DIR}/layers.txt
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMENT "Checking that no file includes a higher layer" VERBATIM)
+endfunction()

@@ -1,0 +1,137 @@
+#include "testing/installed_programs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/telvancore.h"
+#include "platform/telvanport.h"
+
+namespace {
+std::atomic<unsigned> g_installations{0};
+
+// Ends process unless it stops within wait_ms; true when it had to be ended.
+bool EndProcess(HANDLE process, unsigned long wait_ms) {
+  if (WaitForSingleObject(process, wait_ms) != WAIT_TIMEOUT) return false;
+  TerminateProcess(process, 1);
+  WaitForSingleObject(process, 5000);
+  return true;
+}
+
+// True when the process runs a program of folder: a recorded id may since have been given to another.
+bool IsInFolder(HANDLE process, const CQxString& folder) {
+  char image[MAX_PATH] = {};
+  DWORD size = sizeof(image);
+  if (!QueryFullProcessImageNameA(process, 0, image, &size)) return false;
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image, static_cast<int>(folder.str().size()),
+                        folder.GetText(), static_cast<int>(folder.str().size())) == CSTR_EQUAL &&
+         size >= folder.str().size();
+}
+}  // namespace
+
+QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs) {
+  std::string unique = label + "-" + std::to_string(QxGetCurrentProcessId()) + "-" +
+                       std::to_string(++g_installations);
+  m_registry.emplace(label);
+  m_folder = QxGetProgramFolder() + CQxString("e2e-" + unique + "\\");
+  CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+  if (!CQxFileSystemDirectory(m_folder).CreateOnDisk()) {
+    m_error = "cannot make " + m_folder.str();
+    return;
+  }
+  std::vector<CQxString> files(programs.begin(), programs.end());
+  CQxFileSystemDirectory(QxGetProgramFolder())
+      .Walk(
+          [&](const CQxFileName& entry, bool is_folder) {
+            CQxString extension = entry.GetExtension();
+            if (!is_folder && extension.toLower() == "dll") files.push_back(entry.GetFullName());
+          },
+          false);
+  for (const CQxString& file : files) {
+    if (!CopyFileA((QxGetProgramFolder() + file).GetText(), (m_folder + file).GetText(), FALSE)) {
+      m_error = "cannot copy " + file.str();
+      return;
+    }
+  }
+  if (!QxWriteFileAtomically(m_folder + CQxString(kQxRegistryRootFile),
+                             "[Registry]\r\nRoot=" + m_registry->Path().str() + "\r\n")) {
+    m_error = "cannot write the registry root file";
+    return;
+  }
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), kernel;
+  if (!root.OpenSubKey(kQxKernelKey, kernel, 1) || !kernel.SetValue(kQxMessageBoxLogValue, MessageBoxLog()))
+    m_error = "cannot set the message-box log";
+}
+
+QxInstalledPrograms::~QxInstalledPrograms() {
+  EndPrograms(0, false);
+  if (!m_folder.IsEmpty()) CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+}
+
+bool QxInstalledPrograms::RecordServer(const std::string& server, const std::string& program,
+                                       const std::string& arguments) {
+  CQxString line = QxQuoteArgument(Path(program));
+  if (!arguments.empty()) line = line + CQxString(" " + arguments);
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
+  return root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1) &&
+         servers.SetValue(CQxString(server), line);
+}
+
+HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string& arguments) {
+  CQxString path = Path(program);
+  std::string line = QxQuoteArgument(path).str();
+  if (!arguments.empty()) line += " " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
+                      &startup, &info))
+    return nullptr;
+  CloseHandle(info.hThread);
+  m_processes.push_back(info.hProcess);
+  return info.hProcess;
+}
+
+HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {
+  HANDLE broker = Start("Mediast.exe");
+  if (!broker) return nullptr;
+  std::string pipe = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+  for (unsigned long waited = 0; waited < timeout_ms; waited += 10) {
+    if (WaitNamedPipeA(pipe.c_str(), 10)) return broker;
+    if (WaitForSingleObject(broker, 0) != WAIT_TIMEOUT) return nullptr;
+    Sleep(10);
+  }
+  return nullptr;
+}
+
+long QxInstalledPrograms::ExitCode(HANDLE process, unsigned long wait_ms) {
+  if (WaitForSingleObject(process, wait_ms) != WAIT_OBJECT_0) return -1;
+  DWORD code = 0;
+  GetExitCodeProcess(process, &code);
+  return static_cast<long>(code);
+}
+
+void QxInstalledPrograms::EndPrograms(unsigned long wait_ms, bool straggler_fails) {
+  for (HANDLE process : m_processes) {
+    if (EndProcess(process, wait_ms) && straggler_fails) ADD_FAILURE() << "a started program did not end";
+    CloseHandle(process);
+  }
+  m_processes.clear();
+  // Servers the broker started: "command line;process id" under Processes.
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
+  if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0)) return;
+  CQxString name, value;
+  for (unsigned long index = 0; processes.EnumValues(index, name); ++index) {
+    if (!processes.GetValue(name, value)) continue;
+    const std::string& text = value.str();
+    std::size_t cut = text.rfind(';');
+    if (cut == std::string::npos) continue;
+    unsigned long id = std::strtoul(text.c_str() + cut + 1, nullptr, 10);
+    HANDLE server = id ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)
+                       : nullptr;
+    if (!server) continue;
+    if (IsInFolder(server, m_folder) && EndProcess(server, wait_ms) && straggler_fails)
+      ADD_FAILURE() << name.str() << " did not end";
+    CloseHandle(server);
+  }
+}

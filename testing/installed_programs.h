@@ -1,0 +1,60 @@
+// An installation of the system's programs for multi-process tests: the named programs and every DLL of
+// the build's program folder copied into a folder of its own, with a qxrgroot.ini that points them at a
+// private registry root (which this process uses too), message boxes logged to a file instead of shown,
+// and helpers to record servers for the broker, start programs and wait for the broker's pipe.
+// At the end it ends what still runs (see EndPrograms) and deletes the folder and the registry root.
+#ifndef TESTING_INSTALLED_PROGRAMS_H
+#define TESTING_INSTALLED_PROGRAMS_H
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/basalk.h"
+#include "testing/registry_root.h"
+
+class QxInstalledPrograms {
+ public:
+  // label names the folder ("e2e-<label>-<pid>-<n>" in the build's program folder) and the registry root.
+  QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs);
+  ~QxInstalledPrograms();
+  QxInstalledPrograms(const QxInstalledPrograms&) = delete;
+  QxInstalledPrograms& operator=(const QxInstalledPrograms&) = delete;
+
+  // False (with the reason in Error()) when the folder, a copy or a registry value could not be made.
+  bool IsReady() const { return m_error.empty(); }
+  const std::string& Error() const { return m_error; }
+
+  // With a trailing backslash.
+  const CQxString& Folder() const { return m_folder; }
+  CQxString Path(const std::string& relative) const { return m_folder + CQxString(relative); }
+  // The file that message boxes of the installed programs are logged to.
+  CQxString MessageBoxLog() const { return Path("boxes.log"); }
+
+  // Records under the broker's "Servers" key the command line that starts server: the installed
+  // program, quoted, then arguments. False when the value could not be written.
+  bool RecordServer(const std::string& server, const std::string& program, const std::string& arguments = "");
+
+  // Starts an installed program in the folder; the handle stays owned here. Null on failure.
+  HANDLE Start(const std::string& program, const std::string& arguments = "");
+  // Starts the broker and waits until its registration pipe takes clients; its handle (owned here), or
+  // null when it did not start or its pipe did not come.
+  HANDLE StartBroker(unsigned long timeout_ms = 20000);
+  // The exit code, or -1 when the process did not end within wait_ms.
+  static long ExitCode(HANDLE process, unsigned long wait_ms);
+
+  // Waits up to wait_ms for each program started here and each server the broker recorded under
+  // "Processes", then ends those still running; each one ended that way is a test failure when
+  // straggler_fails. The destructor calls EndPrograms(0, false).
+  void EndPrograms(unsigned long wait_ms, bool straggler_fails);
+
+ private:
+  std::string m_error;
+  CQxString m_folder;
+  std::optional<QxPrivateRegistryRoot> m_registry;
+  std::vector<HANDLE> m_processes;
+};
+
+#endif  // TESTING_INSTALLED_PROGRAMS_H
