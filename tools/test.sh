@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds, runs every test under Wine, prints the summary.
-set -eu
+# Fails when the build fails, when a test fails and when a test was skipped.
+set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh"
 build="$root/build"
 "$root/tools/wine-prefix.sh" "$build" start
 trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
 cd "$build"
-ctest --output-on-failure -j "$(nproc)" --timeout 300
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 300 | tee "$build/ctest.log" || status=1
+skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$build/ctest.log")
+if [ -n "$skipped" ]; then
+  echo "skipped tests fail the run; run these programs in build/bin to see which tests skipped and why:" $skipped
+  status=1
+fi
+exit $status

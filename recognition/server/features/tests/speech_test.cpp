@@ -28,7 +28,7 @@ float Median(std::vector<float> v) {
 }
 
 TEST(Speech, SpeechFramesHaveClearlyMoreEnergyThanSilence) {
-  if (!CQxFileSystemFile(CQxFileName(kSpeechFile)).IsOnDisk()) GTEST_SKIP() << kSpeechFile << " was not made (espeak-ng or sox missing)";
+  ASSERT_TRUE(CQxFileSystemFile(CQxFileName(kSpeechFile)).IsOnDisk()) << kSpeechFile << " was not made by the build";
   CQxTheSoundFile file(kSpeechFile, 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
   ASSERT_GT(file.GetLengthMs(), 2000u);
   const struct { const char* name; QX_FEATURE_DESCRIPTOR_ID id; unsigned long component; float margin; } kCases[] = {
@@ -53,7 +53,7 @@ TEST(Speech, SpeechFramesHaveClearlyMoreEnergyThanSilence) {
 }
 
 TEST(Speech, MessagesOfTheRecorderGiveWhatTheFileGives) {
-  if (!CQxFileSystemFile(CQxFileName(kSpeechFile)).IsOnDisk()) GTEST_SKIP() << kSpeechFile << " was not made (espeak-ng or sox missing)";
+  ASSERT_TRUE(CQxFileSystemFile(CQxFileName(kSpeechFile)).IsOnDisk()) << kSpeechFile << " was not made by the build";
   CQxTheSoundFile file(kSpeechFile, 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
   CQxTheFeatureCalculator calculator(&file, QxDefaultFrontEndDescriptor(), 3000);
   std::vector<CQxVector<unsigned char, 32>> pulled;
