@@ -281,6 +281,7 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
 void SystemBroker::UnregisterApplication(const CQxString& id) {
   long index = FindApplication(id);
   if (index < 0) return;
+  ReleaseRemoteUses(m_applications[static_cast<std::size_t>(index)]);
   std::vector<CQxString> to_serve;
   for (std::size_t s = 0; s < m_servers.size(); ++s) {
     CQxSBServerStruct& server = m_servers[s];
