@@ -138,7 +138,6 @@ class SystemBroker {
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback);
   void UnregisterApplication(const CQxString& id);
   void RemoveServer(const CQxString& name);
-  void RemoveDeadApplications();
   void Stop();
 
   // Routing (lock held).
@@ -211,7 +210,6 @@ class SystemBroker {
   std::vector<CQxSBAppStruct> m_applications;
   CQxScalarValueList<unsigned long> m_copy_subscribers;  // indices into m_applications
   std::vector<CQxRemoteBrokerStruct> m_remote_brokers;
-  std::vector<CQxString> m_dead_applications;  // failed sends; removed before the lock goes
 
   // Channel objects removed under the lock, deleted after it is released.
   struct Retired {

@@ -197,8 +197,8 @@ TEST_F(FocusTest, FailedGrantLeavesNoHolderAndNoNotice) {
   Fail("A");
   Allow();
   EXPECT_EQ(Holder(), "");
-  EXPECT_TRUE(Ids("WATCH").size() <= 1);  // at most A's departure notice
-  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"B", "C", "WATCH"}));
+  EXPECT_TRUE(Ids("WATCH").empty());
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"A", "B", "C", "WATCH"})) << "the record stays";
 }
 
 }  // namespace
