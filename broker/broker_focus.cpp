@@ -201,8 +201,6 @@ void SystemBroker::CompleteFocusChange(CQxMessage& message) {
   long index = FindServer(message.Sender().GetServerID());
   if (index < 0) return;
   CQxSBServerStruct& server = m_servers[static_cast<std::size_t>(index)];
-  // An answer without a change under way (one cancelled because its client left) changes nothing.
-  if (!server.change_flag) return;
   message.Sender().SetApplicationID(kQxBrokerId);
   message.SetReceiver(server.pending_client);
   if (!server.pending_client.GetNetAddress().IsEmpty()) {
@@ -211,7 +209,9 @@ void SystemBroker::CompleteFocusChange(CQxMessage& message) {
   }
   long application = FindApplication(server.pending_client.GetApplicationID());
   message.SetFunctionID(kQxFocusGranted);
-  bool granted = application >= 0 && SendToApplication(application, message);
+  // An answer without a change under way (one cancelled because its client left) grants nothing
+  // and leaves the server without holder.
+  bool granted = server.change_flag && application >= 0 && SendToApplication(application, message);
   if (granted) server.focus_holder = server.pending_client;
   else server.focus_holder.SetApplicationID("");
   server.change_flag = 0;

@@ -43,8 +43,53 @@ void SystemBroker::AcceptTcpBroker(CQxMessage& message) {
 }
 
 void SystemBroker::RemoveLink(long index) {
+  const CQxString name = m_remote_brokers[static_cast<std::size_t>(index)].name;
   Retire(std::move(m_remote_brokers[static_cast<std::size_t>(index)].sender), nullptr, nullptr);
   m_remote_brokers.erase(m_remote_brokers.begin() + index);
+  const std::string suffix = "@" + name.str();
+  for (std::size_t s = 0; s < m_servers.size(); ++s) {
+    std::vector<CQxString> users = m_servers[s].users;
+    for (const CQxString& user : users) {
+      const std::string& key = user.str();
+      if (key.size() > suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0)
+        ReleaseUser(static_cast<long>(s), user);
+    }
+  }
+  for (CQxSBAppStruct& application : m_applications) {
+    auto& uses = application.remote_uses;
+    uses.erase(std::remove_if(uses.begin(), uses.end(),
+                              [&](const CQxTelvanAddress& use) { return use.GetNetAddress() == name; }),
+               uses.end());
+  }
+}
+
+void SystemBroker::NoteRemoteUse(const CQxTelvanAddress& client, const CQxString& net_address, bool connected) {
+  long index = FindApplication(client.GetApplicationID());
+  if (index < 0) return;
+  CQxTelvanAddress use("", client.GetServerID(), "");
+  use.SetNetAddress(net_address);
+  auto& uses = m_applications[static_cast<std::size_t>(index)].remote_uses;
+  if (connected) {
+    uses.push_back(use);
+    return;
+  }
+  auto it = std::find_if(uses.begin(), uses.end(), [&](const CQxTelvanAddress& u) {
+    return u.GetServerID() == use.GetServerID() && u.GetNetAddress() == net_address;
+  });
+  if (it != uses.end()) uses.erase(it);
+}
+
+void SystemBroker::ReleaseRemoteUses(CQxSBAppStruct& application) {
+  std::vector<CQxTelvanAddress> uses;
+  uses.swap(application.remote_uses);
+  for (const CQxTelvanAddress& use : uses) {
+    long link = FindRemoteBroker(use.GetNetAddress());
+    if (link < 0) continue;
+    CQxMessage release = BrokerMessage(kQxDisconnectServer);
+    release.Sender() = CQxTelvanAddress(application.id, use.GetServerID(), "");
+    release.Receiver().SetApplicationID(kQxBrokerId);
+    SendToRemoteBroker(link, release);
+  }
 }
 
 bool SystemBroker::SendToRemoteBroker(long index, CQxMessage& message) {
@@ -234,7 +279,10 @@ void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       break;
     }
     case 26: ReplyToApplication(message, kQxServerUnknown); break;
-    case 27: ReplyToApplication(message, kQxServerConnected); break;
+    case 27:
+      NoteRemoteUse(message.Sender(), message.Sender().GetNetAddress(), true);
+      ReplyToApplication(message, kQxServerConnected);
+      break;
     case 29: ReplyToApplication(message, kQxRemoteUnreachable); break;
     case kQxRefuseFocus: RefuseFocusRequest(message); break;
     default: break;
@@ -248,7 +296,7 @@ void SystemBroker::RemoteStart(CQxMessage& message, Lock& lock) {
     CQxSBServerStruct& record = m_servers[static_cast<std::size_t>(server)];
     if (record.users.empty()) SendBrokerNotice(server, kQxFirstUser);
     // A client on another PC counts under its broker's address.
-    record.users.push_back(message.Sender().GetApplicationID() + CQxString("@") + message.Sender().GetNetAddress());
+    record.users.push_back(UserKey(message.Sender()));
     AnswerRemoteBroker(message, 27);
     return;
   }

@@ -150,7 +150,7 @@ void SystemBroker::StartServerOnDemand(CQxMessage& message, Lock& lock) {
     long server = FindServer(name);
     CQxSBServerStruct& record = m_servers[static_cast<std::size_t>(server)];
     if (record.users.empty()) SendBrokerNotice(server, kQxFirstUser);
-    record.users.push_back(requester.GetApplicationID());
+    record.users.push_back(UserKey(requester));
     answer.SetFunctionID(kQxServerConnected);
   }
   answer.SetReceiver(requester);
@@ -176,9 +176,14 @@ bool SystemBroker::StartStoredServer(const CQxString& name, Lock& lock, unsigned
   return true;
 }
 
-void SystemBroker::ReleaseUser(long server_index, const CQxString& application_id) {
+CQxString SystemBroker::UserKey(const CQxTelvanAddress& client) {
+  if (client.GetNetAddress().IsEmpty()) return client.GetApplicationID();
+  return client.GetApplicationID() + CQxString("@") + client.GetNetAddress();
+}
+
+void SystemBroker::ReleaseUser(long server_index, const CQxString& user) {
   auto& users = m_servers[static_cast<std::size_t>(server_index)].users;
-  auto it = std::find(users.begin(), users.end(), application_id);
+  auto it = std::find(users.begin(), users.end(), user);
   if (it == users.end()) return;  // only a client that connected can release
   users.erase(it);
   if (users.empty()) SendBrokerNotice(server_index, kQxLastUser);
@@ -186,6 +191,7 @@ void SystemBroker::ReleaseUser(long server_index, const CQxString& application_i
 
 void SystemBroker::ReleaseServer(CQxMessage& message) {
   if (!message.Receiver().GetNetAddress().IsEmpty()) {
+    NoteRemoteUse(message.Sender(), message.Receiver().GetNetAddress(), false);
     ForwardToRemoteBroker(message, message.Receiver());
     return;
   }
@@ -194,5 +200,5 @@ void SystemBroker::ReleaseServer(CQxMessage& message) {
     ReplyToApplication(message, kQxServerUnknown);
     return;
   }
-  ReleaseUser(server, message.Sender().GetApplicationID());
+  ReleaseUser(server, UserKey(message.Sender()));
 }

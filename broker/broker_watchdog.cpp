@@ -1,6 +1,7 @@
 // SystemBroker: the watchdog pass. An application that has not answered the previous ping, or whose
-// channel has closed, is removed; the others are pinged. A server whose channel has closed (its
-// program ended without unregistering) is removed too. Remote links are pinged; a failing one goes.
+// channel has closed, is removed; the others are pinged, and one whose channel refuses the ping is
+// pinged again in the next pass. A server whose channel has closed (its program ended without
+// unregistering) is removed too. Remote links are pinged; a failing one goes.
 #include "broker/system_broker.h"
 #include "broker/system_broker_lock.h"
 

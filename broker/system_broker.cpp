@@ -171,12 +171,8 @@ bool SystemBroker::SendToClient(CQxSenderBase* sender, const CQxMessage& message
 }
 
 bool SystemBroker::SendToApplication(long index, const CQxMessage& message) {
-  CQxSBAppStruct& application = m_applications[static_cast<std::size_t>(index)];
-  if (SendToClient(application.sender.get(), message)) return true;
-  // A channel that fails is as dead as one that misses a ping; removed before the lock goes.
-  if (std::find(m_dead_applications.begin(), m_dead_applications.end(), application.id) == m_dead_applications.end())
-    m_dead_applications.push_back(application.id);
-  return false;
+  // A failed send is dropped; the watchdog finds applications that are gone.
+  return SendToClient(m_applications[static_cast<std::size_t>(index)].sender.get(), message);
 }
 
 void SystemBroker::SendToAllApplications(CQxMessage& message) {
@@ -281,6 +277,7 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
 void SystemBroker::UnregisterApplication(const CQxString& id) {
   long index = FindApplication(id);
   if (index < 0) return;
+  ReleaseRemoteUses(m_applications[static_cast<std::size_t>(index)]);
   std::vector<CQxString> to_serve;
   for (std::size_t s = 0; s < m_servers.size(); ++s) {
     CQxSBServerStruct& server = m_servers[s];
@@ -322,15 +319,6 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
     if (s >= 0) ServeWaitingRequest(s);
   }
   if (m_applications.empty()) Stop();
-}
-
-void SystemBroker::RemoveDeadApplications() {
-  while (!m_dead_applications.empty() && m_running) {
-    CQxString id = m_dead_applications.front();
-    m_dead_applications.erase(m_dead_applications.begin());
-    UnregisterApplication(id);
-  }
-  m_dead_applications.clear();
 }
 
 void SystemBroker::RemoveServer(const CQxString& name) {

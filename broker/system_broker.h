@@ -52,7 +52,8 @@ struct CQxSBServerStruct {
   CQxTelvanAddress pending_client;  // for whom a change is under way
   std::vector<CQxTelvanAddress> waiting_requests;  // newest first
   unsigned long change_flag = 0;
-  // One entry per connect (15) answered with 18 and not yet released; the use count is its length.
+  // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
+  // its length.
   std::vector<CQxString> users;
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
@@ -63,6 +64,9 @@ struct CQxSBAppStruct {
   CQxString id;
   CQxString registration_text;
   unsigned long ping_pending = 0;
+  // Servers on other PCs this application is connected to (server id and the link's net address),
+  // one per connect answered there; released over the link when the application leaves.
+  std::vector<CQxTelvanAddress> remote_uses;
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
   std::unique_ptr<BrokerChannelTag> tag;
@@ -134,7 +138,6 @@ class SystemBroker {
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback);
   void UnregisterApplication(const CQxString& id);
   void RemoveServer(const CQxString& name);
-  void RemoveDeadApplications();
   void Stop();
 
   // Routing (lock held).
@@ -144,7 +147,10 @@ class SystemBroker {
   // under "Processes". False when no command line is stored; *process_id is 0 when the start failed.
   bool StartStoredServer(const CQxString& name, Lock& lock, unsigned long* process_id);
   void ReleaseServer(CQxMessage& message);
-  void ReleaseUser(long server_index, const CQxString& application_id);
+  // Who holds a use of a server: the application id, with "@" and its broker's net address for a
+  // client on another PC.
+  static CQxString UserKey(const CQxTelvanAddress& client);
+  void ReleaseUser(long server_index, const CQxString& user);
   void SendBrokerNotice(long server_index, unsigned long function_id);
 
   // Focus (lock held).
@@ -180,7 +186,12 @@ class SystemBroker {
   void RemoteStart(CQxMessage& message, Lock& lock);
   void RemoteFocusRequest(CQxMessage& message);
   void GrantToRemoteClient(long server_index, CQxMessage& message);
+  // Removes a link and releases every use that clients behind it held here.
   void RemoveLink(long index);
+  // Records (connected) or drops a use that a local application holds of a server on another PC.
+  void NoteRemoteUse(const CQxTelvanAddress& client, const CQxString& net_address, bool connected);
+  // Releases over their links the uses that an application leaving holds elsewhere.
+  void ReleaseRemoteUses(CQxSBAppStruct& application);
 
   void Retire(std::unique_ptr<CQxSenderBase> sender, std::unique_ptr<CQxReceiverBase> receiver,
               std::unique_ptr<BrokerChannelTag> tag);
@@ -199,7 +210,6 @@ class SystemBroker {
   std::vector<CQxSBAppStruct> m_applications;
   CQxScalarValueList<unsigned long> m_copy_subscribers;  // indices into m_applications
   std::vector<CQxRemoteBrokerStruct> m_remote_brokers;
-  std::vector<CQxString> m_dead_applications;  // failed sends; removed before the lock goes
 
   // Channel objects removed under the lock, deleted after it is released.
   struct Retired {

@@ -1,5 +1,5 @@
-// The broker's table lock for one handler: waits for "Zorare Zedide Semaphore", and on release first
-// removes applications whose channels failed, then deletes the channel objects retired meanwhile.
+// The broker's table lock for one handler: waits for "Zorare Zedide Semaphore", and on release
+// deletes the channel objects retired meanwhile.
 #ifndef BROKER_SYSTEM_BROKER_LOCK_H
 #define BROKER_SYSTEM_BROKER_LOCK_H
 
@@ -17,10 +17,9 @@ class SystemBroker::Lock {
     m_held = result == QXWAIT_SIGNALED || result == QXWAIT_ABANDONED;
     return m_held;
   }
-  // Removes what failed sends left dead, then releases the lock and deletes retired channels.
+  // Releases the lock and deletes retired channels.
   void Release() {
     if (!m_held) return;
-    if (m_broker.m_running) m_broker.RemoveDeadApplications();
     std::vector<Retired> retired;
     retired.swap(m_broker.m_retired);
     m_held = false;

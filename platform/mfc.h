@@ -1,10 +1,12 @@
 // The thin application and window layer the programs are written on: an application object with
 // InitInstance, Run and ExitInstance, and windows whose messages reach virtual handlers. It covers
-// what the programs use so far (a hidden main frame with a title and timers) and grows with them.
+// what the programs use so far (a hidden main frame with a title, timers, a menu and dialogs) and
+// grows with them.
 #ifndef PLATFORM_MFC_H
 #define PLATFORM_MFC_H
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/dialog.h"
 #include "platform/mfc/wnd.h"
 
 #endif  // PLATFORM_MFC_H

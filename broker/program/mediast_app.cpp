@@ -1,5 +1,7 @@
 #include "broker/program/mediast_app.h"
 
+#include "broker/program/about_dialog.h"
+
 namespace {
 
 // Tells the user why the broker cannot start; FALSE for InitInstance.
@@ -9,6 +11,18 @@ BOOL Fatal(const char* text) {
 }
 
 }  // namespace
+
+BOOL CMediastFrame::Create(const char* title) {
+  if (!CFrameWnd::Create(title)) return FALSE;
+  ::SetMenu(m_hWnd, ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME)));
+  return TRUE;
+}
+
+BOOL CMediastFrame::OnCommand(WPARAM w, LPARAM) {
+  if (LOWORD(w) != ID_APP_ABOUT) return FALSE;
+  CAboutDlg(TheSystemBroker().GetOwnAddress(), this).DoModal();
+  return TRUE;
+}
 
 void CMediastFrame::OnTimer(UINT_PTR id) {
   if (id == kWatchdogTimer) static_cast<CMediastApp*>(AfxGetApp())->TickWatchdog();
@@ -84,21 +98,35 @@ BOOL CMediastApp::BrokerInitInstance() {
 
   m_broker_thread = std::make_unique<CQxThread>(&BrokerThreadProc, this, 1);
 
+  SystemBroker& broker = TheSystemBroker();
+  if (broker.GetWatchdogPeriod() > 0) m_frame->SetTimer(kWatchdogTimer, broker.GetWatchdogPeriod());
+  if (!broker.GetOwnComputerName().IsEmpty())
+    m_frame->SetWindowText((m_frame->GetWindowText() + CQxString(" - ") + broker.GetOwnComputerName()).GetText());
   BrokerSettings settings;
   settings.Load();
-  SystemBrokerOptions options;
-  options.log_path = QxGetProgramFolder() + CQxString(kBrokerLogPath);
-  HWND frame = m_frame->m_hWnd;
-  // Posted, not sent: the close handler waits for the broker thread, which may wait for the table lock.
-  options.on_stop = [frame] { ::PostMessageA(frame, WM_CLOSE, 0, 0); };
-  m_broker = std::make_unique<SystemBroker>(settings, &m_channels, options);
-
-  if (m_broker->GetWatchdogPeriod() > 0) m_frame->SetTimer(kWatchdogTimer, m_broker->GetWatchdogPeriod());
-  if (!m_broker->GetOwnComputerName().IsEmpty())
-    m_frame->SetWindowText((m_frame->GetWindowText() + CQxString(" - ") + m_broker->GetOwnComputerName()).GetText());
-  if (settings.dump_messages) m_broker->StartDumping();
+  if (settings.dump_messages) broker.StartDumping();
   return TRUE;
 }
+
+SystemBroker& CMediastApp::GetSystemBroker() {
+  if (!m_broker) {
+    BrokerSettings settings;
+    settings.Load();
+    SystemBrokerOptions options;
+    options.app_register_channel = kQxAppRegisterChannel;
+    options.server_register_channel = kQxServerRegisterChannel;
+    options.log_path = QxGetProgramFolder() + CQxString(kBrokerLogPath);
+    HWND frame = m_frame ? m_frame->m_hWnd : nullptr;
+    // Posted, not sent: the close handler waits for the broker thread, which may wait for the table lock.
+    options.on_stop = [frame] {
+      if (frame) ::PostMessageA(frame, WM_CLOSE, 0, 0);
+    };
+    m_broker = std::make_unique<SystemBroker>(settings, &m_channels, options);
+  }
+  return *m_broker;
+}
+
+SystemBroker& TheSystemBroker() { return static_cast<CMediastApp*>(AfxGetApp())->GetSystemBroker(); }
 
 int CMediastApp::ExitInstance() {
   StopBrokerThread();

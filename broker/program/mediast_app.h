@@ -19,8 +19,12 @@ inline constexpr const char* kMediastTitle = "Zorare Zedide";
 class CMediastFrame : public CFrameWnd {
  public:
   CQxString GetObjectType() const override { return "CMediastFrame"; }
+  // The window with the program's menu (resource 128).
+  BOOL Create(const char* title);
 
  protected:
+  // The Help menu's about entry opens the About box.
+  BOOL OnCommand(WPARAM w, LPARAM l) override;
   // Timer 1: one watchdog tick to the broker thread.
   void OnTimer(UINT_PTR id) override;
   // Stops the timer and the broker thread, then closes.
@@ -34,6 +38,8 @@ class CMediastApp : public CWinApp {
   int ExitInstance() override;
 
   BOOL BrokerInitInstance();
+  // The program's one broker, made by the first call.
+  SystemBroker& GetSystemBroker();
   static unsigned long BrokerThreadProc(void* argument);
   // Ends the broker thread (the close handler).
   void StopBrokerThread();
@@ -52,5 +58,9 @@ class CMediastApp : public CWinApp {
   BrokerSystemChannels m_channels;
   std::unique_ptr<SystemBroker> m_broker;
 };
+
+// The broker of the running program (the application's GetSystemBroker). It registers clients on
+// "QX_ROZADODER_APP_REGISTER" and "QX_ROZADODER_SERVER_REGISTER" and ends with the program.
+SystemBroker& TheSystemBroker();
 
 #endif  // BROKER_PROGRAM_MEDIAST_APP_H

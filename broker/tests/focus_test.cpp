@@ -160,8 +160,12 @@ TEST_F(FocusTest, RequesterThatLeavesDuringAChangeEndsIt) {
   Clear();
   AppToBroker("C", kQxUnregisterApplication);
   EXPECT_EQ(Changing(), 0u);
-  Allow();  // a late answer for a cancelled change keeps the holder
-  EXPECT_EQ(Holder(), "A");
+  Clear();
+  Allow();  // a late answer for a cancelled change grants nothing and ends the holder's focus
+  EXPECT_EQ(Holder(), "");
+  EXPECT_TRUE(Ids("A").empty());
+  EXPECT_TRUE(Ids("WATCH").empty());
+  EXPECT_EQ(Changing(), 0u);
 }
 
 TEST_F(FocusTest, LeavingHolderWithoutChangeJustLosesTheFocus) {
@@ -197,8 +201,8 @@ TEST_F(FocusTest, FailedGrantLeavesNoHolderAndNoNotice) {
   Fail("A");
   Allow();
   EXPECT_EQ(Holder(), "");
-  EXPECT_TRUE(Ids("WATCH").size() <= 1);  // at most A's departure notice
-  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"B", "C", "WATCH"}));
+  EXPECT_TRUE(Ids("WATCH").empty());
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"A", "B", "C", "WATCH"})) << "the record stays";
 }
 
 }  // namespace

@@ -94,6 +94,58 @@ TEST_F(RemoteLinkTest, ApplicationTrafficCrossesTheLink) {
   EXPECT_EQ(Ids("APP1"), IdList{51});
 }
 
+TEST_F(RemoteLinkTest, RemoteConnectAndReleaseBalance) {
+  Clear();
+  // A client on the other PC connects twice and releases twice; a lost link releases the rest.
+  auto from_far = [&](unsigned long id) {
+    CQxMessage m = FromLink("10.0.0.7", id);
+    m.Sender().SetApplicationID("FARAPP");
+    m.Sender().SetServerID("SRV_A");
+    broker->OnRemoteBrokerMessage(m);
+  };
+  unsigned long uses = 0;
+  from_far(kQxConnectServer);
+  from_far(kQxConnectServer);
+  ASSERT_TRUE(broker->GetFocusState("SRV_A", nullptr, nullptr, nullptr, &uses));
+  EXPECT_EQ(uses, 2ul);
+  EXPECT_EQ(LinkIds("10.0.0.7"), (IdList{27, 27}));
+  from_far(kQxDisconnectServer);
+  EXPECT_EQ(Ids("SRV_A"), IdList{kQxFirstUser});
+  from_far(kQxDisconnectServer);
+  EXPECT_EQ(Ids("SRV_A"), (IdList{kQxFirstUser, kQxLastUser}));
+  ASSERT_TRUE(broker->GetFocusState("SRV_A", nullptr, nullptr, nullptr, &uses));
+  EXPECT_EQ(uses, 0ul);
+
+  Clear();
+  from_far(kQxConnectServer);
+  channels.failing.insert("link:10.0.0.7");
+  broker->OnWatchdog();
+  EXPECT_TRUE(broker->RemoteBrokerNames().empty());
+  EXPECT_EQ(Ids("SRV_A"), (IdList{kQxFirstUser, kQxLastUser}));
+}
+
+TEST_F(RemoteLinkTest, DepartingClientReleasesItsRemoteUses) {
+  RegisterApp("APP2");
+  Clear();
+  CQxMessage body(64);
+  CQxTelvanAddress target("", "SRV_FAR", "");
+  target.SetNetAddress("10.0.0.7");
+  body << target;
+  AppToBroker("APP1", kQxConnectServer, "SRV_FAR", &body);
+  CQxMessage connected = FromLink("10.0.0.7", 27);
+  connected.Sender() = CQxTelvanAddress("APP1", "SRV_FAR", "");
+  connected.Sender().SetNetAddress("10.0.0.7");
+  broker->OnRemoteBrokerMessage(connected);
+  EXPECT_EQ(Ids("APP1"), IdList{kQxServerConnected});
+  Clear();
+  AppToBroker("APP1", kQxUnregisterApplication);
+  ASSERT_EQ(LinkIds("10.0.0.7"), IdList{kQxDisconnectServer});
+  const CQxMessage& release = channels.sent["link:10.0.0.7"][0];
+  EXPECT_EQ(release.Sender().GetApplicationID(), "APP1");
+  EXPECT_EQ(release.Sender().GetServerID(), "SRV_FAR");
+  EXPECT_EQ(release.Receiver().GetApplicationID(), kQxBrokerId);
+}
+
 TEST_F(RemoteLinkTest, FailingLinkIsRemovedByTheWatchdog) {
   channels.failing.insert("link:10.0.0.7");
   broker->OnWatchdog();

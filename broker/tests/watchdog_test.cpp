@@ -25,11 +25,30 @@ TEST_F(WatchdogTest, AnsweringApplicationsStaySilentOnesGo) {
   EXPECT_EQ(std::count(watch.begin(), watch.end(), kQxNoticeApplicationLeft), 1);
 }
 
-TEST_F(WatchdogTest, FailingChannelRemovesTheApplicationAtOnce) {
+TEST_F(WatchdogTest, RefusedPingIsNotCountedAgainstTheApplication) {
   Fail("APP1");
+  for (int pass = 0; pass < 3; ++pass) {
+    broker->OnWatchdog();
+    AppToBroker("WATCH", kQxPingAnswer);
+    EXPECT_FALSE(broker->IsPingPending("APP1"));
+  }
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH", "APP1"}));
+  EXPECT_EQ(Ids("WATCH"), (IdList{kQxPing, kQxPing, kQxPing}));
+  channels.failing.clear();
   broker->OnWatchdog();
-  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH"}));
-  EXPECT_EQ(Ids("WATCH"), (IdList{kQxPing, kQxNoticeApplicationLeft}));
+  EXPECT_EQ(Ids("APP1"), IdList{kQxPing}) << "pinged again once its channel takes messages";
+}
+
+TEST_F(WatchdogTest, FailedSendLeavesTheRecord) {
+  RegisterServer("SRV_A");
+  Fail("APP1");
+  CQxMessage to_all(0);
+  to_all.SetFunctionID(60);
+  to_all.Sender() = CQxTelvanAddress("SRV_A", "SRV_A", "");
+  to_all.Receiver().SetObjectID(kQxAllObjects);
+  FromClient("SRV_A", to_all);
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH", "APP1"}));
+  EXPECT_EQ(Ids("WATCH"), (IdList{kQxNoticeServerArrived, 60})) << "no departure notice";
 }
 
 TEST_F(WatchdogTest, ClosedChannelRemovesClients) {

@@ -35,10 +35,10 @@ std::optional<std::string> SectionOf(const std::string& line) {
   return std::nullopt;
 }
 
-// Key and value of a "key=value" line, if it is one.
+// Key and value of a "key=value" line, if it is one (a line "=value" has the empty key).
 bool SplitEntry(const std::string& line, std::string* key, std::string* value) {
   std::size_t eq = line.find('=');
-  if (eq == std::string::npos || eq == 0 || line[0] == ';' || line[0] == '[') return false;
+  if (eq == std::string::npos || line[0] == ';' || line[0] == '[') return false;
   *key = line.substr(0, eq);
   *value = line.substr(eq + 1);
   return true;
@@ -118,6 +118,6 @@ unsigned long CQxIniFile::Write(const CQxString& key, const CQxString& value) {
 }
 
 unsigned long CQxIniFile::DeleteKey(const CQxString& key) {
-  if (!IsValidKey(key.str())) return 0;
+  if (!key.IsEmpty() && !IsValidKey(key.str())) return 0;
   return Update(m_file, m_section.str(), key.str(), nullptr);
 }

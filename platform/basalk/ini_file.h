@@ -3,7 +3,8 @@
 // atomically (CQxAtomicFile), so a crash leaves the old or the new file. Sections and keys compare
 // case-sensitively and byte for byte: distinct keys stay distinct. Sections, keys and values holding
 // CR, LF or NUL, and keys holding '=' or starting with '[' or ';', are refused. Lines the parser does
-// not understand are kept as they are.
+// not understand are kept as they are. A line "=value" (written by other programs) has the empty
+// key: it can be read and deleted, not written.
 #ifndef PLATFORM_BASALK_INI_FILE_H
 #define PLATFORM_BASALK_INI_FILE_H
 

@@ -31,6 +31,9 @@ void CWnd::OnDestroy() {
 LRESULT CWnd::Dispatch(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_TIMER: OnTimer(w); return 0;
+    case WM_COMMAND:
+      if (OnCommand(w, l)) return 0;
+      return WindowProc(message, w, l);
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     default: return WindowProc(message, w, l);

@@ -1,5 +1,5 @@
-// CWnd: owns one window handle and hands its messages to virtual handlers (OnTimer, OnClose,
-// OnDestroy) or to WindowProc for everything else. CFrameWnd: a top-level overlapped window of
+// CWnd: owns one window handle and hands its messages to virtual handlers (OnTimer, OnCommand,
+// OnClose, OnDestroy) or to WindowProc for everything else. CFrameWnd: a top-level overlapped window of
 // one registered class. Windows are made and used on one thread, the program's user-interface thread.
 #ifndef PLATFORM_MFC_WND_H
 #define PLATFORM_MFC_WND_H
@@ -33,6 +33,8 @@ class CWnd : public CQxObject {
   // Messages without a handler of their own; the default passes them to DefWindowProc.
   virtual LRESULT WindowProc(UINT message, WPARAM w, LPARAM l);
   virtual void OnTimer(UINT_PTR id) {}
+  // A menu or control command; FALSE (the default) passes it on to WindowProc.
+  virtual BOOL OnCommand(WPARAM w, LPARAM l) { return FALSE; }
   // The close request; the default destroys the window.
   virtual void OnClose() { DestroyWindow(); }
   // The window is going; the main window of the application ends the message loop.

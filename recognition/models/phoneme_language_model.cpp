@@ -47,9 +47,16 @@ bool CQxPhonemeLanguageModel::BuildPhonemeLexicon() {
       CQxPhonemeSequenceList transcription;
       transcription.AppendCopy(CQxPhonemeSequence(p, 3));
       uint16_t id = 0;
-      // A refused word (for example a spelling another symbol already produced) would silently
-      // merge two symbols: the lexicon cannot be built.
-      if (m_lexicon.AddEntry(id, CQxGrapheme(spelling), transcription, 0) != 0) return false;
+      if (m_lexicon.AddEntry(id, CQxGrapheme(spelling), transcription, 0) != 0) {
+        // Symbols that differ only in WordBreak against silence give the same word, which they
+        // share; a spelling another transcription already has would merge two symbols.
+        id = m_lexicon.GetCtxEntryID(CQxGrapheme(spelling));
+        CQxPhonemeSequence existing;
+        if (id != 0) m_lexicon.GetPhoneticTranscription(existing, id, 0);
+        if (id == 0 || existing.Length() != 3 || existing.Get(0) != p[0] || existing.Get(1) != p[1] ||
+            existing.Get(2) != p[2])
+          return false;
+      }
       if (p[0] == silence && p[1] == silence && p[2] == silence) m_silence_word = id;
     }
   } catch (const CQxException&) {

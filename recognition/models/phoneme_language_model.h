@@ -34,7 +34,8 @@ class CQxPhonemeLanguageModel : public CQxUserLanguageModel {
   CQxString GetObjectType() const override { return "CQxPhonemeLanguageModel"; }
 
   // Builds lexicon and model: 1, or 0 when the lexicon cannot be built (also when two symbols'
-  // spellings coincide, which would merge two symbols into one word).
+  // spellings coincide while their transcriptions differ). Symbols with the same transcription
+  // (after WordBreak becomes silence) share one word.
   unsigned long GenerateLM();
   const CQxUserLexicon& GetUserLexicon() const { return m_lexicon; }
   uint16_t GetSilenceWord() const { return m_silence_word; }

@@ -97,10 +97,19 @@ long CQxUserLanguageModel::DeleteNgram(CQxChunkScalarValueList<unsigned short>& 
     long result = rebuilt.IncreaseUnigramCount(static_cast<uint16_t>(w), count);
     if (result != 0) return result;
   }
+  // A kept bigram's following word may have no count of its own: the table must reach it.
+  auto kept = [&](const CQxBigram& b) { return !is_flagged(b.EntryID1()) && !is_flagged(b.EntryID2()); };
+  uint16_t last_following = 0;
+  ResetIterator();
+  for (CQxBigram b = NextBigram(); b.Count() != 0; b = NextBigram())
+    if (kept(b)) last_following = std::max(last_following, b.EntryID2());
+  CQxUnigram cover(last_following, 0);
+  if (long result = rebuilt.m_container->AddNgram(cover); result != 0) return result;
+  rebuilt.Summary().SetLmSize(std::max(rebuilt.Summary().GetLmSize(), last_following));
   uint32_t bigram_sum = 0, bigrams = 0;
   ResetIterator();
   for (CQxBigram b = NextBigram(); b.Count() != 0; b = NextBigram()) {
-    if (is_flagged(b.EntryID1()) || is_flagged(b.EntryID2())) continue;
+    if (!kept(b)) continue;
     uint32_t count = b.Count();
     long result = rebuilt.m_container->AddNgram(b, 1);
     if (result != 0) return result;

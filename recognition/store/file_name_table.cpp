@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "recognition/store/key_text.h"
 
@@ -11,17 +12,25 @@ const char kParameters[] = "Parameters";
 const char kFiles[] = "Files";
 const char kLocation[] = "Location";
 const char kLastName[] = "LastName";
+const char kKeyTexts[] = "KeyTexts";
+const char kEscapedTexts[] = "escaped";
+const char kMixedTexts[] = "mixed";
 const char kBackupFolder[] = "BACKUP";
+const char kAnyFolder[] = "ANY";
 
-// The key text, or empty for a key the table refuses.
-CQxString KeyTextOf(const CQxKey& key) {
-  if (key.Length() == 0) return CQxString();
-  const CQxString& code = key[static_cast<long>(key.Length() - 1)];
-  if (code.Length() == 0 || code.Length() > 8) return CQxString();
-  for (unsigned char c : code.str()) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return CQxString();
+// The key's text; false for a key the table refuses. A key without strings has the empty text.
+bool KeyTextOf(const CQxKey& key, CQxString* text) {
+  if (key.Length() == 0) {
+    *text = CQxString();
+    return true;
   }
-  return QxMakeKeyText(static_cast<const CQxString*>(key), key.Length());
+  const CQxString& code = key[static_cast<long>(key.Length() - 1)];
+  if (code.Length() == 0 || code.Length() > 8) return false;
+  for (unsigned char c : code.str()) {
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  *text = QxMakeKeyText(static_cast<const CQxString*>(key), key.Length());
+  return true;
 }
 
 unsigned long ReadCounter(const CQxFileName& ini_file) {
@@ -43,7 +52,17 @@ CQxFileNameTable::CQxFileNameTable(const CQxFileName& ini_file, const CQxFileNam
     : m_ini_file(ini_file) {
   // The directory may come with or without a trailing backslash.
   m_directory.SetFolder(data_directory.GetOSString());
-  CQxIniFile(m_ini_file, kParameters).Write(kLocation, m_directory.GetOSString());
+  CQxIniFile parameters(m_ini_file, kParameters);
+  parameters.Write(kLocation, m_directory.GetOSString());
+  CQxString form;
+  if (!parameters.Read(kKeyTexts, "", form)) {
+    // Entries made before the form was recorded may be of the earlier layout.
+    bool has_entries = false;
+    CQxIniFile(m_ini_file, kFiles).EnumKeys([&](const CQxString&, const CQxString&) { has_entries = true; });
+    form = has_entries ? kMixedTexts : kEscapedTexts;
+    parameters.Write(kKeyTexts, form);
+  }
+  m_reads_plain_texts = form != kEscapedTexts;
 }
 
 bool CQxFileNameTable::IsBelowDirectory(const CQxString& os_path) const {
@@ -63,63 +82,129 @@ bool CQxFileNameTable::IsBelowDirectory(const CQxString& os_path) const {
   return true;
 }
 
-bool CQxFileNameTable::ReadEntry(const CQxString& key_text, CQxFileName* name) const {
-  CQxString path;
-  if (!CQxIniFile(m_ini_file, kFiles).Read(key_text, "", path) || !IsBelowDirectory(path)) return false;
-  *name = CQxFileName(path);
+bool CQxFileNameTable::FindEntry(const CQxKey& key, CQxFileName* name, CQxString* plain_text) const {
+  *plain_text = CQxString();
+  CQxString text;
+  if (!KeyTextOf(key, &text)) return false;
+  std::vector<CQxString> texts{text};
+  CQxString plain = QxMakePlainKeyText(static_cast<const CQxString*>(key), key.Length());
+  if (m_reads_plain_texts && plain != text) texts.push_back(plain);
+  CQxIniFile files(m_ini_file, kFiles);
+  for (const CQxString& candidate : texts) {
+    CQxString path;
+    if (!files.Read(candidate, "", path)) continue;
+    if (!IsBelowDirectory(path)) return false;
+    *name = CQxFileName(path);
+    if (candidate != text) *plain_text = candidate;
+    return true;
+  }
+  return false;
+}
+
+bool CQxFileNameTable::GetKeyAndName(CQxString* value, CQxString* key_text, const CQxKey& key) const {
+  CQxString text, plain;
+  if (!KeyTextOf(key, &text)) return false;
+  CQxFileName found;
+  *key_text = text;
+  *value = FindEntry(key, &found, &plain) ? found.GetOSString() : CQxString();
   return true;
 }
 
-unsigned long CQxFileNameTable::LookUpFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key) const {
-  CQxString text = KeyTextOf(key);
+unsigned long CQxFileNameTable::MakeFileName(CQxFileName* name, unsigned long* next_counter, const CQxKey& key) const {
+  CQxString text, plain;
+  if (!KeyTextOf(key, &text)) return 0;
   CQxFileName found;
-  if (text.IsEmpty() || !ReadEntry(text, &found)) return 0;
-  *name = found;
-  *exists = CQxFileSystemFile(found).IsOnDisk();
-  return 1;
-}
-
-unsigned long CQxFileNameTable::GetFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key) {
-  unsigned long found_exists = 0;
-  CQxFileName found;
-  if (LookUpFileName(&found_exists, &found, key)) {
-    // The file is about to be written: its folder may have been removed since the entry was made.
-    if (!CQxFileSystemDirectory(found.GetFolder()).CreateOnDisk()) return 0;
-    *exists = found_exists;
+  if (FindEntry(key, &found, &plain)) {
     *name = found;
+    *next_counter = 0;
     return 1;
   }
-  CQxString text = KeyTextOf(key);
-  if (text.IsEmpty()) return 0;
-  const CQxString& code = key[static_cast<long>(key.Length() - 1)];
+  const bool typed = key.Length() != 0;
   CQxFileName file = m_directory;
-  file.AppendFolder(code);
+  file.AppendFolder(typed ? key[static_cast<long>(key.Length() - 1)] : CQxString(kAnyFolder));
   if (!CQxFileSystemDirectory(file.GetFolder()).CreateOnDisk()) return 0;
-  file.SetExtension(code);
+  if (typed) file.SetExtension(key[static_cast<long>(key.Length() - 1)]);
   unsigned long counter = ReadCounter(m_ini_file);
   do {
     file.SetName(CQxString(std::to_string(counter)));
     ++counter;
   } while (CQxFileSystemFile(file).IsOnDisk());
-  if (!CQxIniFile(m_ini_file, kParameters).Write(kLastName, CQxString(std::to_string(counter))) ||
-      !CQxIniFile(m_ini_file, kFiles).Write(text, file.GetOSString()))
-    return 0;
   *name = file;
-  *exists = 0;
+  *next_counter = counter;
+  return 1;
+}
+
+unsigned long CQxFileNameTable::CreateName(CQxFileName* name, const CQxKey& key) {
+  CQxFileName file;
+  unsigned long counter = 0;
+  if (!MakeFileName(&file, &counter, key)) return 0;
+  if (counter != 0) {
+    CQxString text;
+    KeyTextOf(key, &text);
+    if (!CQxIniFile(m_ini_file, kParameters).Write(kLastName, CQxString(std::to_string(counter))) ||
+        !CQxIniFile(m_ini_file, kFiles).Write(text, file.GetOSString()))
+      return 0;
+  }
+  *name = file;
+  return 1;
+}
+
+unsigned long CQxFileNameTable::GetFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key) {
+  CQxFileName file;
+  // The file is about to be written: a recorded file's folder may have been removed since.
+  if (!CreateName(&file, key) || !CQxFileSystemDirectory(file.GetFolder()).CreateOnDisk()) return 0;
+  *exists = CQxFileSystemFile(file).IsOnDisk();
+  *name = file;
+  return 1;
+}
+
+unsigned long CQxFileNameTable::LookUpFileName(unsigned long* exists, CQxFileName* name, const CQxKey& key) const {
+  CQxFileName file;
+  unsigned long counter = 0;
+  if (!MakeFileName(&file, &counter, key)) return 0;
+  *exists = CQxFileSystemFile(file).IsOnDisk();
+  *name = file;
+  return 1;
+}
+
+unsigned long CQxFileNameTable::GetTemporaryFileName(unsigned long* exists, CQxFileName* name,
+                                                     const CQxString& extension) {
+  CQxKey key;
+  key.Append(CQxString());
+  key.Append(extension);
+  CQxFileName file;
+  if (!CreateName(&file, key)) return 0;
+  *exists = CQxFileSystemFile(file).IsOnDisk();
+  *name = file;
+  RemoveFileName(key);
+  return 1;
+}
+
+unsigned long CQxFileNameTable::SetFileName(const CQxFileName& name, const CQxKey& key) {
+  CQxString text, plain;
+  CQxFileName found;
+  if (!KeyTextOf(key, &text) || !IsBelowDirectory(name.GetOSString())) return 0;
+  FindEntry(key, &found, &plain);
+  if (!CQxIniFile(m_ini_file, kFiles).Write(text, name.GetOSString())) return 0;
+  if (!plain.IsEmpty()) CQxIniFile(m_ini_file, kFiles).DeleteKey(plain);
   return 1;
 }
 
 unsigned long CQxFileNameTable::RemoveFileName(const CQxKey& key) {
-  CQxString text = KeyTextOf(key);
-  if (text.IsEmpty()) return 1;
-  return CQxIniFile(m_ini_file, kFiles).DeleteKey(text);
+  CQxString text, plain;
+  CQxFileName found;
+  if (!KeyTextOf(key, &text)) return 1;
+  FindEntry(key, &found, &plain);
+  CQxIniFile files(m_ini_file, kFiles);
+  if (!plain.IsEmpty() && !files.DeleteKey(plain)) return 0;
+  return files.DeleteKey(text);
 }
 
 unsigned long CQxFileNameTable::GetBackupFileName(CQxFileName* name, const CQxKey& key) const {
   unsigned long exists = 0;
   CQxFileName file;
   if (!LookUpFileName(&exists, &file, key) || !exists) return 0;
-  // The entry lies below D (checked on reading): D\<rest>\n.C becomes D\BACKUP\<rest>\n.C.
+  // The file lies below D (entries are checked on reading): D\<rest>\n.C becomes D\BACKUP\<rest>\n.C.
   CQxString rest(file.GetFolder().str().substr(m_directory.GetFolder().Length()));
   CQxFileName backup = m_directory;
   backup.AppendFolder(kBackupFolder);

@@ -3,10 +3,14 @@
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
 
+bool CQxPersistentDataManager::GetLanguageFolder(const CQxString& language_name, CQxFileName* folder) const {
+  CQxFileName lemmora;
+  return QxAppendSafeFolder(m_import_root, "Lemmora", &lemmora) && QxAppendSafeFolder(lemmora, language_name, folder);
+}
+
 unsigned long CQxPersistentDataManager::MakeLanguageFolder(const CQxString& language_name, CQxFileName* folder) {
-  CQxFileName lemmora, language;
-  if (!QxAppendSafeFolder(m_import_root, "Lemmora", &lemmora) ||
-      !QxAppendSafeFolder(lemmora, language_name, &language)) {
+  CQxFileName language;
+  if (!GetLanguageFolder(language_name, &language)) {
     m_error.SetErrorID(QXSC_NAME_REFUSED);
     return 0;
   }

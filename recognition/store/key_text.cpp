@@ -39,6 +39,15 @@ CQxString QxMakeKeyText(const CQxString* strings, unsigned long count) {
   return text;
 }
 
+CQxString QxMakePlainKeyText(const CQxString* strings, unsigned long count) {
+  std::string text;
+  for (unsigned long i = 0; i < count; ++i) {
+    if (i != 0) text += "::";
+    for (char c : strings[i].str()) text += c == '=' ? '-' : c == ' ' || c == '\t' ? '_' : c;
+  }
+  return CQxString(text);
+}
+
 bool QxParseKeyText(const CQxString& text, std::vector<CQxString>* strings) {
   std::vector<CQxString> parts;
   const std::string& s = text.str();

@@ -14,6 +14,9 @@
 CQxString QxEscapeKeyName(const CQxString& name);
 // The key text of count strings. Empty for no strings.
 CQxString QxMakeKeyText(const CQxString* strings, unsigned long count);
+// The key text of the store's earlier layout: the strings joined by "::", each "=" written "-" and
+// each blank and tab "_". Keys that differ only there share it.
+CQxString QxMakePlainKeyText(const CQxString* strings, unsigned long count);
 // Splits a key text back into its strings; false (and *strings unchanged) for a text that no key
 // gives (a bad escape, a byte that should have been escaped).
 bool QxParseKeyText(const CQxString& text, std::vector<CQxString>* strings);

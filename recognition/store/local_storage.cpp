@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "recognition/store/data_type.h"
 #include "recognition/store/persistent_manager_error.h"
 
 namespace {
@@ -17,6 +18,20 @@ CQxFileName WithExtension(const CQxFileName& name, const char* extension) {
 bool HasExtension(const CQxFileName& name, const char* upper_extension) {
   CQxString extension = name.GetExtension();
   return extension.toUpper() == upper_extension;
+}
+
+// The data-type code C of a file in D\C\, or null when the file lies in no data-type folder.
+const char* DataTypeFolderCode(const CQxFileName& file, const CQxFileName& directory) {
+  const std::string& root = directory.GetFolder().str();
+  CQxString folder = file.GetFolder();
+  const std::string upper = folder.toUpper().str();
+  if (upper.size() <= root.size() + 1 || CQxString(upper.substr(0, root.size())) != CQxString(root).toUpper())
+    return nullptr;
+  const std::string rest = upper.substr(root.size(), upper.size() - root.size() - 1);
+  for (unsigned long index = 0; index < kQxDataTypeCount; ++index) {
+    if (rest == QxDataTypeCode(index)) return QxDataTypeCode(index);
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -164,12 +179,12 @@ unsigned long CQxLocalStorage::RemoveTemporaryFiles() {
           true);
   for (const CQxFileName& file : temporary) CQxFileSystemFile(file).DeleteFromDisk();
   for (const CQxFileName& file : marked) {
-    // An older commit renamed D\C\n.C to D\C\n.DEL before it moved the new form in.
-    CQxString folder = file.GetFolder();
-    std::size_t slash = folder.str().find_last_of('\\', folder.Length() >= 2 ? folder.Length() - 2 : 0);
+    // An older commit renamed D\C\n.C to D\C\n.DEL before it moved the new form in: such a file is
+    // moved back when it is the only copy. Every other "DEL" file is deleted.
+    const char* code = DataTypeFolderCode(file, m_directory);
     CQxFileName stored = file;
-    stored.SetExtension(CQxString(folder.str().substr(slash + 1, folder.Length() - slash - 2)));
-    if (CQxFileSystemFile(stored).IsOnDisk())
+    if (code) stored.SetExtension(code);
+    if (!code || CQxFileSystemFile(stored).IsOnDisk())
       CQxFileSystemFile(file).DeleteFromDisk();
     else
       CQxFileSystemFile(file).Move(stored, 0);

@@ -3,9 +3,9 @@
 // both, makes it durable and moves it over the stored file in one replace, so the stored file always
 // holds a complete old or new form and a failed commit keeps the old one. Backup and restore copy
 // through a temporary file and replace only after the copy succeeded.
-// The sweep deletes every "TMP" file (never committed) and resolves every "DEL" file that an older,
-// non-atomic commit left: it is deleted when its stored file exists and moved back into place when
-// it is the only copy. Files with an open stream of this storage are left alone.
+// The sweep deletes every "TMP" file (never committed) and every "DEL" file, except that a "DEL" file
+// an older, non-atomic commit left in a data-type folder D\C\ is moved back to its stored name
+// (extension C) when it is the only copy. Files with an open stream of this storage are left alone.
 // No lock of its own: the persistent data manager's lock serialises every caller.
 #ifndef RECOGNITION_STORE_LOCAL_STORAGE_H
 #define RECOGNITION_STORE_LOCAL_STORAGE_H

@@ -14,6 +14,11 @@ unsigned long CQxPersistentDataManager::Initialize(const CQxFileName& storage_ro
   CQxFileName table = root;
   table.SetName("pfiles");
   table.SetExtension("ini");
+  // An earlier layout filed the acoustic adaptation list under the empty key.
+  CQxIniFile files(table, "Files");
+  CQxString moved;
+  files.Read("", "", moved);
+  if (!moved.IsEmpty() && files.Write("::AAD", moved)) files.DeleteKey("");
   m_storage = new CQxLocalStorage(root, table);
   for (unsigned long code = 0; code < kQxDataTypeCount; ++code) {
     switch (code) {

@@ -133,6 +133,9 @@ class CQxPersistentDataManager : public CQxObject {
                                               const CQxFileName& data_file, const CQxFileName& bitmap_file);
   unsigned long ImportBackgroundLexiconReferences(const CQxString& language_name, const CQxFileName& library_file,
                                                   const CQxFileName& data_file, const CQxFileName& bitmap_file);
+  // The folder Lemmora\<language>\ below the import root into which imports copy a language's
+  // files (it need not exist); false for a language name that cannot be a folder name.
+  bool GetLanguageFolder(const CQxString& language_name, CQxFileName* folder) const;
 
   // Language imports (language_imports.cpp): each reads objects from files of their own stream form
   // and files them under the language's name; 0 at the first file that cannot be opened or read
@@ -462,7 +465,7 @@ class CQxPersistentDataManager : public CQxObject {
   // Copies source to folder\name.extension, replacing an older file; 0 when source is missing.
   unsigned long CopyDataFile(const CQxFileName& source, const CQxString& folder, const CQxString& name,
                              const CQxString& extension);
-  // Lemmora\<language>\ below the import root, created when missing (import_files.cpp).
+  // GetLanguageFolder, created when missing (import_files.cpp).
   unsigned long MakeLanguageFolder(const CQxString& language_name, CQxFileName* folder);
   // Copies the source user's references for the language to the target user.
   unsigned long CopyArf(const CQxString& source_user, const CQxString& target_user, const CQxString& language_name);

@@ -63,13 +63,18 @@ void CQxPersistentDataRequests::Error(unsigned long code) {
   Reply(QXPDR_ERROR, [&](CQxMessage& m) { m << code; });
 }
 
-bool CQxPersistentDataRequests::PlaceLibraryInProgramFolder(const CQxString& program_folder, CQxString* library) {
-  if (library->IsEmpty()) return true;
-  CQxFileName name(*library);
+bool CQxPersistentDataRequests::PlaceInAllowedFolder(const std::vector<CQxString>& folders, CQxString* path) {
+  if (path->IsEmpty()) return true;
+  if (folders.empty()) return false;
+  CQxFileName name(*path);
   if (name.GetFullName().IsEmpty() || name.GetFullName().str().find_first_of(":/") != std::string::npos) return false;
-  if (!name.GetFolder().IsEmpty() && Lower(name.GetFolder()) != Lower(program_folder)) return false;
-  name.SetFolder(program_folder);
-  *library = name.GetOSString();
+  if (name.GetFolder().IsEmpty()) {
+    name.SetFolder(folders.front());
+  } else if (std::none_of(folders.begin(), folders.end(),
+                          [&](const CQxString& folder) { return Lower(folder) == Lower(name.GetFolder()); })) {
+    return false;
+  }
+  *path = name.GetOSString();
   return true;
 }
 
@@ -287,18 +292,21 @@ void CQxPersistentDataRequests::OnLoadPhonemeInventory(const CQxString& language
 
 // Only the two background-lexicon paths change; every other stored field keeps its value.
 void CQxPersistentDataRequests::OnSavePhonTransParameters(const CQxPhoneticTranscriptionData& data) {
-  CQxString library = data.GetLemmoraDllFileName();
-  if (!PlaceLibraryInProgramFolder(QxGetProgramFolder(), &library)) {
+  const CQxString language = data.GetLanguageName();
+  std::vector<CQxString> folders{QxGetProgramFolder()};
+  CQxFileName language_folder;
+  if (m_manager->GetLanguageFolder(language, &language_folder)) folders.push_back(language_folder.GetFolder());
+  CQxString library = data.GetLemmoraDllFileName(), data_path = data.GetLemmoraDataPath();
+  if (!PlaceInAllowedFolder(folders, &library) || !PlaceInAllowedFolder(folders, &data_path)) {
     Error(QXSC_NAME_REFUSED);
     return;
   }
   CQxPhoneticTranscriptionData stored = data;
-  const CQxString language = data.GetLanguageName();
   if (!m_manager->LoadLockPhonTransParameters(stored, language)) {
     Error(0);
     return;
   }
-  stored.SetLemmoraDataPath(data.GetLemmoraDataPath());
+  stored.SetLemmoraDataPath(data_path);
   stored.SetLemmoraDllFileName(library);
   unsigned long saved = m_manager->SavePhonTransParameters(stored, language);
   CQxPersistentManagerError save_error;

@@ -104,10 +104,10 @@ class CQxPersistentDataRequests : public CQxObject {
   // whose reason was not recorded is sent as QXSC_FAILED, never as 0.
   void Error(unsigned long code);
 
-  // A library for the background lexicon is accepted only from the installation's own folder
-  // (program_folder, with its trailing backslash): a bare file name is placed there, an empty name
-  // stays empty, anything else is refused (false, *library unchanged).
-  static bool PlaceLibraryInProgramFolder(const CQxString& program_folder, CQxString* library);
+  // A background-lexicon file (library or data path) is accepted only from one of folders (each
+  // with its trailing backslash, compared without regard to case): a bare file name is placed in
+  // the first, an empty name stays empty, anything else is refused (false, *path unchanged).
+  static bool PlaceInAllowedFolder(const std::vector<CQxString>& folders, CQxString* path);
 
  private:
   // Decodes the body of request id and runs it; throws kQxMessageReadPastEnd on a short body.
@@ -116,6 +116,8 @@ class CQxPersistentDataRequests : public CQxObject {
   // The request's own reply when ok, the error reply otherwise.
   void Answer(unsigned long ok, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
 
+  // Stores new background-lexicon paths; both must lie in the programs' folder or in the store's
+  // own folder of the data's language.
   void OnSavePhonTransParameters(const CQxPhoneticTranscriptionData& data);
   void OnLoadPhonemeInventory(const CQxString& language_name);
   void OnPurgeCaches();

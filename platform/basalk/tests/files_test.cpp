@@ -128,4 +128,17 @@ TEST_F(FilesTest, IniSeesChangesMadeBehindItsBack) {
   EXPECT_EQ(ReadFile(path.GetOSString()), "; edited\r\n[S]\r\nk=two\r\nj=three\r\n") << "unknown lines are kept";
 }
 
+TEST_F(FilesTest, IniLineWithEmptyKeyCanBeReadAndDeleted) {
+  CQxFileName path(Path("t.ini"));
+  ASSERT_TRUE(QxWriteFileAtomically(path.GetOSString(), "[T]\r\n=other\r\n[S]\r\n=C:\\x.AAD\r\nk=v\r\n"));
+  CQxIniFile ini(path, "S");
+  CQxString got;
+  EXPECT_TRUE(ini.Read("", "", got));
+  EXPECT_EQ(got, "C:\\x.AAD");
+  EXPECT_FALSE(ini.Write("", "new")) << "only other programs write it";
+  EXPECT_TRUE(ini.DeleteKey(""));
+  EXPECT_FALSE(ini.Read("", "gone", got));
+  EXPECT_EQ(ReadFile(path.GetOSString()), "[T]\r\n=other\r\n[S]\r\nk=v\r\n");
+}
+
 }  // namespace

@@ -61,6 +61,33 @@ TEST(PhonemeLanguageModelTest, ContextsMustFit) {
   EXPECT_EQ(m.GetNgram(axsi, IdOf(m, "sisisi")).Count(), 1u);
 }
 
+TEST(PhonemeLanguageModelTest, WordBreakAndSilenceContextsShareOneWord) {
+  // si=1 a=2 b=3; each phoneme with silence and with a word break on either side.
+  const signed char wb = CQxPhonemeInventory::WordBreak();
+  CQxPhonemeInventory phonemes = Phonemes({"si", "a", "b"});
+  CQxRecSymInventory symbols = Symbols({{1, 0, 0},
+                                        {2, 0, 0},
+                                        {3, 0, 0},
+                                        {2, 1, 3},
+                                        {2, wb, 3},
+                                        {3, 2, 1},
+                                        {3, 2, wb},
+                                        {2, wb, wb},
+                                        {2, 1, 1},
+                                        {3, 2, 2}});
+  CQxPhonemeLanguageModel m(phonemes, symbols);
+  ASSERT_EQ(m.GenerateLM(), 1u);
+  const uint16_t sib = IdOf(m, "asib"), basi = IdOf(m, "basi"), sisi = IdOf(m, "asisi"), bb = IdOf(m, "baa");
+  for (uint16_t id : {sib, basi, sisi, bb}) EXPECT_NE(id, 0);
+  EXPECT_EQ(m.GetSummary()->GetNumberUnigrams(), 8u) << "seven words and the artificial begin";
+  // Silence in a context acts as a word break: the word may follow any uniform word and precede any.
+  EXPECT_EQ(m.GetNgram(IdOf(m, "bbb"), sib).Count(), 1u);
+  EXPECT_EQ(m.GetNgram(basi, IdOf(m, "aaa")).Count(), 1u);
+  EXPECT_EQ(m.GetNgram(sisi, IdOf(m, "sisisi")).Count(), 1u);
+  EXPECT_EQ(m.GetNgram(sib, bb).Count(), 1u) << "b after a is what follows a in its context";
+  EXPECT_EQ(m.GetNgram(sib, sisi).Count(), 0u);
+}
+
 TEST(PhonemeLanguageModelTest, SpellingsThatCoincideAreRefused) {
   // (a, b, ab) and (ab, a, b) both spell "abab".
   CQxPhonemeInventory phonemes = Phonemes({"si", "a", "b", "ab"});

@@ -76,6 +76,28 @@ TEST(UserLanguageModelTest, DeleteNgramRebuilds) {
   EXPECT_EQ(unchanged.GetSummary()->GetNumberBigrams(), 3u);
 }
 
+TEST(UserLanguageModelTest, DeleteNgramKeepsBigramsToWordsWithoutCount) {
+  // Word 5 has no count of its own but follows 3; deleting 7 shortens the counted words to 3.
+  CQxUserLanguageModel m;
+  for (uint16_t w : {3, 7}) ASSERT_EQ(m.IncreaseUnigramCount(w, 2), 0);
+  m.StartSession();
+  ASSERT_EQ(m.IncreaseBigramCount(3, 5, 1), 0);
+  ASSERT_EQ(m.FinishSession(), 0);
+  CQxChunkScalarValueList<unsigned short> ids;
+  ids.Append(7);
+  ASSERT_EQ(m.DeleteNgram(ids), 0);
+  EXPECT_EQ(m.GetNgram(7).Count(), 0u);
+  EXPECT_EQ(m.GetNgram(3, 5).Count(), 1u);
+  EXPECT_EQ(m.GetSummary()->GetNumberUnigrams(), 1u);
+  EXPECT_EQ(m.GetSummary()->GetNumberBigrams(), 1u);
+  EXPECT_GE(m.GetSummary()->GetLargest(), 5);
+  std::stringstream file;
+  ASSERT_EQ(m.Save(file), 0);
+  CQxUserLanguageModel loaded;
+  ASSERT_EQ(loaded.Load(file), 0) << "the rebuilt model's file reads back";
+  EXPECT_EQ(loaded.GetNgram(3, 5).Count(), 1u);
+}
+
 TEST(UserLanguageModelTest, LargeCountsSurviveTheRebuild) {
   CQxUserLanguageModel m;
   m.IncreaseUnigramCount(1, 80000);

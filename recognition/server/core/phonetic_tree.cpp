@@ -11,13 +11,21 @@ bool CarriesWord(const TRE_NODE_t& node, unsigned long no_word) { return node.wo
 
 }  // namespace
 
-CQxPhoneticTree::CQxPhoneticTree(unsigned long) {}
+namespace {
+
+std::unique_ptr<CQxIncMemoryManager<TRE_NODE_t>> NewNodeManager() {
+  return std::make_unique<CQxIncMemoryManager<TRE_NODE_t>>(5000, 10);
+}
+
+}  // namespace
+
+CQxPhoneticTree::CQxPhoneticTree(unsigned long) : m_nodes(NewNodeManager()) {}
 
 CQxPhoneticTree::~CQxPhoneticTree() { FreeChildren(&m_root); }
 
 void CQxPhoneticTree::FreeChildren(TRE_NODE_t* node) {
   for (uint32_t i = 0; i < node->child_count; ++i) FreeChildren(&node->children[i]);
-  delete[] node->children;
+  m_nodes->Free(node->children, node->child_count);
   node->children = nullptr;
   node->child_count = 0;
 }
@@ -25,6 +33,7 @@ void CQxPhoneticTree::FreeChildren(TRE_NODE_t* node) {
 void CQxPhoneticTree::Clear() {
   ++m_edits;
   FreeChildren(&m_root);
+  m_nodes = NewNodeManager();
   m_root = TRE_NODE_t{};
   m_no_word = 0;
 }
@@ -42,11 +51,8 @@ TRE_NODE_t* CQxPhoneticTree::FindChild(TRE_NODE_t* parent, uint32_t symbol) {
 
 TRE_NODE_t* CQxPhoneticTree::AppendChild(TRE_NODE_t* parent, uint32_t symbol) {
   ++m_edits;
-  TRE_NODE_t* grown = new TRE_NODE_t[parent->child_count + 1];
-  std::copy(parent->children, parent->children + parent->child_count, grown);
-  delete[] parent->children;
-  parent->children = grown;
-  TRE_NODE_t& child = grown[parent->child_count++];
+  m_nodes->Reallocate(&parent->children, parent->child_count, parent->child_count + 1);
+  TRE_NODE_t& child = parent->children[parent->child_count++];
   child = TRE_NODE_t{};
   child.symbol = symbol;
   child.word_id = static_cast<uint16_t>(m_no_word);
@@ -226,11 +232,11 @@ unsigned long CQxPhoneticTree::RemoveWord(const unsigned long& word_id, const CQ
   TRE_NODE_t* branch = path[keep + 1];
   FreeChildren(branch);
   const uint32_t index = static_cast<uint32_t>(branch - parent->children);
-  parent->children[index] = parent->children[parent->child_count - 1];
-  if (--parent->child_count == 0) {
-    delete[] parent->children;
-    parent->children = nullptr;
-  }
+  // The later siblings move up in order: a homophone sibling (always after the node its word's
+  // path continues through) must not come first, or the words below that node could not be found.
+  std::copy(parent->children + index + 1, parent->children + parent->child_count, parent->children + index);
+  m_nodes->Reallocate(&parent->children, parent->child_count, parent->child_count - 1);
+  --parent->child_count;
   SetNumbers();
   return 1;
 }

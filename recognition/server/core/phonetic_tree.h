@@ -4,16 +4,21 @@
 // lookahead increment, and a word end takes back the node's penalty (the amount charged on the way)
 // before the exact language-model penalty is added. The recognizer core searches it.
 //
-// Node arrays move when a word is added or removed: edit the tree only while no search runs on it
-// (the recognizer managers apply word additions between utterances). Words are at most kMaxDepth
-// symbols long. Numbering uses a table of its own per call, so trees may be numbered concurrently.
+// Child arrays come from an incremental memory manager (5000, 10) that the tree owns: adding a child
+// grows its parent's array by one with Reallocate, removing one shrinks it, and Clear frees every
+// array depth first and starts a fresh manager. Node arrays move when a word is added or removed:
+// edit the tree only while no search runs on it (the recognizer managers apply word additions
+// between utterances). Words are at most kMaxDepth symbols long. Numbering uses a table of its own
+// per call, so trees may be numbered concurrently.
 #ifndef RECOGNITION_SERVER_CORE_PHONETIC_TREE_H
 #define RECOGNITION_SERVER_CORE_PHONETIC_TREE_H
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 
 #include "containers/chunk_scalar_value_list.h"
+#include "containers/inc_memory_manager.h"
 #include "platform/basalk.h"
 
 // One tree node (seven 32-bit words).
@@ -55,7 +60,8 @@ class CQxPhoneticTree : public CQxObject {
   unsigned long AddWordAndSmear(unsigned long word_id, unsigned short variant_id, const CQxSymbolList& symbols,
                                 long penalty);
   // Removes a pronunciation: a node with children only loses its word; otherwise the branch that
-  // only served this word is freed. Renumbers. 0 when the word is not on that path.
+  // only served this word is freed and the later siblings move up. Renumbers. 0 when the word is not
+  // on that path.
   unsigned long RemoveWord(const unsigned long& word_id, const CQxSymbolList& symbols);
   // The node that ends the pronunciation with this word id (or its homophone sibling); null if none.
   TRE_NODE_t* GetWord(const unsigned long& word_id, const CQxSymbolList& symbols);
@@ -76,8 +82,10 @@ class CQxPhoneticTree : public CQxObject {
   // Appends a child (the array grows by one; earlier children move) and returns it.
   TRE_NODE_t* AppendChild(TRE_NODE_t* parent, uint32_t symbol);
   static TRE_NODE_t* FindChild(TRE_NODE_t* parent, uint32_t symbol);
-  static void FreeChildren(TRE_NODE_t* node);
+  // Frees the node's child arrays, depth first.
+  void FreeChildren(TRE_NODE_t* node);
 
+  std::unique_ptr<CQxIncMemoryManager<TRE_NODE_t>> m_nodes;
   TRE_NODE_t m_root{};
   unsigned long m_no_word = 0;
   unsigned long m_edits = 0;

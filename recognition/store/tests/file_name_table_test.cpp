@@ -54,14 +54,95 @@ TEST_F(FileNameTableTest, NewNamesFollowTheSharedCounter) {
   EXPECT_TRUE(CQxFileSystemDirectory(Path("USR")).IsOnDisk());
 }
 
-TEST_F(FileNameTableTest, LookUpRecordsNothing) {
+TEST_F(FileNameTableTest, LookUpHandsOutAFreeNameAndRecordsNothing) {
   CQxFileNameTable table(Ini(), Data());
   unsigned long exists = 7;
   CQxFileName name("C:\\poison");
-  EXPECT_EQ(table.LookUpFileName(&exists, &name, Key({"u1", "USR"})), 0u);
-  EXPECT_EQ(name.GetOSString(), CQxString("C:\\poison"));
+  ASSERT_EQ(table.LookUpFileName(&exists, &name, Key({"u1", "USR"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("USR\\0.USR"));
+  EXPECT_EQ(exists, 0u);
+  EXPECT_TRUE(CQxFileSystemDirectory(Path("USR")).IsOnDisk()) << "the type's folder is made";
   EXPECT_EQ(IniValue("Files", "u1::USR"), CQxString("<none>"));
+  EXPECT_EQ(IniValue("Parameters", "LastName"), CQxString("<none>"));
+  // A key without strings takes its names from the folder ANY, without extension.
+  ASSERT_EQ(table.LookUpFileName(&exists, &name, Key({})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("ANY\\0"));
   EXPECT_EQ(table.RemoveFileName(Key({"u1", "USR"})), 1u);
+}
+
+TEST_F(FileNameTableTest, TemporaryNamesAndRecordedNames) {
+  CQxFileNameTable table(Ini(), Data());
+  unsigned long exists = 7;
+  CQxFileName name;
+  ASSERT_EQ(table.GetTemporaryFileName(&exists, &name, "TMP"), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("TMP\\0.TMP"));
+  EXPECT_EQ(exists, 0u);
+  EXPECT_EQ(IniValue("Files", "::TMP"), CQxString("<none>")) << "only the counter keeps a trace";
+  ASSERT_EQ(table.GetTemporaryFileName(&exists, &name, "TMP"), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("TMP\\1.TMP"));
+  EXPECT_EQ(table.GetTemporaryFileName(&exists, &name, "..\\X"), 0u);
+
+  ASSERT_EQ(table.SetFileName(CQxFileName(Path("ULX\\9.ULX")), Key({"Lex", "ULX"})), 1u);
+  EXPECT_EQ(IniValue("Files", "Lex::ULX"), Path("ULX\\9.ULX"));
+  ASSERT_EQ(table.GetFileName(&exists, &name, Key({"Lex", "ULX"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("ULX\\9.ULX"));
+  EXPECT_EQ(table.SetFileName(CQxFileName("C:\\windows\\win.ini"), Key({"Lex", "ULX"})), 0u);
+  EXPECT_EQ(IniValue("Files", "Lex::ULX"), Path("ULX\\9.ULX")) << "a file outside the folder is refused";
+}
+
+// The protected part of the interface.
+class OpenTable : public CQxFileNameTable {
+ public:
+  using CQxFileNameTable::CQxFileNameTable;
+  using CQxFileNameTable::CreateName;
+  using CQxFileNameTable::GetKeyAndName;
+};
+
+TEST_F(FileNameTableTest, KeyAndNameAndCreateName) {
+  OpenTable table(Ini(), Data());
+  CQxString value = "poison", text;
+  ASSERT_TRUE(table.GetKeyAndName(&value, &text, Key({"My Set", "ADA"})));
+  EXPECT_EQ(text, CQxString("My%20Set::ADA"));
+  EXPECT_EQ(value, CQxString(""));
+  CQxFileName name;
+  ASSERT_EQ(table.CreateName(&name, Key({"My Set", "ADA"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("ADA\\0.ADA"));
+  ASSERT_TRUE(table.GetKeyAndName(&value, &text, Key({"My Set", "ADA"})));
+  EXPECT_EQ(value, Path("ADA\\0.ADA"));
+  EXPECT_FALSE(table.GetKeyAndName(&value, &text, Key({"x", "A/B"})));
+}
+
+TEST_F(FileNameTableTest, EntriesOfTheEarlierLayoutAreReadAndRewritten) {
+  // A table written with plain key texts: blanks and tabs as "_", "=" as "-".
+  const std::string files = "[Files]\r\nMy_Lexicon-2::ULX=" + Path("ULX\\3.ULX").str() + "\r\nCtx_A::Tab_Set::ULM=" +
+                            Path("ULM\\4.ULM").str() + "\r\n";
+  ASSERT_TRUE(QxWriteFileAtomically(Ini().GetOSString(), "[Parameters]\r\nLastName=5\r\n" + files));
+  CQxFileNameTable table(Ini(), Data());
+  EXPECT_EQ(IniValue("Parameters", "KeyTexts"), CQxString("mixed"));
+  unsigned long exists = 7;
+  CQxFileName name;
+  ASSERT_EQ(table.LookUpFileName(&exists, &name, Key({"My Lexicon=2", "ULX"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("ULX\\3.ULX"));
+  ASSERT_EQ(table.GetFileName(&exists, &name, Key({"Ctx A", "Tab\tSet", "ULM"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("ULM\\4.ULM"));
+  // Writing the entry moves it to the escaped text.
+  ASSERT_EQ(table.SetFileName(name, Key({"Ctx A", "Tab\tSet", "ULM"})), 1u);
+  EXPECT_EQ(IniValue("Files", "Ctx%20A::Tab%09Set::ULM"), Path("ULM\\4.ULM"));
+  EXPECT_EQ(IniValue("Files", "Ctx_A::Tab_Set::ULM"), CQxString("<none>"));
+  ASSERT_EQ(table.RemoveFileName(Key({"My Lexicon=2", "ULX"})), 1u);
+  EXPECT_EQ(IniValue("Files", "My_Lexicon-2::ULX"), CQxString("<none>"));
+}
+
+TEST_F(FileNameTableTest, ATableBegunEscapedKeepsKeysApart) {
+  CQxFileNameTable table(Ini(), Data());
+  EXPECT_EQ(IniValue("Parameters", "KeyTexts"), CQxString("escaped"));
+  unsigned long exists = 0;
+  CQxFileName underscore, blank;
+  ASSERT_EQ(table.GetFileName(&exists, &underscore, Key({"My_Lexicon", "ULX"})), 1u);
+  ASSERT_EQ(table.GetFileName(&exists, &blank, Key({"My Lexicon", "ULX"})), 1u);
+  EXPECT_NE(underscore.GetOSString(), blank.GetOSString());
+  CQxFileNameTable again(Ini(), Data());
+  EXPECT_EQ(IniValue("Parameters", "KeyTexts"), CQxString("escaped")) << "recorded once";
 }
 
 TEST_F(FileNameTableTest, RefusesKeysAndEntriesThatLeaveTheDataFolder) {
@@ -82,7 +163,8 @@ TEST_F(FileNameTableTest, RefusesKeysAndEntriesThatLeaveTheDataFolder) {
     SCOPED_TRACE(planted.str());
     std::string key = "p" + std::to_string(n++);
     ASSERT_TRUE(files.Write(CQxString(key + "::USR"), planted));
-    EXPECT_EQ(table.LookUpFileName(&exists, &name, Key({key.c_str(), "USR"})), 0u);
+    ASSERT_EQ(table.LookUpFileName(&exists, &name, Key({key.c_str(), "USR"})), 1u) << "read as no entry";
+    EXPECT_EQ(name.GetFolder(), Path("USR\\"));
   }
 }
 

@@ -131,6 +131,11 @@ TEST_F(LocalStorageTest, SweepRemovesLeftoversAndKeepsEveryObject) {
   ASSERT_TRUE(QxWriteFileAtomically(Path("ULX\\4.ULX"), "other object"));
   ASSERT_TRUE(QxWriteFileAtomically(Path("ULX\\4.DEL"), "older form of 4"));
   ASSERT_TRUE(QxWriteFileAtomically(Path("ULX\\9.DEL"), "only copy of 9"));
+  // Outside a data-type folder the stored name cannot be told: deleted.
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("BACKUP\\ARF")).CreateOnDisk());
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("NOTES")).CreateOnDisk());
+  for (const char* marked : {"3.DEL", "ULX\\deep\\6.del", "BACKUP\\ARF\\2.DEL", "NOTES\\1.DEL"})
+    ASSERT_TRUE(QxWriteFileAtomically(Path(marked), "marked"));
   EXPECT_EQ(m_storage->RemoveTemporaryFiles(), 1u);
   EXPECT_EQ(Files(), (std::vector<std::string>{"ARF\\0.ARF", "ULX\\4.ULX", "ULX\\9.ULX"}));
   EXPECT_EQ(ReadFile(Path("ULX\\4.ULX")), "other object");

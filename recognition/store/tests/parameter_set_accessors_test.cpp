@@ -153,4 +153,42 @@ TEST_F(ParameterSetAccessorsTest, KindsKeepApart) {
   EXPECT_EQ(m.GetErrorRecord().GetErrorDataType(), static_cast<unsigned long>(QXDT_ATS));
 }
 
+TEST_F(ParameterSetAccessorsTest, AStoreOfTheEarlierLayoutOpensIntact) {
+  const CQxAcAdaptParamSet defaults, changed = Changed(defaults);
+  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(changed, "Set A"), 1u);
+  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(defaults, "Level=2"), 1u);
+  m_manager.reset();
+  // The same store as the earlier layout filed it: plain key texts, the adaptation list under the
+  // empty key.
+  const CQxFileName ini(Path("pfiles.ini"));
+  auto entry = [&](const char* key) {
+    CQxString path;
+    CQxIniFile(ini, "Files").Read(key, "", path);
+    return path.str();
+  };
+  const std::string set_a = entry("Set%20A::ADA"), level = entry("Level%3D2::ADA");
+  ASSERT_FALSE(set_a.empty());
+  ASSERT_FALSE(level.empty());
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("AAD")).CreateOnDisk());
+  ASSERT_TRUE(QxWriteFileAtomically(Path("AAD\\2.AAD"), "adaptation data"));
+  ASSERT_TRUE(QxWriteFileAtomically(ini.GetOSString(), "[Parameters]\r\nLocation=" + m_folder.str() +
+                                                          "\r\nLastName=3\r\n[Files]\r\nSet_A::ADA=" + set_a +
+                                                          "\r\nLevel-2::ADA=" + level + "\r\n=" +
+                                                          Path("AAD\\2.AAD").str() + "\r\n"));
+
+  m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
+  CQxAcAdaptParamSet read;
+  ASSERT_EQ(m_manager->LoadAcousticalAdaptParameterSet(read, "Set A"), 1u);
+  EXPECT_EQ(Bytes(read), Bytes(changed));
+  ASSERT_EQ(m_manager->LoadAcousticalAdaptParameterSet(read, "Level=2"), 1u);
+  EXPECT_EQ(Bytes(read), Bytes(defaults));
+  EXPECT_EQ(m_manager->ExistAcousticalAdaptationData(""), 1u) << "the empty key's entry moved to ::AAD";
+  EXPECT_EQ(entry("::AAD"), Path("AAD\\2.AAD").str());
+  CQxString gone;
+  EXPECT_FALSE(CQxIniFile(ini, "Files").Read("", "", gone));
+  // A new set takes the next number of the old counter.
+  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(defaults, "New"), 1u);
+  EXPECT_EQ(entry("New::ADA"), Path("ADA\\3.ADA").str());
+}
+
 }  // namespace

@@ -204,17 +204,17 @@ TEST_F(RequestsTest, PhonemeInventoryIsNotLeftRegistered) {
 }
 
 TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
-  auto body = [](const char* language, const CQxString& library) {
+  auto body = [](const char* language, const CQxString& library, const CQxString& data_path) {
     return [=](CQxMessage& m) {
       CQxPhoneticTranscriptionData data;
       data.SetLanguageName(language);
       data.SetSttDataPath("C:\\elsewhere\\");
-      data.SetLemmoraDataPath("C:\\lexica\\big");
+      data.SetLemmoraDataPath(data_path);
       data.SetLemmoraDllFileName(library);
       m << data;
     };
   };
-  CQxMessage missing = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", "Lemmora.dll"));
+  CQxMessage missing = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", "Lemmora.dll", "big"));
   EXPECT_EQ(missing.GetFunctionID(), QXPDR_ERROR);
   EXPECT_EQ(U32(missing), 7063u);
   CQxPhoneticTranscriptionData stored;
@@ -222,25 +222,34 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
   stored.SetSttDataPath("C:\\stt\\");
   ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
 
+  const CQxString programs = QxGetProgramFolder();
+  // Where a copying import files the language's lexicon.
+  const CQxString imported = Path("Lemmora\\English\\English");
   const struct {
     const char* what;
-    CQxString library;
+    CQxString library, data_path;
     unsigned long want_reply;
-    CQxString want_library;
+    CQxString want_library, want_data_path;
   } kCases[] = {
-      {"bare name goes to the programs' folder", "Lemmora.dll", QXPDR_PHON_TRANS_PARAMETERS_SAVED,
-       QxGetProgramFolder() + CQxString("Lemmora.dll")},
-      {"programs' folder itself", QxGetProgramFolder() + CQxString("Lemmora.dll"), QXPDR_PHON_TRANS_PARAMETERS_SAVED,
-       QxGetProgramFolder() + CQxString("Lemmora.dll")},
-      {"empty name", "", QXPDR_PHON_TRANS_PARAMETERS_SAVED, ""},
-      {"another folder", "C:\\downloads\\evil.dll", QXPDR_ERROR, ""},
-      {"climbing out", QxGetProgramFolder() + CQxString("..\\evil.dll"), QXPDR_ERROR, ""},
-      {"drive-relative", "D:evil.dll", QXPDR_ERROR, ""},
+      {"bare names go to the programs' folder", "Lemmora.dll", "big", QXPDR_PHON_TRANS_PARAMETERS_SAVED,
+       programs + CQxString("Lemmora.dll"), programs + CQxString("big")},
+      {"programs' folder itself", programs + CQxString("Lemmora.dll"), programs + CQxString("big"),
+       QXPDR_PHON_TRANS_PARAMETERS_SAVED, programs + CQxString("Lemmora.dll"), programs + CQxString("big")},
+      {"the language's own import folder", imported + CQxString(".DLL"), imported, QXPDR_PHON_TRANS_PARAMETERS_SAVED,
+       imported + CQxString(".DLL"), imported},
+      {"empty names", "", "", QXPDR_PHON_TRANS_PARAMETERS_SAVED, "", ""},
+      {"another folder", "C:\\downloads\\evil.dll", "big", QXPDR_ERROR, "", ""},
+      {"data in another folder", "Lemmora.dll", "C:\\lexica\\big", QXPDR_ERROR, "", ""},
+      {"another language's import folder", Path("Lemmora\\German\\German.DLL"), imported, QXPDR_ERROR, "", ""},
+      {"climbing out", programs + CQxString("..\\evil.dll"), "big", QXPDR_ERROR, "", ""},
+      {"climbing out of the import folder", imported + CQxString("\\..\\..\\evil.dll"), imported, QXPDR_ERROR,
+       "", ""},
+      {"drive-relative", "D:evil.dll", "big", QXPDR_ERROR, "", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
-    CQxMessage reply = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", c.library));
+    CQxMessage reply = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", c.library, c.data_path));
     EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
     CQxPhoneticTranscriptionData after;
     ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
@@ -249,13 +258,30 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
       EXPECT_EQ(U32(reply), QXSC_NAME_REFUSED);
       EXPECT_TRUE(after == stored) << "a refused request changes nothing";
     } else {
-      EXPECT_EQ(after.GetLemmoraDataPath(), CQxString("C:\\lexica\\big"));
+      EXPECT_EQ(after.GetLemmoraDataPath(), c.want_data_path);
       EXPECT_EQ(after.GetLemmoraDllFileName(), c.want_library);
     }
     CQxPhoneticTranscriptionData probe;
     EXPECT_EQ(m_manager->LoadLockPhonTransParameters(probe, "English"), 1u) << "nothing stays locked";
     m_manager->UnLockPhonTransParameters("English");
   }
+}
+
+TEST_F(RequestsTest, LoadedPhonTransParametersOfAnImportSaveBackUnchanged) {
+  CQxPhoneticTranscriptionData stored;
+  stored.SetLanguageName("English");
+  stored.SetLemmoraDataPath(Path("Lemmora\\English\\English"));
+  stored.SetLemmoraDllFileName(Path("Lemmora\\English\\English.DLL"));
+  ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+  CQxMessage loaded = Ask(QXPDS_LOAD_PHON_TRANS_PARAMETERS, [](CQxMessage& m) { m << CQxString("English"); });
+  ASSERT_EQ(loaded.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_LOADED);
+  CQxPhoneticTranscriptionData record;
+  loaded >> record;
+  CQxMessage saved = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, [&](CQxMessage& m) { m << record; });
+  EXPECT_EQ(saved.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_SAVED);
+  CQxPhoneticTranscriptionData after;
+  ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
+  EXPECT_TRUE(after == stored);
 }
 
 TEST_F(RequestsTest, NeverBuiltRequestsWarnAndDoNotAnswer) {

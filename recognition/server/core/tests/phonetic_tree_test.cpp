@@ -127,4 +127,39 @@ TEST(PhoneticTree, RemoveWordFreesOnlyWhatServedTheWord) {
   EXPECT_EQ(tree.GetRoot().children[0].child_count, 1u);
 }
 
+TEST(PhoneticTree, RecycledNodeArraysKeepTheTreeWhole) {
+  // Removing words returns child arrays to the tree's memory manager and adding takes them again:
+  // every word must still be found, and a cleared tree must grow exactly as a fresh one.
+  const std::vector<TreeWord> words = RandomWords(300, 7);
+  CQxPhoneticTree fresh;
+  fresh.SetNoWordID(kNoWord);
+  for (const TreeWord& w : words) fresh.AddWord(w.id, 0, Symbols(w.symbols), w.penalty);
+  fresh.Smear();
+  fresh.SetNumbers();
+
+  CQxPhoneticTree tree;
+  tree.SetNoWordID(kNoWord);
+  for (const TreeWord& w : words) tree.AddWord(w.id, 0, Symbols(w.symbols), w.penalty);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = round % 2; i < words.size(); i += 2)
+      ASSERT_EQ(tree.RemoveWord(words[i].id, Symbols(words[i].symbols)), 1u);
+    for (size_t i = round % 2; i < words.size(); i += 2)
+      ASSERT_EQ(tree.AddWord(words[i].id, 0, Symbols(words[i].symbols), words[i].penalty), 1u);
+    for (const TreeWord& w : words) {
+      const TRE_NODE_t* node = tree.GetWord(w.id, Symbols(w.symbols));
+      ASSERT_NE(node, nullptr) << w.id;
+      EXPECT_EQ(node->penalty, w.penalty);
+    }
+  }
+  tree.Smear();
+  tree.SetNumbers();
+  EXPECT_EQ(Dump(tree).size(), Dump(fresh).size()) << "as many nodes as a fresh tree";
+  tree.Clear();
+  tree.SetNoWordID(kNoWord);
+  for (const TreeWord& w : words) tree.AddWord(w.id, 0, Symbols(w.symbols), w.penalty);
+  tree.Smear();
+  tree.SetNumbers();
+  EXPECT_EQ(Dump(tree), Dump(fresh));
+}
+
 }  // namespace

@@ -1,0 +1,10 @@
+// Resource ids of the broker program (mediast.rc).
+#ifndef BROKER_PROGRAM_MEDIAST_RESOURCES_H
+#define BROKER_PROGRAM_MEDIAST_RESOURCES_H
+
+#define IDD_ABOUTBOX 100
+#define IDC_IP_ADDRESS 1000
+#define IDR_MAINFRAME 128
+#define ID_APP_ABOUT 0xE140
+
+#endif  // BROKER_PROGRAM_MEDIAST_RESOURCES_H

@@ -1,0 +1,36 @@
+// CDialog: a dialog made from a DIALOG template resource of the program's module, run modally
+// (DoModal) or created modeless (Create). IDOK and IDCANCEL end a modal dialog through OnOK and
+// OnCancel; OnInitDialog fills the controls before the dialog shows.
+#ifndef PLATFORM_MFC_DIALOG_H
+#define PLATFORM_MFC_DIALOG_H
+
+#include "platform/mfc/wnd.h"
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(UINT template_id, CWnd* parent = nullptr) : m_template_id(template_id), m_parent(parent) {}
+  CQxString GetObjectType() const override { return "CDialog"; }
+
+  // Runs the dialog until EndDialog; its result, or -1 when the dialog cannot be made.
+  virtual INT_PTR DoModal();
+  // Makes the dialog modeless; FALSE when it cannot be made.
+  BOOL Create();
+  // Ends a modal dialog with the result; destroys a modeless one.
+  void EndDialog(int result);
+  BOOL SetDlgItemText(int id, const char* text) { return ::SetDlgItemTextA(m_hWnd, id, text); }
+  CQxString GetDlgItemText(int id) const;
+
+ protected:
+  virtual BOOL OnInitDialog() { return TRUE; }
+  virtual void OnOK() { EndDialog(IDOK); }
+  virtual void OnCancel() { EndDialog(IDCANCEL); }
+
+ private:
+  static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+
+  UINT m_template_id;
+  CWnd* m_parent;
+  bool m_modal = false;
+};
+
+#endif  // PLATFORM_MFC_DIALOG_H
