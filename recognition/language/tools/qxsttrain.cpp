@@ -30,10 +30,10 @@ constexpr uint32_t kMinChunkCount = 30;
 constexpr double kMinPairShare = 0.005;
 constexpr std::size_t kMaxPairsPerChunk = 12;
 constexpr std::size_t kMaxMetaSymbols = 250;  // ids 254 and 255 are the search's markers
-constexpr unsigned kPhonotacticDepth = 4;
+constexpr unsigned kPhonotacticDepth = 6;
 // Group 0 of the matching model serves the first steps of a segment: trained on the first three.
 constexpr std::size_t kFirstSteps = 3;
-const std::vector<double> kPhonotacticWeights = {0.9, 0.8, 0.7, 0.6, 0.5};
+const std::vector<double> kPhonotacticWeights = {0.8, 0.7, 0.6, 0.5, 0.4, 0.3, 0.2};
 const std::vector<double> kMatchingWeights = {0.9, 0.8, 0.1, 0.1};
 
 // The names of the letters, for segments of one letter (spelt-out capitals, single letters).
