@@ -27,7 +27,7 @@ inline SttTables SmallTables() {
   return t;
 }
 
-// Models without trees: every step scores the floors, 1/5 (phonotactic) x 1/3... see the tests.
+// Models without trees: with the weights 0 every step scores the floors (1 / symbols of each table).
 inline std::string EmptyPhonotacticFile() { return BuildModelFile(1, {SttCountTree().Record(0)}); }
 inline std::string EmptyMatchingFile() { return BuildModelFile(2, {}); }
 

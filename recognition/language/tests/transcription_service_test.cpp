@@ -246,6 +246,13 @@ TEST_F(TranscriptionServiceTest, CollectorBindsTheLibraryOncePerLanguage) {
   EXPECT_EQ(collector.Init("English"), 0u);
   EXPECT_EQ(collector.GetLastError(), QXPT_LEXICON_REFUSED);
   EXPECT_FALSE(collector.HasLibrary());
+  // A library of the installation without the entry point.
+  settings.SetLemmoraDataPath(Path("test.BLD"));
+  settings.SetLemmoraDllFileName("basalk.dll");
+  SaveSettings(settings);
+  EXPECT_EQ(collector.Init("English"), 0u);
+  EXPECT_EQ(collector.GetLastError(), QXPT_NO_INSTANTIATE);
+  EXPECT_FALSE(collector.HasLibrary());
   CQxPersistentPhoneticInputCollector without_store(nullptr, "");
   EXPECT_EQ(without_store.Init("English"), 0u);
   EXPECT_EQ(without_store.GetLastError(), QXPT_NO_STORE_FOR_LANGUAGE);
