@@ -258,6 +258,28 @@ TEST_F(TranscriptionServiceTest, CollectorBindsTheLibraryOncePerLanguage) {
   EXPECT_EQ(without_store.GetLastError(), QXPT_NO_STORE_FOR_LANGUAGE);
 }
 
+TEST_F(TranscriptionServiceTest, EntryGeometryFromTheLexiconIsBounded) {
+  // A lexicon whose information claims limits far beyond any entry (no information check, so the
+  // block can be edited in place: it follows the 40-byte header).
+  std::vector<CQxBldWord> words = {{"York", {Bytes({"Y", "AO", "R", "K"})}}};
+  CQxBldWriterOptions options;
+  options.format_version = kBldVersionWithInfoCheck - 1;
+  std::string image, error;
+  ASSERT_TRUE(BuildBackgroundLexicon(words, CQxBldInformation(), options, &image, &error)) << error;
+  for (std::size_t field : {40 + 2076, 40 + 2080}) image.replace(field, 4, "\xff\xff\xff\xff");
+  ASSERT_TRUE(QxWriteFileAtomically(Path("test.BLD"), image));
+  CQxPersistentPhoneticInputCollector collector(m_store.get(), "English");
+  ASSERT_TRUE(collector.HasLibrary());
+  CQxPhoneticTranscriptionServerCore core;
+  ASSERT_EQ(core.Init(collector), 1u);
+  EXPECT_EQ(core.GetEntrySize(), CQxPhoneticTranscriptionServerCore::kMaxEntrySize);
+  EXPECT_EQ(core.GetMaxEntries(), CQxPhoneticTranscriptionServerCore::kMaxEntries);
+  CQxPhonemeSequenceList out;
+  ASSERT_EQ(core.GetPhoneticTranscription(out, "York", collector, STT_MODE_ALL), 1u);
+  ASSERT_EQ(out.Length(), 1u);
+  EXPECT_EQ(out[0L]->Length(), 4u);
+}
+
 TEST_F(TranscriptionServiceTest, ManagerServesSeveralThreadsAtOnce) {
   CQxPhoneticTranscriptionServerManager manager("English", m_store.get());
   ASSERT_EQ(manager.IsInitialized(), 1u);
