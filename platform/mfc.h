@@ -1,7 +1,6 @@
 // The thin application and window layer the programs are written on: an application object with
 // InitInstance, Run and ExitInstance, and windows whose messages reach virtual handlers. It covers
-// what the programs use so far (a hidden main frame with a title, timers, a menu and dialogs) and
-// grows with them.
+// what the programs use: a hidden main frame with a title, timers, a menu and dialogs.
 #ifndef PLATFORM_MFC_H
 #define PLATFORM_MFC_H
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,38 +14,11 @@
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"
+#include "testing/reply_client.h"
 
 namespace {
 
 constexpr unsigned long kWaitMs = 30000;
-
-class TestClient : public CQxApplicationClient {
- public:
-  using CQxApplicationClient::CQxApplicationClient;
-  void OnReceived(CQxMessage& message) override { m_replies.push_back(message); }
-  void OnBrokerNotice(CQxMessage& message) override {
-    if (message.GetFunctionID() == kQxFocusGranted) m_focus = true;
-  }
-  // Handles what arrives until a reply is there; false after timeout_ms.
-  bool WaitForReply(CQxMessage* reply, unsigned long timeout_ms = kWaitMs) {
-    for (unsigned long waited = 0; m_replies.empty() && waited < timeout_ms; waited += 50) {
-      if (WaitForMessage(50)) GetNextMessage();
-    }
-    if (m_replies.empty()) return false;
-    *reply = m_replies.front();
-    m_replies.pop_front();
-    reply->Reset();
-    return true;
-  }
-  bool WaitForFocus() {
-    for (unsigned long waited = 0; !m_focus && waited < kWaitMs; waited += 50) {
-      if (WaitForMessage(50)) GetNextMessage();
-    }
-    return m_focus;
-  }
-  std::deque<CQxMessage> m_replies;
-  bool m_focus = false;
-};
 
 class PersistentDataServerTest : public ::testing::Test {
  protected:
@@ -81,7 +53,7 @@ class PersistentDataServerTest : public ::testing::Test {
 
   std::optional<QxInstalledPrograms> m_install;
   CQxString m_folder;
-  std::unique_ptr<TestClient> m_client;
+  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
@@ -95,7 +67,7 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
               1u);
   }
   ASSERT_TRUE(StartBroker());
-  m_client = std::make_unique<TestClient>("PDSTESTCLIENT", "persistent data server test");
+  m_client = std::make_unique<QxReplyClient>("PDSTESTCLIENT", "persistent data server test");
   ASSERT_EQ(m_client->Register(kWaitMs), 1u);
   ASSERT_EQ(m_client->ConnectServer(kQxPersistentDataServerName, kWaitMs), kQxServerConnected);
   ASSERT_EQ(m_client->RequestFocus(kQxPersistentDataServerName), 1u);

@@ -1,0 +1,120 @@
+// The phonetic transcription server end to end: the broker program starts the host program on
+// demand, and this test, as the client that holds the server's focus, asks for transcriptions of a
+// word the English background lexicon knows and of one it does not (then the English models answer).
+// The installation lives in a folder of its own with its own registry root (qxrgroot.ini). The
+// system's channel names are global: runs under the CTest lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/lautmark/english_phonemes.h"
+#include "recognition/language/phonetic_transcription_requests.h"
+#include "recognition/language/phonetic_transcription_server.h"
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_data_root.h"
+#include "testing/installed_programs.h"
+#include "testing/reply_client.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+
+class TranscriptionServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_install.emplace("pts", std::vector<std::string>{"Mediast.exe", "qxptshost.exe"});
+    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
+    m_folder = m_install->Folder();
+    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
+    ASSERT_TRUE(m_install->RecordServer(kQxPhoneticTranscriptionServerName, "qxptshost.exe"));
+    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
+    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
+    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
+  }
+
+  void TearDown() override {
+    m_client.reset();
+    m_install->EndPrograms(kWaitMs, true);
+    m_install.reset();
+  }
+
+  bool StartBroker() { return m_install->StartBroker() != nullptr; }
+  CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+    CQxMessage request;
+    request.SetFunctionID(id);
+    fill(request);
+    EXPECT_EQ(m_client->SendRequest(kQxPhoneticTranscriptionServerName, request), 1u);
+    CQxMessage reply;
+    reply.SetFunctionID(99);
+    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
+    return reply;
+  }
+
+  std::optional<QxInstalledPrograms> m_install;
+  CQxString m_folder;
+  std::unique_ptr<QxReplyClient> m_client;
+};
+
+TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistically) {
+  {
+    // The English inventory and transcription settings, stored before the host opens the store: the
+    // library of the installation, the build's English background lexicon and models.
+    const CQxFileName data(m_folder + CQxString("data\\"));
+    CQxPersistentDataManager store(data, data);
+    std::vector<const char*> names;
+    for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);
+    ASSERT_EQ(store.CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
+    CQxPhoneticTranscriptionData settings;
+    settings.SetLanguageName("English");
+    settings.SetSttDataPath(QxGetProgramFolder() + CQxString("stt\\"));
+    settings.SetLemmoraDllFileName(m_folder + CQxString("Lemmora.dll"));
+    settings.SetLemmoraDataPath(QxGetProgramFolder() + CQxString("US_ENGLI.BLD"));
+    ASSERT_EQ(store.CreatePhonTransParameters(settings, "English"), 1u);
+  }
+  ASSERT_TRUE(StartBroker());
+  m_client = std::make_unique<QxReplyClient>("PTSTESTCLIENT", "phonetic transcription server test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+  ASSERT_EQ(m_client->ConnectServer(kQxPhoneticTranscriptionServerName, kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->RequestFocus(kQxPhoneticTranscriptionServerName), 1u);
+  ASSERT_TRUE(m_client->WaitForFocus());
+
+  CQxMessage language = Ask(QXPTS_SET_LANGUAGE, [](CQxMessage& m) { m << CQxString("English"); });
+  ASSERT_EQ(language.GetFunctionID(), QXPTS_SET_LANGUAGE);
+  // hello is in the background lexicon (two pronunciations, HH AH L OW first).
+  CQxMessage known = Ask(QXPTS_GET_PHONETIC, [](CQxMessage& m) {
+    m << CQxString("hello") << CQxString("") << kQxKeepSourceSwitches << static_cast<unsigned long>(STT_MODE_ALL);
+  });
+  ASSERT_EQ(known.GetFunctionID(), QXPTS_GET_PHONETIC);
+  CQxChunkValueList<CQxString> strings;
+  known >> strings;
+  ASSERT_EQ(strings.Length(), 2u);
+  EXPECT_EQ(strings[0L].str(), "HH AH L OW");
+  // A made-up word: from the statistical transcriber only.
+  CQxMessage made_up = Ask(QXPTS_GET_PHONETIC, [](CQxMessage& m) {
+    m << CQxString("blorfing") << CQxString("") << kQxKeepSourceSwitches << static_cast<unsigned long>(STT_MODE_ALL);
+  });
+  ASSERT_EQ(made_up.GetFunctionID(), QXPTS_GET_PHONETIC);
+  made_up >> strings;
+  ASSERT_GE(strings.Length(), 1u);
+  const std::string best = strings[0L].str();
+  EXPECT_EQ(best.substr(0, 2), "B ") << best;
+  EXPECT_EQ(best.substr(best.size() - 8), " F IH NG") << best;
+  CQxMessage lexicon_only = Ask(QXPTS_GET_TRANSCRIPTION_LIST, [](CQxMessage& m) {
+    m << CQxString("blorfing") << CQxString("English") << 1ul;
+  });
+  ASSERT_EQ(lexicon_only.GetFunctionID(), QXPTS_GET_TRANSCRIPTION_LIST);
+  CQxString word;
+  CQxPhonemeSequenceList sequences;
+  lexicon_only >> word >> sequences;
+  EXPECT_EQ(word, "blorfing");
+  EXPECT_EQ(sequences.Length(), 0u) << "statistics switched off";
+
+  m_client->GiveUpFocus(kQxPhoneticTranscriptionServerName);
+  m_client->DisconnectServer(kQxPhoneticTranscriptionServerName);
+  m_client->Unregister();
+}
+
+}  // namespace
