@@ -109,7 +109,7 @@ void CQxTrainSet::TrainingCompleted() {
   Clear();
 }
 
-unsigned long CQxTrainSet::SpeechTime() {
+unsigned long CQxTrainSet::SpeechTime() const {
   CQxBlockExcluder lock(m_lock);
   unsigned long total = 0;
   for (unsigned long i = m_blocks.Length(); i-- > 0;) {

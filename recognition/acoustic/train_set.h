@@ -72,7 +72,7 @@ class CQxTrainSet : public CQxObject {
   // its blocks.
   void TrainingCompleted();
   // Sum of the blocks' time lengths in ms; all ones when a block has no valid time.
-  unsigned long SpeechTime();
+  unsigned long SpeechTime() const;
 
   friend std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set);
   friend std::istream& operator>>(std::istream& in, CQxTrainSet& set);
@@ -86,7 +86,7 @@ class CQxTrainSet : public CQxObject {
   CQxFileName m_data_file;
   unsigned char m_intermediate_data_type = 0;
   unsigned long m_used_in_training = 0;
-  CQxCriticalSection m_lock;
+  mutable CQxCriticalSection m_lock;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_TRAIN_SET_H
