@@ -77,6 +77,8 @@ class CQxFeatureCacheFileOut : public CQxObject {
   // Opens the file; throws CQxSeriousException (0, "CQxFeatureCacheFileOut", "CQxFeatureCacheFileOut",
   // "", the file's name) when Open fails.
   CQxFeatureCacheFileOut(const CQxFileName& name, const CQxFrontEndDescriptor& descriptor);
+  // A closed writer: Open before use.
+  CQxFeatureCacheFileOut() = default;
   ~CQxFeatureCacheFileOut() override { Close(); }
   CQxFeatureCacheFileOut(const CQxFeatureCacheFileOut&) = delete;
   CQxFeatureCacheFileOut& operator=(const CQxFeatureCacheFileOut&) = delete;
