@@ -319,8 +319,12 @@ void CQxBlockBase::CreateCacheFile(const CQxFileName& target, const CQxFrontEndD
     if (!CreateCacheFromCache(source, target, front_end)) CacheFails("CreateCacheFile", "Can't create requested features");
     return;
   }
-  CQxTheSoundFile sound(source.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
-  if (!WriteCache(std::make_unique<CQxTheFeatureCalculator>(&sound, front_end, 3000), target, front_end)) CacheFails("CreateCacheFile", "Out of disk space");
+  {
+    // The sound file is closed before its own copy can be deleted.
+    CQxTheSoundFile sound(source.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    if (!WriteCache(std::make_unique<CQxTheFeatureCalculator>(&sound, front_end, 3000), target, front_end))
+      CacheFails("CreateCacheFile", "Out of disk space");
+  }
   m_has_cache = 1;
   if (m_own_sound_copy) DeleteFile(source);
 }

@@ -10,6 +10,8 @@
 #include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
 
+using Frames = std::vector<std::vector<float>>;
+
 class AlignmentTest : public AcousticFolderTest {
  protected:
   // The references' segments: silence (id 0), then "a" (3, 4, 5) and "b" (6, 7, 8).
@@ -40,7 +42,7 @@ class AlignmentTest : public AcousticFolderTest {
     return front_end;
   }
   // A feature file of the frames (each a vector of 32 values), written under name.
-  CQxFileName WriteFeatures(const char* name, const std::vector<std::vector<float>>& frames) {
+  CQxFileName WriteFeatures(const char* name, const Frames& frames) {
     CQxFileName file(Path(name));
     CQxFeatureCacheFileOut out(file, FrontEnd());
     CQxVectorTpl<float> v(32);
@@ -51,7 +53,7 @@ class AlignmentTest : public AcousticFolderTest {
     return file;
   }
   // A block from a feature file of the frames, saying symbols, with its feature source set up.
-  std::unique_ptr<CQxAcBlock> FeatureBlock(const char* base, const std::vector<std::vector<float>>& frames,
+  std::unique_ptr<CQxAcBlock> FeatureBlock(const char* base, const Frames& frames,
                                            std::initializer_list<unsigned long> symbols) {
     const CQxFileName features = WriteFeatures((std::string(base) + ".fea").c_str(), frames);
     CQxSoundFileInfo info;

@@ -10,8 +10,6 @@
 
 namespace {
 
-using Frames = std::vector<std::vector<float>>;
-
 struct State {
   const CQxRecognitionSymbol* symbol;
   unsigned long segment;
