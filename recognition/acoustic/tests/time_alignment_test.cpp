@@ -163,6 +163,44 @@ TEST_F(TimeAlignmentTest, RunsOfKnownSegmentsAreFoundExactly) {
   EXPECT_EQ(back_array.UsedNodes(), 0u) << "every node is free after an alignment";
 }
 
+TEST_F(TimeAlignmentTest, LongBlockMovesItsWindowAndFindsEveryRun) {
+  const float kValue[] = {-100, -60, -20, 20, 60, 100, 40};  // per entry of kSegments
+  for (size_t s = 0; s < std::size(kSegments); ++s) SetPrototype(kSegments[s], 0, kValue[s], 0);
+  m_inventory.ConvertForDistanceCalc(1);
+  std::vector<unsigned long> symbols = {0};
+  for (int i = 0; i < 150; ++i) symbols.insert(symbols.end(), {1, 2});  // 1801 states: past the score arrays
+  symbols.push_back(0);
+  Frames frames;
+  std::vector<unsigned long> want;
+  for (unsigned long symbol : symbols) {
+    const unsigned long segments = symbol == 0 ? 1 : 3;
+    for (unsigned long k = 0; k < segments; ++k)
+      for (int f = 0; f < 4 + static_cast<int>(k); ++f) {
+        const size_t entry = symbol == 0 ? 0 : (symbol == 1 ? 1 : 4) + k;
+        frames.push_back({kValue[entry]});
+        want.push_back(kSegments[entry]);
+      }
+  }
+  const CQxFileName file = WriteFeatures("long.fea", frames);
+  CQxSoundFileInfo info;
+  info.SetType(QX_SOUNDFILE_FEATURE_CACHE);
+  CQxSymSequence sequence;
+  for (unsigned long symbol : symbols) sequence.Insert(symbol, -1);
+  CQxSymSequenceList list;
+  list.Insert(sequence, -1);
+  CQxAcBlock block(CQxFileName(Path("long")), file, info, "Anna", Selection("English"), &list, 0);
+  block.GetFeatureSource(FrontEnd());
+  ASSERT_GT(block.GetSegmentSequence(m_inventory)->Length(), CQxAcBackArray::kDefaultScoreArraySize);
+  CQxAcBackArray back_array;
+  ASSERT_EQ(block.TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
+  const CQxPath& path = *block.GetPathPtr(&m_inventory);
+  ASSERT_EQ(path.Length(), want.size());
+  unsigned long wrong = 0;
+  for (unsigned long t = 0; t < path.Length(); ++t)
+    wrong += path[t].GetRecSymPtr()->GetSegID(path[t].GetSegNr(), 0) != want[t];
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(TimeAlignmentTest, SearchEqualsAPlainViterbiOracle) {
   const struct { const char* name; unsigned seed; unsigned long frames; uint32_t chunk; bool ties; } kCases[] = {
       {"random", 1, 40, 10000, false},
