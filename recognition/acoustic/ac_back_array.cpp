@@ -4,7 +4,9 @@
 
 namespace {
 
-[[noreturn]] void OutOfNodes(const char* function) { throw CQxSeriousException(11, function, "CQxAcBackArray", "", ""); }
+[[noreturn]] void OutOfNodes(const char* function) {
+  throw CQxSeriousException(11, function, "CQxAcBackArray", "", "");
+}
 
 }  // namespace
 
@@ -80,8 +82,8 @@ void CQxAcBackArray::markLiveNodes(uint32_t first, uint32_t last, CQxAcScoreEntr
   if (live >= m_capacity) addBackArrayChunk();
 }
 
-int32_t CQxAcBackArray::getFreeNodes(uint32_t first, uint32_t last_live, uint32_t last_new,
-                                     CQxAcScoreEntry* old_scores, CQxAcScoreEntry* new_scores) {
+int32_t CQxAcBackArray::getFreeNodes(uint32_t first, uint32_t last_live, uint32_t last_new, CQxAcScoreEntry* old_scores,
+                                     CQxAcScoreEntry* new_scores) {
   const uint32_t n = last_new - first + 1;
   if (m_capacity - m_used <= n + 10) markLiveNodes(first, last_live, old_scores);
   auto take = [&]() {

@@ -5,7 +5,8 @@
 CQxString CQxAcTrainerBase::GetReadableSize(const CQxTimeInfo& duration) {
   const unsigned long ms = duration.IsValidTime() ? duration.GetTime() : 0;
   return (std::to_string(ms / 3600000ul) + ":" + std::to_string((ms / 60000ul) % 60) + ":" +
-          std::to_string((ms / 1000ul) % 60)).c_str();
+          std::to_string((ms / 1000ul) % 60))
+      .c_str();
 }
 
 CQxString CQxAcTrainerBase::ErrorText(const CQxException& exception) {

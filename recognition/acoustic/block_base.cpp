@@ -316,7 +316,8 @@ void CQxBlockBase::CreateCacheFile(const CQxFileName& target, const CQxFrontEndD
   GetSoundFileName(&source);
   if (!FileExists(source)) CacheFails("CreateCacheFile", "Missing sound file " + source.GetOSString());
   if (m_source->Type() == QX_SOUNDFILE_FEATURE_CACHE) {
-    if (!CreateCacheFromCache(source, target, front_end)) CacheFails("CreateCacheFile", "Can't create requested features");
+    if (!CreateCacheFromCache(source, target, front_end))
+      CacheFails("CreateCacheFile", "Can't create requested features");
     return;
   }
   {

@@ -9,9 +9,7 @@
 
 namespace {
 
-[[noreturn]] void IndexFails() {
-  throw CQxSeriousException(13, "operator[]", "CQxPath", "Index out of range", "");
-}
+[[noreturn]] void IndexFails() { throw CQxSeriousException(13, "operator[]", "CQxPath", "Index out of range", ""); }
 
 [[noreturn]] void LoadFails(std::istream& in) {
   in.setstate(std::ios::failbit);

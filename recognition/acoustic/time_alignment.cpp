@@ -11,7 +11,7 @@ constexpr uint32_t kUnreachable = 10000000;
 constexpr uint32_t kRescaleAbove = 5000000;
 constexpr long kMaxScoreIndex = CQxAcBackArray::kDefaultScoreArraySize;  // window positions 0 .. 1499
 constexpr long kMoveWindowAt = kMaxScoreIndex - 3;
-constexpr long kPruneAbove = 30;         // the beam leaves at least this window width
+constexpr long kPruneAbove = 30;  // the beam leaves at least this window width
 constexpr long kMaxWindowWidth = 1400;
 constexpr int kMaxRetries = 3;
 
@@ -81,8 +81,8 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
                        Format("RefUppRel (%ld) >= MAX_SCOREARRAY_INDEX (%ld)! (RefLowRel: %ld)", u, kMaxScoreIndex, l));
       }
       try {
-        back_array.getFreeNodes(static_cast<uint32_t>(l), static_cast<uint32_t>(previous_u),
-                                static_cast<uint32_t>(u), A, B);
+        back_array.getFreeNodes(static_cast<uint32_t>(l), static_cast<uint32_t>(previous_u), static_cast<uint32_t>(u),
+                                A, B);
       } catch (const CQxException&) {
         release();
         AlignmentFails(11, "TimeAlignment", "");
@@ -172,10 +172,12 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
     ++retry;
     const CQxString heading = "CQxAcBlock::TimeAlignment\n\t";
     if (retry > kMaxRetries) {
-      if (log) log->Log(heading + Format("Skipping Block: Endpoint %ld outside window [%ld, %ld]", states, o + l, o + u));
+      if (log)
+        log->Log(heading + Format("Skipping Block: Endpoint %ld outside window [%ld, %ld]", states, o + l, o + u));
       return kQxAcBlockNotAligned;
     }
-    const CQxString retry_text = Format("Endpoint %ld outside window [%ld, %ld]; retry %ld", states, o + l, o + u, retry);
+    const CQxString retry_text =
+        Format("Endpoint %ld outside window [%ld, %ld]; retry %ld", states, o + l, o + u, retry);
     if (log) log->Log(heading + retry_text);
     beam *= 2;
     if (o + l == previous_low && o + u == previous_high) {

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr unsigned long kFrames = 60000;  // ten minutes of 10 ms frames
-constexpr int kCacheRepeats = 20;          // the cache is written and read this often, for measurable times
+constexpr int kCacheRepeats = 20;         // the cache is written and read this often, for measurable times
 
 double CpuSeconds() {
   FILETIME created, exited, kernel, user;
@@ -43,7 +43,8 @@ CQxFrontEndDescriptor FrontEnd() {
 }  // namespace
 
 int main() {
-  const CQxString folder = TheOS().GetTempDirectoryName() + CQxString(("qxacbench-" + std::to_string(GetCurrentProcessId()) + "\\").c_str());
+  const CQxString folder =
+      TheOS().GetTempDirectoryName() + CQxString(("qxacbench-" + std::to_string(GetCurrentProcessId()) + "\\").c_str());
   CQxFileSystemDirectory(folder).CreateOnDisk();
   std::mt19937 random(11);
   std::uniform_real_distribution<float> value(-60.0f, 60.0f);
@@ -101,7 +102,8 @@ int main() {
     for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s) {
       CQxRcgSegment* segment = references.GetSegmentPtr(s);
       segment->SetNumberProtos(protos);
-      for (unsigned long k = 0; k < protos * 32; ++k) segment->GetFpProtos()[k] = static_cast<uint16_t>((value(random) + 128) * 256);
+      for (unsigned long k = 0; k < protos * 32; ++k)
+        segment->GetFpProtos()[k] = static_cast<uint16_t>((value(random) + 128) * 256);
     }
     inventory.AttachSegments(references);
     inventory.ConvertForDistanceCalc(1);

@@ -59,8 +59,8 @@ class AlignmentTest : public AcousticFolderTest {
     CQxSoundFileInfo info;
     info.SetType(QX_SOUNDFILE_FEATURE_CACHE);
     const CQxSymSequenceList list = Symbols(symbols);
-    auto block = std::make_unique<CQxAcBlock>(CQxFileName(Path(base)), features, info, "Anna", Selection("English"),
-                                              &list, 0);
+    auto block =
+        std::make_unique<CQxAcBlock>(CQxFileName(Path(base)), features, info, "Anna", Selection("English"), &list, 0);
     block->GetFeatureSource(FrontEnd());
     return block;
   }

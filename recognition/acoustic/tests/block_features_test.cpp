@@ -85,7 +85,10 @@ TEST_F(BlockFeaturesTest, OwnSoundCopyIsGoneOnceCachedSoOnlyDerivableFrontEndsRe
 }
 
 TEST_F(BlockFeaturesTest, FeatureFileSourcesAreCachedOrCopiedAndPackRoundedHalfUp) {
-  const struct { float component; unsigned char packed; } kPacking[] = {
+  const struct {
+    float component;
+    unsigned char packed;
+  } kPacking[] = {
       {-200.0f, 0}, {-128.0f, 0}, {-0.5f, 128}, {0.0f, 128}, {126.25f, 254}, {126.5f, 255}, {127.5f, 255},
   };
   Frames frames;

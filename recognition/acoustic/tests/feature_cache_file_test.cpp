@@ -1,5 +1,7 @@
 // Feature cache files: quantisation, the byte layout of both forms, reading back, rewinding, and the
 // files a reader refuses.
+#include "recognition/acoustic/feature_cache_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "platform/basalk/tests/temp_folder_fixture.h"
-#include "recognition/acoustic/feature_cache_file.h"
 
 namespace {
 
@@ -41,9 +42,13 @@ class FeatureCacheTest : public QxTempFolderTest {
 
 TEST(FeatureCacheQuantisation, ClampsAndDropsTheFraction) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  constexpr struct { float component; uint16_t stored; float back; } kCases[] = {
-      {-200.0f, 0, -128.0f},     {-128.0f, 0, -128.0f},         {0.0f, 32768, 0.0f},
-      {126.999f, 65279, 126.99609375f}, {127.5f, 65280, 127.0f}, {-0.5f, 32640, -0.5f},
+  constexpr struct {
+    float component;
+    uint16_t stored;
+    float back;
+  } kCases[] = {
+      {-200.0f, 0, -128.0f},   {-128.0f, 0, -128.0f}, {0.0f, 32768, 0.0f}, {126.999f, 65279, 126.99609375f},
+      {127.5f, 65280, 127.0f}, {-0.5f, 32640, -0.5f},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.component);
@@ -116,7 +121,10 @@ TEST_F(FeatureCacheTest, ReaderRefusesWhatItCannotTrust) {
   QxWriteU32(magic_version0, 0);
   magic_version0 << std::string(72, '\x80');
   short_descriptor << good.substr(0, 10);
-  const struct { const char* name; std::string bytes; } kCases[] = {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kCases[] = {
       {"unknown version", version2.str()},
       {"magic with the old form's version", magic_version0.str()},
       {"old form counting more vectors than it holds", old_overcount.str()},

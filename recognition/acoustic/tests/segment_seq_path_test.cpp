@@ -27,7 +27,9 @@ TEST(SegmentSeq, UnrollsEverySegmentByItsStates) {
   list.Insert(first, -1);
   list.Insert(second, -1);
   const CQxSegmentSeq seq(inventory, list);
-  const struct { unsigned long symbol, segment; } kStates[] = {
+  const struct {
+    unsigned long symbol, segment;
+  } kStates[] = {
       {0, 0}, {1, 0}, {1, 0}, {1, 1}, {1, 1}, {1, 2}, {1, 2}, {2, 0}, {2, 0}, {2, 1}, {2, 1}, {2, 2}, {2, 2},
   };
   ASSERT_EQ(seq.Length(), std::size(kStates));
@@ -67,10 +69,20 @@ TEST_F(SegmentSeqPathTest, SymbolFileIsReadOrRefused) {
   QxWriteU32(overcount, 1);
   QxWriteU32(overcount, 1000);
   QxWriteU32(overcount, 1);
-  const struct { const char* name; const char* file; std::string bytes; const char* why; } kCases[] = {
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* why;
+  } kCases[] = {
       {"missing", "none.rss", "", ""},
       {"count beyond the file", "over.rss", overcount.str(), "Bad symbol sequence"},
-      {"unknown symbol", "unknown.rss", [] { std::ostringstream s; s << Symbols({7}); return s.str(); }(),
+      {"unknown symbol", "unknown.rss",
+       [] {
+         std::ostringstream s;
+         s << Symbols({7});
+         return s.str();
+       }(),
        "Unknown symbol"},
   };
   for (const auto& c : kCases) {

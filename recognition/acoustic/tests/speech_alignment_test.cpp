@@ -24,16 +24,36 @@ constexpr int kTrainingRounds = 5;
 
 // Transcriptions from the pronouncing dictionary, as the words sound when spoken alone ("a" as the letter).
 const std::map<std::string, std::vector<const char*>> kWords = {
-    {"the", {"DH", "AH"}}, {"quick", {"K", "W", "IH", "K"}}, {"brown", {"B", "R", "AW", "N"}},
-    {"fox", {"F", "AA", "K", "S"}}, {"jumps", {"JH", "AH", "M", "P", "S"}}, {"over", {"OW", "V", "ER"}},
-    {"lazy", {"L", "EY", "Z", "IY"}}, {"dog", {"D", "AO", "G"}}, {"she", {"SH", "IY"}},
-    {"sells", {"S", "EH", "L", "Z"}}, {"sea", {"S", "IY"}}, {"shells", {"SH", "EH", "L", "Z"}},
-    {"by", {"B", "AY"}}, {"shore", {"SH", "AO", "R"}}, {"a", {"EY"}}, {"big", {"B", "IH", "G"}},
-    {"black", {"B", "L", "AE", "K"}}, {"cat", {"K", "AE", "T"}}, {"sat", {"S", "AE", "T"}},
-    {"on", {"AA", "N"}}, {"red", {"R", "EH", "D"}}, {"mat", {"M", "AE", "T"}},
-    {"green", {"G", "R", "IY", "N"}}, {"tree", {"T", "R", "IY"}}, {"under", {"AH", "N", "D", "ER"}},
-    {"blue", {"B", "L", "UW"}}, {"sky", {"S", "K", "AY"}}, {"with", {"W", "IH", "DH"}},
-    {"yellow", {"Y", "EH", "L", "OW"}}, {"sun", {"S", "AH", "N"}},
+    {"the", {"DH", "AH"}},
+    {"quick", {"K", "W", "IH", "K"}},
+    {"brown", {"B", "R", "AW", "N"}},
+    {"fox", {"F", "AA", "K", "S"}},
+    {"jumps", {"JH", "AH", "M", "P", "S"}},
+    {"over", {"OW", "V", "ER"}},
+    {"lazy", {"L", "EY", "Z", "IY"}},
+    {"dog", {"D", "AO", "G"}},
+    {"she", {"SH", "IY"}},
+    {"sells", {"S", "EH", "L", "Z"}},
+    {"sea", {"S", "IY"}},
+    {"shells", {"SH", "EH", "L", "Z"}},
+    {"by", {"B", "AY"}},
+    {"shore", {"SH", "AO", "R"}},
+    {"a", {"EY"}},
+    {"big", {"B", "IH", "G"}},
+    {"black", {"B", "L", "AE", "K"}},
+    {"cat", {"K", "AE", "T"}},
+    {"sat", {"S", "AE", "T"}},
+    {"on", {"AA", "N"}},
+    {"red", {"R", "EH", "D"}},
+    {"mat", {"M", "AE", "T"}},
+    {"green", {"G", "R", "IY", "N"}},
+    {"tree", {"T", "R", "IY"}},
+    {"under", {"AH", "N", "D", "ER"}},
+    {"blue", {"B", "L", "UW"}},
+    {"sky", {"S", "K", "AY"}},
+    {"with", {"W", "IH", "DH"}},
+    {"yellow", {"Y", "EH", "L", "OW"}},
+    {"sun", {"S", "AH", "N"}},
 };
 
 struct Word {
@@ -132,8 +152,9 @@ class SpeechAlignmentTest : public AcousticFolderTest {
     }
     std::vector<unsigned long> starts;
     for (const Word& w : s.words)
-      starts.push_back(std::find_if(unit_of_frame.begin(), unit_of_frame.end(),
-                                    [&](unsigned long u) { return u >= w.first_unit; }) - unit_of_frame.begin());
+      starts.push_back(
+          std::find_if(unit_of_frame.begin(), unit_of_frame.end(), [&](unsigned long u) { return u >= w.first_unit; }) -
+          unit_of_frame.begin());
     return starts;
   }
 
@@ -172,8 +193,7 @@ TEST_F(SpeechAlignmentTest, WordBoundariesOfSynthesizedSpeechAreFoundWithinTwoFr
     if (std::labs(off) <= 2) ++close;
     report << test.words[w].text << ": known " << known << ", found " << found[w] << "\n";
   }
-  EXPECT_GE(close * 4, test.words.size() * 3) << "at least three words in four within two frames\n"
-                                              << report.str();
+  EXPECT_GE(close * 4, test.words.size() * 3) << "at least three words in four within two frames\n" << report.str();
   std::printf("%s%zu of %zu word starts within two frames\n", report.str().c_str(), close, test.words.size());
 }
 

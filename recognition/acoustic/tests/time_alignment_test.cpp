@@ -88,7 +88,7 @@ TEST(AcDistance, ComputeDistanceIsTheCoreDistanceOfTheBestPrototype) {
   segment.SetNumberProtos(3);
   uint16_t* means = segment.GetFpProtos();
   for (unsigned k = 0; k < 96; ++k) means[k] = 0xFF00;  // halved bytes 127
-  segment.GetWeights()[0] = 40000;  // never below the start value
+  segment.GetWeights()[0] = 40000;                      // never below the start value
   segment.GetWeights()[1] = 5;
   segment.GetWeights()[2] = 5;
   segment.ConvertForDistanceCalc(1);
@@ -202,7 +202,13 @@ TEST_F(TimeAlignmentTest, LongBlockMovesItsWindowAndFindsEveryRun) {
 }
 
 TEST_F(TimeAlignmentTest, SearchEqualsAPlainViterbiOracle) {
-  const struct { const char* name; unsigned seed; unsigned long frames; uint32_t chunk; bool ties; } kCases[] = {
+  const struct {
+    const char* name;
+    unsigned seed;
+    unsigned long frames;
+    uint32_t chunk;
+    bool ties;
+  } kCases[] = {
       {"random", 1, 40, 10000, false},
       {"random, longer", 2, 90, 10000, false},
       {"small node pool, recycled by marking", 3, 60, 25, false},

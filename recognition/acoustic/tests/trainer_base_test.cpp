@@ -40,8 +40,15 @@ TEST(AcProcessor, LastErrorIsTakenOnceAndTheLogIsNeverNull) {
 }
 
 TEST(AcTrainerBase, ReadableSizes) {
-  constexpr struct { unsigned long ms; const char* text; } kCases[] = {
-      {CQxTimeInfo::kNoTime, "0:0:0"}, {0, "0:0:0"}, {3725000, "1:2:5"}, {3605000, "1:0:5"}, {59999, "0:0:59"},
+  constexpr struct {
+    unsigned long ms;
+    const char* text;
+  } kCases[] = {
+      {CQxTimeInfo::kNoTime, "0:0:0"},
+      {0, "0:0:0"},
+      {3725000, "1:2:5"},
+      {3605000, "1:0:5"},
+      {59999, "0:0:59"},
       {90000000, "25:0:0"},
   };
   for (const auto& c : kCases) {
@@ -51,7 +58,10 @@ TEST(AcTrainerBase, ReadableSizes) {
 }
 
 TEST(AcTrainerBase, ErrorTexts) {
-  const struct { CQxSeriousException e; const char* text; } kCases[] = {
+  const struct {
+    CQxSeriousException e;
+    const char* text;
+  } kCases[] = {
       {{45, "TimeAlignment", "CQxAcBlock", "Couldn't get feature", ""},
        "CQxAcBlock::TimeAlignment(Couldn't get feature)\n[45] "},
       {{0, "CreateCacheFile", "CQxBlockBase", "", "Out of disk space"},
@@ -68,7 +78,11 @@ TEST_F(TrainerBaseTest, SpeechLeftAgainstTheSpeechAtTheStart) {
   CQxTrainSet two("Anna", "English");
   two.AddBlock(NewBlock("A", "Anna", "English"));
   two.AddBlock(NewBlock("B", "Anna", "English"));  // 2000 ms in all
-  const struct { const char* name; CQxTrainSet& set; unsigned long initial, percent, usable; } kCases[] = {
+  const struct {
+    const char* name;
+    CQxTrainSet& set;
+    unsigned long initial, percent, usable;
+  } kCases[] = {
       {"nothing at the start divides by 1", two, 0, 200000, 1},
       {"one ms at the start divides by 1", two, 1, 200000, 1},
       {"all left", two, 2000, 100, 1},

@@ -1,8 +1,9 @@
 // User lock files: exclusive creation under the whole user name, refused names, release.
+#include "recognition/acoustic/user_lock_file.h"
+
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic/tests/acoustic_fixture.h"
-#include "recognition/acoustic/user_lock_file.h"
 
 namespace {
 
@@ -33,8 +34,8 @@ TEST_F(UserLockFileTest, OnlyOneHolderPerUserAndLongNamesDoNotCollide) {
 }
 
 TEST_F(UserLockFileTest, NamesThatCannotNameAFileGetNoLock) {
-  const char* kRefused[] = {"", ".", "..", "..\\x", "a/b", "c:d", "e*", "f?", "g\"", "h<", "i>", "j|", "k\t",
-                            "trailing ", "trailing."};
+  const char* kRefused[] = {"",    ".",  "..", "..\\x", "a/b", "c:d",       "e*",       "f?",
+                            "g\"", "h<", "i>", "j|",    "k\t", "trailing ", "trailing."};
   for (const char* name : kRefused) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(CQxUserLockFile::IsValidUserName(name));
