@@ -87,7 +87,9 @@ TEST_F(SegmentSeqPathTest, SymbolFileIsReadOrRefused) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (!c.bytes.empty()) ASSERT_NE(QxWriteFileAtomically(Path(c.file), c.bytes), 0u);
+    if (!c.bytes.empty()) {
+      ASSERT_NE(QxWriteFileAtomically(Path(c.file), c.bytes), 0u);
+    }
     try {
       CQxSegmentSeq seq(inventory, CQxFileName(Path(c.file)));
       ADD_FAILURE() << "read";

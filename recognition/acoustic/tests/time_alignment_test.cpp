@@ -229,7 +229,9 @@ TEST_F(TimeAlignmentTest, SearchEqualsAPlainViterbiOracle) {
     const std::vector<State> want =
         OracleAlign(*block, *block->GetSegmentSequence(m_inventory), m_inventory.GetSilenceSymbolPtr(), m_calculator);
     EXPECT_TRUE(PathStates(*block->GetPathPtr(&m_inventory)) == want);
-    if (c.chunk < 100) EXPECT_GT(back_array.ChunkCount(), 1u);
+    if (c.chunk < 100) {
+      EXPECT_GT(back_array.ChunkCount(), 1u) << "the pool grew";
+    }
   }
 }
 
