@@ -100,6 +100,7 @@ void CQxTrainSet::TrainingStopped(unsigned long save) {
   } else {
     DeleteIntermediateData();
   }
+  for (unsigned long i = m_blocks.Length(); i-- > 0;) m_blocks.Get(i)->FreeObjects();
 }
 
 void CQxTrainSet::TrainingCompleted() {

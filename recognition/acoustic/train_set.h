@@ -66,7 +66,8 @@ class CQxTrainSet : public CQxObject {
   // no whole record (nothing changes then); a wrong header throws as the stream reader does.
   unsigned long LoadTrainSet();
   // Ends a training: with save nonzero the train set is saved and its intermediate data kept for a
-  // resume; with 0 the intermediate data is deleted.
+  // resume; with 0 the intermediate data is deleted. Every block then releases its features, path
+  // (written to its file) and segment sequence.
   void TrainingStopped(unsigned long save);
   // Ends the train set for good: deletes its intermediate data, its blocks' files, its data file and
   // its blocks.
