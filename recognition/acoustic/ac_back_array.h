@@ -68,8 +68,9 @@ class CQxAcBackArray : public CQxObject {
   static constexpr uint32_t kDefaultScoreArraySize = 1500;
   static constexpr uint16_t kGenerationLimit = 65000;
 
-  // One chunk is allocated; throws CQxSeriousException (11, "addBackArrayChunk", "CQxAcBackArray")
-  // when it cannot be.
+  // One chunk is allocated. The score arrays bound the alignment window (score_array_size states; the
+  // default suits every block, since the window moves back to the start of the arrays). Throws
+  // CQxSeriousException (11, "addBackArrayChunk", "CQxAcBackArray") when the chunk cannot be allocated.
   explicit CQxAcBackArray(uint32_t chunk_size = kDefaultChunkSize, uint32_t score_array_size = kDefaultScoreArraySize);
   CQxAcBackArray(const CQxAcBackArray&) = delete;
   CQxAcBackArray& operator=(const CQxAcBackArray&) = delete;

@@ -9,10 +9,8 @@ namespace {
 
 constexpr uint32_t kUnreachable = 10000000;
 constexpr uint32_t kRescaleAbove = 5000000;
-constexpr long kMaxScoreIndex = CQxAcBackArray::kDefaultScoreArraySize;  // window positions 0 .. 1499
-constexpr long kMoveWindowAt = kMaxScoreIndex - 3;
 constexpr long kPruneAbove = 30;  // the beam leaves at least this window width
-constexpr long kMaxWindowWidth = 1400;
+constexpr long kMaxWindowWidth = 1400;  // or 100 below a smaller score-array size
 constexpr int kMaxRetries = 3;
 
 CQxString Format(const char* format, long a, long b, long c, long d = 0) {
@@ -42,7 +40,12 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
   const uint32_t after_silence[3] = {m_parameters.Pen1(), m_parameters.Pen2(), m_parameters.Pen2()};
   CQxAcScoreEntry *A = nullptr, *B = nullptr;
   back_array.GetScoreArrays(A, B);
-  const long array_end = std::min<long>(states, kMaxScoreIndex);
+  // Window positions 0 .. size - 1; the window moves back to 0 when it nears the end, and its width stays
+  // well below the size.
+  const long max_score_index = static_cast<long>(back_array.ScoreArraySize());
+  const long move_window_at = max_score_index - 3;
+  const long max_window_width = std::min(kMaxWindowWidth, std::max(kPruneAbove + 1, max_score_index - 100));
+  const long array_end = std::min<long>(states, max_score_index);
   CQxPackedFeature feature;
   long previous_low = 0, previous_high = 0;
 
@@ -75,10 +78,10 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
       cache.Reset();
       const long previous_u = u;
       u = std::min(u + 2, states - o - 1);
-      if (u >= kMaxScoreIndex) {
+      if (u >= max_score_index) {
         release();
         AlignmentFails(12, "TimeAlignment",
-                       Format("RefUppRel (%ld) >= MAX_SCOREARRAY_INDEX (%ld)! (RefLowRel: %ld)", u, kMaxScoreIndex, l));
+                       Format("RefUppRel (%ld) >= MAX_SCOREARRAY_INDEX (%ld)! (RefLowRel: %ld)", u, max_score_index, l));
       }
       try {
         back_array.getFreeNodes(static_cast<uint32_t>(l), static_cast<uint32_t>(previous_u), static_cast<uint32_t>(u),
@@ -113,7 +116,7 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
         node->SetDistance(distance.m_distance, distance.m_proto);
         B[i].SetScore(static_cast<uint32_t>(distance.m_distance) + best);
       }
-      if (l != 0 && u >= kMoveWindowAt) {
+      if (l != 0 && u >= move_window_at) {
         for (long k = 0; k <= u - l; ++k) {
           A[k] = B[l + k];
           B[l + k].SetScore(kUnreachable);
@@ -147,7 +150,7 @@ int32_t CQxAcBlock::TimeAlignment(const CQxAcDistanceCalculator& calculator, con
         if (A[lower ? l : u].GetScore() <= m + beam) break;
         cut(lower);
       }
-      while (u - l > kMaxWindowWidth) cut(A[l].GetScore() > A[u].GetScore());
+      while (u - l > max_window_width) cut(A[l].GetScore() > A[u].GetScore());
     }
 
     if (o + u == states - 1) {

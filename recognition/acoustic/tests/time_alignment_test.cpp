@@ -191,14 +191,17 @@ TEST_F(TimeAlignmentTest, LongBlockMovesItsWindowAndFindsEveryRun) {
   CQxAcBlock block(CQxFileName(Path("long")), file, info, "Anna", Selection("English"), &list, 0);
   block.GetFeatureSource(FrontEnd());
   ASSERT_GT(block.GetSegmentSequence(m_inventory)->Length(), CQxAcBackArray::kDefaultScoreArraySize);
-  CQxAcBackArray back_array;
-  ASSERT_EQ(block.TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
-  const CQxPath& path = *block.GetPathPtr(&m_inventory);
-  ASSERT_EQ(path.Length(), want.size());
-  unsigned long wrong = 0;
-  for (unsigned long t = 0; t < path.Length(); ++t)
-    wrong += path[t].GetRecSymPtr()->GetSegID(path[t].GetSegNr(), 0) != want[t];
-  EXPECT_EQ(wrong, 0u);
+  for (uint32_t size : {CQxAcBackArray::kDefaultScoreArraySize, 200u}) {
+    SCOPED_TRACE(size);
+    CQxAcBackArray back_array(CQxAcBackArray::kDefaultChunkSize, size);
+    ASSERT_EQ(block.TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
+    const CQxPath& path = *block.GetPathPtr(&m_inventory);
+    ASSERT_EQ(path.Length(), want.size());
+    unsigned long wrong = 0;
+    for (unsigned long t = 0; t < path.Length(); ++t)
+      wrong += path[t].GetRecSymPtr()->GetSegID(path[t].GetSegNr(), 0) != want[t];
+    EXPECT_EQ(wrong, 0u);
+  }
 }
 
 TEST_F(TimeAlignmentTest, SearchEqualsAPlainViterbiOracle) {
