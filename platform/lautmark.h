@@ -9,6 +9,7 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/rec_sym_inventory.h"
 #include "platform/lautmark/acoustical_references.h"
+#include "platform/lautmark/segment_base.h"
 #include "platform/lautmark/feature_descriptors.h"
 
 #endif  // PLATFORM_LAUTMARK_H

@@ -67,6 +67,7 @@ void CQxRecSymInventory::Index() {
     auto mono = monophone_of.find(s.m_p0);
     s.m_fallback_id = i < m_monophones || mono == monophone_of.end() ? i : mono->second;
     for (CQxRcgSegment*& segment : s.m_segments) segment = nullptr;
+    for (CQxSegmentBase*& segment : s.m_train_segments) segment = nullptr;
     m_by_phonemes.emplace(Key(s.m_p0, s.m_p1, s.m_p2), i);
   }
   for (CQxRecognitionSymbol& s : m_symbols) s.m_fallback = &m_symbols[s.m_fallback_id];
@@ -95,6 +96,37 @@ unsigned long CQxRecSymInventory::PhonSequ2SymSequ(const CQxPhonemeSequence& pho
     out.Add(&symbol, 1);
   }
   return 1;
+}
+
+unsigned long CQxRecSymInventory::PhonemeSeqListToRecSymSeqList(const CQxPhonemeSequenceList& phonemes,
+                                                               CQxSymSequenceList& out) const {
+  CQxSymSequenceList converted;
+  for (unsigned long i = 0; i < phonemes.Length(); ++i) {
+    CQxSymSequence symbols;
+    if (!PhonSequ2SymSequ(*phonemes.Get(i), symbols)) {
+      out = CQxSymSequenceList();
+      return 0;
+    }
+    converted.Insert(symbols, -1);
+  }
+  out = converted;
+  return 1;
+}
+
+unsigned long CQxRecSymInventory::AttachTrainSegments(CQxAcousticalReferencesBase& references) {
+  std::vector<CQxSegmentBase*> views(GetNumOfSegments());
+  for (const CQxRecognitionSymbol& s : m_symbols)
+    for (unsigned long k = 0; k < s.m_seg_count; ++k)
+      if (!(views[s.m_first_segment + k] = references.GetBaseSegmentPtr(s.m_first_segment + k))) return 0;
+  for (CQxRecognitionSymbol& s : m_symbols)
+    for (unsigned long k = 0; k < s.m_seg_count; ++k) s.m_train_segments[k] = views[s.m_first_segment + k];
+  return 1;
+}
+
+void CQxRecSymInventory::SetCompositionFlags() {
+  for (const CQxRecognitionSymbol& s : m_symbols)
+    for (unsigned long k = 0; k < s.m_seg_count; ++k)
+      if (s.m_train_segments[k]) s.m_train_segments[k]->AddCompositionFlags(s.GetCompositionFlags());
 }
 
 unsigned long CQxRecSymInventory::AttachSegments(CQxAcousticalReferences& references) {

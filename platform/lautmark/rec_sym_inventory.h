@@ -22,6 +22,7 @@
 #include "platform/lautmark/phoneme_inventory.h"
 #include "platform/lautmark/phoneme_sequence.h"
 #include "platform/lautmark/recognition_symbol.h"
+#include "platform/lautmark/sym_sequence.h"
 
 class CQxAcousticalReferences;
 
@@ -62,11 +63,21 @@ class CQxRecSymInventory : public CQxObject {
   // has no such symbol, the phoneme's monophone. Silence is always its monophone. Returns 0 (out
   // emptied) when a phoneme has no monophone.
   unsigned long PhonSequ2SymSequ(const CQxPhonemeSequence& phonemes, CQxChunkScalarValueList<unsigned long>& out) const;
+  // Every sequence of phonemes through PhonSequ2SymSequ (the one context rule, so training and the
+  // recognizer's tree agree), one symbol sequence per phoneme sequence. Returns 0 (out emptied) when
+  // a sequence cannot be converted.
+  unsigned long PhonemeSeqListToRecSymSeqList(const CQxPhonemeSequenceList& phonemes, CQxSymSequenceList& out) const;
 
   // Binds every symbol's segments to the references (not owned; they must outlive the binding).
   // 0 when the references hold fewer than GetNumOfSegments() segments; nothing is bound then.
   unsigned long AttachSegments(CQxAcousticalReferences& references);
   CQxAcousticalReferences* GetAttachedReferences() const { return m_references; }
+  // Binds every symbol's training segments to the views of the training references (not owned; they
+  // must outlive the binding). 0 when a segment id has no view; nothing is bound then.
+  unsigned long AttachTrainSegments(CQxAcousticalReferencesBase& references);
+  // Hands every symbol's composition flags to each of its attached training segments
+  // (CQxSegmentBase::AddCompositionFlags); nothing without attached training segments.
+  void SetCompositionFlags();
   // Forward to the attached references (nothing without them).
   void ConvertForDistanceCalc(int halve);
   void UndoConvertForDistanceCalc();

@@ -6,6 +6,7 @@
 #define PLATFORM_LAUTMARK_RECOGNITION_SYMBOL_H
 
 #include "platform/lautmark/rcg_segment.h"
+#include "platform/lautmark/segment_base.h"
 
 class CQxRecognitionSymbol : public CQxObject {
  public:
@@ -31,6 +32,12 @@ class CQxRecognitionSymbol : public CQxObject {
   unsigned long GetSegID(unsigned long k, int fallback) const;
   // The attached segment k (null before AttachSegments or past the end).
   CQxRcgSegment* GetSegRef(unsigned long k) const { return k < m_seg_count ? m_segments[k] : nullptr; }
+  // The fall-back rule, shared by alignment, training and the distance cache: with fallback 1, while
+  // the segment reached is a dummy and the symbol names another symbol as fall-back, segment k of the
+  // fall-back symbol is taken instead. Null when a symbol on the way has no segment k.
+  CQxRcgSegment* GetSegRef(unsigned long k, int fallback) const;
+  // The attached training segment k (null before AttachTrainSegments or past the end).
+  CQxSegmentBase* GetTrainSegRef(unsigned long k) const { return k < m_seg_count ? m_train_segments[k] : nullptr; }
 
  private:
   friend class CQxRecSymInventory;
@@ -39,6 +46,7 @@ class CQxRecognitionSymbol : public CQxObject {
   unsigned long m_id = 0, m_seg_count = 1, m_states_per_seg = 1, m_first_segment = 0, m_fallback_id = 0;
   const CQxRecognitionSymbol* m_fallback = nullptr;
   CQxRcgSegment* m_segments[kMaxSegments] = {};
+  CQxSegmentBase* m_train_segments[kMaxSegments] = {};
 };
 
 #endif  // PLATFORM_LAUTMARK_RECOGNITION_SYMBOL_H

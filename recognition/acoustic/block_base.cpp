@@ -6,7 +6,12 @@
 #include <sstream>
 
 #include "platform/audiary/sound_file.h"
+#include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/record_header.h"
+#include "recognition/server/features/feature_chain.h"
+#include "recognition/server/features/feature_vector.h"
+#include "recognition/server/features/scaling_feature_filter.h"
+#include "recognition/server/features/the_feature_calculator.h"
 
 namespace {
 
@@ -15,6 +20,24 @@ constexpr QxRecordForm kForm = {"CQxBlockBase", 0, 3, 13, "operator>>", "CQxBloc
 
 bool FileExists(const CQxFileName& name) { return CQxFileSystemFile(name).IsOnDisk() != 0; }
 void DeleteFile(const CQxFileName& name) { CQxFileSystemFile(name).DeleteFromDisk(); }
+
+[[noreturn]] void CacheFails(const char* function, const CQxString& why) {
+  throw CQxSeriousException(0, function, "CQxBlockBase", "", why);
+}
+
+// The trailing scaling step of a front end, or null.
+const CQxScalingFeatureDsc* TrailingScaling(const CQxFrontEndDescriptor& front_end) {
+  if (front_end.Length() == 0) return nullptr;
+  return dynamic_cast<const CQxScalingFeatureDsc*>(&front_end.Get(front_end.Length() - 1));
+}
+
+// Whether every descriptor of prefix equals the one of front_end at the same position.
+bool IsPrefix(const CQxFrontEndDescriptor& prefix, const CQxFrontEndDescriptor& front_end) {
+  if (prefix.Length() > front_end.Length()) return false;
+  for (unsigned long i = 0; i < prefix.Length(); ++i)
+    if (prefix.Get(i) != front_end.Get(i)) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -30,11 +53,17 @@ CQxBlockBase::CQxBlockBase(const CQxFileName& base_file, const CQxFileName& soun
   m_source = std::make_unique<CQxSoundFileInfo>(info);
   m_own_sound_copy = copy;
   if (info.Type() == QX_SOUNDFILE_FEATURE_CACHE) {
-    throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "",
-                              sound_file.GetOSString() + " feature file sources are not supported yet");
-  }
-  if (copy && !CopySoundFile(sound_file, info.GetSoundfileSectionList()))
+    if (copy) {
+      m_own_sound_copy = 0;
+      CQxFileName cache;
+      GetCacheFileName(&cache);
+      if (!QxCopyFileAtomically(sound_file.GetOSString(), cache.GetOSString()))
+        throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "", "");
+      m_has_cache = 1;
+    }
+  } else if (copy && !CopySoundFile(sound_file, info.GetSoundfileSectionList())) {
     throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "", "");
+  }
   if (SetTimeLength() == 0) {
     throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "",
                               sound_file.GetOSString() + " zero time length");
@@ -43,13 +72,18 @@ CQxBlockBase::CQxBlockBase(const CQxFileName& base_file, const CQxFileName& soun
   CreateUserInfoFile();
 }
 
-CQxBlockBase::~CQxBlockBase() = default;
+CQxBlockBase::~CQxBlockBase() { FreeObjects(); }
 
 void CQxBlockBase::Init() {
+  m_feature_source.reset();
+  m_packed_source = nullptr;
   m_time_length_ms = 0;
   m_adapted = m_trained = m_has_symbol_sequence = m_has_cache = m_mark = 0;
   m_own_sound_copy = 0;
+  m_path.reset();
+  m_segment_seq.reset();
   m_source.reset();
+  m_descriptor.Empty();
 }
 
 CQxFileName CQxBlockBase::WithExtension(const CQxString& extension) const {
@@ -86,8 +120,13 @@ unsigned long CQxBlockBase::SetTimeLength() {
   CQxFileName sound;
   GetSoundFileName(&sound);
   try {
-    CQxTheSoundFile file(sound.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
-    m_time_length_ms = file.GetLengthMs();
+    if (m_source->Type() == QX_SOUNDFILE_FEATURE_CACHE) {
+      // One feature vector per 10 ms.
+      if (FileExists(sound)) m_time_length_ms = CQxFeatureCacheFileIn(sound).GetFeatureCount() * 10;
+    } else {
+      CQxTheSoundFile file(sound.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+      m_time_length_ms = file.GetLengthMs();
+    }
   } catch (const CQxException&) {
     m_time_length_ms = 0;
   }
@@ -135,6 +174,8 @@ unsigned long CQxBlockBase::CreateUserInfoFile() {
 
 void CQxBlockBase::EnableRecognition() {
   m_has_symbol_sequence = 0;
+  m_path.reset();
+  m_segment_seq.reset();
   CQxFileName name;
   GetSymSeqFileName(&name);
   DeleteFile(name);
@@ -156,6 +197,7 @@ void CQxBlockBase::DeleteCacheFile() {
 }
 
 void CQxBlockBase::DeleteAllFiles() {
+  FreeObjects();
   CQxFileName name;
   GetSymSeqFileName(&name);
   DeleteFile(name);
@@ -188,6 +230,177 @@ unsigned long CQxBlockBase::IsValid() const {
   return !info.GetName().IsEmpty() && FileExists(info) ? 1 : 0;
 }
 
+bool CQxBlockBase::OpenCache(const CQxFrontEndDescriptor& front_end) {
+  CQxFileName cache;
+  GetCacheFileName(&cache);
+  auto reader = std::make_unique<CQxFeatureCacheFileIn>();
+  if (!reader->Open(cache)) return false;
+  m_descriptor = reader->GetFrontEndDescriptor();
+  std::unique_ptr<CQxFeatureSource> source = std::move(reader);
+  if (const CQxScalingFeatureDsc* scaling = TrailingScaling(front_end)) {
+    m_descriptor.Append(*scaling);
+    source = std::make_unique<CQxScalingFeatureFilter>(source.release(), *scaling);
+  }
+  m_feature_source = std::move(source);
+  return true;
+}
+
+CQxFeatureSource* CQxBlockBase::GetFeatureSource(const CQxFrontEndDescriptor& front_end) {
+  if (m_feature_source && m_descriptor == front_end) return m_feature_source.get();
+  m_descriptor.Empty();
+  m_feature_source.reset();
+  m_packed_source = nullptr;
+  if (m_has_cache && OpenCache(front_end) && !(m_descriptor == front_end)) {
+    m_descriptor.Empty();
+    m_feature_source.reset();
+  }
+  if (!m_feature_source) {
+    CQxFrontEndDescriptor cached = front_end;
+    if (TrailingScaling(cached)) cached.RemoveLast();
+    CQxFileName cache;
+    GetCacheFileName(&cache);
+    CreateCacheFile(cache, cached);
+    if (!OpenCache(front_end))
+      throw CQxSeriousException(0, "CQxFeatureCacheFileIn", "CQxFeatureCacheFileIn", "", cache.GetOSString());
+  }
+  if (m_feature_source->GetFeatureDescriptor().GetDimension() == CQxRcgSegment::kDimension) {
+    m_packed_source = m_feature_source.get();
+    m_packed_buffer.SetLength(CQxRcgSegment::kDimension);
+  }
+  return m_feature_source.get();
+}
+
+unsigned long CQxBlockBase::GetFeatureCount() const {
+  return m_feature_source ? m_feature_source->GetFeatureCount() : 0;
+}
+
+void CQxBlockBase::RewindFeatures() {
+  if (m_feature_source) m_feature_source->Reset();
+}
+
+unsigned long CQxBlockBase::GetNextFeature(CQxPackedFeature* packed) {
+  if (!m_packed_source || !m_packed_source->GetNextFeature(&m_packed_buffer)) return 0;
+  QxPackFeature(m_packed_buffer, packed);
+  return 1;
+}
+
+bool CQxBlockBase::WriteCache(std::unique_ptr<CQxFeatureSource> source, const CQxFileName& target,
+                              const CQxFrontEndDescriptor& front_end) {
+  CQxFileName temporary = target;
+  temporary.SetExtension("tmp");
+  {
+    CQxFeatureCacheFileOut writer(temporary, front_end);
+    CQxVectorTpl<float> feature(front_end.GetDimension());
+    while (source->GetNextFeature(&feature)) {
+      if (!writer.PutFeature(feature)) {
+        writer.Close();
+        DeleteFile(temporary);
+        return false;
+      }
+    }
+  }
+  source.reset();
+  if (!QxReplaceFile(temporary.GetOSString(), target.GetOSString())) {
+    DeleteFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+void CQxBlockBase::CreateCacheFile(const CQxFileName& target, const CQxFrontEndDescriptor& front_end) {
+  if (!m_source) return;
+  CQxFileName cache;
+  GetCacheFileName(&cache);
+  if (m_has_cache && CreateCacheFromCache(cache, target, front_end)) return;
+  CQxFileName source;
+  GetSoundFileName(&source);
+  if (!FileExists(source)) CacheFails("CreateCacheFile", "Missing sound file " + source.GetOSString());
+  if (m_source->Type() == QX_SOUNDFILE_FEATURE_CACHE) {
+    if (!CreateCacheFromCache(source, target, front_end))
+      CacheFails("CreateCacheFile", "Can't create requested features");
+    return;
+  }
+  {
+    // The sound file is closed before its own copy can be deleted.
+    CQxTheSoundFile sound(source.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    if (!WriteCache(std::make_unique<CQxTheFeatureCalculator>(&sound, front_end, 3000), target, front_end))
+      CacheFails("CreateCacheFile", "Out of disk space");
+  }
+  m_has_cache = 1;
+  if (m_own_sound_copy) DeleteFile(source);
+}
+
+unsigned long CQxBlockBase::CreateCacheFromCache(const CQxFileName& source, const CQxFileName& target,
+                                                 const CQxFrontEndDescriptor& front_end) {
+  auto reader = std::make_unique<CQxFeatureCacheFileIn>();
+  if (!reader->Open(source) || !IsPrefix(reader->GetFrontEndDescriptor(), front_end)) return 0;
+  const unsigned long first = reader->GetFrontEndDescriptor().Length();
+  std::unique_ptr<CQxFeatureSource> chain = std::move(reader);
+  for (unsigned long i = first; i < front_end.Length(); ++i) {
+    const unsigned long id = front_end.Get(i).GetID();
+    if (id != QX_FEATURE_LDA && id != QX_FEATURE_SCALING && id != QX_FEATURE_LTS_SPECTRAL)
+      CacheFails("CreateCacheFromCache", "Invalid feature descriptor");
+    CQxFeatureSource* filter = QxCreateFeatureFilter(front_end.Get(i), chain.release());
+    chain.reset(filter);
+  }
+  if (!WriteCache(std::move(chain), target, front_end)) CacheFails("CreateCacheFromCache", "Out of disk space");
+  m_has_cache = 1;
+  return 1;
+}
+
+CQxPath* CQxBlockBase::GetPathPtr(const CQxRecSymInventory* inventory) {
+  if (!m_path) {
+    CQxFileName name;
+    GetPathFileName(&name);
+    if (FileExists(name)) {
+      auto path = std::make_unique<CQxPath>();
+      try {
+        if (path->Load(name, inventory)) m_path = std::move(path);
+      } catch (const CQxException&) {
+      }
+    }
+    // A path file that cannot be read is replaced by a new path, as a missing one is.
+    if (!m_path) CreatePathFile(1);
+    if (m_path) m_path->SetRecSymInventory(inventory);
+  }
+  if (!m_path) throw CQxWarningException(kQxAcBlockNoPath, "GetPathPtr", "CQxBlockBase", "", "");
+  return m_path.get();
+}
+
+unsigned long CQxBlockBase::CreatePathFile(unsigned long keep) {
+  auto path = std::make_unique<CQxPath>(GetFeatureCount());
+  CQxFileName name;
+  GetPathFileName(&name);
+  path->Save(name);
+  if (keep) m_path = std::move(path);
+  return 1;
+}
+
+unsigned long CQxBlockBase::SavePathFile() const {
+  if (!m_path) return 0;
+  CQxFileName name;
+  GetPathFileName(&name);
+  return m_path->Save(name);
+}
+
+CQxSegmentSeq* CQxBlockBase::GetSegmentSequence(const CQxRecSymInventory& inventory) {
+  if (m_segment_seq) return m_segment_seq.get();
+  if (!m_has_symbol_sequence) return nullptr;
+  CQxFileName name;
+  GetSymSeqFileName(&name);
+  m_segment_seq = std::make_unique<CQxSegmentSeq>(inventory, name, CQxSegmentSeq::kDefaultGrowthStep);
+  return m_segment_seq.get();
+}
+
+void CQxBlockBase::FreeObjects() {
+  m_feature_source.reset();
+  m_packed_source = nullptr;
+  m_descriptor.Empty();
+  SavePathFile();
+  m_path.reset();
+  m_segment_seq.reset();
+}
+
 std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
   QxWriteRecordHeader(out, kForm);
   if (block.m_source) {
@@ -202,6 +415,7 @@ std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
   QxWriteU32(out, block.m_has_cache);
   QxWriteU32(out, block.m_own_sound_copy);
   QxWriteU32(out, block.m_time_length_ms);
+  block.SavePathFile();
   return out;
 }
 

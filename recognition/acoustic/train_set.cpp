@@ -100,6 +100,7 @@ void CQxTrainSet::TrainingStopped(unsigned long save) {
   } else {
     DeleteIntermediateData();
   }
+  for (unsigned long i = m_blocks.Length(); i-- > 0;) m_blocks.Get(i)->FreeObjects();
 }
 
 void CQxTrainSet::TrainingCompleted() {
@@ -109,7 +110,7 @@ void CQxTrainSet::TrainingCompleted() {
   Clear();
 }
 
-unsigned long CQxTrainSet::SpeechTime() {
+unsigned long CQxTrainSet::SpeechTime() const {
   CQxBlockExcluder lock(m_lock);
   unsigned long total = 0;
   for (unsigned long i = m_blocks.Length(); i-- > 0;) {

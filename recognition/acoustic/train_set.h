@@ -66,13 +66,14 @@ class CQxTrainSet : public CQxObject {
   // no whole record (nothing changes then); a wrong header throws as the stream reader does.
   unsigned long LoadTrainSet();
   // Ends a training: with save nonzero the train set is saved and its intermediate data kept for a
-  // resume; with 0 the intermediate data is deleted.
+  // resume; with 0 the intermediate data is deleted. Every block then releases its features, path
+  // (written to its file) and segment sequence.
   void TrainingStopped(unsigned long save);
   // Ends the train set for good: deletes its intermediate data, its blocks' files, its data file and
   // its blocks.
   void TrainingCompleted();
   // Sum of the blocks' time lengths in ms; all ones when a block has no valid time.
-  unsigned long SpeechTime();
+  unsigned long SpeechTime() const;
 
   friend std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set);
   friend std::istream& operator>>(std::istream& in, CQxTrainSet& set);
@@ -86,7 +87,7 @@ class CQxTrainSet : public CQxObject {
   CQxFileName m_data_file;
   unsigned char m_intermediate_data_type = 0;
   unsigned long m_used_in_training = 0;
-  CQxCriticalSection m_lock;
+  mutable CQxCriticalSection m_lock;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_TRAIN_SET_H

@@ -2,6 +2,9 @@
 // of phoneme sequences to symbols and the binding to acoustic references.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/lautmark.h"
 
 namespace {
@@ -75,10 +78,88 @@ TEST(RecSymShape, AttachedDummySegmentsFallBackToTheMonophone) {
   EXPECT_EQ(s->GetSegID(1, 1), 2u * 3 + 1);  // the fallback's own segment 1
   EXPECT_EQ(s->GetSegID(1, 0), 13u);
   EXPECT_EQ(s->GetSegRef(2), refs.GetSegmentPtr(14));
+  EXPECT_EQ(s->GetSegRef(1, 1), refs.GetSegmentPtr(2 * 3 + 1)) << "the fall-back rule";
+  EXPECT_EQ(s->GetSegRef(1, 0), refs.GetSegmentPtr(13));
+  refs.GetSegmentPtr(2 * 3 + 1)->SetDummyProto();
+  EXPECT_EQ(s->GetSegRef(1, 1), refs.GetSegmentPtr(2 * 3 + 1)) << "a dummy naming itself is the result";
   symbols.ConvertForDistanceCalc(1);
   EXPECT_NE(refs.GetProtoPtr(0), nullptr);
   symbols.UndoConvertForDistanceCalc();
   EXPECT_EQ(refs.GetProtoPtr(0), nullptr);
+}
+
+TEST(RecSymShape, PhonemeListsFollowTheSameContextRuleAsSingleSequences) {
+  const CQxRecSymInventory symbols = MakeInventory();
+  const std::vector<std::vector<signed char>> kSequences = {{2, 3}, {1, 3, 2, 1}, {3}};
+  CQxPhonemeSequenceList list;
+  for (const auto& p : kSequences) list.AppendCopy(CQxPhonemeSequence(p.data(), static_cast<unsigned long>(p.size())));
+  CQxSymSequenceList out;
+  ASSERT_EQ(symbols.PhonemeSeqListToRecSymSeqList(list, out), 1u);
+  ASSERT_EQ(out.Length(), kSequences.size());
+  for (unsigned long i = 0; i < out.Length(); ++i) {
+    SCOPED_TRACE(i);
+    CQxChunkScalarValueList<unsigned long> single;
+    ASSERT_EQ(symbols.PhonSequ2SymSequ(*list.Get(i), single), 1u);
+    EXPECT_TRUE(out.Get(i) == single);
+  }
+  const signed char bad[] = {2, 9};
+  list.AppendCopy(CQxPhonemeSequence(bad, 2));
+  EXPECT_EQ(symbols.PhonemeSeqListToRecSymSeqList(list, out), 0u);
+  EXPECT_EQ(out.Length(), 0u) << "a refused list leaves no partial result";
+}
+
+// Training references of the test: one view per segment of a plain set of references.
+class TestTrainReferences : public CQxAcousticalReferencesBase {
+ public:
+  explicit TestTrainReferences(unsigned long segments) : m_references(segments) { ReallocateArray(segments); }
+  void ReallocateArray(unsigned long segments) override {
+    m_references.SetNumOfSegments(segments);
+    m_views.clear();
+    for (unsigned long s = 0; s < segments; ++s)
+      m_views.push_back(std::make_unique<CQxSegmentBase>(m_references.GetSegmentPtr(s)));
+  }
+  CQxSegmentBase* GetBaseSegmentPtr(unsigned long segment) override {
+    return segment < m_views.size() ? m_views[segment].get() : nullptr;
+  }
+  CQxAcousticalReferences m_references;
+  std::vector<std::unique_ptr<CQxSegmentBase>> m_views;
+};
+
+TEST(RecSymShape, TrainingSegmentsAreBoundAndLearnTheirComposition) {
+  CQxRecSymInventory symbols = MakeInventory();
+  TestTrainReferences too_few(symbols.GetNumOfSegments() - 1);
+  EXPECT_EQ(symbols.AttachTrainSegments(too_few), 0u);
+  EXPECT_EQ(symbols.GetSymbolPtr(0)->GetTrainSegRef(0), nullptr) << "a refused binding binds nothing";
+
+  TestTrainReferences train(symbols.GetNumOfSegments());
+  ASSERT_EQ(symbols.AttachTrainSegments(train), 1u);
+  EXPECT_EQ(symbols.GetSymbolPtr(4)->GetTrainSegRef(2), train.m_views[14].get());
+  EXPECT_EQ(symbols.GetSymbolPtr(4)->GetTrainSegRef(3), nullptr);
+  symbols.SetCompositionFlags();
+  constexpr struct { unsigned long segment, flags; } kFlags[] = {{0, 1}, {3, 1}, {8, 1}, {9, 0}, {14, 0}};
+  for (const auto& c : kFlags) {
+    SCOPED_TRACE(c.segment);
+    EXPECT_EQ(train.m_views[c.segment]->GetCompositionFlags(), c.flags);
+  }
+}
+
+TEST(SegmentBase, AppendAndRemovePrototypesKeepTheirRecords) {
+  CQxRcgSegment segment;
+  CQxSegmentBase view(&segment);
+  uint16_t mean[CQxRcgSegment::kDimension];
+  for (uint16_t p = 0; p < 3; ++p) {
+    std::fill(std::begin(mean), std::end(mean), static_cast<uint16_t>(1000 * (p + 1)));
+    EXPECT_EQ(view.AppendProto(mean, 10 + p), p);
+    segment.SetHitCount(p, 100 + p);
+  }
+  view.RemoveProto(1);
+  view.RemoveProto(7);  // past the end: nothing
+  ASSERT_EQ(segment.GetNumberProtos(), 2u);
+  EXPECT_EQ(segment.GetFpProtos()[CQxRcgSegment::kDimension], 3000u);
+  EXPECT_EQ(segment.GetWeights()[1], 12u);
+  EXPECT_EQ(segment.GetHitCount(1), 102u);
+  view.SetRcgSegmentSize(0);
+  EXPECT_TRUE(segment.IsDummyProto());
 }
 
 }  // namespace

@@ -157,6 +157,17 @@ TEST_F(TrainSetTest, StoppingAndCompletingDeleteTheRightFiles) {
   }
 }
 
+TEST_F(TrainSetTest, StoppingReleasesWhatTheBlocksHold) {
+  auto set = Filled("ZZ6.Trs");
+  CQxAcBlock* block = set->GetPtrOfBlock(0);
+  CQxFrontEndDescriptor spectral;
+  spectral.Append(CQxFeatureDescriptor(QX_FEATURE_SPECTRAL));
+  block->GetFeatureSource(spectral);
+  ASSERT_GT(block->GetFeatureCount(), 0u);
+  set->TrainingStopped(0);
+  EXPECT_EQ(block->GetFeatureCount(), 0u) << "the feature reader is released";
+}
+
 TEST_F(TrainSetTest, SpeechTimeAndDeletingOneBlock) {
   auto set = Filled("ZZ2.Trs");
   EXPECT_EQ(set->SpeechTime(), 2000u);
