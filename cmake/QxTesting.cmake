@@ -4,6 +4,10 @@ set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# Synthesized speech for the tests that need real speech: made by the build, so the tools are required.
+find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
+find_program(QX_SOX sox REQUIRED)
+
 # qx_add_test(<name> SOURCES <files...> LIBS <targets...>): every test links the shared test support.
 function(qx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -8,13 +8,13 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/basalk/tests/temp_folder_fixture.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
-class FeatureCacheTest : public QxTempFolderTest {
+class FeatureCacheTest : public QxScratchFolderTest {
  protected:
-  FeatureCacheTest() : QxTempFolderTest("qxcache-") {}
+  FeatureCacheTest() : QxScratchFolderTest("qxcache-") {}
 
   static CQxFrontEndDescriptor ScaledSpectral() {
     CQxFrontEndDescriptor front_end;

@@ -167,7 +167,7 @@ class SpeechAlignmentTest : public AcousticFolderTest {
 TEST_F(SpeechAlignmentTest, WordBoundariesOfSynthesizedSpeechAreFoundWithinTwoFrames) {
   std::vector<Sentence> training(kSentences - 1);
   for (int n = 1; n < kSentences; ++n)
-    if (!LoadSentence(n, &training[n - 1])) GTEST_SKIP() << "no synthesized speech (espeak-ng or sox missing)";
+    ASSERT_TRUE(LoadSentence(n, &training[n - 1])) << "sentence " << n << " was not made by the build";
   Sentence test;
   ASSERT_TRUE(LoadSentence(kSentences, &test));
 
