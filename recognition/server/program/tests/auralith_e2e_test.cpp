@@ -1,0 +1,268 @@
+// Auralith end to end: the broker program starts it on demand for any of its servers, a client (this
+// test) talks to the recognizers and the store's server in it, and it ends with its last user or with
+// the broker. Also a second copy and a refused registration. The installation lives in a folder of
+// its own with its own registry root (qxrgroot.ini); the system's named objects are global, so this
+// runs under the CTest lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "broker/broker_settings.h"
+#include "containers/chunk_value_list.h"
+#include "recognition/server/engine/recognizer_protocol.h"
+#include "recognition/store/persistent_data_requests.h"
+#include "recognition/store/persistent_data_root.h"
+#include "recognition/store/persistent_data_server.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = 30000;
+
+class TestClient : public CQxApplicationClient {
+ public:
+  using CQxApplicationClient::CQxApplicationClient;
+  void OnReceived(CQxMessage& message) override { m_replies.push_back(message); }
+  void OnBrokerNotice(CQxMessage& message) override {
+    if (message.GetFunctionID() == kQxFocusGranted) ++m_focus_grants;
+  }
+  bool WaitForReply(CQxMessage* reply) {
+    for (unsigned long waited = 0; m_replies.empty() && waited < kWaitMs; waited += 50) {
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+    if (m_replies.empty()) return false;
+    *reply = m_replies.front();
+    m_replies.pop_front();
+    reply->Reset();
+    return true;
+  }
+  bool TakeFocus(const char* server) {
+    const unsigned long want = m_focus_grants + 1;
+    if (!RequestFocus(server)) return false;
+    for (unsigned long waited = 0; m_focus_grants < want && waited < kWaitMs; waited += 50) {
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+    return m_focus_grants >= want;
+  }
+  std::deque<CQxMessage> m_replies;
+  unsigned long m_focus_grants = 0;
+};
+
+class AuralithTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pid = std::to_string(GetCurrentProcessId());
+    m_folder = QxGetProgramFolder() + CQxString("e2e-auralith-" + pid + "\\");
+    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
+    std::vector<CQxString> files = {"Mediast.exe", "Auralith.exe", "qxtestserver.exe"};
+    CQxFileSystemDirectory(QxGetProgramFolder()).Walk(
+        [&](const CQxFileName& entry, bool is_folder) {
+          CQxString extension = entry.GetExtension();
+          if (!is_folder && extension.toLower() == "dll") files.push_back(entry.GetFullName());
+        },
+        false);
+    for (const CQxString& file : files) {
+      SCOPED_TRACE(file.str());
+      ASSERT_TRUE(CopyFileA((QxGetProgramFolder() + file).GetText(), (m_folder + file).GetText(), FALSE));
+    }
+    m_root = CQxString("SOFTWARE\\Vandrel\\LumetraBrevoTests\\auralith" + pid);
+    ASSERT_TRUE(QxWriteFileAtomically(m_folder + CQxString(kQxRegistryRootFile),
+                                      "[Registry]\r\nRoot=" + m_root.str() + "\r\n"));
+    CQxRegistryKey::SetRootOverride(m_root);
+    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), kernel, store;
+    ASSERT_TRUE(root.OpenSubKey(kQxKernelKey, kernel, 1));
+    kernel.SetValue(kQxMessageBoxLogValue, m_folder + CQxString("boxes.log"));
+    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
+    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
+  }
+
+  void TearDown() override {
+    m_client.reset();
+    for (HANDLE process : m_processes) {
+      if (WaitForSingleObject(process, kWaitMs) == WAIT_TIMEOUT) {
+        ADD_FAILURE() << "a program did not end";
+        TerminateProcess(process, 1);
+      }
+      CloseHandle(process);
+    }
+    CQxRegistryKey parent("SOFTWARE\\Vandrel\\LumetraBrevoTests", 0);
+    std::string path = m_root.str();
+    parent.DeleteSubKey(CQxString(path.substr(path.rfind('\\') + 1)));
+    CQxRegistryKey::SetRootOverride("");
+    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+  }
+
+  // The broker starts Auralith for each of these names.
+  void RecordServers(std::initializer_list<const char*> names) {
+    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, servers;
+    ASSERT_TRUE(root.OpenSubKey(kBrokerKey, broker, 1) && broker.OpenSubKey(kServersKey, servers, 1));
+    for (const char* name : names) servers.SetValue(name, QxQuoteArgument(m_folder + CQxString("Auralith.exe")));
+  }
+  HANDLE Start(const char* program, const std::string& arguments = "") {
+    std::string line = QxQuoteArgument(m_folder + CQxString(program)).str();
+    if (!arguments.empty()) line += " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA((m_folder + CQxString(program)).GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        m_folder.GetText(), &startup, &info))
+      return nullptr;
+    CloseHandle(info.hThread);
+    m_processes.push_back(info.hProcess);
+    return info.hProcess;
+  }
+  bool StartBroker() {
+    if (!Start("Mediast.exe")) return false;
+    std::string pipe = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+    for (int i = 0; i < 2000; ++i) {
+      if (WaitNamedPipeA(pipe.c_str(), 10)) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  bool RegisterClient() {
+    m_client = std::make_unique<TestClient>("AURALITHTESTCLIENT", "recognition server test");
+    return m_client->Register(kWaitMs) == 1;
+  }
+  // The process the broker started for name, opened to wait on it (the fixture closes it).
+  HANDLE StartedProcess(const char* name) {
+    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, processes;
+    CQxString value;
+    if (!root.OpenSubKey(kBrokerKey, broker, 0) || !broker.OpenSubKey(kProcessesKey, processes, 0) ||
+        !processes.GetValue(name, value))
+      return nullptr;
+    std::string text = value.str();
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE,
+                                 std::stoul(text.substr(text.rfind(';') + 1)));
+    if (process) m_processes.push_back(process);
+    return process;
+  }
+  static long ExitCode(HANDLE process) {
+    if (WaitForSingleObject(process, kWaitMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    return static_cast<long>(code);
+  }
+  CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request;
+    request.SetFunctionID(id);
+    if (fill) fill(request);
+    EXPECT_EQ(m_client->SendRequest(server, request), 1u);
+    CQxMessage reply;
+    reply.SetFunctionID(0xffffffff);
+    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
+    return reply;
+  }
+  std::string Boxes() {
+    std::ifstream in((m_folder + CQxString("boxes.log")).GetText(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  CQxString m_folder, m_root;
+  std::vector<HANDLE> m_processes;
+  std::unique_ptr<TestClient> m_client;
+};
+
+TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
+  RecordServers({kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName});
+  ASSERT_TRUE(StartBroker());
+  ASSERT_TRUE(RegisterClient());
+  ASSERT_EQ(m_client->ConnectServer(kQxDictationRecognizerName, kWaitMs), kQxServerConnected);
+  HANDLE auralith = StartedProcess(kQxDictationRecognizerName);
+  ASSERT_NE(auralith, nullptr);
+  ASSERT_EQ(m_client->ConnectServer(kQxCommandRecognizerName, kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer(kQxPersistentDataServerName, kWaitMs), kQxServerConnected);
+  EXPECT_EQ(StartedProcess(kQxPersistentDataServerName), nullptr) << "the running program already hosts it";
+
+  // The recognizers answer through the protocol; their managers are not in the program yet.
+  ASSERT_TRUE(m_client->TakeFocus(kQxDictationRecognizerName));
+  const struct {
+    const char* server;
+    unsigned long request, reply;
+  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30},
+                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3},
+                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37},
+                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41},
+                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45},
+                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49}};
+  bool command_focus = false;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.request);
+    if (c.server == kQxCommandRecognizerName && !command_focus) {
+      ASSERT_TRUE(m_client->TakeFocus(kQxCommandRecognizerName));
+      command_focus = true;
+    }
+    CQxMessage reply = Ask(c.server, c.request);
+    EXPECT_EQ(reply.GetFunctionID(), c.reply);
+    unsigned long code = 0;
+    reply >> code;
+    EXPECT_EQ(code, static_cast<unsigned long>(QXRCG_ERR_NO_MANAGER));
+    if (c.reply == 45) {
+      CQxChunkValueList<CQxString> messages(0, 1);
+      reply >> messages;
+      EXPECT_EQ(messages.Length(), 0u);
+    }
+  }
+
+  ASSERT_TRUE(m_client->TakeFocus(kQxPersistentDataServerName));
+  CQxMessage users = Ask(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST);
+  EXPECT_EQ(users.GetFunctionID(), static_cast<unsigned long>(QXPDR_USER_NAME_LIST_LOADED));
+  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
+      << "the store is open at the configured data root";
+
+  // Each server's last user leaves; the last one in use closes the program.
+  for (const char* server : {kQxCommandRecognizerName, kQxPersistentDataServerName})
+    m_client->DisconnectServer(server);
+  Sleep(500);
+  EXPECT_EQ(WaitForSingleObject(auralith, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the dictation server is in use";
+  m_client->DisconnectServer(kQxDictationRecognizerName);
+  EXPECT_EQ(ExitCode(auralith), 0);
+  m_client->Unregister();
+  EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(AuralithTest, SecondCopyEndsAndARefusedRegistrationIsShown) {
+  ASSERT_TRUE(StartBroker());
+  ASSERT_TRUE(RegisterClient());
+  // Another program holds the command recognizer's name.
+  ASSERT_NE(Start("qxtestserver.exe", kQxCommandRecognizerName), nullptr);
+  unsigned long connected = 0;
+  for (int i = 0; i < 100 && connected != kQxServerConnected; ++i) {
+    connected = m_client->ConnectServer(kQxCommandRecognizerName, 1000);
+    if (connected != kQxServerConnected) Sleep(100);
+  }
+  ASSERT_EQ(connected, kQxServerConnected);
+
+  HANDLE first = Start("Auralith.exe");
+  ASSERT_NE(first, nullptr);
+  const std::string want = "[Server registration] Failed to register command recognizer server!\r\n";
+  for (int i = 0; i < 300 && Boxes().find(want) == std::string::npos; ++i) Sleep(100);
+  EXPECT_NE(Boxes().find(want), std::string::npos) << Boxes();
+
+  HANDLE second = Start("Auralith.exe");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(ExitCode(second), 0);
+  EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  EXPECT_EQ(m_client->ConnectServer(kQxDictationRecognizerName, kWaitMs), kQxServerConnected)
+      << "registered before the refusal";
+  EXPECT_NE(m_client->ConnectServer(kQxPersistentDataServerName, 5000), kQxServerConnected)
+      << "the servers after the refused one stay unregistered";
+  const std::string boxes = Boxes();
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), '\n'), 1) << boxes;
+
+  // The broker ends with its last application; the program ends with the broker.
+  m_client->Unregister();
+  EXPECT_EQ(ExitCode(first), 0);
+}
+
+}  // namespace
