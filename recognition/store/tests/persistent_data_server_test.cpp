@@ -1,7 +1,7 @@
-// The persistent data server end to end: the broker program starts the host program on demand, and
-// this test, as the client that holds the server's focus, sends requests and reads the replies. The
-// installation lives in a folder of its own with its own registry root (qxrgroot.ini). The system's
-// channel names are global: runs under the CTest lock "mediast".
+// The persistent data server end to end: the broker program starts the recognition server program,
+// which hosts it, on demand, and this test, as the client that holds the server's focus, sends
+// requests and reads the replies. The installation lives in a folder of its own with its own registry
+// root (qxrgroot.ini). The system's channel names are global: runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -53,7 +53,7 @@ class PersistentDataServerTest : public ::testing::Test {
     m_folder = QxGetProgramFolder() + CQxString("e2e-pds-" + pid + "\\");
     CQxFileSystemDirectory(m_folder).DeleteFromDisk();
     ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    std::vector<CQxString> files = {"Mediast.exe", "qxpdshost.exe"};
+    std::vector<CQxString> files = {"Mediast.exe", "Auralith.exe"};
     CQxFileSystemDirectory(QxGetProgramFolder()).Walk(
         [&](const CQxFileName& entry, bool is_folder) {
           CQxString extension = entry.GetExtension();
@@ -70,7 +70,7 @@ class PersistentDataServerTest : public ::testing::Test {
     CQxRegistryKey::SetRootOverride(m_root);
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), broker, servers, kernel, store;
     ASSERT_TRUE(root.OpenSubKey(kBrokerKey, broker, 1) && broker.OpenSubKey(kServersKey, servers, 1));
-    servers.SetValue(kQxPersistentDataServerName, QxQuoteArgument(m_folder + CQxString("qxpdshost.exe")));
+    servers.SetValue(kQxPersistentDataServerName, QxQuoteArgument(m_folder + CQxString("Auralith.exe")));
     ASSERT_TRUE(root.OpenSubKey(kQxKernelKey, kernel, 1));
     kernel.SetValue(kQxMessageBoxLogValue, m_folder + CQxString("boxes.log"));
     ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
@@ -156,7 +156,7 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   ASSERT_EQ(users.Length(), 1u);
   EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
   EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
-      << "the host opened the store at the configured data root";
+      << "the program opened the store at the configured data root";
 
   CQxMessage cloned = Ask(QXPDS_CLONE_SELECTION, [](CQxMessage& m) {
     m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna") << CQxString("Copy") << 1ul

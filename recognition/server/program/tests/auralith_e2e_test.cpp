@@ -61,7 +61,7 @@ class AuralithTest : public ::testing::Test {
     m_folder = QxGetProgramFolder() + CQxString("e2e-auralith-" + pid + "\\");
     CQxFileSystemDirectory(m_folder).DeleteFromDisk();
     ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    std::vector<CQxString> files = {"Mediast.exe", "Auralith.exe", "qxtestserver.exe"};
+    std::vector<CQxString> files = {"Mediast.exe", "Auralith.exe", "qxtestserver.exe", "qxrecognizerclient.exe"};
     CQxFileSystemDirectory(QxGetProgramFolder()).Walk(
         [&](const CQxFileName& entry, bool is_folder) {
           CQxString extension = entry.GetExtension();
@@ -228,6 +228,19 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
   EXPECT_EQ(ExitCode(auralith), 0);
   m_client->Unregister();
   EXPECT_EQ(Boxes(), "");
+}
+
+// The run command's client, a process of its own: the broker, the program and the client all end.
+TEST_F(AuralithTest, DemoClientRuns) {
+  RecordServers({kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName});
+  ASSERT_TRUE(StartBroker());
+  HANDLE client = Start("qxrecognizerclient.exe");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(ExitCode(client), 0);
+  HANDLE auralith = StartedProcess(kQxDictationRecognizerName);
+  ASSERT_NE(auralith, nullptr);
+  EXPECT_EQ(ExitCode(auralith), 0);
+  EXPECT_EQ(ExitCode(m_processes.front()), 0) << "the broker ends with its last application";
 }
 
 TEST_F(AuralithTest, SecondCopyEndsAndARefusedRegistrationIsShown) {
