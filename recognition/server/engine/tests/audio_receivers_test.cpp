@@ -121,3 +121,45 @@ TEST_F(AudioReceivers, ThreadGoesOnAfterAManagerEndsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message that counts its deletions.
+class CountedMessage : public CQxMessage {
+ public:
+  explicit CountedMessage(std::atomic<int>* deleted) : CQxMessage(16), m_deleted(deleted) { SetFunctionID(1); }
+  ~CountedMessage() override { ++*m_deleted; }
+  std::atomic<int>* m_deleted;
+};
+
+// A running manager whose entry handler throws a kernel exception.
+class ThrowingEntryManager : public RecordingManager {
+ public:
+  unsigned long OnFifoEntry(unsigned long kind, CQxMessage* message) override {
+    RecordingManager::OnFifoEntry(kind, message);
+    throw CQxSeriousException(77, "OnFifoEntry", "ThrowingEntryManager", "", "");
+  }
+};
+
+TEST_F(AudioReceivers, AThrowingHandlerIsReportedAndItsMessageFreed) {
+  std::atomic<int> boxes{0}, deleted{0};
+  QxSetMessageBoxHook([&](const char*, const char*, unsigned int) {
+    ++boxes;
+    return IDOK;
+  });
+  auto* manager = new ThrowingEntryManager;
+  manager->m_running = true;
+  Engine().InstallManagers(std::unique_ptr<CQxEngineManagerSeam>(manager), nullptr);
+  StartThread();
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), new CountedMessage(&deleted));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), new CountedMessage(&deleted));
+  ASSERT_TRUE(manager->WaitForEntries(2)) << "the thread goes on after the first";
+  for (int i = 0; i < 100 && deleted < 2; ++i) Sleep(10);
+  EXPECT_EQ(deleted.load(), 2);
+  EXPECT_EQ(boxes.load(), 2);
+  m_command.reset();
+  m_dictation.reset();
+  QxSetMessageBoxHook({});
+}
+
+}  // namespace
