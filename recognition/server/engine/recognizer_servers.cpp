@@ -55,9 +55,9 @@ CQxDictationRcgImpl::CQxDictationRcgImpl(unsigned long window, unsigned long sta
 
 CQxDictationRcgImpl::~CQxDictationRcgImpl() { delete m_engine; }
 
-void CQxDictationRcgImpl::Init(CQxRecognizerImpl* command_server, CQxPersistentDataManager* store,
+void CQxDictationRcgImpl::Init(CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
                                CQxPhoneticTranscriptionManager* transcription) {
-  m_engine->Init(this, static_cast<CQxCommandRcgImpl*>(command_server), store, transcription);
+  m_engine->Init(this, command_server, store, transcription);
 }
 
 CQxDirectSender* CQxDictationRcgImpl::GetDirectAudioSender() const { return m_engine->GetDirectSender(); }

@@ -6,12 +6,11 @@
 #ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
 #define RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
 
-#include <memory>
-
 #include "platform/telvanport.h"
 #include "recognition/server/engine/recognizer_protocol.h"
 
 class CQxRecognizerEngine;
+class CQxCommandRcgImpl;
 class CQxPersistentDataManager;
 class CQxPhoneticTranscriptionManager;
 
@@ -56,7 +55,7 @@ class CQxDictationRcgImpl : public CQxRecognizerImpl {
   CQxString GetObjectType() const override { return "CQxDictationRcgImpl"; }
 
   // Binds the engine to both servers and the two managers, and starts its recognizer thread. Once.
-  void Init(CQxRecognizerImpl* command_server, CQxPersistentDataManager* store,
+  void Init(CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
             CQxPhoneticTranscriptionManager* transcription);
   CQxRecognizerEngine* GetEngine() const { return m_engine; }
   // The engine's in-process audio sender (direct mode only, else null).
