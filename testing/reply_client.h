@@ -14,7 +14,7 @@ class QxReplyClient : public CQxApplicationClient {
   using CQxApplicationClient::CQxApplicationClient;
   void OnReceived(CQxMessage& message) override { m_replies.push_back(message); }
   void OnBrokerNotice(CQxMessage& message) override {
-    if (message.GetFunctionID() == kQxFocusGranted) m_focus = true;
+    if (message.GetFunctionID() == kQxFocusGranted) ++m_focus_grants;
   }
 
   // The next reply, read from its start; false (reply untouched) when none came within timeout_ms.
@@ -28,17 +28,24 @@ class QxReplyClient : public CQxApplicationClient {
     reply->Reset();
     return true;
   }
-  // True once the focus was granted; false when it was not within timeout_ms.
-  bool WaitForFocus(unsigned long timeout_ms = kWaitMs) {
-    for (unsigned long waited = 0; !m_focus && waited < timeout_ms; waited += 50) {
-      if (WaitForMessage(50)) GetNextMessage();
-    }
-    return m_focus;
+  // True once a focus was granted; false when none was within timeout_ms.
+  bool WaitForFocus(unsigned long timeout_ms = kWaitMs) { return WaitForGrants(1, timeout_ms); }
+  // Asks for server's focus and waits for the grant; false when it was refused or did not come.
+  bool TakeFocus(const char* server, unsigned long timeout_ms = kWaitMs) {
+    const unsigned long want = m_focus_grants + 1;
+    return RequestFocus(server) && WaitForGrants(want, timeout_ms);
   }
 
  private:
+  bool WaitForGrants(unsigned long grants, unsigned long timeout_ms) {
+    for (unsigned long waited = 0; m_focus_grants < grants && waited < timeout_ms; waited += 50) {
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+    return m_focus_grants >= grants;
+  }
+
   std::deque<CQxMessage> m_replies;
-  bool m_focus = false;
+  unsigned long m_focus_grants = 0;
 };
 
 #endif  // TESTING_REPLY_CLIENT_H

@@ -17,3 +17,15 @@ broker=$!
 "$root/tools/wine-run.sh" ./qxtestclient.exe DEMO QXTESTSERVER 5 </dev/null
 for _ in $(seq 100); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
 kill "$broker" 2>/dev/null && echo "the broker did not end" || echo "the broker ended with its last application"
+# The recognition server program: the broker starts Auralith.exe on demand for any of its servers; the
+# client talks to the two recognizers and the store's server in it, and the program and the broker end
+# when the client leaves.
+servers='HKLM\SOFTWARE\Vandrel\Lumetra Brevo\Broker\Servers'
+for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER; do
+  "$root/tools/wine-run.sh" reg add "$servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1 </dev/null
+done
+"$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
+broker=$!
+"$root/tools/wine-run.sh" ./qxrecognizerclient.exe </dev/null
+for _ in $(seq 100); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
+kill "$broker" 2>/dev/null && echo "the broker did not end" || echo "the broker ended with its last application"

@@ -172,6 +172,7 @@ struct CQxSocketHandler::State {
   unsigned long port = 0, bound_port = 0;
   bool report_events = false, several = true;
   std::string interface_address = kQxLoopbackInterface;
+  std::string accepted_peer;  // empty: any peer
   QxReceiveCallback callback = nullptr;
   void* context = nullptr;
   SOCKET listener = INVALID_SOCKET;
@@ -285,6 +286,13 @@ void AcceptLoop(std::shared_ptr<CQxSocketHandler::State> state) {
     int peer_size = sizeof(peer);
     SOCKET s = accept(state->listener, reinterpret_cast<sockaddr*>(&peer), &peer_size);
     if (s == INVALID_SOCKET) continue;
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      if (!state->accepted_peer.empty() && AddressText(peer).str() != state->accepted_peer) {
+        closesocket(s);
+        continue;
+      }
+    }
     BOOL no_delay = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay), sizeof(no_delay));
     // The accepted socket inherits the listener's event selection; the reader sets its own.
@@ -313,6 +321,11 @@ void CQxSocketHandler::SetParams(unsigned long port, unsigned long report_events
   m_state->port = port;
   m_state->report_events = report_events != 0;
   m_state->several = several != 0;
+}
+
+void CQxSocketHandler::SetAcceptedPeer(const CQxString& address) {
+  std::lock_guard<std::mutex> lock(m_state->mutex);
+  m_state->accepted_peer = address.str();
 }
 
 void CQxSocketHandler::SetInterface(const CQxString& address) {

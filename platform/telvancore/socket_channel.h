@@ -63,6 +63,8 @@ class CQxSocketHandler : public CQxObject {
   void SetParams(unsigned long port, unsigned long report_events, unsigned long several);
   // Interface to listen on (an IP address text); loopback unless set.
   void SetInterface(const CQxString& address);
+  // Takes connections only from this IPv4 address text (others are closed at once); empty: any.
+  void SetAcceptedPeer(const CQxString& address);
   // Listens and starts reading; nonzero on success. A running handler is restarted.
   unsigned long StartReceiving(void* context, QxReceiveCallback callback);
   void StopReceiving();

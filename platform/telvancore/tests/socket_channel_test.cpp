@@ -88,3 +88,32 @@ TEST(RemoteSenderTest, RefusedOrUnknownHostFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AcceptedPeerTest, OtherPeersAreClosedAtOnce) {
+  const struct {
+    const char* accepted;
+    bool delivered;
+  } kCases[] = {{"127.0.0.2", false}, {kQxLoopbackInterface, true}, {"", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.accepted);
+    Collector got;
+    CQxSocketHandler handler;
+    handler.SetParams(0, 0, 1);
+    handler.SetAcceptedPeer(c.accepted);
+    ASSERT_EQ(handler.StartReceiving(&got, &Collector::Receive), 1u);
+    CQxRemoteSender sender(kQxLoopbackInterface, handler.GetPort());
+    ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);  // the listener's backlog takes it first
+    sender.Send(Numbered(7), 5000);
+    if (c.delivered) {
+      EXPECT_TRUE(got.WaitFor(1));
+    } else {
+      Sleep(300);
+      EXPECT_EQ(got.Count(), 0u);
+      EXPECT_EQ(handler.GetConnectionCount(), 0u);
+    }
+  }
+}
+
+}  // namespace

@@ -1,7 +1,7 @@
-// The persistent data server end to end: the broker program starts the host program on demand, and
-// this test, as the client that holds the server's focus, sends requests and reads the replies. The
-// installation lives in a folder of its own with its own registry root (qxrgroot.ini). The system's
-// channel names are global: runs under the CTest lock "mediast".
+// The persistent data server end to end: the broker program starts the recognition server program,
+// which hosts it, on demand, and this test, as the client that holds the server's focus, sends
+// requests and reads the replies. The installation lives in a folder of its own with its own registry
+// root (qxrgroot.ini). The system's channel names are global: runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,11 +23,11 @@ constexpr unsigned long kWaitMs = 30000;
 class PersistentDataServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_install.emplace("pds", std::vector<std::string>{"Mediast.exe", "qxpdshost.exe"});
+    m_install.emplace("pds", std::vector<std::string>{"Mediast.exe", "Auralith.exe"});
     ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
     m_folder = m_install->Folder();
     ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    ASSERT_TRUE(m_install->RecordServer(kQxPersistentDataServerName, "qxpdshost.exe"));
+    ASSERT_TRUE(m_install->RecordServer(kQxPersistentDataServerName, "Auralith.exe"));
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
     ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
     store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
@@ -85,7 +85,7 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   ASSERT_EQ(users.Length(), 1u);
   EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
   EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
-      << "the host opened the store at the configured data root";
+      << "the program opened the store at the configured data root";
 
   CQxMessage cloned = Ask(QXPDS_CLONE_SELECTION, [](CQxMessage& m) {
     m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna") << CQxString("Copy") << 1ul
