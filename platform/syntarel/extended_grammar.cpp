@@ -81,6 +81,7 @@ uint32_t CQxExtendedGrammar::IsValidTerminal(uint32_t id) const { return m_word_
 uint32_t CQxExtendedGrammar::IsFirstTerminal(uint32_t id) const { return m_first_ids.count(id) ? 1 : 0; }
 
 uint32_t CQxExtendedGrammar::IsValidTransition(uint32_t a, uint32_t b) const {
+  if (a == 0) return IsFirstTerminal(b);
   return m_id_pairs.count({a, b}) ? 1 : 0;
 }
 

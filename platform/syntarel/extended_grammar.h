@@ -44,7 +44,7 @@ class CQxExtendedGrammar : public CQxObject {
   uint32_t IsValid(const CQxGrammarIDList& ids) const;
   // 1 when id is a word of the grammar.
   uint32_t IsValidTerminal(uint32_t id) const;
-  // 1 when b may follow a directly in some sentence.
+  // 1 when b may follow a directly in some sentence; a = 0 stands for the start of a sentence.
   uint32_t IsValidTransition(uint32_t a, uint32_t b) const;
   // 1 when a sentence may begin with b.
   uint32_t IsFirstTerminal(uint32_t id) const;

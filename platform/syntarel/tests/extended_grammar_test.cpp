@@ -116,6 +116,8 @@ TEST(ExtendedGrammarTest, IdQuestionsAnswerFromTheHash) {
   EXPECT_EQ(grammar.IsValidTransition(readme, txt), 1u);
   EXPECT_EQ(grammar.IsValidTransition(txt, readme), 0u);
   EXPECT_EQ(grammar.IsValidTransition(readme, select), 0u);
+  EXPECT_EQ(grammar.IsValidTransition(0, select), 1u);  // 0: the start of a sentence
+  EXPECT_EQ(grammar.IsValidTransition(0, readme), 0u);
   CQxGrammarIDList prefix;
   EXPECT_EQ(grammar.IsValid(prefix), 1u);
   prefix.Append(select);
