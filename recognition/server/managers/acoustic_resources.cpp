@@ -16,10 +16,10 @@ uint32_t CQxAcousticResources::Load(CQxResourceStore* store, const CQxString& us
     if (step) step(percent);
   };
   if (!m_store->LoadRecognizerParameters(m_parameters, language)) return QXRCG_PARAMETERS;
-  const CQxPhonemeInventory* phonemes = m_store->FreezePhonemeInventory(language);
-  if (phonemes == nullptr) return QXRCG_PHONEME_INVENTORY;
+  m_phonemes = m_store->FreezePhonemeInventory(language);
+  if (m_phonemes == nullptr) return QXRCG_PHONEME_INVENTORY;
   progress(10);
-  m_symbols = std::make_unique<CQxRecSymInventory>(phonemes);
+  m_symbols = std::make_unique<CQxRecSymInventory>(m_phonemes);
   if (!m_store->LoadRecSymInventory(*m_symbols, language)) {
     Release();
     return QXRCG_SYMBOL_INVENTORY;
@@ -44,6 +44,7 @@ void CQxAcousticResources::Release() {
   if (m_symbols != nullptr) {
     m_store->UnFreezePhonemeInventory(m_language);
     m_symbols.reset();
+    m_phonemes = nullptr;
   }
 }
 

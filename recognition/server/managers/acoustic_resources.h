@@ -32,12 +32,14 @@ class CQxAcousticResources {
 
   CQxRecognizerParameters* GetParameters() { return &m_parameters; }
   CQxRecSymInventory* GetSymbolInventory() const { return m_symbols.get(); }
+  const CQxPhonemeInventory* GetPhonemeInventory() const { return m_phonemes; }
   const CQxAcousticalReferences* GetLoadedReferences() const { return m_references; }
 
  private:
   CQxResourceStore* m_store = nullptr;
   CQxString m_user, m_language;
   CQxRecognizerParameters m_parameters;
+  const CQxPhonemeInventory* m_phonemes = nullptr;
   std::unique_ptr<CQxRecSymInventory> m_symbols;
   const CQxAcousticalReferences* m_references = nullptr;
   uint32_t m_frozen = 0;

@@ -3,12 +3,15 @@
 // sends its progress, and Unload gives everything back. Registry settings are read and written back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
+#include "recognition/server/managers/phoneme_resource_set.h"
+#include "recognition/server/managers/word_list_resource_set.h"
 #include "recognition/server/managers/resource_set_settings.h"
 #include "recognition/server/managers/tests/fake_resource_store.h"
 
@@ -58,6 +61,14 @@ const FailCase kCommandFailures[] = {
     {"LoadAcousticalReferences", 1, QXRCG_REFERENCES},
 };
 
+// The acoustic steps that every set shares.
+const FailCase kAcousticFailures[] = {
+    {"LoadRecognizerParameters", 1, QXRCG_PARAMETERS},
+    {"FreezePhonemeInventory", 1, QXRCG_PHONEME_INVENTORY},
+    {"LoadRecSymInventory", 1, QXRCG_SYMBOL_INVENTORY},
+    {"LoadAcousticalReferences", 1, QXRCG_REFERENCES},
+};
+
 std::string Joined(const std::vector<std::string>& items) {
   std::string text;
   for (const std::string& s : items) text += s + " ";
@@ -74,6 +85,28 @@ class ResourceSetsTest : public KernelTest {
   uint32_t LoadCommands(CQxCommandResourceSet* set, FakeResourceStore* store) {
     set->SetStore(store);
     return set->Load("Letter", "Anna", kSelection);
+  }
+  uint32_t LoadWordList(CQxWordListResourceSet* set, FakeResourceStore* store, uint32_t full_load,
+                        Recorder* progress = nullptr) {
+    set->SetStore(store);
+    set->SetServer(progress);
+    CQxUser anna("Anna", 1);
+    anna.SetDefaultContextSelection(kSelection);
+    CQxWordList words;
+    words.Append(CQxWord("ab", 0, 0, 0));
+    words.Append(CQxWord("unknown", 0, 0, 0));
+    return set->Load("Letter", anna, CQxContextSelection(), words, tree, full_load);
+  }
+  uint32_t LoadPhonemes(CQxPhonemeResourceSet* set, FakeResourceStore* store, Recorder* progress = nullptr) {
+    set->SetStore(store);
+    set->SetServer(progress);
+    return set->Load("Letter", CQxUser("Anna", 1), kSelection, CQxWordList(), tree, 1);
+  }
+  static unsigned long Stored(const char* name) {
+    unsigned long got = 0xdeadbeef;
+    CQxRecognitionServerKey key;
+    EXPECT_TRUE(key.Read(name, 0xFFFFFFFFul, &got)) << name;
+    return got;
   }
   // Creates "Recognition Server" under the test's root (the sets never create it).
   static void CreateServerKey() {
@@ -230,6 +263,91 @@ TEST_F(ResourceSetsTest, SettingsAreReadAndWrittenBack) {
     EXPECT_TRUE(key.Read(s.name, 0xFFFFFFFFul, &got));
     EXPECT_EQ(got, s.value);
   }
+}
+
+TEST_F(ResourceSetsTest, WordListAndPhonemeFailuresReleaseEverything) {
+  std::vector<FailCase> word_list(std::begin(kAcousticFailures), std::end(kAcousticFailures));
+  word_list.push_back({"LoadUserLexicon", 1, QXRCG_LEXICON});
+  for (const FailCase& c : word_list) {
+    SCOPED_TRACE(std::string("word list: ") + c.call);
+    FakeResourceStore store;
+    store.FailAt(c.call, c.occurrence);
+    CQxWordListResourceSet set;
+    EXPECT_EQ(LoadWordList(&set, &store, 1), c.code);
+    EXPECT_EQ(set.IsLoaded(), 0u);
+    EXPECT_EQ(Joined(store.Held()), "");
+  }
+  std::vector<FailCase> phonemes(std::begin(kAcousticFailures), std::end(kAcousticFailures));
+  phonemes.push_back({"LoadTextFormatData", 1, QXRCG_TEXT_FORMAT_DATA});
+  for (const FailCase& c : phonemes) {
+    SCOPED_TRACE(std::string("phonemes: ") + c.call);
+    FakeResourceStore store;
+    store.FailAt(c.call, c.occurrence);
+    CQxPhonemeResourceSet set;
+    EXPECT_EQ(LoadPhonemes(&set, &store), c.code);
+    EXPECT_EQ(set.IsLoaded(), 0u);
+    EXPECT_EQ(Joined(store.Held()), "");
+  }
+}
+
+TEST_F(ResourceSetsTest, WordListKeepsItsPrivateLexiconAcrossUnload) {
+  CreateServerKey();
+  FakeResourceStore store;
+  CQxWordListResourceSet set;
+  EXPECT_EQ(LoadWordList(&set, &store, 0), QXRCG_LEXICON) << "no private lexicon yet";
+  EXPECT_EQ(Joined(store.Held()), "");
+  Recorder progress;
+  ASSERT_EQ(LoadWordList(&set, &store, 1, &progress), QXRCG_OK);
+  EXPECT_EQ(progress.sent, (std::vector<uint32_t>{10, 15, 20, 25, 40, 50, 55, 95}));
+  EXPECT_EQ(Joined(store.Held()), "freeze:phonemes=1 load:references=1 ");
+  ASSERT_NE(set.GetUserLexicon(), nullptr);
+  EXPECT_NE(set.GetUserLexicon(), &store.user_lexicon) << "a private copy";
+  EXPECT_STREQ(set.GetLanguageModelInterface()->GetObjectType().GetText(), "CQxLanguageModelInterface");
+  // First load: the settings in use are written back.
+  EXPECT_EQ(Stored(kQxUseFlipFlopValue), 0u);
+  EXPECT_EQ(Stored(kQxPruningFactorValue), 0u);
+  EXPECT_EQ(Stored(kQxAdaptationNumberValue), 20u);
+  const CQxUserLexicon* copy = set.GetUserLexicon();
+  set.Unload();
+  EXPECT_EQ(Joined(store.Held()), "");
+  store.calls.clear();
+  ASSERT_EQ(LoadWordList(&set, &store, 0), QXRCG_OK);
+  EXPECT_EQ(set.GetUserLexicon(), copy);
+  EXPECT_EQ(std::count(store.calls.begin(), store.calls.end(), "LoadUserLexicon"), 0);
+}
+
+TEST_F(ResourceSetsTest, WordListFlipFlopSettings) {
+  CreateServerKey();
+  {
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), CQxRegistryKey::KEY_TYPE_MACHINE);
+    CQxRegistryKey server;
+    ASSERT_TRUE(root.OpenSubKey(kQxRecognitionServerKey, server, 0));
+    server.SetValue(kQxUseFlipFlopValue, 1ul);
+    server.SetValue(kQxPruningFactorValue, 900ul);
+  }
+  FakeResourceStore store;
+  CQxWordListResourceSet set;
+  ASSERT_EQ(LoadWordList(&set, &store, 1), QXRCG_OK);
+  EXPECT_STREQ(set.GetLanguageModelInterface()->GetObjectType().GetText(), "CQxFlipFlopLanguageModelInterface");
+  EXPECT_EQ(set.GetPruningFactor(), 900u);
+  EXPECT_EQ(Stored(kQxValidFlipFlopBigramPenaltyValue), 20u);
+  EXPECT_EQ(Stored(kQxInvalidFlipFlopBigramPenaltyValue), 1000u);
+  EXPECT_EQ(Stored(kQxValidFlipFlopUnigramPenaltyValue), 20u);
+  EXPECT_EQ(Stored(kQxInvalidFlipFlopUnigramPenaltyValue), 1000u);
+  EXPECT_EQ(Stored(kQxFlipFlopIterationsValue), 1u);
+}
+
+TEST_F(ResourceSetsTest, PhonemeSetHasOneWordPerPhoneme) {
+  FakeResourceStore store;
+  CQxPhonemeResourceSet set;
+  Recorder progress;
+  ASSERT_EQ(LoadPhonemes(&set, &store, &progress), QXRCG_OK);
+  EXPECT_EQ(progress.sent, (std::vector<uint32_t>{10, 15, 20, 25, 40, 50, 55, 95}));
+  EXPECT_EQ(Joined(store.Held()), "freeze:phonemes=1 load:format=1 load:references=1 ");
+  ASSERT_NE(set.GetLexiconInterface(), nullptr);
+  EXPECT_NE(set.GetLexiconInterface()->GetCtxEntryID(CQxGrapheme("aaa")), 0) << "phoneme a, both contexts a";
+  set.Unload();
+  EXPECT_EQ(Joined(store.Held()), "");
 }
 
 }  // namespace
