@@ -85,15 +85,52 @@ uint32_t CQxExtendedGrammar::IsValidTransition(uint32_t a, uint32_t b) const {
   return m_id_pairs.count({a, b}) ? 1 : 0;
 }
 
+void CQxExtendedGrammar::NewMarks() const {
+  if (m_marks.size() != m_net.states.size() || ++m_generation == 0) {
+    m_marks.assign(m_net.states.size(), 0);
+    m_generation = 1;
+  }
+}
+
+void CQxExtendedGrammar::CloseStates(std::vector<uint32_t>* states) const {
+  NewMarks();
+  m_stack.clear();
+  for (uint32_t s : *states) {
+    m_marks[s] = m_generation;
+    m_stack.push_back(s);
+  }
+  while (!m_stack.empty()) {
+    const uint32_t s = m_stack.back();
+    m_stack.pop_back();
+    for (const Step& step : m_net.states[s]) {
+      if (step.kind == 1 || m_marks[step.target] == m_generation) continue;
+      m_marks[step.target] = m_generation;
+      m_stack.push_back(step.target);
+      states->push_back(step.target);
+    }
+  }
+}
+
 uint32_t CQxExtendedGrammar::IsValid(const CQxGrammarIDList& ids) const {
   if (m_net.states.empty()) return 0;
-  Frontier f{{0, {}}};
-  Close(&f);
-  for (unsigned long i = 0; i < ids.Length() && !f.empty(); ++i) {
+  m_current.assign(1, 0);
+  CloseStates(&m_current);
+  for (unsigned long i = 0; i < ids.Length() && !m_current.empty(); ++i) {
     const uint32_t id = ids[static_cast<long>(i)];
-    f = Advance(f, [&](uint32_t w) { return id != 0 && m_net.words[w].id == id; });
+    NewMarks();
+    m_next.clear();
+    for (uint32_t s : m_current) {
+      for (const Step& step : m_net.states[s]) {
+        if (step.kind != 1 || id == 0 || m_net.words[step.value].id != id || m_marks[step.target] == m_generation)
+          continue;
+        m_marks[step.target] = m_generation;
+        m_next.push_back(step.target);
+      }
+    }
+    CloseStates(&m_next);
+    m_current.swap(m_next);
   }
-  return f.empty() ? 0 : 1;
+  return m_current.empty() ? 0 : 1;
 }
 
 uint32_t CQxExtendedGrammar::Check(const CQxGrammarIDList& ids, CQxAnnotationList* annotations) const {

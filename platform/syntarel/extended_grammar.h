@@ -41,6 +41,8 @@ class CQxExtendedGrammar : public CQxObject {
 
   // Id questions (after CreateHash):
   // 1 when the ids are the beginning of a sentence (a whole sentence included; an empty list too).
+  // Asked by the recognizer for every path it extends: it works in scratch space of the grammar
+  // and allocates nothing once that has grown, so one grammar answers one thread at a time.
   uint32_t IsValid(const CQxGrammarIDList& ids) const;
   // 1 when id is a word of the grammar.
   uint32_t IsValidTerminal(uint32_t id) const;
@@ -95,6 +97,10 @@ class CQxExtendedGrammar : public CQxObject {
   template <class Accepts>
   Frontier Advance(const Frontier& from, Accepts accepts) const;
   void FillAnnotations(const std::vector<uint32_t>& path, CQxAnnotationList* annotations) const;
+  // Adds to *states every state reachable from them through empty and annotation steps.
+  void CloseStates(std::vector<uint32_t>* states) const;
+  // A new generation of state marks: no state is marked afterwards.
+  void NewMarks() const;
 
   CQxString m_name;
   CQxTokenList m_tokens;
@@ -103,6 +109,10 @@ class CQxExtendedGrammar : public CQxObject {
   std::unordered_map<uint32_t, std::vector<uint32_t>> m_word_indexes_of_id;
   std::set<uint32_t> m_first_ids;
   std::set<std::pair<uint32_t, uint32_t>> m_id_pairs;
+  // Scratch of IsValid: a state is marked when its mark equals the generation.
+  mutable std::vector<uint32_t> m_marks;
+  mutable uint32_t m_generation = 0;
+  mutable std::vector<uint32_t> m_current, m_next, m_stack;
 };
 
 #endif  // PLATFORM_SYNTAREL_EXTENDED_GRAMMAR_H
