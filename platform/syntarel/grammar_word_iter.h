@@ -17,7 +17,6 @@ class CQxGrammarWordIter {
     ++m_index;
     return *this;
   }
-  void Reset() { m_index = 0; }
   // The current word (only while IsValid).
   const CQxString& GetSpelling() const { return m_grammar->m_net.words[m_index].spelling; }
   uint32_t GetID() const { return m_grammar->m_net.words[m_index].id; }

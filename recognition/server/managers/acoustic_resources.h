@@ -33,7 +33,6 @@ class CQxAcousticResources {
   CQxRecognizerParameters* GetParameters() { return &m_parameters; }
   CQxRecSymInventory* GetSymbolInventory() const { return m_symbols.get(); }
   const CQxPhonemeInventory* GetPhonemeInventory() const { return m_phonemes; }
-  const CQxAcousticalReferences* GetLoadedReferences() const { return m_references; }
 
  private:
   CQxResourceStore* m_store = nullptr;
