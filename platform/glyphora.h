@@ -4,5 +4,6 @@
 #define PLATFORM_GLYPHORA_H
 
 #include "platform/glyphora/text_format_data.h"
+#include "platform/glyphora/result_formattor.h"
 
 #endif  // PLATFORM_GLYPHORA_H

@@ -1,0 +1,83 @@
+#include "recognition/server/managers/recognizer_manager.h"
+
+CQxRecognizerManager::CQxRecognizerManager() = default;
+
+CQxRecognizerManager::~CQxRecognizerManager() {
+  if (m_engine != nullptr && m_core != nullptr && m_engine->IsCoreInstalled()) {
+    m_core->Uninstall();
+    m_engine->SetCoreInstalled(0);
+  }
+}
+
+void CQxRecognizerManager::Bind(CQxServerImpl* server, CQxRecognizerEngineInterface* engine,
+                                CQxRecognizerCoreWrapper* core, uint32_t statistics) {
+  m_server = server;
+  m_engine = engine;
+  m_core = core;
+  m_statistics = statistics;
+}
+
+uint32_t CQxRecognizerManager::IsRunning() const {
+  CQxBlockExcluder hold(m_lock);
+  return m_running;
+}
+
+void CQxRecognizerManager::StartStopRcgThread(uint32_t running) {
+  CQxBlockExcluder hold(m_lock);
+  m_running = running;
+}
+
+void CQxRecognizerManager::ApplyThreadPriority() {
+  if (m_engine != nullptr && m_engine->GetThread() != nullptr)
+    m_engine->GetThread()->SetPriority(static_cast<int>(m_thread_priority));
+}
+
+void CQxRecognizerManager::ResetThreadPriority() {
+  if (m_engine != nullptr && m_engine->GetThread() != nullptr) m_engine->GetThread()->SetPriority(0);
+}
+
+void CQxRecognizerManager::ProcessBufferedFeatures(unsigned long count) {
+  for (unsigned long i = 0; i < count; ++i) {
+    m_logs.WriteFeatureLog(m_features[i]);
+    const unsigned long time = m_audio_time;
+    m_core->ProcessFeature(m_features[i], time);
+    if (m_statistics) m_core->UpdateStatistics();
+    m_audio_time += 10;
+  }
+}
+
+unsigned long CQxRecognizerManager::ProcessAudio(const CQxAudioData& data) {
+  const unsigned long count = m_processor.ProcessAudioData(data, m_features, kFeatureBufferSize);
+  ProcessBufferedFeatures(count);
+  return count;
+}
+
+void CQxRecognizerManager::FlushFeatures() {
+  // Flush gives at most a buffer full at a time; a full buffer means more may follow.
+  unsigned long count = 0;
+  do {
+    count = m_processor.Flush(m_features, kFeatureBufferSize);
+    ProcessBufferedFeatures(count);
+  } while (count == kFeatureBufferSize);
+}
+
+void CQxRecognizerManager::InstallParameters(const CQxString& language, const CQxRecognizerParameters& parameters) {
+  if (m_engine->IsCoreInstalled() && language == m_language) return;
+  if (m_engine->IsCoreInstalled()) m_core->Uninstall();
+  m_core->Install(parameters);
+  m_engine->SetCoreInstalled(1);
+  m_language = language;
+}
+
+void CQxRecognizerManager::ReadLogSettings(const CQxString& dictation) {
+  m_logs.ReadLogSettings(dictation, m_engine->GetLogFolder());
+}
+
+void CQxRecognizerManager::Shutdown() {
+  if (IsRunning()) StopRecognition();
+  if (m_prepared) Release(1);
+  if (m_engine != nullptr && m_engine->IsCoreInstalled()) {
+    m_core->Uninstall();
+    m_engine->SetCoreInstalled(0);
+  }
+}
