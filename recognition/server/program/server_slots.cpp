@@ -1,6 +1,8 @@
 #include "recognition/server/program/server_slots.h"
 
+#include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/phonetic_transcription_server.h"
+#include "recognition/language/short_term_adaptation_server.h"
 
 namespace {
 
@@ -20,6 +22,58 @@ class CQxSlotServer : public CQxHostedServer {
   CQxAppServer<Server> m_server;
 };
 
+// An adaptation server with its managers, which transcribe new words through a transcription
+// manager of their own; the server is destroyed first, then the managers, then the transcription.
+class CQxAdaptationSlotBase : public CQxHostedServer {
+ protected:
+  explicit CQxAdaptationSlotBase(CQxPersistentDataManager* store) : m_transcription(store) {}
+  CQxPhoneticTranscriptionServerManager m_transcription;
+};
+
+class CQxShortTermAdaptationSlot : public CQxAdaptationSlotBase {
+ public:
+  explicit CQxShortTermAdaptationSlot(const CQxServerSlotContext& context)
+      : CQxAdaptationSlotBase(context.store),
+        m_short_term(nullptr, context.store, &m_transcription),
+        m_context(nullptr, context.store, &m_transcription),
+        m_server(context.life_cycle, context.index, context.window, &m_short_term) {
+    m_short_term.SetShortTermAdaptationImpl(&m_server);
+    m_server.SetCtxAdaptationManager(&m_context);
+  }
+
+  unsigned long Register() override { return m_server.Register(); }
+  unsigned long Unregister() override { return m_server.Unregister(); }
+  unsigned long TakeNextBrokerMessage() override { return m_server.TakeNextBrokerMessage(); }
+
+ private:
+  CQxShortTermAdaptationManager m_short_term;
+  CQxCtxAdaptationManager m_context;
+  CQxAppServer<CQxShortTermAdaptationImpl> m_server;
+};
+
+class CQxLongTermAdaptationSlot : public CQxAdaptationSlotBase {
+ public:
+  explicit CQxLongTermAdaptationSlot(const CQxServerSlotContext& context)
+      : CQxAdaptationSlotBase(context.store),
+        m_long_term(nullptr, context.store, &m_transcription),
+        m_server(context.life_cycle, context.index, context.window, &m_long_term) {
+    m_long_term.SetLongTermAdaptationImpl(&m_server);
+  }
+
+  unsigned long Register() override { return m_server.Register(); }
+  unsigned long Unregister() override { return m_server.Unregister(); }
+  unsigned long TakeNextBrokerMessage() override { return m_server.TakeNextBrokerMessage(); }
+
+ private:
+  CQxLongTermAdaptationManager m_long_term;
+  CQxAppServer<CQxLongTermAdaptationImpl> m_server;
+};
+
+template <class Slot>
+std::unique_ptr<CQxHostedServer> QxCreateSlot(const CQxServerSlotContext& context) {
+  return std::make_unique<Slot>(context);
+}
+
 template <class Manager, class Server>
 std::unique_ptr<CQxHostedServer> QxCreateSlotServer(const CQxServerSlotContext& context) {
   return std::make_unique<CQxSlotServer<Manager, Server>>(context);
@@ -30,8 +84,8 @@ std::unique_ptr<CQxHostedServer> QxCreateSlotServer(const CQxServerSlotContext& 
 const CQxServerSlot kQxServerSlots[6] = {
     {QXHOSTED_PHONETIC_TRANSCRIPTION,
      QxCreateSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>},
-    {QXHOSTED_SHORT_TERM_ADAPTATION, nullptr},
-    {QXHOSTED_LONG_TERM_ADAPTATION, nullptr},
+    {QXHOSTED_SHORT_TERM_ADAPTATION, QxCreateSlot<CQxShortTermAdaptationSlot>},
+    {QXHOSTED_LONG_TERM_ADAPTATION, QxCreateSlot<CQxLongTermAdaptationSlot>},
     {QXHOSTED_PERFORMANCE_ANALYSER, nullptr},
     {QXHOSTED_ALTERNATIVES, nullptr},
     {QXHOSTED_ACOUSTIC_ADAPTATION, nullptr},

@@ -1,0 +1,109 @@
+// The reorganisation of a context's lexicon and language models on the long-term manager's thread.
+// The thread works on a detached copy and writes it back only at the end, so a failure or an abort
+// leaves the stored lexicon and models as they were.
+#include "recognition/language/context_adaptation_server.h"
+#include "recognition/language/long_term_adaptation_manager.h"
+
+unsigned long CQxLongTermAdaptationManager::Reorganize() {
+  if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  const CQxContextSelection& selection = m_dictation.GetContextSelection();
+  if (!m_user_lexicon || !m_store->UnLockUserLexicon(selection)) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  m_user_lexicon = nullptr;
+  m_adaptor.reset();
+  m_lexicon_interface.reset();
+  try {
+    CQxBlockExcluder guard(m_section);
+    m_subtree = std::make_unique<CQxContextSubtree>(selection, m_store);
+  } catch (CQxException& e) {
+    return SetLastError(e.GetErrorCode()), 0;
+  }
+  if (!m_subtree->Initialized()) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  m_progress.SetPercent(0);
+  return StartThread([this] { Reorganization(); });
+}
+
+unsigned long CQxLongTermAdaptationManager::ReorganizationProgress(CQxProgress& progress) {
+  if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  if (!IsThreadRunning()) return SetLastError(QXAD_NO_THREAD), 0;
+  progress = m_progress;
+  return 1;
+}
+
+void CQxLongTermAdaptationManager::OnRegistrationProgress(unsigned long percent) {
+  m_progress.SetPercent(percent);
+  if (m_server) m_server->OnRegistrationProgressCallback(m_progress);
+}
+
+unsigned long CQxLongTermAdaptationManager::IsReorganizationUseful(unsigned long& useful) {
+  if (!m_initialized || !m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  useful = m_user_lexicon->IsReorganizationUseful();
+  return 1;
+}
+
+void CQxLongTermAdaptationManager::DropSubtree() {
+  CQxBlockExcluder guard(m_section);
+  std::unique_ptr<CQxContextSubtree> subtree = std::move(m_subtree);
+  // A subtree whose release raised counts as released.
+  try {
+    subtree->Release();
+  } catch (CQxException&) {
+  }
+}
+
+void CQxLongTermAdaptationManager::Reorganization() {
+  std::unique_ptr<CQxContextSubtreeData> copy;
+  // Each step first looks whether an abort took the subtree or asked the thread to stop.
+  auto aborted = [this] { return CQxThread::IsStopRequested() || !m_subtree; };
+  unsigned long code = 0;
+  try {
+    OnRegistrationProgress(10);
+    {
+      CQxBlockExcluder guard(m_section);
+      if (aborted()) return;
+      copy = std::make_unique<CQxContextSubtreeData>(*m_subtree);
+    }
+    OnRegistrationProgress(15);
+    CQxChunkScalarValueList<uint16_t> ids(0, 1000);
+    if (copy->Lexicon().Reorganize(ids, copy->LmList()) != 0) {
+      code = QXAD_REORGANIZATION;
+    } else if (ids.Length() != 0) {
+      OnRegistrationProgress(25);
+      for (unsigned long i = ids.Length(); i-- > 0;) {
+        if (i % 1024 == 0 && aborted()) return;
+        copy->Lexicon().DeleteEntry(ids[static_cast<long>(i)]);
+      }
+      OnRegistrationProgress(35);
+      if (aborted()) return;
+      if (copy->InitialLM().DeleteNgram(ids) != 0) code = QXAD_INITIAL_LM_DELETE;
+      if (code == 0) OnRegistrationProgress(60);
+      for (unsigned long i = copy->Length(); code == 0 && i-- > 0;) {
+        if (aborted()) return;
+        if (copy->UserLM(static_cast<long>(i)).DeleteNgram(ids) != 0) code = QXAD_USER_LM_DELETE;
+      }
+      if (code == 0) {
+        OnRegistrationProgress(70);
+        CQxBlockExcluder guard(m_section);
+        if (aborted()) return;
+        *m_subtree = *copy;
+        OnRegistrationProgress(75);
+        m_subtree->Save();
+        OnRegistrationProgress(85);
+      }
+    }
+  } catch (CQxException& e) {
+    code = e.GetErrorCode();
+  } catch (...) {
+    code = QXAD_REORGANIZATION_UNEXPECTED;
+  }
+  copy.reset();
+  CQxBlockExcluder guard(m_section);
+  if (aborted()) return;
+  DropSubtree();
+  if (code != 0) {
+    SetLastError(code);
+    ReplyDiagnostics(70, 0);
+    return;
+  }
+  OnRegistrationProgress(95);
+  Reply(40);
+}
