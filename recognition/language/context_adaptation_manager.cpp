@@ -131,7 +131,7 @@ unsigned long CQxContextAdaptationManager::AddWordListToLex(CQxWordList& words, 
   CQxWordList rest;
   for (unsigned long i = 0; i < words.Length(); ++i) {
     const CQxString& spelling = words[i].GetSpelling();
-    if (m_adaptor->LexiconCheck(CQxGrapheme(spelling)) != 0) continue;
+    if (LexiconCheck(spelling) != 0) continue;
     if (AddWordToLex(spelling, source_flags)) continue;
     rest.Append(words[i]);
   }
@@ -147,7 +147,7 @@ unsigned long CQxContextAdaptationManager::AddTextToLex(const CQxWordList& text,
   rest.Clear();
   for (unsigned long i = 0; i < split.Length(); ++i) {
     const CQxString& spelling = split[i].GetSpelling();
-    if (m_adaptor->LexiconCheck(CQxGrapheme(spelling)) != 0) continue;
+    if (LexiconCheck(spelling) != 0) continue;
     if (AddWordToLex(spelling, 3)) continue;
     rest.Append(split[i]);
   }
@@ -158,13 +158,13 @@ unsigned long CQxContextAdaptationManager::AddTextToLex(const CQxWordList& text,
 unsigned long CQxContextAdaptationManager::IsGraphemeInLex(const CQxString& word) {
   m_last_error = 0;
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
-  return m_adaptor->LexiconCheck(CQxGrapheme(word)) != 0 ? 1 : 0;
+  return LexiconCheck(word) != 0 ? 1 : 0;
 }
 
 unsigned long CQxContextAdaptationManager::IsTextInLex(const CQxString& text) {
   m_last_error = 0;
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
-  if (m_adaptor->LexiconCheck(CQxGrapheme(text)) != 0) return 1;
+  if (LexiconCheck(text) != 0) return 1;
   CQxWordList split;
   if (!GetTextFormattor().Split(QxWordListFromText(text), &split, *m_lexicon_interface)) {
     return SetLastError(QXAD_TEXT_SPLIT), 0;
@@ -347,8 +347,14 @@ void CQxContextAdaptationManager::EndThread() {
   m_thread.reset();
 }
 
+uint16_t CQxContextAdaptationManager::LexiconCheck(const CQxString& spelling) const {
+  const CQxGrapheme grapheme(spelling);
+  const uint16_t id = m_adaptor->LexiconCheck(grapheme);
+  return id != 0 ? id : m_lexicon_interface->GetCtxEntryID(grapheme);
+}
+
 uint16_t CQxContextAdaptationManager::WordID(const CQxString& spelling) const {
-  uint16_t id = m_adaptor->LexiconCheck(CQxGrapheme(spelling));
+  uint16_t id = LexiconCheck(spelling);
   return id != 0 ? id : m_adaptor->GetGapID();
 }
 

@@ -88,7 +88,10 @@ class CQxContextAdaptationManager : public CQxObject {
   unsigned long StartThread(std::function<void()> job);
   // Waits at most 5 s in 100 ms steps for the thread, then stops it; deletes it.
   void EndThread();
-  // The word's id in the adaptor's view, the gap id when unknown.
+  // The word's id in the adaptor's view or else in the lexicon interface's (the online adaptor sees
+  // only the short-term lexicon; the short-term manager's checks see both lexica); 0 when unknown.
+  uint16_t LexiconCheck(const CQxString& spelling) const;
+  // LexiconCheck, the gap id when unknown.
   uint16_t WordID(const CQxString& spelling) const;
   // Through the server when there is one.
   void Reply(unsigned long id);

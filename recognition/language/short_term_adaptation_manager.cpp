@@ -1,5 +1,7 @@
 #include "recognition/language/short_term_adaptation_manager.h"
 
+#include "recognition/lexica/lexicon_ids.h"
+
 CQxShortTermAdaptationManager::~CQxShortTermAdaptationManager() {
   if (m_initialized) CloseAdaptation();
 }
@@ -16,6 +18,8 @@ unsigned long CQxShortTermAdaptationManager::InitAdaptation(const CQxRecognition
   CQxShortTermLanguageModel* model = m_store->BlockShortTermLanguageModel(selection, name);
   if (!model) {
     auto fresh = std::make_unique<CQxShortTermLanguageModel>();
+    // It counts the words of the short-term lexicon, whose ids it must hold.
+    fresh->SetCtxtRange(kQxFirstShortTermID, kQxEndShortTermID - 1);
     if (m_store->SetShortTermLanguageModel(fresh.get(), selection, name)) {
       fresh.release();
       model = m_store->BlockShortTermLanguageModel(selection, name);
@@ -47,9 +51,14 @@ unsigned long CQxShortTermAdaptationManager::CloseAdaptation() {
 
 unsigned long CQxShortTermAdaptationManager::AdaptLM(const CQxWordList& words, unsigned long, unsigned long) {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  // The model counts short-term words only: the other words (the online adaptor's gaps) are left out
+  // rather than refused by the model.
   CQxWordIdList ids(0, 1);
-  for (unsigned long i = 0; i < words.Length(); ++i) ids.Append(WordID(words[i].GetSpelling()));
-  if (m_adaptor->AdaptLanguageModel(ids) != 0) return SetLastError(QXAD_LM_ADAPTATION), 0;
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    const uint16_t id = m_adaptor->LexiconCheck(CQxGrapheme(words[i].GetSpelling()));
+    if (id != 0) ids.Append(id);
+  }
+  if (ids.Length() != 0 && m_adaptor->AdaptLanguageModel(ids) != 0) return SetLastError(QXAD_LM_ADAPTATION), 0;
   Reply(6);
   return 1;
 }

@@ -20,8 +20,8 @@ class CQxShortTermAdaptationManager : public CQxContextAdaptationManager {
   unsigned long InitAdaptation(const CQxRecognitionDictation& dictation) override;
   // Unblocks both; the store's code (still open) when that fails.
   unsigned long CloseAdaptation() override;
-  // Counts the words' ids (gap id for unknown words) into the short-term model and answers 6;
-  // 5013 when the model refuses.
+  // Counts the words of the short-term lexicon into the short-term model and answers 6; 5013 when
+  // the model refuses.
   unsigned long AdaptLM(const CQxWordList& words, unsigned long prepend, unsigned long lower_case) override;
   // Known to the user lexicon or to the dictation's short-term lexicon.
   unsigned long IsGraphemeInLexOrShortTermLex(const CQxString& word) { return IsTextInLex(word); }

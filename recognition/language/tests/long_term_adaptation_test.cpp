@@ -1,0 +1,273 @@
+// The long-term server: the language-model adaptation thread (a session that adapts short-term and
+// then commits to the long-term model), the busy answers and the abort of a long adaptation, the
+// lexicon editing requests, and the reorganisation with its progress.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "recognition/language/tests/adaptation_fixture.h"
+
+namespace {
+
+class LongTermTest : public AdaptationTest {
+ protected:
+  // The word's unigram count in the stored user model of AnnaLM.
+  unsigned long StoredCount(const char* word) {
+    const uint16_t id = StoredID(word);
+    const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+    if (!model) return 0xFFFFFFFF;
+    unsigned long count = model->GetNgram(id).Count();
+    m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
+    return count;
+  }
+  void AdaptLM(CQxShortTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
+    Send(server, 8, [&](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, prepend);
+      m << text;
+    });
+  }
+  void AdaptLM(CQxLongTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
+    Send(server, 8, [&](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, prepend);
+      m << text;
+    });
+  }
+  // A text of n words from the office lexicon.
+  static CQxWordList LongText(unsigned long n) {
+    CQxWordList text;
+    for (unsigned long i = 0; i < n; ++i) text.Append(CQxWord(kOfficeWords[i % 8], 0, 0, 0));
+    return text;
+  }
+  template <class Server>
+  void Close(Server& server) {
+    Send(server, 1, {});
+    EXPECT_EQ(Next(server).GetFunctionID(), 1u);
+  }
+};
+
+// The client adapts the dictation's short-term model, closes it, then commits the text to the
+// user's long-term model, which the store then holds.
+TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
+  const CQxWordList text = Words({"the cat sat on a mat"});
+  AdaptLM(*m_st_server, text);
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 6u);
+  Close(*m_st_server);
+  EXPECT_EQ(StoredCount("cat"), 0u);
+
+  AdaptLM(*m_lt_server, text, 1);
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+  Close(*m_lt_server);
+  EXPECT_EQ(StoredCount("cat"), 1u);
+  EXPECT_EQ(StoredCount("sat"), 1u);
+  const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetNgram(StoredID("cat"), StoredID("sat")).Count(), 1u);
+  m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
+  const CQxUserLanguageModel* other = m_store->LoadUserLanguageModel(Selection("BenLM"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetNgram(StoredID("cat")).Count(), 0u) << "only the dictation's own model learns";
+  m_store->UnLoadUserLanguageModel(Selection("BenLM"));
+}
+
+// While the adaptation thread runs, every request that needs the manager is refused with 5030 in its
+// own error reply; abort stops the thread, answers nothing more for the adaptation, closes the
+// manager and leaves the stored model as it was.
+TEST_F(LongTermTest, AbortDuringALongAdaptation) {
+  AdaptLM(*m_lt_server, LongText(390000));
+  ASSERT_EQ(m_long_term->IsThreadRunning(), 1u) << "the adaptation runs on its thread";
+  const struct {
+    unsigned long id, reply;
+  } kBusy[] = {{3, 47}, {7, 48}, {17, 74}, {99, 74}};
+  for (const auto& row : kBusy) {
+    SCOPED_TRACE(row.id);
+    Send(*m_lt_server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
+    CQxMessage reply = Next(*m_lt_server);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    EXPECT_EQ(DiagCode(reply), QXAD_BUSY);
+  }
+  Send(*m_lt_server, 45, {});
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 41u);
+  EXPECT_EQ(m_long_term->IsInitialized(), 0u);
+  EXPECT_EQ(Next(*m_lt_server, 2000).GetFunctionID(), 9999u) << "a stopped adaptation answers nothing";
+  EXPECT_EQ(StoredCount("cat"), 0u);
+  // The manager is usable again at once.
+  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u);
+  Send(*m_lt_server, 45, {});
+  CQxMessage again = Next(*m_lt_server);
+  EXPECT_EQ(again.GetFunctionID(), 73u);
+  EXPECT_EQ(DiagCode(again), QXAD_NOT_INITIALIZED);
+}
+
+TEST_F(LongTermTest, EditingRequests) {
+  auto ask = [this](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    Send(*m_lt_server, id, [&](CQxMessage& m) {
+      m << Dictation();
+      if (body) body(m);
+    });
+    return Next(*m_lt_server);
+  };
+  const signed char b = ::Code("B");
+  const struct {
+    const char* name;
+    unsigned long id;
+    std::function<void(CQxMessage&)> body;
+    unsigned long reply, code;
+  } kRows[] = {
+      {"info of a known word", 16, [](CQxMessage& m) { m << CQxString("cat"); }, 13, 0},
+      {"info of an unknown word", 16, [](CQxMessage& m) { m << CQxString("zebra"); }, 52, QXAD_UNKNOWN_WORD},
+      {"respell onto a taken spelling", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("dog"); }, 61,
+       QXAD_SPELLING_EXISTS},
+      {"respell", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("kitten"); }, 23, 0},
+      {"add a variant", 30,
+       [b](CQxMessage& m) {
+         CQxPhonemeSequenceList list;
+         list.AppendCopy(CQxPhonemeSequence(&b, 1));
+         m << CQxString("kitten") << list;
+       },
+       25, 0},
+      {"variant id", 33, [b](CQxMessage& m) { m << CQxString("kitten") << CQxPhonemeSequence(&b, 1); }, 28, 0},
+      {"delete a variant", 31,
+       [](CQxMessage& m) {
+         m << CQxString("kitten");
+         uint16_t variant = 0;
+         m.write(&variant, 2);
+       },
+       26, 0},
+      {"grammar flag of an unknown word", 32,
+       [](CQxMessage& m) {
+         m << CQxString("zebra");
+         WriteRaw(m, 1);
+       },
+       66, QXAD_GRAMMAR_FLAG},
+      {"mark for deletion", 43, [](CQxMessage& m) { m << CQxString("mat"); }, 38, 0},
+      {"class entry", 39,
+       [](CQxMessage& m) {
+         uint16_t id = 12;
+         m.write(&id, 2);
+         m << CQxString("Animals");
+         WriteRaw(m, 1);
+       },
+       34, 0},
+      {"class info", 41,
+       [](CQxMessage& m) {
+         uint16_t id = 12;
+         m.write(&id, 2);
+       },
+       36, 0},
+      {"lexicon info", 23, {}, 19, 0},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    CQxMessage reply = ask(row.id, row.body);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+  }
+  // Every edit was saved as the manager closed.
+  EXPECT_EQ(StoredID("cat"), 0u);
+  EXPECT_NE(StoredID("kitten"), 0u);
+  EXPECT_EQ(StoredID("mat"), 0u) << "a marked word is no longer found by spelling";
+  CQxMessage info = ask(23, {});
+  ASSERT_EQ(info.GetFunctionID(), 19u);
+  EXPECT_EQ(Raw(info), 7u) << "words";
+}
+
+TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
+  Send(*m_lt_server, 37, [](CQxMessage& m) { WriteRaw(m, 0); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 32u);
+  Send(*m_lt_server, 28, [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 23u);
+  // The unsaved edit stays in the cached lexicon; a second store reads the file.
+  auto stored = [this](const char* word) {
+    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
+    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
+    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
+    return id;
+  };
+  EXPECT_EQ(stored("hound"), 0u);
+  Send(*m_lt_server, 38, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 33u);
+  EXPECT_NE(stored("hound"), 0u);
+}
+
+// Marked words leave the lexicon and every model of the lexicon; progress notices come in order.
+TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
+  for (const char* model : {"OfficeLM", "BenLM"}) {
+    Send(*m_lt_server, 8, [&](CQxMessage& m) {
+      m << CQxRecognitionDictation("Letter", "Ben", Selection(model));
+      WriteRaw(m, 0);
+      m << Words({"the dog ran"});
+    });
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+    Close(*m_lt_server);
+  }
+  const uint16_t dog = StoredID("dog");
+  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
+  Send(*m_lt_server, 47, [](CQxMessage& m) { m << Dictation(); });
+  CQxMessage useful = Next(*m_lt_server);
+  ASSERT_EQ(useful.GetFunctionID(), 43u);
+
+  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  std::vector<unsigned long> progress;
+  bool started = false;
+  for (;;) {
+    CQxMessage reply = Next(*m_lt_server);
+    if (reply.GetFunctionID() == 39) {
+      started = true;
+    } else if (reply.GetFunctionID() == 44) {
+      CQxProgress p;
+      reply >> p;
+      progress.push_back(p.GetPercent());
+    } else {
+      EXPECT_EQ(reply.GetFunctionID(), 40u);
+      break;
+    }
+  }
+  EXPECT_TRUE(started);
+  EXPECT_EQ(progress, (std::vector<unsigned long>{10, 15, 25, 35, 60, 70, 75, 85, 95}));
+  // The thread answers just before it ends.
+  for (int i = 0; i < 100 && m_long_term->IsThreadRunning(); ++i) Sleep(20);
+  Send(*m_lt_server, 46, {});
+  CQxMessage late = Next(*m_lt_server);
+  EXPECT_EQ(late.GetFunctionID(), 72u);
+  EXPECT_EQ(DiagCode(late), QXAD_NO_THREAD);
+  Close(*m_lt_server);
+  for (const char* model : {"OfficeLM", "BenLM"}) {
+    SCOPED_TRACE(model);
+    const CQxUserLanguageModel* lm = m_store->LoadUserLanguageModel(Selection(model));
+    ASSERT_NE(lm, nullptr);
+    EXPECT_EQ(lm->GetNgram(dog).Count(), 0u);
+    EXPECT_EQ(lm->GetNgram(StoredID("ran")).Count(), 1u);
+    m_store->UnLoadUserLanguageModel(Selection(model));
+  }
+  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(lexicon->GetNumberWords(), 7u);
+  EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 0u);
+  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+}
+
+TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
+  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  std::vector<unsigned long> progress;
+  for (;;) {
+    CQxMessage reply = Next(*m_lt_server);
+    if (reply.GetFunctionID() == 39) continue;
+    if (reply.GetFunctionID() != 44) {
+      EXPECT_EQ(reply.GetFunctionID(), 40u);
+      break;
+    }
+    CQxProgress p;
+    reply >> p;
+    progress.push_back(p.GetPercent());
+  }
+  EXPECT_EQ(progress, (std::vector<unsigned long>{10, 15, 95}));
+  Close(*m_lt_server);
+}
+
+}  // namespace
