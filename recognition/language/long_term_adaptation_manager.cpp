@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "recognition/language/phoneme_strings.h"
+#include "recognition/lexica/grapheme_lex_iter.h"
+
 CQxLongTermAdaptationManager::~CQxLongTermAdaptationManager() {
   if (m_initialized) {
     m_automatic_save = 0;
@@ -199,4 +202,121 @@ unsigned long CQxLongTermAdaptationManager::GetWordClassInfo(uint16_t class_id, 
   if (!m_initialized || !m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   if (m_user_lexicon->GetWordClassInfo(class_id, name, editable) != 0) return SetLastError(QXAD_WORD_CLASS), 0;
   return 1;
+}
+
+bool CQxLongTermAdaptationManager::ToStrings(const CQxPhonemeSequenceList& transcriptions,
+                                             CQxChunkValueList<CQxString>* strings) {
+  const CQxPhonemeInventory& inventory = GetPhonemeInventory();
+  for (unsigned long i = 0; i < transcriptions.Length(); ++i) {
+    CQxString text;
+    if (!QxPhonSequ2String(inventory, *transcriptions.Get(i), &text)) return false;
+    strings->Append(text);
+  }
+  return true;
+}
+
+unsigned long CQxLongTermAdaptationManager::EntryOf(uint16_t id, const CQxString& spelling, CQxLexiconEntry& entry) {
+  CQxPhonemeSequenceList transcriptions;
+  m_user_lexicon->GetAllPhoneticVariants(id, transcriptions);
+  CQxLexiconEntry filled;
+  filled.spelling = spelling;
+  if (!ToStrings(transcriptions, &filled.phonetics)) return SetLastError(QXAD_TRANSCRIPTION_TO_STRING), 0;
+  filled.format_flags = m_user_lexicon->GetFlags(id);
+  filled.class_id = m_user_lexicon->GetClassID(id);
+  filled.date = m_user_lexicon->GetDate(id);
+  entry = filled;
+  return 1;
+}
+
+unsigned long CQxLongTermAdaptationManager::LexEntryInfo(const CQxString& word, CQxLexiconEntry& entry) {
+  m_last_error = 0;
+  uint16_t id = EntryID(word);
+  if (id == 0) return 0;
+  return EntryOf(id, word, entry);
+}
+
+unsigned long CQxLongTermAdaptationManager::TextInfo(const CQxWordList& words, std::vector<CQxLexiconEntry>& entries) {
+  m_last_error = 0;
+  if (!m_initialized || !m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  CQxWordList split;
+  if (!GetTextFormattor().Split(words, &split, *m_lexicon_interface)) return SetLastError(QXAD_TEXT_SPLIT), 0;
+  for (unsigned long i = 0; i < split.Length(); ++i) {
+    if (!(split[i].GetFlags() & kQxWordKnown)) continue;
+    const uint16_t id = m_user_lexicon->GetCtxEntryID(CQxGrapheme(split[i].GetSpelling()));
+    if (id == 0) continue;
+    CQxLexiconEntry entry;
+    if (!EntryOf(id, split[i].GetSpelling(), entry)) return 0;
+    entries.push_back(entry);
+  }
+  return 1;
+}
+
+unsigned long CQxLongTermAdaptationManager::StartQuery(const CQxChunkValueList<CQxString>& prefixes,
+                                                       std::vector<QueryWord>& words) {
+  if (!m_initialized || !m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  m_query.clear();
+  for (CQxGraphemeLexIter it(*m_user_lexicon, prefixes); !it; ++it) {
+    const uint16_t id = (*it).GetCtxEntryID();
+    QueryWord word;
+    word.spelling = CQxString(m_user_lexicon->GetGrapheme(id).Text());
+    m_user_lexicon->GetAllPhoneticVariants(id, word.transcriptions);
+    word.format_flags = m_user_lexicon->GetFlags(id);
+    word.date = m_user_lexicon->GetDate(id);
+    word.class_id = m_user_lexicon->GetClassID(id);
+    word.grammar_flag = m_user_lexicon->GetGrammarFlag(id);
+    m_query.push_back(word);
+  }
+  m_query_started = true;
+  m_query_position = m_query.size();
+  words = m_query;
+  return 1;
+}
+
+unsigned long CQxLongTermAdaptationManager::NextWord(unsigned long& found, QueryWord& word) {
+  if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  if (!m_query_started) return SetLastError(QXAD_NO_QUERY), 0;
+  found = 0;
+  if (m_query_position >= m_query.size()) return 1;
+  word = m_query[m_query_position++];
+  found = 1;
+  return 1;
+}
+
+unsigned long CQxLongTermAdaptationManager::AddLexiconEntry(const CQxLexiconEntry& entry) {
+  if (!m_initialized || !m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  CQxPhonemeSequenceList transcriptions;
+  if (!QxStringList2PhonSequList(GetPhonemeInventory(), entry.phonetics, &transcriptions)) {
+    return SetLastError(QXAD_BAD_PHONETIC_STRING), 0;
+  }
+  uint16_t id = 0;
+  if (m_user_lexicon->AddEntry(id, CQxGrapheme(entry.spelling), transcriptions, entry.class_id) != 0) {
+    return SetLastError(QXAD_ENTRY_REFUSED), 0;
+  }
+  m_modified = 1;
+  return entry.format_flags != 0 ? SetFlags(entry.spelling, entry.format_flags) : 1;
+}
+
+unsigned long CQxLongTermAdaptationManager::ChangeWord(const CQxString& word, const CQxLexiconEntry& entry) {
+  uint16_t id = EntryID(word);
+  if (id == 0) return 0;
+  CQxPhonemeSequenceList transcriptions;
+  if (!QxStringList2PhonSequList(GetPhonemeInventory(), entry.phonetics, &transcriptions)) {
+    return SetLastError(QXAD_BAD_PHONETIC_STRING), 0;
+  }
+  // What the old word was, to put it back when the new entry is refused.
+  CQxPhonemeSequenceList old_transcriptions;
+  m_user_lexicon->GetAllPhoneticVariants(id, old_transcriptions);
+  const uint16_t old_class = m_user_lexicon->GetClassID(id);
+  const uint32_t old_flags = m_user_lexicon->GetFlags(id);
+  const uint32_t old_grammar = m_user_lexicon->GetGrammarFlag(id);
+  m_user_lexicon->DeleteEntry(id);
+  if (m_user_lexicon->AddEntryWithID(id, CQxGrapheme(entry.spelling), transcriptions, entry.class_id) != 0) {
+    if (m_user_lexicon->AddEntryWithID(id, CQxGrapheme(word), old_transcriptions, old_class) == 0) {
+      m_user_lexicon->SetFlags(id, old_flags);
+      m_user_lexicon->SetGrammarFlag(id, old_grammar);
+    }
+    return SetLastError(QXAD_ENTRY_REFUSED), 0;
+  }
+  m_modified = 1;
+  return entry.format_flags != 0 ? SetFlags(entry.spelling, entry.format_flags) : 1;
 }

@@ -7,6 +7,7 @@
 #define RECOGNITION_LANGUAGE_LONG_TERM_ADAPTATION_MANAGER_H
 
 #include "recognition/language/context_adaptation_manager.h"
+#include "recognition/language/lexicon_entries.h"
 
 class CQxLongTermAdaptationManager : public CQxContextAdaptationManager {
  public:
@@ -26,7 +27,30 @@ class CQxLongTermAdaptationManager : public CQxContextAdaptationManager {
   // first; lower_case looks unknown words up lower-cased too.
   unsigned long AdaptLM(const CQxWordList& words, unsigned long prepend, unsigned long lower_case) override;
 
-  // Lexicon editing.
+  // One word of a query, copied out of the lexicon: the query outlives the lock on the lexicon.
+  struct QueryWord {
+    CQxString spelling;
+    CQxPhonemeSequenceList transcriptions;
+    uint32_t format_flags = 0, date = 0;
+    uint16_t class_id = 0;
+    uint32_t grammar_flag = 0;
+  };
+
+  // Lexicon editing. Transcriptions become phonetic strings through the language's phoneme
+  // inventory (5035 when one does not convert) and back (5034).
+  unsigned long LexEntryInfo(const CQxString& word, CQxLexiconEntry& entry);
+  // The entries of the text's known words.
+  unsigned long TextInfo(const CQxWordList& words, std::vector<CQxLexiconEntry>& entries);
+  // The words whose spellings begin with one of the prefixes, in the lexicon's order. The query is
+  // kept for NextWord, standing after its last word.
+  unsigned long StartQuery(const CQxChunkValueList<CQxString>& prefixes, std::vector<QueryWord>& words);
+  // found 0 at the end of the query; 5016 without a query.
+  unsigned long NextWord(unsigned long& found, QueryWord& word);
+  unsigned long AddLexiconEntry(const CQxLexiconEntry& entry);
+  // Replaces the word by the entry under the same id; a refused entry leaves the old word in place.
+  unsigned long ChangeWord(const CQxString& word, const CQxLexiconEntry& entry);
+  // Phonetic strings of the transcriptions; false when one does not convert.
+  bool ToStrings(const CQxPhonemeSequenceList& transcriptions, CQxChunkValueList<CQxString>* strings);
   unsigned long WordInfo(const CQxString& word, CQxPhonemeSequenceList& transcriptions, uint16_t& class_id,
                          uint32_t& grammar_flag, uint32_t& date);
   unsigned long LexInfo(uint32_t& words, uint32_t& free_ids, uint32_t& max_words);
@@ -59,6 +83,12 @@ class CQxLongTermAdaptationManager : public CQxContextAdaptationManager {
  private:
   // The id of the spelling in the user lexicon; 0 with 5014 (or 5002 when closed).
   uint16_t EntryID(const CQxString& word);
+  // The entry of a known id.
+  unsigned long EntryOf(uint16_t id, const CQxString& spelling, CQxLexiconEntry& entry);
+
+  std::vector<QueryWord> m_query;
+  size_t m_query_position = 0;
+  bool m_query_started = false;
   void AdaptUserModel(const CQxWordList& words, unsigned long prepend, unsigned long lower_case);
   void Reorganization();
   // Deletes the subtree (under the critical section) unless an abort did already.

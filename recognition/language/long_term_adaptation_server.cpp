@@ -117,6 +117,75 @@ bool CQxLongTermAdaptationImpl::RunEdit(CQxMessage& message, unsigned long id) {
       });
       return true;
     }
+    case 17: {
+      message >> word;
+      CQxLexiconEntry entry;
+      answer(manager.LexEntryInfo(word, entry), 14, 53, [&](CQxMessage& m) { m << entry; });
+      return true;
+    }
+    case 18: {
+      CQxWordList words;
+      message >> words;
+      std::vector<CQxLexiconEntry> entries;
+      answer(manager.TextInfo(words, entries), 15, 54, [&](CQxMessage& m) { m << entries; });
+      return true;
+    }
+    case 20:
+    case 21: {
+      CQxChunkValueList<CQxString> prefixes(0, 4);
+      message >> prefixes;
+      std::vector<CQxLongTermAdaptationManager::QueryWord> words;
+      if (!manager.StartQuery(prefixes, words)) {
+        ReplyMessageWithDiagnostics(56, 0);
+        return true;
+      }
+      if (id == 20) {
+        std::vector<CQxLexiconEntryOld> entries(words.size());
+        for (size_t i = 0; i < words.size(); ++i) {
+          entries[i] = {words[i].spelling, words[i].transcriptions, words[i].format_flags, words[i].date,
+                        words[i].class_id};
+        }
+        Reply(17, [&](CQxMessage& m) { m << entries; });
+        return true;
+      }
+      std::vector<CQxLexiconEntry> entries(words.size());
+      for (size_t i = 0; i < words.size(); ++i) {
+        entries[i].spelling = words[i].spelling;
+        if (!manager.ToStrings(words[i].transcriptions, &entries[i].phonetics)) {
+          ReplyMessageWithDiagnostics(56, QXAD_TRANSCRIPTION_TO_STRING);
+          return true;
+        }
+        entries[i].format_flags = words[i].format_flags;
+        entries[i].date = words[i].date;
+        entries[i].class_id = words[i].class_id;
+      }
+      Reply(17, [&](CQxMessage& m) { m << entries; });
+      return true;
+    }
+    case 22: {
+      unsigned long found = 0;
+      CQxLongTermAdaptationManager::QueryWord next;
+      answer(manager.NextWord(found, next), 18, 57, [&](CQxMessage& m) {
+        WriteRaw(m, static_cast<uint32_t>(found));
+        if (!found) return;
+        m << next.spelling << next.transcriptions;
+        WriteRaw(m, next.class_id);
+        WriteRaw(m, next.grammar_flag);
+      });
+      return true;
+    }
+    case 26: {
+      CQxLexiconEntry entry;
+      message >> entry;
+      answer(manager.AddLexiconEntry(entry), 2, 47);
+      return true;
+    }
+    case 27: {
+      CQxLexiconEntry entry;
+      message >> word >> entry;
+      answer(manager.ChangeWord(word, entry), 22, 60);
+      return true;
+    }
     case 23: {
       uint32_t words = 0, free_ids = 0, max_words = 0;
       answer(manager.LexInfo(words, free_ids, max_words), 19, 58, [&](CQxMessage& m) {
@@ -133,22 +202,15 @@ bool CQxLongTermAdaptationImpl::RunEdit(CQxMessage& message, unsigned long id) {
     }
     case 25: {
       CQxChunkScalarValueList<uint16_t> ids(0, 1);
-      std::vector<std::pair<CQxString, uint32_t>> infos;
+      std::vector<CQxWordClassInfo> infos;
       unsigned long ok = manager.ClassInfo(ids);
       for (unsigned long i = 0; ok && i < ids.Length(); ++i) {
-        CQxString name;
-        uint32_t editable = 0;
-        ok = manager.GetWordClassInfo(ids[static_cast<long>(i)], name, editable);
-        if (ok) infos.emplace_back(name, editable);
+        CQxWordClassInfo info;
+        info.class_id = ids[static_cast<long>(i)];
+        ok = manager.GetWordClassInfo(info.class_id, info.name, info.editable);
+        if (ok) infos.push_back(info);
       }
-      answer(ok, 21, 74, [&](CQxMessage& m) {
-        m << static_cast<unsigned long>(infos.size());
-        for (size_t i = 0; i < infos.size(); ++i) {
-          WriteRaw(m, ids[static_cast<long>(i)]);
-          m << infos[i].first;
-          WriteRaw(m, infos[i].second);
-        }
-      });
+      answer(ok, 21, 74, [&](CQxMessage& m) { m << infos; });
       return true;
     }
     case 28: {
@@ -203,10 +265,9 @@ bool CQxLongTermAdaptationImpl::RunEdit(CQxMessage& message, unsigned long id) {
       answer(manager.SaveContext(), 33, 74);
       return true;
     case 39: {
-      const uint16_t class_id = ReadRaw<uint16_t>(message);
-      CQxString name;
-      message >> name;
-      answer(manager.AddWordClassEntry(class_id, name, ReadRaw<uint32_t>(message)), 34, 74);
+      CQxWordClassInfo info;
+      message >> info;
+      answer(manager.AddWordClassEntry(info.class_id, info.name, info.editable), 34, 74);
       return true;
     }
     case 40:

@@ -4,9 +4,16 @@
 // runs, and closes it again (saving while automatic save is on) unless it started a thread.
 // Exceptions are answered with the error reply of the request id. Bodies (after the dictation):
 //   16 word                        -> 13 transcriptions, raw u16 class, raw u32 grammar, raw u32 date  (52)
+//   17 word                        -> 14 CQxLexiconEntry                                               (53)
+//   18 word list                   -> 15 CQxLexiconEntry list of the known words                       (54)
+//   20/21 prefixes (string list)   -> 17 CQxLexiconEntryOld list / CQxLexiconEntry list                (56)
+//   22 -                           -> 18 raw u32 found; when found spelling, transcriptions, raw u16
+//                                        class, raw u32 grammar flag                                   (57)
+//   26 CQxLexiconEntry             -> 2                                                                (47)
+//   27 word, CQxLexiconEntry       -> 22 (a refused entry leaves the old word)                         (60)
 //   23 -                           -> 19 raw u32 words, free ids, maximum words                       (58)
 //   24 -                           -> 20 class ids (u16 list)                                          (59)
-//   25 -                           -> 21 u32 n, then per class raw u16 id, name, raw u32 editable      (74)
+//   25 -                           -> 21 CQxWordClassInfo list                                         (74)
 //   28 old, new spelling           -> 23                                                               (61)
 //   29 word, raw u16 variant, seq  -> 24                                                               (62)
 //   30 word, transcriptions        -> 25                                                               (63)
@@ -16,7 +23,7 @@
 //   34 word                        -> 29 raw u32 flags                                                 (67)
 //   35 word, raw u32 flags         -> 30                                                               (68)
 //   38 -                           -> 33                                                               (74)
-//   39 raw u16 id, name, raw u32   -> 34                                                               (74)
+//   39 CQxWordClassInfo            -> 34                                                               (74)
 //   40 raw u16 id                  -> 35                                                               (74)
 //   41 raw u16 id                  -> 36 name, raw u32 editable                                        (74)
 //   43 word                        -> 38 (marked; gone at the next reorganisation)                     (74)

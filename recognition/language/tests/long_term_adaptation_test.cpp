@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
+
 #include "recognition/language/tests/adaptation_fixture.h"
 
 namespace {
@@ -173,6 +175,126 @@ TEST_F(LongTermTest, EditingRequests) {
   CQxMessage info = ask(23, {});
   ASSERT_EQ(info.GetFunctionID(), 19u);
   EXPECT_EQ(Raw(info), 7u) << "words";
+}
+
+// The lexicon editor's entry requests: entries carry phonetic strings; a query is kept for 22.
+TEST_F(LongTermTest, EntriesAndQueries) {
+  auto ask = [this](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    Send(*m_lt_server, id, [&](CQxMessage& m) {
+      m << Dictation();
+      if (body) body(m);
+    });
+    return Next(*m_lt_server);
+  };
+  auto entry = [](const char* spelling, const char* phonetic, uint32_t flags = 0) {
+    CQxLexiconEntry e;
+    e.spelling = spelling;
+    e.phonetics.Append(phonetic);
+    e.format_flags = flags;
+    return e;
+  };
+  CQxMessage none = ask(22, {});
+  EXPECT_EQ(none.GetFunctionID(), 57u);
+  EXPECT_EQ(DiagCode(none), QXAD_NO_QUERY);
+
+  const struct {
+    const char* name;
+    unsigned long id;
+    std::function<void(CQxMessage&)> body;
+    unsigned long reply, code;
+  } kRows[] = {
+      {"add an entry", 26, [&](CQxMessage& m) { m << entry("cow", "K AW"); }, 2, 0},
+      {"add an entry with a bad string", 26, [&](CQxMessage& m) { m << entry("ox", "AA QQ"); }, 47,
+       QXAD_BAD_PHONETIC_STRING},
+      {"add a taken spelling", 26, [&](CQxMessage& m) { m << entry("cat", "K AE T"); }, 47, QXAD_ENTRY_REFUSED},
+      {"change with a bad string", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("hound", "QQ"); }, 60,
+       QXAD_BAD_PHONETIC_STRING},
+      {"change onto a taken spelling", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("cat", "D AO G"); },
+       60, QXAD_ENTRY_REFUSED},
+      {"change", 27, [&](CQxMessage& m) { m << CQxString("sat") << entry("sits", "S IH T S"); }, 22, 0},
+      {"entry of an unknown word", 17, [](CQxMessage& m) { m << CQxString("zebra"); }, 53, QXAD_UNKNOWN_WORD},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    CQxMessage reply = ask(row.id, row.body);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+  }
+  EXPECT_NE(StoredID("dog"), 0u) << "a refused change keeps the old word";
+  EXPECT_EQ(StoredID("sat"), 0u);
+  CQxMessage info = ask(17, [](CQxMessage& m) { m << CQxString("cow"); });
+  ASSERT_EQ(info.GetFunctionID(), 14u);
+  CQxLexiconEntry cow;
+  info >> cow;
+  EXPECT_EQ(cow.spelling, "cow");
+  ASSERT_EQ(cow.phonetics.Length(), 1u);
+  EXPECT_EQ(cow.phonetics[0L], "K AW");
+
+  CQxMessage text = ask(18, [](CQxMessage& m) { m << Words({"the cow", "zebra sits"}); });
+  ASSERT_EQ(text.GetFunctionID(), 15u);
+  std::vector<CQxLexiconEntry> entries;
+  text >> entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].spelling, "sits");
+  EXPECT_EQ(entries[2].phonetics[0L], "S IH T S");
+
+  for (unsigned long id : {20ul, 21ul}) {
+    SCOPED_TRACE(id);
+    CQxMessage query = ask(id, [](CQxMessage& m) {
+      CQxChunkValueList<CQxString> prefixes(0, 4);
+      prefixes.Append("c");
+      prefixes.Append("s");
+      m << prefixes;
+    });
+    ASSERT_EQ(query.GetFunctionID(), 17u);
+    std::vector<std::string> spellings;
+    if (id == 20) {
+      std::vector<CQxLexiconEntryOld> old;
+      query >> old;
+      for (const auto& e : old) spellings.push_back(e.spelling.str());
+    } else {
+      query >> entries;
+      for (const auto& e : entries) spellings.push_back(e.spelling.str());
+    }
+    EXPECT_EQ(spellings, (std::vector<std::string>{"cat", "cow", "sits"}));
+  }
+  CQxMessage next = ask(22, {});
+  ASSERT_EQ(next.GetFunctionID(), 18u);
+  EXPECT_EQ(Raw(next), 0u) << "the query stands after its last word";
+}
+
+TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
+  CQxLexiconEntry entry;
+  entry.spelling = "cow";
+  entry.phonetics.Append("K AW");
+  entry.format_flags = 0x40000;
+  entry.date = 20000;
+  entry.class_id = 7;
+  std::stringstream stream;
+  stream << std::vector<CQxLexiconEntry>{entry, entry};
+  std::vector<CQxLexiconEntry> read;
+  stream >> read;
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].spelling, "cow");
+  EXPECT_EQ(read[1].format_flags, 0x40000u);
+  EXPECT_EQ(read[1].date, 20000u);
+  EXPECT_EQ(read[1].class_id, 7u);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kBad[] = {{"count past the limit", std::string("\xff\xff\xff\x00", 4)},
+              {"count past the data", std::string("\x02\x00\x00\x00", 4)},
+              {"short entry", std::string("\x01\x00\x00\x00\x03\x00\x00\x00cow", 11)}};
+  for (const auto& row : kBad) {
+    SCOPED_TRACE(row.name);
+    std::stringstream bad(row.bytes);
+    std::vector<CQxLexiconEntry> untouched(1);
+    bad >> untouched;
+    EXPECT_TRUE(bad.fail());
+    EXPECT_EQ(untouched.size(), 1u);
+  }
 }
 
 TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
