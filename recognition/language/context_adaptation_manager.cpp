@@ -40,12 +40,6 @@ CQxContextAdaptationManager::~CQxContextAdaptationManager() {
   if (m_text_format_loaded) m_store->UnLoadTextFormatData(m_dictation.GetContextSelection().GetContextName());
 }
 
-void CQxContextAdaptationManager::Init(CQxPersistentDataManager* store,
-                                       CQxPhoneticTranscriptionServerManager* transcription) {
-  m_store = store;
-  m_transcription = transcription;
-}
-
 unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDictation& dictation) {
   m_last_error = 0;
   if (m_initialized) return SetLastError(QXAD_ALREADY_INITIALIZED), 0;
@@ -284,8 +278,7 @@ unsigned long CQxContextAdaptationManager::AbortThread() {
     }
   }
   if (!IsThreadRunning()) return SetLastError(QXAD_NO_THREAD), 0;
-  m_thread->Stop();
-  m_thread.reset();
+  StopThread();
   return CloseAdaptation();
 }
 
@@ -343,7 +336,14 @@ unsigned long CQxContextAdaptationManager::StartThread(std::function<void()> job
 void CQxContextAdaptationManager::EndThread() {
   if (!m_thread) return;
   for (unsigned long step = 0; step < kCloseWaitSteps && m_thread->IsAlive(); ++step) Sleep(kCloseWaitStepMs);
-  if (m_thread->IsAlive()) m_thread->Stop();
+  StopThread();
+}
+
+void CQxContextAdaptationManager::StopThread() {
+  if (!m_thread) return;
+  // The thread uses the manager's lexicon interface and formattor: they may go only after it has
+  // ended, which it does at its next step once asked to stop.
+  if (m_thread->IsAlive() && !m_thread->Stop()) m_thread->WaitForTermination(kQxInfinite);
   m_thread.reset();
 }
 

@@ -7,7 +7,8 @@
 // Operations return nonzero for success and leave a code of adaptation_codes.h in the last error on
 // failure; GetLastError hands it out and resets it. Worker threads answer their client through the
 // server (null: no answer). Threads stop cooperatively: a stop request is seen between steps, and a
-// stopped thread releases what it holds and answers nothing. The store and the transcription
+// stopped thread releases what it holds and answers nothing; nothing the thread uses is released
+// before it has ended. The store and the transcription
 // manager are lent and must outlive the manager.
 #ifndef RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_MANAGER_H
 #define RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_MANAGER_H
@@ -37,7 +38,6 @@ class CQxContextAdaptationManager : public CQxObject {
   CQxContextAdaptationManager& operator=(const CQxContextAdaptationManager&) = delete;
   CQxString GetObjectType() const override { return "CQxContextAdaptationManager"; }
 
-  void Init(CQxPersistentDataManager* store, CQxPhoneticTranscriptionServerManager* transcription);
   void SetServer(CQxContextAdaptationImpl* server) { m_server = server; }
 
   // Opens the manager for the dictation: 5001 when open, 5030 while a thread runs, 5006 when the
@@ -88,6 +88,9 @@ class CQxContextAdaptationManager : public CQxObject {
   unsigned long StartThread(std::function<void()> job);
   // Waits at most 5 s in 100 ms steps for the thread, then stops it; deletes it.
   void EndThread();
+  // Asks the thread to stop and waits until it has: a thread ends at its next step, so the wait is
+  // bounded by the one step it cannot interrupt (one adaptation call of the model). Deletes it.
+  void StopThread();
   // The word's id in the adaptor's view or else in the lexicon interface's (the online adaptor sees
   // only the short-term lexicon; the short-term manager's checks see both lexica); 0 when unknown.
   uint16_t LexiconCheck(const CQxString& spelling) const;

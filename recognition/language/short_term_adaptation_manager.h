@@ -10,8 +10,6 @@
 class CQxShortTermAdaptationManager : public CQxContextAdaptationManager {
  public:
   using CQxContextAdaptationManager::CQxContextAdaptationManager;
-  explicit CQxShortTermAdaptationManager(CQxPersistentDataManager* store)
-      : CQxContextAdaptationManager(nullptr, store, nullptr) {}
   ~CQxShortTermAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxShortTermAdaptationManager"; }
   void SetShortTermAdaptationImpl(CQxContextAdaptationImpl* server) { SetServer(server); }
@@ -23,8 +21,6 @@ class CQxShortTermAdaptationManager : public CQxContextAdaptationManager {
   // Counts the words of the short-term lexicon into the short-term model and answers 6; 5013 when
   // the model refuses.
   unsigned long AdaptLM(const CQxWordList& words, unsigned long prepend, unsigned long lower_case) override;
-  // Known to the user lexicon or to the dictation's short-term lexicon.
-  unsigned long IsGraphemeInLexOrShortTermLex(const CQxString& word) { return IsTextInLex(word); }
 
  private:
   CQxShortTermLanguageModel* m_short_term_model = nullptr;
@@ -33,8 +29,6 @@ class CQxShortTermAdaptationManager : public CQxContextAdaptationManager {
 class CQxCtxAdaptationManager : public CQxContextAdaptationManager {
  public:
   using CQxContextAdaptationManager::CQxContextAdaptationManager;
-  explicit CQxCtxAdaptationManager(CQxPersistentDataManager* store)
-      : CQxContextAdaptationManager(nullptr, store, nullptr) {}
   ~CQxCtxAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxCtxAdaptationManager"; }
   void SetCtxAdaptationImpl(CQxContextAdaptationImpl* server) { SetServer(server); }
