@@ -199,6 +199,26 @@ TEST_F(AdaptationTest, TextChecks) {
   }
 }
 
+TEST_F(AdaptationTest, TokenizedTextAndCharacterSets) {
+  Send(*m_st_server, 15, [](CQxMessage& m) { m << Dictation() << Words({"the zebra", "cat"}); });
+  CQxMessage reply = Next(*m_st_server);
+  ASSERT_EQ(reply.GetFunctionID(), 12u);
+  CQxWordList unknown, words;
+  reply >> unknown >> words;
+  ASSERT_EQ(unknown.Length(), 1u);
+  EXPECT_EQ(unknown[0].GetSpelling(), "zebra");
+  ASSERT_EQ(words.Length(), 3u);
+  EXPECT_EQ(words[2].GetFlags() & kQxWordKnown, kQxWordKnown);
+  Send(*m_st_server, 42, [](CQxMessage& m) { m << Dictation(); });
+  CQxMessage sets = Next(*m_st_server);
+  ASSERT_EQ(sets.GetFunctionID(), 37u);
+  CQxString regular, irregular;
+  sets >> regular >> irregular;
+  const CQxLexiconParameters parameters = Lexicon().GetLexiconParameters();
+  EXPECT_EQ(regular, parameters.GetRegularCharacters());
+  EXPECT_EQ(irregular, parameters.GetIrregularCharacters());
+}
+
 // Format strings serve the request that carries them: one client's strings change nothing for another.
 TEST_F(AdaptationTest, FormatStringsBelongToTheirRequest) {
   const struct {

@@ -265,6 +265,38 @@ TEST_F(LongTermTest, EntriesAndQueries) {
   EXPECT_EQ(Raw(next), 0u) << "the query stands after its last word";
 }
 
+// Format flags of a new entry go through the context's text-format data, which must be lockable;
+// an entry without flags leaves it alone.
+TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
+  ASSERT_NE(m_store->LockTextFormatData("Office"), nullptr);
+  const struct {
+    const char* spelling;
+    uint32_t flags;
+    unsigned long reply;
+  } kRows[] = {{"cow", 0, 2}, {"ox", 0x40000, 47}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.spelling);
+    Send(*m_lt_server, 26, [&](CQxMessage& m) {
+      CQxLexiconEntry entry;
+      entry.spelling = row.spelling;
+      entry.phonetics.Append("AA");
+      entry.format_flags = row.flags;
+      m << Dictation() << entry;
+    });
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), row.reply);
+  }
+  m_store->UnLockTextFormatData("Office");
+  Send(*m_lt_server, 35, [](CQxMessage& m) {
+    m << Dictation() << CQxString("ox");
+    WriteRaw(m, 0x40000);
+  });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 30u);
+  Send(*m_lt_server, 34, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
+  CQxMessage flags = Next(*m_lt_server);
+  ASSERT_EQ(flags.GetFunctionID(), 29u);
+  EXPECT_EQ(Raw(flags), 0x40000u);
+}
+
 TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
   CQxLexiconEntry entry;
   entry.spelling = "cow";
