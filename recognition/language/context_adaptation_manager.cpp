@@ -33,11 +33,14 @@ CQxContextAdaptationManager::~CQxContextAdaptationManager() {
     CQxBlockExcluder guard(m_section);
     m_subtree.reset();
   }
-  if (m_user_lexicon) m_store->UnLockUserLexicon(m_dictation.GetContextSelection());
+  if (m_user_lexicon) {
+    m_user_lexicon->AttachTextFormattor(nullptr);
+    m_store->UnLockUserLexicon(m_dictation.GetContextSelection());
+  }
   if (m_inventory) m_store->UnLoadPhonemeInventory(m_inventory_language);
   m_adaptor.reset();
   m_lexicon_interface.reset();
-  if (m_text_format_loaded) m_store->UnLoadTextFormatData(m_dictation.GetContextSelection().GetContextName());
+  if (m_text_format) m_store->UnLoadTextFormatData(m_dictation.GetContextSelection().GetContextName());
 }
 
 unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDictation& dictation) {
@@ -55,18 +58,16 @@ unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDi
   m_lexicon_interface = std::make_unique<CQxLexiconInterface>(m_user_lexicon);
   const CQxString& old_context = m_dictation.GetContextSelection().GetContextName();
   if (!m_formattor || selection.GetContextName() != old_context) {
-    if (m_text_format_loaded) {
+    if (m_text_format) {
       m_store->UnLoadTextFormatData(old_context);
-      m_text_format_loaded = 0;
+      m_text_format = nullptr;
     }
     m_formattor.reset();
-    const CQxTextFormatData* data = m_store->LoadTextFormatData(selection.GetContextName());
-    if (data) {
-      m_text_format_loaded = 1;
-      m_formattor = std::make_unique<CQxTextFormattor>(data);
-      m_user_lexicon->AttachTextFormattor(const_cast<CQxTextFormatData*>(data));
-    }
+    m_text_format = m_store->LoadTextFormatData(selection.GetContextName());
+    if (m_text_format) m_formattor = std::make_unique<CQxTextFormattor>(m_text_format);
   }
+  // Attached while the manager holds the lexicon only: the data may be unloaded once it is closed.
+  if (m_text_format) m_user_lexicon->AttachTextFormattor(const_cast<CQxTextFormatData*>(m_text_format));
   m_dictation = dictation;
   return 1;
 }
@@ -86,6 +87,7 @@ unsigned long CQxContextAdaptationManager::CloseAdaptation() {
   m_adaptor.reset();
   m_lexicon_interface.reset();
   if (!m_user_lexicon) return 1;
+  m_user_lexicon->AttachTextFormattor(nullptr);
   m_user_lexicon = nullptr;
   try {
     if (!m_store->UnLockUserLexicon(m_dictation.GetContextSelection())) {

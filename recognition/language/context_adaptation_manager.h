@@ -107,6 +107,7 @@ class CQxContextAdaptationManager : public CQxObject {
   CQxUserLexicon* m_user_lexicon = nullptr;
   std::unique_ptr<CQxLexiconInterface> m_lexicon_interface;
   std::unique_ptr<CQxTextFormattor> m_formattor;
+  const CQxTextFormatData* m_text_format = nullptr;  // loaded while the context stays the same
   const CQxPhonemeInventory* m_inventory = nullptr;
   CQxString m_inventory_language;
   std::unique_ptr<CQxThread> m_thread;
@@ -114,7 +115,6 @@ class CQxContextAdaptationManager : public CQxObject {
   unsigned long m_initialized = 0;
   unsigned long m_modified = 0;
   unsigned long m_automatic_save = 1;
-  unsigned long m_text_format_loaded = 0;
   CQxRecognitionDictation m_dictation;
   std::atomic<unsigned long> m_last_error{0};
   std::unique_ptr<CQxContextSubtree> m_subtree;

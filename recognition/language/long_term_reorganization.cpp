@@ -7,7 +7,9 @@
 unsigned long CQxLongTermAdaptationManager::Reorganize() {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   const CQxContextSelection& selection = m_dictation.GetContextSelection();
-  if (!m_user_lexicon || !m_store->UnLockUserLexicon(selection)) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  if (!m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  m_user_lexicon->AttachTextFormattor(nullptr);
+  if (!m_store->UnLockUserLexicon(selection)) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   m_user_lexicon = nullptr;
   m_adaptor.reset();
   m_lexicon_interface.reset();
