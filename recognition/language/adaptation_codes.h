@@ -40,8 +40,6 @@ enum QxAdaptationError : unsigned long {
   QXAD_NO_PHONEME_INVENTORY = 5033,
   QXAD_BAD_PHONETIC_STRING = 5034,
   QXAD_TRANSCRIPTION_TO_STRING = 5035,
-  // Ours: the sender may not use the lexicon editor's route (see CQxShortTermAdaptationImpl).
-  QXAD_SENDER_REFUSED = 5036,
 };
 
 // Flag bits of the words in client word lists.

@@ -114,11 +114,18 @@ CQxContextSubtreeData::CQxContextSubtreeData(const CQxContextSubtree& subtree)
     : m_initial(std::make_unique<CQxLogLanguageModel>()) {
   *m_initial = subtree.InitialLM();
   m_lexicon = std::make_unique<CQxUserLexicon>(subtree.Lexicon());
-  for (unsigned long i = 0; i < subtree.Length(); ++i) {
-    auto model = std::make_unique<CQxUserLanguageModel>();
-    *model = subtree.UserLM(static_cast<long>(i));
-    CQxLanguageModel* raw = model.release();
-    m_models.Insert(raw, -1);
+  try {
+    for (unsigned long i = 0; i < subtree.Length(); ++i) {
+      auto model = std::make_unique<CQxUserLanguageModel>();
+      *model = subtree.UserLM(static_cast<long>(i));
+      CQxLanguageModel* raw = model.get();
+      m_models.Insert(raw, -1);
+      model.release();
+    }
+  } catch (...) {
+    // The destructor does not run for a copy that failed part-way.
+    for (unsigned long i = 0; i < m_models.Length(); ++i) delete m_models.Get(i);
+    throw;
   }
   m_initialized = 1;
 }
