@@ -41,8 +41,10 @@ void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage
 void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage& message, unsigned long id) {
   CQxRecognitionDictation dictation;
   message >> dictation;
-  if (sender.GetApplicationID() == kQxLexiconEditorApplication) m_manager = m_context;
-  if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+  if (sender.GetApplicationID() == kQxLexiconEditorApplication) {
+    if (!m_context) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+    m_manager = m_context;
+  }
   if (!m_manager->InitAdaptation(dictation)) {
     const unsigned long code = m_manager->GetLastError();
     m_manager->CloseAdaptation();

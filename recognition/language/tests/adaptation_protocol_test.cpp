@@ -87,6 +87,27 @@ TEST_F(AdaptationTest, OnlyTheEditorApplicationWritesTheUserLexiconDirectly) {
   reread.UnLoadUserLexicon(Selection("OfficeLM"));
 }
 
+// Without a context manager the editor's requests and the request after 2 get (45, 5002); the
+// server goes on serving the short-term requests.
+TEST_F(AdaptationTest, RoutesWithoutAContextManagerAnswer45) {
+  RecordingServer<CQxShortTermAdaptationImpl> server(0ul, m_short_term.get());
+  m_short_term->SetShortTermAdaptationImpl(&server);
+  const struct {
+    unsigned long id;
+    const char* client;
+  } kRows[] = {{3, kQxLexiconEditorApplication}, {2, "CLIENT"}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.id);
+    Send(server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, row.client);
+    CQxMessage reply = Next(server);
+    EXPECT_EQ(reply.GetFunctionID(), 45u);
+    EXPECT_EQ(DiagCode(reply), QXAD_NOT_INITIALIZED);
+    Send(server, 12, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
+    EXPECT_EQ(Next(server).GetFunctionID(), 9u);
+  }
+  m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
+}
+
 // Request 2 sends the next request of the same client to the context manager; another client's
 // request is not rerouted.
 TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
