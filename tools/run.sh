@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The run command: builds, then runs the system's main job under Wine.
+# The run command: builds, then runs the system's main job under Wine. Exits non-zero when a step fails
+# (set -e ends it at the first failing program; the broker, running in the background, is checked at the end).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/build.sh"
@@ -16,4 +17,12 @@ cd "$build/bin"
 broker=$!
 "$root/tools/wine-run.sh" ./qxtestclient.exe DEMO QXTESTSERVER 5 </dev/null
 for _ in $(seq 100); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
-kill "$broker" 2>/dev/null && echo "the broker did not end" || echo "the broker ended with its last application"
+if kill "$broker" 2>/dev/null; then
+  echo "run: the broker did not end with its last application" >&2
+  exit 1
+fi
+if ! wait "$broker"; then
+  echo "run: the broker failed" >&2
+  exit 1
+fi
+echo "the broker ended with its last application"
