@@ -46,9 +46,9 @@ class FakeBroker {
   std::function<void(const CQxString& id, const CQxMessage& message)> on_message;
 
   // Waits until count messages from clients (registrations not counted) have arrived.
-  bool WaitForMessages(std::size_t count) {
+  bool WaitForMessages(std::size_t count, unsigned long timeout_ms = kFakeBrokerWaitMs) {
     std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(kFakeBrokerWaitMs),
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
                               [&] { return m_messages.size() >= count; });
   }
   std::vector<CQxMessage> Messages() {
