@@ -106,6 +106,8 @@ class FakeBroker {
     client->id = id;
     client->to_client = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(kQxBrokerId, client->id),
                                                             kQxBrokerChannelCapacity);
+    // As the broker does: the client's receiver may not be listening yet.
+    client->to_client->OpenConnection(kQxBrokerOpenTimeoutMs);
     if (self->open_client_channels)
       client->from_client = std::make_unique<CQxNonBlockingReceiver>(
           QXCreateCommChannelName(client->id, kQxBrokerId), &OnClientMessage, client.get(), 1,
