@@ -51,6 +51,8 @@ unsigned long CQxCoreAudioInputDevice::CheckIfAnyDevicesInstalled() {
 }
 
 unsigned long CQxCoreAudioInputDevice::OpenInput(unsigned long query) {
+  // A direction built as an empty shell has no format and no buffers to open with.
+  if (m_create == 0) Raise(QXDCORE_ERROR_UNKNOWN_FORMAT, "OpenInput");
   CheckIfAnyDevicesInstalled();
   CQxWAVEFormat record = *m_format;
   const QXAUDIO_DATAFORMAT data_format = record.GetDataFormat();

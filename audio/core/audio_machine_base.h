@@ -5,6 +5,8 @@
 #ifndef AUDIO_CORE_AUDIO_MACHINE_BASE_H
 #define AUDIO_CORE_AUDIO_MACHINE_BASE_H
 
+#include <cstdint>
+
 #include "platform/audiary/sound_file.h"
 #include "platform/basalk/file_name.h"
 
@@ -21,7 +23,7 @@ enum QXDCORE_NOTIFICATION : unsigned long {
   QXDCORE_ERROR = 0,                 // error code, 0
   QXDCORE_POSITION = 1,              // position, 1 after input stopped or a deletion
   QXDCORE_LEVEL = 2,                 // input level, 0
-  QXDCORE_DATA = 3,                  // address of the CQxAudioData just recorded (low 32 bits), 0
+  QXDCORE_DATA = 3,                  // address of the CQxAudioData just recorded, 0
   QXDCORE_EOS = 5,                   // current position, 0
   QXDCORE_BOS = 6,                   // current position, 0
   QXDCORE_ABOVE_VOR = 7,             // current position, 0
@@ -40,9 +42,10 @@ enum QXDCORE_NOTIFICATION : unsigned long {
 };
 
 // Called on the thread that raised the event with (handle, kind, value 1, value 2, user pointer). A
-// data block must be copied before the callback returns.
-using QXDCORE_CALLBACK = void (*)(void* const& handle, const QXDCORE_NOTIFICATION& kind, unsigned long value1,
-                                  unsigned long value2, void* user);
+// data block must be copied before the callback returns. The values are pointer-sized, so that the
+// address of a data block fits on 64-bit Windows.
+using QXDCORE_CALLBACK = void (*)(void* const& handle, const QXDCORE_NOTIFICATION& kind, uintptr_t value1,
+                                  uintptr_t value2, void* user);
 
 class CQxAudioMachineBase : public CQxObject {
  public:

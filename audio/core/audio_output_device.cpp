@@ -52,6 +52,8 @@ unsigned long CQxCoreAudioOutputDevice::SupportsVolume() {
 }
 
 unsigned long CQxCoreAudioOutputDevice::OpenOutput(unsigned long query) {
+  // A direction built as an empty shell has no format and no buffers to open with.
+  if (m_create == 0) throw CQxSeriousException(QXDCORE_ERROR_UNKNOWN_FORMAT, "OpenOutput", kClass, "", "");
   CheckIfAnyDevicesInstalled();
   CQxWAVEFormat record = *m_format;
   const QXAUDIO_DATAFORMAT data_format = record.GetDataFormat();
