@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/core/diccor_registry.h"
+#include "audio/core/mixer_control.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_system.h"
 #include "platform/basalk/process.h"
@@ -37,9 +38,11 @@ CQxAudioMachine::CQxAudioMachine(const QXDCORE_IOMODE& mode, const QXAUDIO_DATAF
   SetIOMode(mode);
   m_realtime_factor = GetDiccorRegistry().GetSenderRealtimeFactor();
   ++g_machine_counter;
+  GetMixerControl().Register(this);
 }
 
 CQxAudioMachine::~CQxAudioMachine() {
+  GetMixerControl().Unregister(this);
   try {
     if (m_input_state == 1 || m_input_state == 3) StopInput();
     if (m_output_state == 1) StopOutput();

@@ -44,6 +44,11 @@ class CQxWinmmWaveDriver : public CQxWaveDriver {
   MMRESULT OutGetDevCaps(UINT_PTR device, WAVEOUTCAPSA* caps, UINT size) override {
     return waveOutGetDevCapsA(device, caps, size);
   }
+  UINT MixerGetNumDevs() override { return mixerGetNumDevs(); }
+  MMRESULT MixerOpen(HMIXER* handle, UINT device, DWORD_PTR callback, DWORD_PTR instance, DWORD flags) override {
+    return mixerOpen(handle, device, callback, instance, flags);
+  }
+  MMRESULT MixerClose(HMIXER handle) override { return mixerClose(handle); }
 };
 
 CQxWinmmWaveDriver g_winmm;

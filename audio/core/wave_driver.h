@@ -1,5 +1,5 @@
-// CQxWaveDriver: the narrow seam between the wave devices and the platform's wave calls (WINMM). The
-// devices make every driver call through the process-wide driver, which is WINMM itself unless a test
+// CQxWaveDriver: the narrow seam between the audio core and the platform's wave and mixer calls (WINMM).
+// The devices and the mixer control make every driver call through the process-wide driver, which is WINMM itself unless a test
 // installs a stand-in that records the calls and completes buffers through the devices' callback as the
 // driver would. Each operation has the signature and the result codes of the WINMM call it stands for.
 #ifndef AUDIO_CORE_WAVE_DRIVER_H
@@ -36,6 +36,10 @@ class CQxWaveDriver {
   virtual MMRESULT OutGetVolume(HWAVEOUT handle, DWORD* volume) = 0;
   virtual MMRESULT OutSetVolume(HWAVEOUT handle, DWORD volume) = 0;
   virtual MMRESULT OutGetDevCaps(UINT_PTR device, WAVEOUTCAPSA* caps, UINT size) = 0;
+
+  virtual UINT MixerGetNumDevs() = 0;
+  virtual MMRESULT MixerOpen(HMIXER* handle, UINT device, DWORD_PTR callback, DWORD_PTR instance, DWORD flags) = 0;
+  virtual MMRESULT MixerClose(HMIXER handle) = 0;
 };
 
 // The driver every device uses now.

@@ -27,6 +27,8 @@ class FakeWaveDriver : public CQxWaveDriver {
   DWORD support = WAVECAPS_VOLUME;
   DWORD volume = 0;
   int opens = 0, closes = 0;
+  UINT mixer_devices = 0;
+  HWND mixer_window = nullptr;  // the callback window the mixer was opened with
 
   // Fills the oldest queued input buffer with bytes and reports it done. False when none is queued.
   bool Record(const std::string& bytes) {
@@ -123,6 +125,14 @@ class FakeWaveDriver : public CQxWaveDriver {
     caps->dwSupport = support;
     return MMSYSERR_NOERROR;
   }
+  UINT MixerGetNumDevs() override { return mixer_devices; }
+  MMRESULT MixerOpen(HMIXER* handle, UINT device, DWORD_PTR callback, DWORD_PTR, DWORD flags) override {
+    Log("mixerOpen " + std::to_string(device) + (flags == CALLBACK_WINDOW ? " window" : ""));
+    mixer_window = reinterpret_cast<HWND>(callback);
+    *handle = reinterpret_cast<HMIXER>(static_cast<uintptr_t>(7));
+    return MMSYSERR_NOERROR;
+  }
+  MMRESULT MixerClose(HMIXER) override { return Log("mixerClose"); }
 
  private:
   MMRESULT Log(const std::string& call, int = 0) {
