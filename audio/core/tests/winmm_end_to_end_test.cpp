@@ -11,9 +11,11 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/core/audio_input_device.h"
 #include "audio/core/audio_output_device.h"
+#include "audio/core/dcore_api.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
 
@@ -117,6 +119,85 @@ TEST(WinmmEndToEndTest, PlayedAudioReachesTheFile) {
   for (int i = 0; i < 300 && device.Blocks() < blocks; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   device.StopOutput();
   device.CloseOutput();
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + speech.size(), played.size());
+  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+// What a machine's client sees: the data blocks in order and the other notification kinds.
+struct Client {
+  static void Callback(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t, void* user) {
+    auto* self = static_cast<Client*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (kind == QXDCORE_DATA) {
+      const auto* data = reinterpret_cast<const CQxAudioData*>(value1);
+      self->data.append(data->GetData(), data->GetLength());
+    } else if (kind != QXDCORE_LEVEL && kind != QXDCORE_POSITION) {
+      self->kinds.push_back(kind);
+    }
+  }
+  std::string Data() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return data;
+  }
+  bool Seen(QXDCORE_NOTIFICATION kind) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  }
+  std::mutex mutex;
+  std::string data;
+  std::vector<unsigned long> kinds;
+};
+
+TEST(WinmmEndToEndTest, TheMachineRecordsSpeechIntoItsFile) {
+  if (!HaveSoundServer()) GTEST_SKIP() << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  Client client;
+  void* handle = nullptr;
+  QXDCoreOpen(handle, QXDCORE_INPUT, &Client::Callback, &client, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  QXDCoreSetIOFile(handle, CQxFileName(".\\recorded.wav"), QXDCORE_INPUT);
+  QXDCoreSetVORLevel(handle, 0);
+  QXDCoreStartInput(handle);
+  for (int i = 0; i < 100; ++i) {
+    const std::string data = client.Data();
+    const size_t at = FindSpeech(data, speech);
+    if (at != std::string::npos && at + speech.size() <= data.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  QXDCoreStopInput(handle);
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STARTED));
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STOPPED));
+  QXDCoreClose(handle);
+  std::string recorded;
+  {
+    CQxTheSoundFile file(".\\recorded.wav", 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, file.GetLengthBytes());
+    file.GetNextAudioData(&data);
+    recorded.assign(data.GetData(), data.GetLength());
+  }
+  EXPECT_EQ(recorded, client.Data());  // every block passed on was written
+  const size_t at = FindSpeech(recorded, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
+  ASSERT_LE(at + speech.size(), recorded.size());
+  EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
+  if (!HaveSoundServer()) GTEST_SKIP() << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  Client client;
+  void* handle = nullptr;
+  QXDCoreOpen(handle, QXDCORE_OUTPUT, &Client::Callback, &client, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  QXDCoreSetIOFile(handle, CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT);
+  QXDCoreStartOutput(handle);
+  for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STARTED));
+  EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+  QXDCoreClose(handle);
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
   const size_t at = FindSpeech(played, speech);
