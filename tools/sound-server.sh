@@ -50,10 +50,13 @@ export PULSE_SERVER=unix:$folder/run/native ALSA_CONFIG_PATH=$folder/asound.conf
 pulseaudio -n -F "$folder/test.pa" --daemonize=no --use-pid-file=no >"$folder/pulseaudio.log" 2>&1 &
 daemon=$!
 feeder=""
+guard=""
 stop() {
   [ -n "$feeder" ] && kill "$feeder" 2>/dev/null && wait "$feeder" 2>/dev/null
   kill "$daemon" 2>/dev/null && wait "$daemon" 2>/dev/null
+  [ -n "$guard" ] && kill "$guard" 2>/dev/null && wait "$guard" 2>/dev/null
 }
+trap 'stop; exit 2' INT TERM
 for _ in $(seq 100); do [ -S "$folder/run/native" ] && [ -p "$folder/mic.fifo" ] && break; sleep 0.05; done
 if [ ! -S "$folder/run/native" ] || [ ! -p "$folder/mic.fifo" ]; then
   echo "sound-server: the daemon did not start:" >&2; cat "$folder/pulseaudio.log" >&2; stop; exit 2
@@ -61,6 +64,12 @@ fi
 [ "$speech" = - ] || cp "$speech" "$folder/speech.wav"
 python3 "$here/sound-feeder.py" "$folder/mic.fifo" "$speech" &
 feeder=$!
+# Should this script be killed outright (a test run's time-out), the guard stops the daemon and the
+# feeder, so neither outlives its test.
+harness=$$
+( while kill -0 "$harness" 2>/dev/null; do sleep 1; done; kill "$daemon" "$feeder" 2>/dev/null ) \
+  </dev/null >/dev/null 2>&1 &
+guard=$!
 
 # Wine must play and record through ALSA (its own pulse driver plays in too small buffers).
 dir=$folder
