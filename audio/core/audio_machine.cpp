@@ -296,6 +296,7 @@ unsigned long CQxAudioMachine::StartInput(const unsigned long& paused) {
     if (paused != 0) OnInputPaused();
     return 1;
   }
+  IOFile("StartInput");  // the IO thread reads it
   if (!m_io_thread || m_io_thread_ended) StartIOThread("", "IOThread");
   OnInputStarted();
   m_go_on->Release();

@@ -175,6 +175,8 @@ TEST_F(AudioMachineTest, IOModesAndFiles) {
   machine->GetIOFile(io);
   EXPECT_EQ(io.GetOSString(), m_file);
   EXPECT_EQ(CodeOf([&] { machine->PauseInput(); }), QXDCORE_ERROR_NOT_INPUT_MODE);
+  machine->SetIOFile(CQxFileName(), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  EXPECT_EQ(CodeOf([&] { machine->StartInput(0); }), QXDCORE_ERROR_NO_IO_FILE);
   machine->SetIOFile(CQxFileName(), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
   EXPECT_EQ(CodeOf([&] { machine->GetDataFormat(format); }), QXDCORE_ERROR_NO_IO_FILE);
   EXPECT_EQ(CodeOf([&] { machine->StartOutput(); }), QXDCORE_ERROR_NO_IO_FILE);
