@@ -24,6 +24,7 @@ class FakeWaveDriver : public CQxWaveDriver {
   UINT in_devices = 1, out_devices = 1;
   std::deque<MMRESULT> open_results;  // answered in turn by the opens (queries included), then 0
   MMRESULT add_buffer_result = MMSYSERR_NOERROR;  // the next buffer handed back answers it, once
+  MMRESULT start_result = MMSYSERR_NOERROR;       // what waveInStart answers
   DWORD support = WAVECAPS_VOLUME;
   DWORD volume = 0;
   int opens = 0, closes = 0;
@@ -86,7 +87,10 @@ class FakeWaveDriver : public CQxWaveDriver {
   MMRESULT InPrepareHeader(HWAVEIN, WAVEHDR* header, UINT) override { return Prepare(header, true); }
   MMRESULT InUnprepareHeader(HWAVEIN, WAVEHDR* header, UINT) override { return Prepare(header, false); }
   MMRESULT InAddBuffer(HWAVEIN, WAVEHDR* header, UINT) override { return Queue(&m_in_queue, header); }
-  MMRESULT InStart(HWAVEIN) override { return Log("waveInStart"); }
+  MMRESULT InStart(HWAVEIN) override {
+    Log("waveInStart");
+    return start_result;
+  }
   MMRESULT InStop(HWAVEIN) override { return Log("waveInStop"); }
   MMRESULT InReset(HWAVEIN) override { return Reset(&m_in_queue, WIM_DATA, "waveInReset"); }
 
