@@ -260,6 +260,29 @@ TEST_F(AudioMachineTest, RecordingWritesEveryBlockBeforeTheFilesClose) {
   EXPECT_EQ(length, 300u);
 }
 
+TEST_F(AudioMachineTest, PausedInputDropsBlocksAndResumesWithoutTheDevice) {
+  auto machine = Open();
+  machine->SetIOFile(m_file, QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  machine->SetVORLevel(0);
+  machine->PauseInput();  // starts the device paused
+  std::vector<unsigned long> kinds = Kinds();
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), QXDCORE_INPUT_PAUSED), 2);
+  const std::string loud = Audio(200, 10000);
+  ASSERT_TRUE(m_driver.Record(loud.substr(0, 3200)));
+  ASSERT_TRUE(WaitUntil([&] { return Seen(QXDCORE_LEVEL); }));
+  m_driver.ClearCalls();
+  ClearEvents();
+  machine->StartInput(0);
+  EXPECT_EQ(Kinds(), (std::vector<unsigned long>{QXDCORE_INPUT_STARTED}));
+  EXPECT_TRUE(m_driver.Calls().empty());
+  ASSERT_TRUE(m_driver.Record(loud.substr(3200)));
+  ASSERT_TRUE(WaitUntil([&] { return DataBlocks() == 1; }));
+  machine->StopInput();
+  unsigned long length = 0;
+  machine->GetIOFileLength(length);
+  EXPECT_EQ(length, 100u);  // only the block recorded after the pause
+}
+
 TEST_F(AudioMachineTest, PlaybackEndsTwoSilentBlocksAfterTheAudio) {
   MakeFile(m_file, 250);
   auto machine = Open();
