@@ -78,7 +78,10 @@ WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Dri
   </dev/null >/dev/null 2>&1
 
 touch "$folder/sound-server.ready"
-(cd "$folder" && "$@"); status=$?
+# The command's output goes through a file: Wine's helper processes that the command starts inherit
+# its standard streams, and a test runner would wait for them to close a pipe.
+(cd "$folder" && "$@") >"$folder/output.txt" 2>&1 </dev/null; status=$?
+cat "$folder/output.txt"
 stop
 [ "$status" -eq 0 ] && rm -rf "$folder"
 exit "$status"
