@@ -310,6 +310,27 @@ TEST_F(AudioMachineTest, PlaybackEndsTwoSilentBlocksAfterTheAudio) {
   EXPECT_EQ(CodeOf([&] { machine->StartOutput(); }), QXDCORE_ERROR_NO_SECTION);
 }
 
+TEST_F(AudioMachineTest, PlaybackResumesAfterTheLastBlockPlayed) {
+  MakeFile(m_file, 2000);
+  const std::string audio = Audio(2000, 1000);
+  auto machine = Open();
+  machine->SetIOFile(m_file, QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  machine->StartOutput();
+  for (int i = 0; i < 3; ++i) {
+    m_driver.Play();
+    ASSERT_TRUE(WaitUntil([&] { return m_driver.OutQueued() == 10; }));
+  }
+  machine->StopOutput();
+  uintptr_t last = 0;
+  for (const Event& e : Events()) {
+    if (e.kind == QXDCORE_POSITION) last = e.value1;
+  }
+  EXPECT_EQ(last, 300u);
+  machine->StartOutput();
+  EXPECT_EQ(m_driver.Play(), audio.substr(300 * 32, 3200));
+  machine->StopOutput();
+}
+
 TEST_F(AudioMachineTest, SectionsAreRoundedCutAndAppended) {
   MakeFile(m_file, 2000);
   auto machine = Open();
