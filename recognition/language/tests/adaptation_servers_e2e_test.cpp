@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,7 @@
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/persistent_data_root.h"
-#include "testing/installed_programs.h"
-#include "testing/reply_client.h"
+#include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
 
@@ -25,28 +22,17 @@ constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 const CQxContextSelection kSelection("Desk", "OfficeLex", "AnnaLM", "Office", "English", "Topic");
 const CQxRecognitionDictation kDictation("Letter", "Anna", kSelection);
 
-class AdaptationServersTest : public ::testing::Test {
+class AdaptationServersTest : public QxStoreInstallationTest {
  protected:
+  AdaptationServersTest() : QxStoreInstallationTest("ads", {"Mediast.exe", "Auralith.exe"}) {}
   void SetUp() override {
-    m_install.emplace("ads", std::vector<std::string>{"Mediast.exe", "Auralith.exe"});
-    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
-    m_folder = m_install->Folder();
-    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
+    QxStoreInstallationTest::SetUp();
     for (const char* server : {kQxShortTermAdaptationServerName, kQxLongTermAdaptationServerName}) {
       ASSERT_TRUE(m_install->RecordServer(server, "Auralith.exe"));
     }
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
-    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
-    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
   }
 
-  void TearDown() override {
-    m_client.reset();
-    m_install->EndPrograms(kWaitMs, true);
-    m_install.reset();
-  }
-
-  CQxFileName Data() const { return CQxFileName(m_folder + CQxString("data\\")); }
+  CQxFileName Data() const { return CQxFileName(DataFolder()); }
 
   // The English inventory and transcription settings, and a context whose lexicon knows a few words.
   void FillStore() {
@@ -82,14 +68,7 @@ class AdaptationServersTest : public ::testing::Test {
   }
 
   CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-    CQxMessage request;
-    request.SetFunctionID(id);
-    if (fill) fill(request);
-    EXPECT_EQ(m_client->SendRequest(server, request), 1u);
-    CQxMessage reply;
-    reply.SetFunctionID(9999);
-    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
-    return reply;
+    return m_client->Ask(server, id, fill);
   }
   void Connect(const char* server) {
     ASSERT_EQ(m_client->ConnectServer(server, kWaitMs), kQxServerConnected);
@@ -101,15 +80,11 @@ class AdaptationServersTest : public ::testing::Test {
     words.Append(CQxWord(text, 0, 0, 0));
     return words;
   }
-
-  std::optional<QxInstalledPrograms> m_install;
-  CQxString m_folder;
-  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
   FillStore();
-  ASSERT_TRUE(m_install->StartBroker() != nullptr);
+  ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<QxReplyClient>("ADSTESTCLIENT", "adaptation servers test");
   ASSERT_EQ(m_client->Register(kWaitMs), 1u);
 
