@@ -40,6 +40,11 @@ class CQxShortTermAdaptationSlot : public CQxAdaptationSlotBase {
     m_short_term.SetShortTermAdaptationImpl(&m_server);
     m_server.SetCtxAdaptationManager(&m_context);
   }
+  // A worker thread answers through the server: it ends before the server goes.
+  ~CQxShortTermAdaptationSlot() override {
+    m_short_term.AbortThread();
+    m_context.AbortThread();
+  }
 
   unsigned long Register() override { return m_server.Register(); }
   unsigned long Unregister() override { return m_server.Unregister(); }
@@ -59,6 +64,8 @@ class CQxLongTermAdaptationSlot : public CQxAdaptationSlotBase {
         m_server(context.life_cycle, context.index, context.window, &m_long_term) {
     m_long_term.SetLongTermAdaptationImpl(&m_server);
   }
+  // A worker thread answers through the server: it ends before the server goes.
+  ~CQxLongTermAdaptationSlot() override { m_long_term.AbortThread(); }
 
   unsigned long Register() override { return m_server.Register(); }
   unsigned long Unregister() override { return m_server.Unregister(); }
