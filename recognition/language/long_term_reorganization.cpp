@@ -54,36 +54,41 @@ void CQxLongTermAdaptationManager::DropSubtree() {
 
 void CQxLongTermAdaptationManager::Reorganization() {
   std::unique_ptr<CQxContextSubtreeData> copy;
-  // Each step first looks whether an abort took the subtree or asked the thread to stop.
+  // An abort takes the subtree or asks the thread to stop: the thread then ends at its next step.
   auto aborted = [this] { return CQxThread::IsStopRequested() || !m_subtree; };
+  // Reports the step's progress; false when the thread is to end.
+  auto step = [&](unsigned long percent) {
+    if (aborted()) return false;
+    OnRegistrationProgress(percent);
+    return true;
+  };
   unsigned long code = 0;
   try {
-    OnRegistrationProgress(10);
+    if (!step(10)) return;
     {
       CQxBlockExcluder guard(m_section);
       if (aborted()) return;
       copy = std::make_unique<CQxContextSubtreeData>(*m_subtree);
     }
-    OnRegistrationProgress(15);
+    if (!step(15)) return;
     CQxChunkScalarValueList<uint16_t> ids(0, 1000);
     if (copy->Lexicon().Reorganize(ids, copy->LmList()) != 0) {
       code = QXAD_REORGANIZATION;
     } else if (ids.Length() != 0) {
-      OnRegistrationProgress(25);
+      if (!step(25)) return;
       for (unsigned long i = ids.Length(); i-- > 0;) {
         if (i % 1024 == 0 && aborted()) return;
         copy->Lexicon().DeleteEntry(ids[static_cast<long>(i)]);
       }
-      OnRegistrationProgress(35);
-      if (aborted()) return;
+      if (!step(35)) return;
       if (copy->InitialLM().DeleteNgram(ids) != 0) code = QXAD_INITIAL_LM_DELETE;
-      if (code == 0) OnRegistrationProgress(60);
+      if (code == 0 && !step(60)) return;
       for (unsigned long i = copy->Length(); code == 0 && i-- > 0;) {
         if (aborted()) return;
         if (copy->UserLM(static_cast<long>(i)).DeleteNgram(ids) != 0) code = QXAD_USER_LM_DELETE;
       }
       if (code == 0) {
-        OnRegistrationProgress(70);
+        if (!step(70)) return;
         CQxBlockExcluder guard(m_section);
         if (aborted()) return;
         *m_subtree = *copy;

@@ -406,6 +406,66 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   m_store->UnLoadUserLexicon(Selection("OfficeLM"));
 }
 
+// A long-term server that holds the reorganisation thread in its progress notice of 15 % (after the
+// copy, before the lexicon's choice) until the test lets it go or a second has passed.
+class HeldReorganisationServer : public RecordingServer<CQxLongTermAdaptationImpl> {
+ public:
+  using RecordingServer<CQxLongTermAdaptationImpl>::RecordingServer;
+  bool WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(m_gate);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_held; });
+  }
+
+ protected:
+  void Deliver(const CQxMessage& reply) override {
+    CQxMessage copy = reply;
+    CQxProgress progress;
+    if (copy.GetFunctionID() == 44 && (copy >> progress, progress.GetPercent() == 15)) {
+      std::unique_lock<std::mutex> lock(m_gate);
+      m_held = true;
+      m_changed.notify_all();
+      m_changed.wait_for(lock, std::chrono::seconds(1));
+    }
+    RecordingServer<CQxLongTermAdaptationImpl>::Deliver(reply);
+  }
+
+ private:
+  std::mutex m_gate;
+  std::condition_variable m_changed;
+  bool m_held = false;
+};
+
+// An abort while the reorganisation thread works on its copy: the thread stops at its next step and
+// answers nothing more, the stored lexicon is as it was and every lock is released.
+TEST_F(LongTermTest, AbortDuringAReorganisation) {
+  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  ASSERT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
+  HeldReorganisationServer server(0ul, m_long_term.get());
+  m_long_term->SetLongTermAdaptationImpl(&server);
+  Send(server, 44, [](CQxMessage& m) { m << Dictation(); });
+  ASSERT_TRUE(server.WaitUntilHeld());
+  Send(server, 45, {});
+  std::vector<unsigned long> replies;
+  for (CQxMessage reply = Next(server, 3000); reply.GetFunctionID() != 9999; reply = Next(server, 3000)) {
+    replies.push_back(reply.GetFunctionID());
+  }
+  EXPECT_EQ(replies, (std::vector<unsigned long>{39, 44, 44, 41})) << "started, 10 %, 15 %, aborted";
+  EXPECT_EQ(m_long_term->IsInitialized(), 0u);
+  m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 1u) << "the marked word is still there";
+  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+  for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
+    EXPECT_NE(m_store->LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
+    m_store->UnLockUserLanguageModel(Selection(model));
+  }
+  EXPECT_NE(m_store->LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
+  m_store->UnLockInitialLanguageModel(Selection("OfficeLM"));
+  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u) << "the lexicon can be opened again";
+}
+
 TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
   Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
   std::vector<unsigned long> progress;
