@@ -34,9 +34,6 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
                            CQxContextAdaptationManager* manager);
   CQxString GetObjectType() const override { return "CQxContextAdaptationImpl"; }
 
-  void SetContextAdaptationManager(CQxContextAdaptationManager* manager) { m_manager = manager; }
-  CQxContextAdaptationManager* GetContextAdaptationManager() const { return m_manager; }
-
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
   // Closes an open adaptation (answering (74, 5003)), then lets the focus go.
   void OnFocusChangeRequired(CQxMessage& message) override;

@@ -18,13 +18,24 @@ void CQxShortTermAdaptationImpl::MakeShortTermCurrent() {
 }
 
 void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
-  // A switch by request 2 holds for its own client only.
-  if (!m_routed_client.IsEmpty() && m_routed_client != sender.GetApplicationID()) MakeShortTermCurrent();
-  if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
   const unsigned long id = message.GetFunctionID();
   if (id == 1) {
+    if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
     CloseRequest();
     return MakeShortTermCurrent();
+  }
+  // The context manager takes the editor's requests and the one request that follows the same
+  // client's request 2; every other request goes to the short-term manager.
+  const bool routed = !m_routed_client.IsEmpty() && m_routed_client == sender.GetApplicationID();
+  m_routed_client = CQxString();
+  if (routed || sender.GetApplicationID() == kQxLexiconEditorApplication) {
+    m_manager = m_context;
+  } else {
+    m_manager = m_short_term;
+  }
+  if (!m_manager) {
+    m_manager = m_short_term;
+    return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
   }
   try {
     Run(sender, message, id);
@@ -41,10 +52,6 @@ void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage
 void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage& message, unsigned long id) {
   CQxRecognitionDictation dictation;
   message >> dictation;
-  if (sender.GetApplicationID() == kQxLexiconEditorApplication) {
-    if (!m_context) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
-    m_manager = m_context;
-  }
   if (!m_manager->InitAdaptation(dictation)) {
     const unsigned long code = m_manager->GetLastError();
     m_manager->CloseAdaptation();
@@ -57,10 +64,13 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
     if (m_manager->IsInitialized() && !m_manager->IsThreadRunning()) m_manager->CloseAdaptation();
     m_manager->GetLastError();
     m_manager = m_context;
-    m_routed_client = sender.GetApplicationID();
     message.SetFunctionID(0);
     SharedRequest(message);
-    if (!m_manager) MakeShortTermCurrent();
+    if (m_manager) {
+      m_routed_client = sender.GetApplicationID();
+    } else {
+      MakeShortTermCurrent();
+    }
   } else if (id == 11) {
     CQxString word;
     message >> word;

@@ -125,6 +125,17 @@ TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
   Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("New"); }, "A");
   EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
   EXPECT_EQ(StoredID("New"), 0u) << "only the one request after 2 is rerouted";
+
+  // A request 2 that fails to open its manager sets no route.
+  ASSERT_NE(m_store->LockUserLexicon(Selection("OfficeLM")), nullptr);
+  Send(*m_st_server, 2, [](CQxMessage& m) { m << Dictation(); }, "A");
+  CQxMessage refused = Next(*m_st_server);
+  EXPECT_EQ(refused.GetFunctionID(), 74u);
+  EXPECT_EQ(DiagCode(refused), QXAD_USER_LEXICON_LOCK);
+  m_store->UnLockUserLexicon(Selection("OfficeLM"));
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("paris"); }, "A");
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_EQ(StoredID("paris"), 0u);
 }
 
 TEST_F(AdaptationTest, AddingWordsAndTexts) {
