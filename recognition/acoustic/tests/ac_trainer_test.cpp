@@ -1,0 +1,190 @@
+// The iterative trainer on synthetic features: sentences of silence, "a" and "b" whose segments are
+// noisy clusters around known values are trained from nothing (linear start); the learned means must
+// match the generated ones and held-out sentences must align to the right segments. An interrupted
+// training resumed from its intermediate data ends with the references of an uninterrupted one.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "recognition/acoustic/linear_start.h"
+#include "recognition/acoustic/tests/alignment_fixture.h"
+
+namespace {
+
+// Generated value of every component of a frame of each segment id.
+const std::map<unsigned long, int> kSegmentValue = {{0, -80}, {3, -40}, {4, 0}, {5, 40}, {6, 80}, {7, 20}, {8, -20}};
+
+const std::vector<std::vector<unsigned long>> kTrainSentences = {
+    {0, 1, 2, 0}, {0, 2, 1, 0}, {0, 1, 0, 2, 0}, {0, 2, 0, 1, 0}, {0, 1, 2, 1, 0}, {0, 2, 1, 2, 0}};
+const std::vector<std::vector<unsigned long>> kHeldOutSentences = {{0, 2, 2, 1, 0}, {0, 1, 1, 0, 2, 0}};
+
+// Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts with a given text.
+class RecordingLog : public CQxLogFile {
+ public:
+  RecordingLog(const CQxString& path, CQxAcTrainer* trainer, std::string interrupt_at = "")
+      : CQxLogFile(path, "", 0), m_trainer(trainer), m_interrupt_at(std::move(interrupt_at)) {
+    Start();
+  }
+  std::vector<std::string> lines;
+  std::vector<unsigned long> progress_at_iteration;
+
+ protected:
+  void Duplicate(const CQxString& line) const override {
+    std::string text = line.GetText();
+    text = text.substr(text.find("  ") + 2);  // after the time stamp
+    auto* self = const_cast<RecordingLog*>(this);
+    self->lines.push_back(text);
+    if (text.find("--- Iteration") != std::string::npos) self->progress_at_iteration.push_back(m_trainer->ProgressGet());
+    if (!m_interrupt_at.empty() && text.find(m_interrupt_at) != std::string::npos) m_trainer->Interrupt();
+  }
+
+ private:
+  CQxAcTrainer* m_trainer;
+  std::string m_interrupt_at;
+};
+
+class AcTrainerTest : public AlignmentTest {
+ protected:
+  // A sentence's frames and the segment id of each frame; durations and noise from the seed.
+  struct Generated {
+    Frames frames;
+    std::vector<unsigned long> truth;
+  };
+  Generated Generate(const std::vector<unsigned long>& symbols, uint32_t seed) {
+    Generated g;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    for (unsigned long symbol : symbols) {
+      const CQxRecognitionSymbol& s = m_inventory.GetSymbol(symbol);
+      for (unsigned long k = 0; k < s.GetSegCount(); ++k) {
+        const unsigned long id = s.GetSegID(k, 0);
+        const unsigned long frames = (symbol == m_inventory.GetSilenceSymbol() ? 8 : 4) + next() % 7;
+        for (unsigned long f = 0; f < frames; ++f) {
+          std::vector<float> frame(32);
+          for (float& v : frame) v = static_cast<float>(kSegmentValue.at(id) + static_cast<int>(next() % 7) - 3);
+          g.frames.push_back(frame);
+          g.truth.push_back(id);
+        }
+      }
+    }
+    return g;
+  }
+  // Two renditions of every training sentence, under names starting with prefix.
+  void FillTrainSet(CQxTrainSet* set, const std::string& prefix) {
+    set->SetTrainSetDataFile(CQxFileName(Path(prefix + "ZZ1.Trs")));
+    uint32_t seed = 1;
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& sentence : kTrainSentences) {
+        const std::string base = prefix + "T" + std::to_string(seed);
+        std::unique_ptr<CQxAcBlock> block = FeatureBlock(base.c_str(), Generate(sentence, seed++).frames, {});
+        const CQxSymSequenceList symbols = SymbolsOf(sentence);
+        block->SetRecSymSeqList(symbols);
+        set->AddBlock(block.release());
+      }
+    }
+  }
+  static CQxSymSequenceList SymbolsOf(const std::vector<unsigned long>& sentence) {
+    CQxSymSequence sequence;
+    for (unsigned long n : sentence) sequence.Insert(n, -1);
+    CQxSymSequenceList list;
+    list.Insert(sequence, -1);
+    return list;
+  }
+  static std::string StreamOf(const CQxAcousticalReferences& references) {
+    std::ostringstream out;
+    out << references;
+    return out.str();
+  }
+
+  CQxAcDistanceCalculator m_calculator;
+};
+
+TEST_F(AcTrainerTest, LinearStartLearnsTheGeneratedMeansAndAlignsHeldOutSentences) {
+  CQxTrainSet set("Anna", "English");
+  FillTrainSet(&set, "");
+  CQxAcTrainer trainer(QxLinearStartParameters("l4(f)"), m_calculator);
+  RecordingLog log(Path("train.log"), &trainer);
+  trainer.SetLogFile(&log);
+  CQxAcousticalReferences references;
+  ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, set, &references), 1u);
+  EXPECT_EQ(trainer.ProgressGet(), 100u);
+  EXPECT_EQ(log.progress_at_iteration, (std::vector<unsigned long>{20, 20, 40, 60, 80}));
+  EXPECT_EQ(set.GetNrOfBlocks(), 12u);
+  EXPECT_EQ(references.GetGeneralInfo().GetNrTrainings(), 1u);
+
+  for (const auto& [id, value] : kSegmentValue) {
+    const CQxRcgSegment& segment = *references.GetSegmentPtr(id);
+    SCOPED_TRACE("segment " + std::to_string(id));
+    ASSERT_GE(segment.GetNumberProtos(), 1u);
+    ASSERT_FALSE(segment.IsDummyProto());
+    for (unsigned k = 0; k < 32; ++k) EXPECT_NEAR(segment.GetFpProtos()[k] / 256.0 - 128, value, 1.0) << k;
+  }
+
+  ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
+  CQxAcBackArray back_array;
+  uint32_t seed = 1000;
+  for (const auto& sentence : kHeldOutSentences) {
+    const Generated g = Generate(sentence, seed);
+    const CQxSymSequenceList symbols = SymbolsOf(sentence);
+    std::unique_ptr<CQxAcBlock> block = FeatureBlock(("H" + std::to_string(seed++)).c_str(), g.frames, {});
+    block->SetRecSymSeqList(symbols);
+    block->GetFeatureSource(FrontEnd());
+    m_inventory.ConvertForDistanceCalc(1);
+    ASSERT_EQ(block->TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
+    m_inventory.UndoConvertForDistanceCalc();
+    const CQxPath& path = *block->GetPathPtr(&m_inventory);
+    ASSERT_EQ(path.Length(), g.truth.size());
+    size_t right = 0;
+    for (unsigned long t = 0; t < path.Length(); ++t)
+      right += path[t].GetRecSymPtr()->GetSegID(path[t].GetSegNr(), 0) == g.truth[t] ? 1 : 0;
+    EXPECT_GE(right * 100, g.truth.size() * 95) << right << " of " << g.truth.size() << " frames";
+  }
+}
+
+TEST_F(AcTrainerTest, InterruptedTrainingResumesToTheSameReferences) {
+  CQxAcousticalReferences whole;
+  {
+    CQxTrainSet set("Anna", "English");
+    FillTrainSet(&set, "w");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)Ff"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, set, &whole), 1u);
+  }
+
+  CQxTrainSet set("Anna", "English");
+  FillTrainSet(&set, "i");
+  CQxAcousticalReferences resumed;
+  {
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)Ff"), m_calculator);
+    RecordingLog log(Path("interrupted.log"), &trainer, "--- Iteration 3(5) ---");
+    trainer.SetLogFile(&log);
+    EXPECT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, set, &resumed), 0u);
+    EXPECT_EQ(set.GetIntermediateDataType(), kQxIterativeIntermediateData);
+    EXPECT_EQ(log.lines.back(), "Training interrupted by user request at iteration 2");
+  }
+  CQxAcTrainer trainer(QxLinearStartParameters("l2(f)Ff"), m_calculator);
+  RecordingLog log(Path("resumed.log"), &trainer);
+  trainer.SetLogFile(&log);
+  // A resumed training starts from the stored references, whatever the caller hands in.
+  ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, set, &resumed), 1u);
+  ASSERT_GE(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[1], "Training resumed at iteration 2");
+  EXPECT_EQ(log.lines[2], "--- Iteration 3(5) ---");
+  EXPECT_EQ(log.progress_at_iteration.size(), 3u);
+  EXPECT_EQ(StreamOf(resumed), StreamOf(whole));
+}
+
+TEST(AcTrainerElapsedTest, FormatsMinutesHoursAndDays) {
+  const struct {
+    unsigned long ms;
+    const char* want;
+  } kCases[] = {{0, "0:00,000"},        {61000, "1:01,000"},      {3600000, "60:00,000"},
+                {3600001, "1:00:00"},   {86400000, "24:00:00"},   {90000000, "1d 01:00"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.ms);
+    EXPECT_EQ(CQxAcTrainer::FormatElapsed(c.ms), CQxString(c.want));
+  }
+}
+
+}  // namespace
