@@ -10,18 +10,14 @@
 #include <vector>
 
 #include "recognition/acoustic/linear_start.h"
-#include "recognition/acoustic/tests/alignment_fixture.h"
+#include "recognition/acoustic/tests/synthetic_training_fixture.h"
 
 namespace {
 
-// Generated value of every component of a frame of each segment id.
-const std::map<unsigned long, int> kSegmentValue = {{0, -80}, {3, -40}, {4, 0}, {5, 40}, {6, 80}, {7, 20}, {8, -20}};
-
-const std::vector<std::vector<unsigned long>> kTrainSentences = {
-    {0, 1, 2, 0}, {0, 2, 1, 0}, {0, 1, 0, 2, 0}, {0, 2, 0, 1, 0}, {0, 1, 2, 1, 0}, {0, 2, 1, 2, 0}};
 const std::vector<std::vector<unsigned long>> kHeldOutSentences = {{0, 2, 2, 1, 0}, {0, 1, 1, 0, 2, 0}};
 
-// Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts with a given text.
+// Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts
+// with a given text.
 class RecordingLog : public CQxLogFile {
  public:
   RecordingLog(const CQxString& path, CQxAcTrainer* trainer, std::string interrupt_at = "")
@@ -46,59 +42,13 @@ class RecordingLog : public CQxLogFile {
   std::string m_interrupt_at;
 };
 
-class AcTrainerTest : public AlignmentTest {
+class AcTrainerTest : public SyntheticTrainingTest {
  protected:
-  // A sentence's frames and the segment id of each frame; durations and noise from the seed.
-  struct Generated {
-    Frames frames;
-    std::vector<unsigned long> truth;
-  };
-  Generated Generate(const std::vector<unsigned long>& symbols, uint32_t seed) {
-    Generated g;
-    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
-    for (unsigned long symbol : symbols) {
-      const CQxRecognitionSymbol& s = m_inventory.GetSymbol(symbol);
-      for (unsigned long k = 0; k < s.GetSegCount(); ++k) {
-        const unsigned long id = s.GetSegID(k, 0);
-        const unsigned long frames = (symbol == m_inventory.GetSilenceSymbol() ? 8 : 4) + next() % 7;
-        for (unsigned long f = 0; f < frames; ++f) {
-          std::vector<float> frame(32);
-          for (float& v : frame) v = static_cast<float>(kSegmentValue.at(id) + static_cast<int>(next() % 7) - 3);
-          g.frames.push_back(frame);
-          g.truth.push_back(id);
-        }
-      }
-    }
-    return g;
-  }
-  // Two renditions of every training sentence, under names starting with prefix.
-  void FillTrainSet(CQxTrainSet* set, const std::string& prefix) {
-    set->SetTrainSetDataFile(CQxFileName(Path(prefix + "ZZ1.Trs")));
-    uint32_t seed = 1;
-    for (int round = 0; round < 2; ++round) {
-      for (const auto& sentence : kTrainSentences) {
-        const std::string base = prefix + "T" + std::to_string(seed);
-        std::unique_ptr<CQxAcBlock> block = FeatureBlock(base.c_str(), Generate(sentence, seed++).frames, {});
-        const CQxSymSequenceList symbols = SymbolsOf(sentence);
-        block->SetRecSymSeqList(symbols);
-        set->AddBlock(block.release());
-      }
-    }
-  }
-  static CQxSymSequenceList SymbolsOf(const std::vector<unsigned long>& sentence) {
-    CQxSymSequence sequence;
-    for (unsigned long n : sentence) sequence.Insert(n, -1);
-    CQxSymSequenceList list;
-    list.Insert(sequence, -1);
-    return list;
-  }
   static std::string StreamOf(const CQxAcousticalReferences& references) {
     std::ostringstream out;
     out << references;
     return out.str();
   }
-
-  CQxAcDistanceCalculator m_calculator;
 };
 
 TEST_F(AcTrainerTest, LinearStartLearnsTheGeneratedMeansAndAlignsHeldOutSentences) {
