@@ -45,13 +45,16 @@ class CQxAcTrainer : public CQxAcTrainerBase {
   // "m:ss,mmm" up to an hour, "h:mm:ss" up to a day, "Nd hh:mm" beyond.
   static CQxString FormatElapsed(unsigned long ms);
 
- protected:
-  // 0 when the train set has no stream, the stream does not read or is failed afterwards; else 1
+  // The intermediate data of the iterative trainers (this one and the mixture trainer).
+  // Load: 0 when the train set has no stream, the stream does not read or is failed afterwards; else 1
   // with into and iteration set. The stream is always released.
-  unsigned long LoadIntermediateData(CQxAcousticalReferences& into, uint32_t& iteration, CQxTrainSet& train_set);
+  static unsigned long LoadIntermediateData(CQxAcousticalReferences& into, uint32_t& iteration,
+                                            CQxTrainSet& train_set);
   // 1 when written (the type is then kQxIterativeIntermediateData); 0 without a stream or when it failed.
-  unsigned long SaveIntermediateData(const CQxAcousticalReferences& references, uint32_t iteration,
-                                     CQxTrainSet& train_set);
+  static unsigned long SaveIntermediateData(const CQxAcousticalReferences& references, uint32_t iteration,
+                                            CQxTrainSet& train_set);
+
+ protected:
   // One more training, and the train set's speech added to the training time.
   void UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set);
 

@@ -1,6 +1,7 @@
 #include "recognition/acoustic/wrapped_ac_trainer.h"
 
 #include "recognition/acoustic/ac_trainer.h"
+#include "recognition/acoustic/ac_trainer_ex.h"
 #include "recognition/acoustic/fast_enrollment.h"
 
 CQxWrappedAcTrainer::~CQxWrappedAcTrainer() = default;
@@ -55,6 +56,6 @@ CQxAcTrainerBase* CQxWrappedAcTrainer::Instantiate(CQxAcousticalReferences& refe
     return new CQxFastEnrollment(m_parameters.MllrParam(), m_calculator);
   }
   if (references.GetFrontEndDescriptor().HasDescriptor(QX_FEATURE_LDA))
-    throw CQxSeriousException(0, "Instantiate", "CQxWrappedAcTrainer", "", "No mixture trainer");
+    return new CQxAcTrainerEx(m_parameters.SdParam(), m_calculator);
   return new CQxAcTrainer(m_parameters.SdParam(), m_calculator);
 }

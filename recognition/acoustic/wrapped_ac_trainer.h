@@ -7,8 +7,8 @@
 // training (type 2) the iterative trainer. Otherwise a train set shorter than the limit (Split1 while
 // the references have been trained for less than Threshold ms, else Split2) is a fast enrollment — run
 // without its MAP step for references that have never been trained (hit count 0), which the wrapper's
-// parameter set then keeps — and a longer one an iterative training. Front ends with a linear
-// discriminant need the mixture trainer, which this build does not have: Instantiate throws for them.
+// parameter set then keeps — and a longer one an iterative training: the mixture trainer for front
+// ends with a linear discriminant, else CQxAcTrainer.
 #ifndef RECOGNITION_ACOUSTIC_WRAPPED_AC_TRAINER_H
 #define RECOGNITION_ACOUSTIC_WRAPPED_AC_TRAINER_H
 
@@ -31,8 +31,7 @@ class CQxWrappedAcTrainer : public CQxAcTrainerBase {
   unsigned long GetLastError() override;
   // To the current trainer, or kept for the next one.
   void SetLogFile(CQxLogFile* log) override;
-  // A new trainer (the caller owns it). Throws CQxSeriousException (0, "Instantiate",
-  // "CQxWrappedAcTrainer", "", "No mixture trainer") for a front end with a linear discriminant.
+  // A new trainer (the caller owns it).
   virtual CQxAcTrainerBase* Instantiate(CQxAcousticalReferences& references, CQxTrainSet& train_set);
 
   const CQxAcTrainParamSet& GetParameters() const { return m_parameters; }

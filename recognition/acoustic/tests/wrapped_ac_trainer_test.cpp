@@ -55,13 +55,14 @@ TEST_F(WrappedAcTrainerTest, UntrainedReferencesEnrollWithoutMapFromThenOn) {
   EXPECT_EQ(wrapper.GetParameters().MllrParam().DoMap(), 0u);
 }
 
-TEST_F(WrappedAcTrainerTest, LinearDiscriminantFrontEndsHaveNoTrainerHere) {
+TEST_F(WrappedAcTrainerTest, LinearDiscriminantFrontEndsTrainMixtures) {
   CQxTrainSet set("Anna", "English");
   OneSecond(&set);
   CQxAcousticalReferences references(m_inventory.GetNumOfSegments());
-  references.GetFrontEndDescriptor().Append(CQxFeatureDescriptor(QX_FEATURE_LDA));
+  references.GetFrontEndDescriptor().Append(CQxLdaFeatureDsc(CQxMatrix<float>(96, 32)));
   CQxWrappedAcTrainer wrapper(CQxAcTrainParamSet(QxLinearStartParameters(), CQxAcTrainMllrParam(), 1000, 500, 500));
-  EXPECT_THROW(wrapper.Instantiate(references, set), CQxSeriousException);
+  std::unique_ptr<CQxAcTrainerBase> trainer(wrapper.Instantiate(references, set));
+  EXPECT_EQ(trainer->GetObjectType(), CQxString("CQxAcTrainerEx"));
 }
 
 TEST_F(WrappedAcTrainerTest, NothingToForwardBeforeTheFirstTraining) {
