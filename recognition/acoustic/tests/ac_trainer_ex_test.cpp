@@ -138,4 +138,34 @@ TEST_F(AcTrainerExTest, TrainsMixturesThatAlignHeldOutSentences) {
   EXPECT_GE(right * 100, g.truth.size() * 95) << right << " of " << g.truth.size() << " frames";
 }
 
+TEST_F(AcTrainerExTest, InterruptedTrainingResumes) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  references.GetAcModelParameter().ScalingFactor() = 12.0 / 7;
+  CQxTrainSet set("Anna", "English");
+  FillTrainSet(&set, "b");
+  {
+    CQxAcTrainerEx trainer(Parameters("fFf"), m_calculator);
+    RecordingLog log(Path("interrupted.log"), &trainer, "--- Iteration 2(3) ---");
+    trainer.SetLogFile(&log);
+    EXPECT_EQ(trainer.Train(references, m_inventory, set), 0u);
+    EXPECT_EQ(log.lines.back(), "Training interrupted by user request at iteration 2");
+    EXPECT_EQ(set.GetIntermediateDataType(), kQxIterativeIntermediateData);
+  }
+  CQxAcTrainerEx trainer(Parameters("fFf"), m_calculator);
+  RecordingLog log(Path("resumed.log"), &trainer);
+  trainer.SetLogFile(&log);
+  CQxAcousticalReferences fresh = references;
+  ASSERT_EQ(trainer.Train(fresh, m_inventory, set), 1u);
+  ASSERT_GE(log.lines.size(), 3u);
+  EXPECT_EQ(log.lines[1], "Training resumed at iteration 2");
+  EXPECT_EQ(log.lines[2], "--- Iteration 2(3) ---");
+  EXPECT_EQ(log.progress_at_iteration.size(), 2u);
+}
+
 }  // namespace

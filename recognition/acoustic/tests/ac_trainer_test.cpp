@@ -16,32 +16,6 @@ namespace {
 
 const std::vector<std::vector<unsigned long>> kHeldOutSentences = {{0, 2, 2, 1, 0}, {0, 1, 1, 0, 2, 0}};
 
-// Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts
-// with a given text.
-class RecordingLog : public CQxLogFile {
- public:
-  RecordingLog(const CQxString& path, CQxAcTrainer* trainer, std::string interrupt_at = "")
-      : CQxLogFile(path, "", 0), m_trainer(trainer), m_interrupt_at(std::move(interrupt_at)) {
-    Start();
-  }
-  std::vector<std::string> lines;
-  std::vector<unsigned long> progress_at_iteration;
-
- protected:
-  void Duplicate(const CQxString& line) const override {
-    std::string text = line.GetText();
-    text = text.substr(text.find("  ") + 2);  // after the time stamp
-    auto* self = const_cast<RecordingLog*>(this);
-    self->lines.push_back(text);
-    if (text.find("--- Iteration") != std::string::npos) self->progress_at_iteration.push_back(m_trainer->ProgressGet());
-    if (!m_interrupt_at.empty() && text.find(m_interrupt_at) != std::string::npos) m_trainer->Interrupt();
-  }
-
- private:
-  CQxAcTrainer* m_trainer;
-  std::string m_interrupt_at;
-};
-
 class AcTrainerTest : public SyntheticTrainingTest {
  protected:
   static std::string StreamOf(const CQxAcousticalReferences& references) {

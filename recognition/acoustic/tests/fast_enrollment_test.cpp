@@ -76,6 +76,28 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   }
 }
 
+TEST_F(FastEnrollmentTest, InterruptMarksTheTrainSetForAnotherEnrollment) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  std::unique_ptr<CQxAcBlock> short_block = FeatureBlock("short", Frames(3, {0}), {});
+  short_block->SetRecSymSeqList(SymbolsOf({0, 1, 2, 0}));
+  set.AddBlock(short_block.release());  // visited first: its deletion is logged, and the log interrupts
+  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+                               m_calculator);
+  RecordingLog log(Path("enroll.log"), &enrollment, "Deleting block");
+  enrollment.SetLogFile(&log);
+  EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
+  EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
+  EXPECT_EQ(log.lines.back(), "Enrollment interrupted by user request\n");
+}
+
 TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {
   const struct {
     const char* name;

@@ -1,5 +1,6 @@
 // Synthetic training data: sentences of silence, "a" and "b" (the alignment fixture's inventory) whose
-// segments are noisy clusters around known values, as feature-file blocks of a train set.
+// segments are noisy clusters around known values, as feature-file blocks of a train set; and a
+// training log that records its lines and can interrupt the trainer.
 #ifndef RECOGNITION_ACOUSTIC_TESTS_SYNTHETIC_TRAINING_FIXTURE_H
 #define RECOGNITION_ACOUSTIC_TESTS_SYNTHETIC_TRAINING_FIXTURE_H
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/acoustic/ac_trainer_base.h"
 #include "recognition/acoustic/train_set.h"
 #include "recognition/acoustic/tests/alignment_fixture.h"
 
@@ -16,6 +18,32 @@ inline const std::map<unsigned long, int> kSegmentValue = {{0, -80}, {3, -40}, {
 
 inline const std::vector<std::vector<unsigned long>> kTrainSentences = {
     {0, 1, 2, 0}, {0, 2, 1, 0}, {0, 1, 0, 2, 0}, {0, 2, 0, 1, 0}, {0, 1, 2, 1, 0}, {0, 2, 1, 2, 0}};
+
+// Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts
+// with a given text.
+class RecordingLog : public CQxLogFile {
+ public:
+  RecordingLog(const CQxString& path, CQxAcTrainerBase* trainer, std::string interrupt_at = "")
+      : CQxLogFile(path, "", 0), m_trainer(trainer), m_interrupt_at(std::move(interrupt_at)) {
+    Start();
+  }
+  std::vector<std::string> lines;
+  std::vector<unsigned long> progress_at_iteration;
+
+ protected:
+  void Duplicate(const CQxString& line) const override {
+    std::string text = line.GetText();
+    text = text.substr(text.find("  ") + 2);  // after the time stamp
+    auto* self = const_cast<RecordingLog*>(this);
+    self->lines.push_back(text);
+    if (text.find("--- Iteration") != std::string::npos) self->progress_at_iteration.push_back(m_trainer->ProgressGet());
+    if (!m_interrupt_at.empty() && text.find(m_interrupt_at) != std::string::npos) m_trainer->Interrupt();
+  }
+
+ private:
+  CQxAcTrainerBase* m_trainer;
+  std::string m_interrupt_at;
+};
 
 class SyntheticTrainingTest : public AlignmentTest {
  protected:
