@@ -39,8 +39,9 @@ class CQxAcTrainerEx : public CQxAcTrainerBase {
   void ErasePdf();
   // Splits component k of record in two halves a unit apart in the split dimension.
   void SplitPdf(Record& record, unsigned long k);
-  // Flags the components to split so that the limits hold; see the Part's rule (ends when nothing more
-  // can be left unsplit).
+  // Flags the components whose frames and mean deviation exceed their kind's minimum and threshold,
+  // raising the minimum frames per kind until the components fit MaxProtos and MaxProtosComposite, or
+  // until no flag of the kind over its limit is left to give up.
   void SetSplitFlag();
   void EstimateMixture(CQxRcgSegment& segment, const Record& record) const;
   // The working front end's split dimension: 0 with a linear discriminant, 15 for spectral features,
