@@ -54,12 +54,6 @@ void CQxContextAdaptationImpl::OnFocusChangeRequired(CQxMessage& message) {
   AllowFocusChange();
 }
 
-void CQxContextAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
-  if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
-  if (message.GetFunctionID() == 1) return CloseRequest();
-  SharedRequest(message);
-}
-
 void CQxContextAdaptationImpl::CloseRequest() {
   try {
     if (m_manager->CloseAdaptation()) {

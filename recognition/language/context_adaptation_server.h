@@ -34,7 +34,6 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
                            CQxContextAdaptationManager* manager);
   CQxString GetObjectType() const override { return "CQxContextAdaptationImpl"; }
 
-  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
   // Closes an open adaptation (answering (74, 5003)), then lets the focus go.
   void OnFocusChangeRequired(CQxMessage& message) override;
   virtual void OnSystemBrokerNotUp() {}
