@@ -18,8 +18,6 @@ unsigned long CQxShortTermAdaptationManager::InitAdaptation(const CQxRecognition
   CQxShortTermLanguageModel* model = m_store->BlockShortTermLanguageModel(selection, name);
   if (!model) {
     auto fresh = std::make_unique<CQxShortTermLanguageModel>();
-    // It counts the words of the short-term lexicon, whose ids it must hold.
-    fresh->SetCtxtRange(kQxFirstShortTermID, kQxEndShortTermID - 1);
     if (m_store->SetShortTermLanguageModel(fresh.get(), selection, name)) {
       fresh.release();
       model = m_store->BlockShortTermLanguageModel(selection, name);
@@ -30,6 +28,10 @@ unsigned long CQxShortTermAdaptationManager::InitAdaptation(const CQxRecognition
     CQxContextAdaptationManager::CloseAdaptation();
     return SetLastError(QXAD_ST_LM), 0;
   }
+  // The model counts the words of the short-term lexicon, whose ids it must hold; the range is not
+  // stored, and a model made elsewhere may not have it yet.
+  CQxSTNgramContainer& container = model->GetContainer();
+  if (container.GetFirst() == 0 && container.GetLast() == 0) model->SetCtxtRange(kQxFirstShortTermID, kQxEndShortTermID - 1);
   m_short_term_model = model;
   m_adaptor = std::make_unique<CQxOnlineAdaptor>(*m_lexicon_interface, *model);
   m_initialized = 1;

@@ -296,6 +296,8 @@ TEST_F(AdaptationTest, FocusChangeClosesAnOpenAdaptationOnly) {
 // Request 8 leaves the short-term manager open: a second 8 fails to open it (5001) and closes it;
 // request 1 answers with the dictation of the last opening.
 TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
+  // A short-term model made elsewhere (as a dictation makes it) has no id range yet.
+  ASSERT_EQ(m_store->SetShortTermLanguageModel(new CQxShortTermLanguageModel, Selection("AnnaLM"), "Letter"), 1u);
   Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
   ASSERT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
   auto adapt = [this] {
