@@ -65,6 +65,7 @@ TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
   const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetNgram(StoredID("cat"), StoredID("sat")).Count(), 1u);
+  EXPECT_EQ(model->GetNgram(ARTIFICIALBEGIN_ID, StoredID("the")).Count(), 1u) << "the text begins a sentence";
   m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
   const CQxUserLanguageModel* other = m_store->LoadUserLanguageModel(Selection("BenLM"));
   ASSERT_NE(other, nullptr);
