@@ -13,6 +13,7 @@ enum QxAlternativesError : unsigned long {
   QXALT_NO_TEXT_FORMAT_DATA = 9011,      // the context's text-format data could not be loaded
   QXALT_BAD_SPAN = 9012,                 // the stretch's start is not below its end
   QXALT_NO_ACOUSTIC_REFERENCES = 9014,   // the user's acoustic references for the language could not be loaded
+  QXALT_FAILED = 9015,                   // ours: the request failed otherwise (out of memory)
 };
 
 #endif  // RECOGNITION_LANGUAGE_ALTERNATIVES_ERRORS_H
