@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/basalk/thread.h"
 #include "recognition/lexica/lexicon_interface.h"
 
 unsigned long CQxWordCompare::operator()(const CQxWord* a, const CQxWord* b) const {
@@ -52,6 +53,7 @@ unsigned long CQxWordAlignmentMatrix::Align(const CQxWordList& reference, const 
   uint32_t v = 0;
   const CQxWordCompare equal;
   for (unsigned long j = 1; j <= H; ++j) {
+    if (CQxThread::IsStopRequested()) return 0;
     uint32_t diag = kept[r0 - 1];  // (r0 - 1, j - 1): rows above r0 no longer change
     for (unsigned long i = r0; i <= R; ++i) {
       const uint32_t left = kept[i];

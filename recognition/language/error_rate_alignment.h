@@ -80,7 +80,8 @@ class CQxWordAlignmentMatrix : public CQxErrorMatrix {
   explicit CQxWordAlignmentMatrix(const CQxLexiconInterface* lexicon = nullptr) : m_lexicon(lexicon) {}
 
   // Aligns recognized (columns) with reference (rows) and counts the steps. Returns 0 without
-  // touching anything when the matrix would exceed kMaxCells.
+  // touching anything when the matrix would exceed kMaxCells, and 0 (counts unusable) when the
+  // calling kernel thread is asked to stop (polled once per recognised word).
   unsigned long Align(const CQxWordList& reference, const CQxWordList& recognized);
 
   // The steps from the end of the texts back to their start.

@@ -66,6 +66,7 @@ unsigned long CQxPerplexityCalculator::CalculatePerplexity(CQxPerplexityResult& 
   const uint16_t gap = m_lexicon->GetGapID();
   uint16_t previous = m_lexicon->GetArtificialBegin();
   for (unsigned long i = 0; i < words.Length(); ++i) {
+    if (CQxThread::IsStopRequested()) return 0;
     const CQxWord& word = words[i];
     uint16_t id = gap;
     if (word.GetFlags() & QXTF_LEXICON_WORD) id = m_lexicon->GetCtxEntryID(CQxGrapheme(word.GetSpelling()));

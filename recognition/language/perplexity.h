@@ -53,7 +53,8 @@ class CQxPerplexityCalculator : public CQxObject {
   // Resets the perplexity and takes the three sources (not owned).
   void Init(const CQxLexiconInterface* lexicon, CQxLanguageModelInterface* language_model,
             const CQxTextFormattor* formattor);
-  // Fills *result; returns 1. A missing source raises CQxSeriousException code 0.
+  // Fills *result; returns 1. A missing source raises CQxSeriousException code 0. Returns 0 (result
+  // untouched) when the calling kernel thread is asked to stop (polled once per word).
   unsigned long CalculatePerplexity(CQxPerplexityResult& result, const CQxString& text);
   unsigned long CalculatePerplexity(CQxPerplexityResult& result, const CQxLexiconInterface* lexicon,
                                     CQxLanguageModelInterface* language_model, const CQxTextFormattor* formattor,
