@@ -13,15 +13,20 @@ CQxPerformanceAnalyserManager::CQxPerformanceAnalyserManager(CQxPersistentDataMa
                                                              CQxPerformanceAnalyserServerImpl* server)
     : m_store(store), m_server(server) {}
 
-CQxPerformanceAnalyserManager::~CQxPerformanceAnalyserManager() {
-  bool running;
+CQxPerformanceAnalyserManager::~CQxPerformanceAnalyserManager() { Shutdown(); }
+
+void CQxPerformanceAnalyserManager::Shutdown() {
+  CQxString owner;
   {
     CQxBlockExcluder hold(m_lock);
-    running = m_running;
+    owner = m_owner;
   }
-  if (running) AbortCalculation(m_owner);
+  AbortCalculation(owner);
+  CQxBlockExcluder hold(m_lock);
+  if (m_running) return;  // an abandoned worker gives everything back itself
   ReapWorker();
   ReleaseAll();
+  m_last_error = 0;
 }
 
 uint32_t CQxPerformanceAnalyserManager::TakeLastError() {

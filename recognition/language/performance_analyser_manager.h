@@ -36,7 +36,7 @@ class CQxLogLanguageModel;
 class CQxPerformanceAnalyserManager : public CQxObject {
  public:
   CQxPerformanceAnalyserManager(CQxPersistentDataManager* store, CQxPerformanceAnalyserServerImpl* server);
-  // Stops a running calculation and gives everything back.
+  // Shutdown.
   ~CQxPerformanceAnalyserManager() override;
   CQxPerformanceAnalyserManager(const CQxPerformanceAnalyserManager&) = delete;
   CQxPerformanceAnalyserManager& operator=(const CQxPerformanceAnalyserManager&) = delete;
@@ -63,6 +63,9 @@ class CQxPerformanceAnalyserManager : public CQxObject {
   unsigned long ReleaseLexicon();
   unsigned long ReleaseAll();
   uint32_t TakeLastError();
+  // Stops a running calculation of any client without a reply and gives everything back; the server
+  // is not called afterwards. Call it before the server goes.
+  void Shutdown();
 
  protected:
   // A kernel thread that runs procedure(this), started; null when none could be started. Tests
