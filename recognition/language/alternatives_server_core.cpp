@@ -132,10 +132,18 @@ unsigned long CQxAlternativesServerCore::GetAlternatives(CQxWordListList& out, C
   const unsigned long first = std::min(start, best.Length() - 1), last = std::min(end, best.Length()) - 1;
   const int32_t d = static_cast<int32_t>(best[first].GetStartTime());
   const int32_t e = static_cast<int32_t>(best[std::max(first, last)].GetEndTime());
-  const unsigned long work_count = count >= 15 ? count : 30;
-
-  CQxRecognitionResultBase graph, inside;
+  CQxRecognitionResultBase graph;
   QxWordGraphOf(result, &graph);
+  return GetGraphAlternatives(out, graph, d, e, count);
+}
+
+unsigned long CQxAlternativesServerCore::GetGraphAlternatives(CQxWordListList& out,
+                                                              const CQxRecognitionResultBase& graph, int32_t d,
+                                                              int32_t e, unsigned long count) const {
+  out.DeleteAllObjects();
+  if (m_calculator == nullptr) return 0;
+  const unsigned long work_count = count >= 15 ? count : 30;
+  CQxRecognitionResultBase inside;
   CopyWords(graph, [&](const CQxResultWord& w) {
     return static_cast<int32_t>(w.GetStartTime()) >= d && static_cast<int32_t>(w.GetEndTime()) <= e;
   }, &inside);

@@ -40,6 +40,9 @@ class CQxAlternativesServerCore : public CQxObject {
   // best first. Returns 0, QXALT_BAD_SPAN (start not below end) or QXALT_NO_WORD_LIST.
   virtual unsigned long GetAlternatives(CQxWordListList& out, CQxRecognitionResult& result, unsigned long start,
                                         unsigned long end, unsigned long count) const;
+  // The same for the stretch from d to e (ms, d below e) of a word graph.
+  unsigned long GetGraphAlternatives(CQxWordListList& out, const CQxRecognitionResultBase& graph, int32_t d, int32_t e,
+                                     unsigned long count) const;
   // The best rescored path of the whole result; empty for an empty result.
   virtual void GetBestRescoredPath(CQxResultWordPath& out, CQxRecognitionResult& result) const;
 

@@ -197,3 +197,23 @@ TEST_F(AlternativesCoreTest, BestRescoredPath) {
   EXPECT_EQ(Ids(out), (std::vector<uint16_t>{ids[0], ids[1], ids[0], ids[2]}));
   EXPECT_EQ(out.GetWeight(), calculator.SetWeight(result.GetBestWordPath()));
 }
+
+TEST_F(AlternativesCoreTest, AlternativesOfALatticeStretchAreDistinctWithinTheSpan) {
+  // the (house | mouse) the, with two competing first words outside the stretch.
+  CQxRecognitionResultBase graph;
+  for (uint32_t t : {0u, 100u, 200u, 300u}) graph.AddNode(t, 0);
+  const struct {
+    unsigned long from, to;
+    int word;
+    uint32_t score;
+  } kWords[] = {{0, 1, 0, 10}, {0, 1, 2, 12}, {1, 2, 1, 10}, {1, 2, 2, 10}, {2, 3, 0, 10}};
+  for (const auto& w : kWords) graph.AddWord(w.from, w.to, ids[w.word], nullptr)->SetScore(w.score);
+  CQxBigramCalculator calculator(lm);
+  CQxAlternativesServerCore core(&ctx.lexicon, &calculator);
+  CQxWordListList out(0, 1);
+  ASSERT_EQ(core.GetGraphAlternatives(out, graph, 100, 200, 5), 0u);
+  ASSERT_EQ(out.Length(), 2u) << "four paths, two distinct stretches";
+  EXPECT_EQ((*out.Get(0))[0].GetSpelling(), "house") << "the cheaper word first";
+  EXPECT_EQ((*out.Get(1))[0].GetSpelling(), "mouse");
+  out.DeleteAllObjects();
+}
