@@ -149,8 +149,8 @@ unsigned long CQxAlternativesServerManager::Open(uint32_t* handle, const CQxReco
   auto client = std::make_unique<ClientStruct>();
   client->owner = owner;
   if (!LoadClientResources(*client, dictation)) return 0;
+  while (m_next_handle == 0 || m_clients.count(m_next_handle) > 0) ++m_next_handle;
   const uint32_t opened = m_next_handle++;
-  if (m_next_handle == 0) m_next_handle = 1;
   m_clients[opened] = std::move(client);
   *handle = opened;
   return 1;

@@ -4,8 +4,8 @@
 // over them; with the handle a caller asks for alternatives of result stretches or for the best
 // rescored path of a result; closing gives everything back to the store.
 //
-// Handles are numbers from a table (never addresses), never 0, not reused while the manager lives,
-// and bound to the owner that opened them: another owner's calls with them fail with
+// Handles are numbers from a table (never addresses), never 0, counted up (an open one is never
+// given twice), and bound to the owner that opened them: another owner's calls with them fail with
 // QXALT_HANDLE_NOT_OPEN. The server passes each client's address as its owner; callers inside the
 // program pass their own name. CloseAll closes every owner's handles.
 //

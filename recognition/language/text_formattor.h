@@ -13,9 +13,6 @@
 
 class CQxLexiconInterface;
 
-inline constexpr uint32_t QXTF_LEXICON_WORD = 0x00100000;  // bit 20: the word is a lexicon entry
-inline constexpr uint32_t QXTF_NO_LEADING_BLANK = 0x40000000;  // bit 30: no blank before the word
-
 class CQxTextFormattor : public CQxObject {
  public:
   CQxTextFormattor(const CQxTextFormatData* data, const CQxLexiconInterface* lexicon)

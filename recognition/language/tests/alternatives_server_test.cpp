@@ -157,6 +157,36 @@ TEST_F(AlternativesServerTest, RequestReplyTable) {
   EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u) << "closing gave everything back; store error " << store->GetErrorRecord().GetErrorID();
 }
 
+// Records the count the protocol passes on.
+class CountingManager : public CQxAlternativesServerManager {
+ public:
+  using CQxAlternativesServerManager::CQxAlternativesServerManager;
+  unsigned long GetAlternatives(CQxWordListList& out, uint32_t handle, CQxRecognitionResult& result,
+                                unsigned long start, unsigned long end, unsigned long count,
+                                const CQxString& owner) override {
+    counts.push_back(count);
+    return CQxAlternativesServerManager::GetAlternatives(out, handle, result, start, end, count, owner);
+  }
+  std::vector<unsigned long> counts;
+};
+
+TEST_F(AlternativesServerTest, CountsAreLimitedToTen) {
+  CountingManager counting(store.get());
+  requests = std::make_unique<CQxAlternativesRequests>(&counting, [this](const CQxMessage& m) { replies.push_back(m); });
+  const uint32_t handle = Open();
+  for (unsigned long count : {25ul, 10ul, 9ul, 0ul}) {
+    CQxMessage m = Request(QXALTS_GET_ALTERNATIVES);
+    m.write(&handle, 4);
+    m << Result() << 1ul << 3ul << count;
+    CQxMessage reply = Send(m);
+    EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXALTR_ALTERNATIVES));
+    EXPECT_EQ(Code(reply), count == 0 ? 0u : 1u) << "alternatives for count " << count;
+  }
+  EXPECT_EQ(counting.counts, (std::vector<unsigned long>{10, 10, 9, 0}));
+  EXPECT_EQ(Close(handle).GetFunctionID(), static_cast<unsigned long>(QXALTR_CLOSED));
+  requests.reset();
+}
+
 TEST_F(AlternativesServerTest, MalformedAndUnknownRequests) {
   CQxMessage truncated = Request(QXALTS_OPEN);
   truncated << CQxString("Letter");
