@@ -30,6 +30,7 @@ void CQxPerformanceAnalyserManager::Shutdown() {
 }
 
 uint32_t CQxPerformanceAnalyserManager::TakeLastError() {
+  CQxBlockExcluder hold(m_lock);
   const uint32_t code = m_last_error;
   m_last_error = 0;
   return code;
@@ -103,6 +104,7 @@ unsigned long CQxPerformanceAnalyserManager::PrepareLanguageModels(const CQxCont
 }
 
 unsigned long CQxPerformanceAnalyserManager::ReleaseLexicon() {
+  CQxBlockExcluder hold(m_lock);
   if (m_formattor) {
     m_store->UnLoadTextFormatData(m_formattor_context);
     m_formattor.reset();
@@ -118,6 +120,7 @@ unsigned long CQxPerformanceAnalyserManager::ReleaseLexicon() {
 }
 
 unsigned long CQxPerformanceAnalyserManager::ReleaseAll() {
+  CQxBlockExcluder hold(m_lock);
   m_language_model.reset();
   unsigned long ok = 1;
   if (m_initial_model != nullptr) {

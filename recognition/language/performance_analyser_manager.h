@@ -9,8 +9,8 @@
 // resources back; a result that was not yet sent is dropped. A worker that cannot be started gives
 // its resources back at once (QXPA_NO_WORKER). The store and the server are not owned.
 //
-// Threads: requests and aborts come from the server's thread, results from the worker; one lock
-// orders them (the worker holds it while it releases and replies, so a request that arrives right
+// Threads: requests and aborts come from the server's thread, results from the worker; one
+// re-entrant lock orders them (the worker holds it while it releases and replies, so a request that arrives right
 // after a result waits for the worker to finish instead of being refused).
 #ifndef RECOGNITION_LANGUAGE_PERFORMANCE_ANALYSER_MANAGER_H
 #define RECOGNITION_LANGUAGE_PERFORMANCE_ANALYSER_MANAGER_H
