@@ -6,9 +6,14 @@
 #include "recognition/lexica/lexicon_interface.h"
 
 unsigned long CQxWordCompare::operator()(const CQxWord* a, const CQxWord* b) const {
-  if (a->GetSpelling() == b->GetSpelling()) return 1;
-  CQxString lower_a = a->GetSpelling(), lower_b = b->GetSpelling();
-  return lower_a.toLower() == lower_b.toLower() ? 1 : 0;
+  // Byte by byte, lower-cased as CQxString::toLower does, without copies (called for every cell).
+  const std::string& x = a->GetSpelling().str();
+  const std::string& y = b->GetSpelling().str();
+  if (x.size() != y.size()) return 0;
+  for (size_t i = 0; i < x.size(); ++i)
+    if (x[i] != y[i] && QxToLower1252(static_cast<unsigned char>(x[i])) != QxToLower1252(static_cast<unsigned char>(y[i])))
+      return 0;
+  return 1;
 }
 
 void CQxErrorMatrix::Init(unsigned long rows, unsigned long columns) {

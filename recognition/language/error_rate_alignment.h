@@ -1,9 +1,10 @@
 // Word error counting for the performance analyser and the accuracy benchmarks: the words of a
 // recognised text are aligned with those of a reference text by a longest-common-subsequence
-// alignment that commits to an anchor at each long run of matches (so long texts align in roughly
-// linear time), and the alignment's substitutions, deletions and insertions are counted. The counts
-// are this alignment's: after an anchor the rows above it are never revisited, so on texts with
-// long matching runs they can exceed a textbook minimum edit distance.
+// alignment that commits to an anchor at each long run of matches (rows above an anchor are never
+// visited again), and the alignment's substitutions, deletions and insertions are counted. The
+// counts are this alignment's: because it commits, they can exceed a textbook minimum edit
+// distance. The matrix keeps two bits per pair of words, so its size grows with the product of the
+// two lengths.
 //
 // The plain entry point for benchmarks is QxAlignWords (reference words, recognised words): it
 // compares words as written or after lower-casing both (code page 1252) and returns the counts and

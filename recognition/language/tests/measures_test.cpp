@@ -263,3 +263,13 @@ TEST_F(PerplexityTest, MissingSourceRaises) {
     EXPECT_EQ(e.GetFunctionName(), "CalculatePerplexity");
   }
 }
+
+TEST(ErrorRateAlignment, TextsBeyondTheMatrixLimitAreRefused) {
+  const std::vector<std::string> long_text(17000, "w");  // 17,001 x 17,001 cells > 2^28
+  const CQxErrorCounts refused = QxAlignWords(long_text, long_text);
+  EXPECT_EQ(refused.rate, -1.0);
+  EXPECT_EQ(refused.reference_words, 17000u);
+  EXPECT_EQ(refused.substitutions + refused.deletions + refused.insertions, 0u);
+  const std::vector<std::string> shorter(16000, "w");  // 16,001 x 16,001 cells < 2^28
+  EXPECT_EQ(QxAlignWords(shorter, std::vector<std::string>(16000, "w")).rate, 0.0);
+}
