@@ -37,7 +37,6 @@ class CQxBigramCalculator : public CQxAlternativesCalculator {
  public:
   // The interface is not owned; its look-ups change its cache, so one calculator serves one thread.
   explicit CQxBigramCalculator(CQxLanguageModelInterface& language_model) : m_language_model(&language_model) {}
-  CQxBigramCalculator(const CQxBigramCalculator& other) : CQxAlternativesCalculator(other), m_language_model(other.m_language_model) {}
   CQxString GetObjectType() const override { return "CQxBigramCalculator"; }
 
   unsigned long Calculate(CQxResultWordPathList& out, CQxRecognitionResultBase& result, unsigned long n) override;
