@@ -109,6 +109,11 @@ TEST(RecordStreamsTest, EveryRecordReadsBackWhatItWrote) {
     CheckRoundTrip(Selection("Sel"), Selection("Poison"));
   }
   {
+    SCOPED_TRACE("recognition dictation");
+    CQxRecognitionDictation dictation("Letter", Users().Get(0), Selection("Sel"));
+    CheckRoundTrip(dictation, CQxRecognitionDictation("Poison", CQxUser("P", 0), Selection("Poison")));
+  }
+  {
     SCOPED_TRACE("transcription data");
     CQxPhoneticTranscriptionData data, poison;
     data.SetLanguageName("English");
