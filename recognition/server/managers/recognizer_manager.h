@@ -52,6 +52,8 @@ class CQxRecognizerManager : public CQxObject {
   uint32_t IsIdle() const { return m_idle; }
   void SetFocusPending(uint32_t pending) { m_focus_pending = pending; }
   uint32_t IsPrepared() const { return m_prepared; }
+  // The sender of the last successful start (empty object id before any).
+  const CQxTelvanAddress& GetStarterAddress() const { return m_starter; }
 
   // Intervals below 200 ms are taken as 200.
   void SetUpdateTime(uint32_t ms) { m_update_interval = ms < kMinimalUpdateInterval ? kMinimalUpdateInterval : ms; }

@@ -1,0 +1,13 @@
+#include "recognition/server/recognizers/recognizer_managers.h"
+
+#include "recognition/server/recognizers/dictation_recognizer_manager.h"
+#include "recognition/server/recognizers/manager_seam.h"
+
+void QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
+                                 CQxPersistentDataManager* store, std::unique_ptr<CQxRecognizerCoreWrapper> core) {
+  CQxRecognizerEngine* engine = dictation_server->GetEngine();
+  auto binding = std::make_shared<CQxRecognizerBinding>(engine, dictation_server, command_server, store, std::move(core));
+  auto dictation = std::make_unique<CQxManagerSeam<CQxDictationRecognizerManager>>(binding);
+  dictation->GetManager().Bind(binding.get(), engine->GetStatistics());
+  engine->InstallManagers(std::move(dictation), nullptr);
+}
