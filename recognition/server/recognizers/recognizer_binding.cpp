@@ -16,7 +16,10 @@ CQxRecognizerBinding::CQxRecognizerBinding(CQxRecognizerEngine* engine, CQxDicta
     if (store) set->SetPersistentDataManager(store);
     set->SetServer(this);
   }
-  if (store) m_command_set.SetPersistentDataManager(store);
+  if (store) {
+    m_command_set.SetPersistentDataManager(store);
+    m_transcription = std::make_unique<CQxPhoneticTranscriptionServerManager>(store);
+  }
 }
 
 CQxString CQxRecognizerBinding::GetLogFolder() const {

@@ -1,13 +1,15 @@
 // CQxRecognizerBinding: what the dictation and command managers share inside the recognition server
 // program: the recognizer core (one for both), the four resource sets, and the engine's side of the
 // manager base (recognizer thread, core-installed flag, log folder) with the dictation server's
-// progress notices. The engine, the servers and the store are lent; the core and the sets are owned.
+// progress notices, and the phonetic transcription service for grammar words. The engine, the
+// servers and the store are lent; the core, the sets and the transcription service are owned.
 // The two managers hold the binding together, so it outlives both.
 #ifndef RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H
 #define RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H
 
 #include <memory>
 
+#include "recognition/language/phonetic_transcription_server_manager.h"
 #include "recognition/server/core/recognizer_core_wrapper.h"
 #include "recognition/server/engine/recognizer_engine.h"
 #include "recognition/server/managers/command_resource_set.h"
@@ -45,6 +47,8 @@ class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxReco
   CQxWordListResourceSet& GetWordListSet() { return m_word_list_set; }
   CQxPhonemeResourceSet& GetPhonemeSet() { return m_phoneme_set; }
   CQxCommandResourceSet& GetCommandSet() { return m_command_set; }
+  // The in-process phonetic transcription service over the store; null without a store.
+  CQxPhoneticTranscriptionServerManager* GetTranscriptionManager() const { return m_transcription.get(); }
 
  private:
   CQxRecognizerEngine* m_engine;
@@ -56,6 +60,7 @@ class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxReco
   CQxWordListResourceSet m_word_list_set;
   CQxPhonemeResourceSet m_phoneme_set;
   CQxCommandResourceSet m_command_set;
+  std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription;
 };
 
 #endif  // RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H

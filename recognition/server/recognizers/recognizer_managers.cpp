@@ -1,5 +1,6 @@
 #include "recognition/server/recognizers/recognizer_managers.h"
 
+#include "recognition/server/recognizers/command_recognizer_manager.h"
 #include "recognition/server/recognizers/dictation_recognizer_manager.h"
 #include "recognition/server/recognizers/manager_seam.h"
 
@@ -9,5 +10,8 @@ void QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxComma
   auto binding = std::make_shared<CQxRecognizerBinding>(engine, dictation_server, command_server, store, std::move(core));
   auto dictation = std::make_unique<CQxManagerSeam<CQxDictationRecognizerManager>>(binding);
   dictation->GetManager().Bind(binding.get(), engine->GetStatistics());
-  engine->InstallManagers(std::move(dictation), nullptr);
+  auto command = std::make_unique<CQxManagerSeam<CQxCommandRecognizerManager>>(binding);
+  command->GetManager().Bind(binding.get(), engine->GetStatistics());
+  command->GetManager().SetTranscriptionManager(binding->GetTranscriptionManager());
+  engine->InstallManagers(std::move(dictation), std::move(command));
 }
