@@ -128,7 +128,7 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
   }
   CQxGrammarHandler* handler = m_set->GetGrammarHandler();
   CQxString name;
-  message >> name;
+  if (id != QXRCG_GRAMMAR_NAMES) message >> name;
   switch (id) {
     case QXRCG_ADD_GRAMMAR: {
       if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);

@@ -387,7 +387,7 @@ uint32_t CQxDictationRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& m
       } catch (const CQxException&) {
         return 1;  // a block that does not read is dropped
       }
-      UpdateAfter(ProcessAudio(data));
+    UpdateAfter(ProcessAudio(data));
       break;
     }
     case 2:

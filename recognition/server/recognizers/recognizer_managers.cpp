@@ -4,8 +4,9 @@
 #include "recognition/server/recognizers/dictation_recognizer_manager.h"
 #include "recognition/server/recognizers/manager_seam.h"
 
-void QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
-                                 CQxPersistentDataManager* store, std::unique_ptr<CQxRecognizerCoreWrapper> core) {
+CQxRecognizerBinding* QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
+                                                  CQxPersistentDataManager* store,
+                                                  std::unique_ptr<CQxRecognizerCoreWrapper> core) {
   CQxRecognizerEngine* engine = dictation_server->GetEngine();
   auto binding = std::make_shared<CQxRecognizerBinding>(engine, dictation_server, command_server, store, std::move(core));
   auto dictation = std::make_unique<CQxManagerSeam<CQxDictationRecognizerManager>>(binding);
@@ -14,4 +15,5 @@ void QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxComma
   command->GetManager().Bind(binding.get(), engine->GetStatistics());
   command->GetManager().SetTranscriptionManager(binding->GetTranscriptionManager());
   engine->InstallManagers(std::move(dictation), std::move(command));
+  return binding.get();
 }

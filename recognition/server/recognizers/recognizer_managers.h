@@ -8,7 +8,8 @@
 #include "recognition/server/recognizers/recognizer_binding.h"
 
 // The managers share a binding over store (lent) and core (taken over); statistics as the engine's.
-void QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
+// The binding, which lives as long as the engine's managers.
+CQxRecognizerBinding* QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
                                  CQxPersistentDataManager* store, std::unique_ptr<CQxRecognizerCoreWrapper> core);
 
 #endif  // RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_MANAGERS_H
