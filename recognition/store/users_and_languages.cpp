@@ -163,8 +163,8 @@ CQxFileName CQxPersistentDataManager::GetLogFolder() {
 
 unsigned long CQxPersistentDataManager::GetUserSoundFileFolder(const CQxString& user_name, CQxFileName& out) {
   CQxPersistentManagerLock lock(m_lock);
-  CQxFileName sound, folder;
-  if (!QxAppendSafeFolder(m_log_root, "SOUND", &sound) || !QxAppendSafeFolder(sound, user_name, &folder)) {
+  CQxFileName folder;
+  if (!QxUserSoundFileFolder(m_log_root, user_name, &folder)) {
     m_error.SetErrorID(QXSC_NAME_REFUSED);
     return 0;
   }

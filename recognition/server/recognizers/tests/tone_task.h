@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/server/core/core_entry_points.h"
 #include "recognition/server/features/feature_processor.h"
 #include "recognition/server/features/feature_vector.h"
 #include "recognition/server/features/tests/test_audio.h"
