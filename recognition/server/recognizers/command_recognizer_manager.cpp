@@ -220,6 +220,17 @@ uint32_t CQxCommandRecognizerManager::PrepareCommandRecognition(const CQxRecogni
   if (m_transcription) m_transcription->SetLanguageName(language);
   *code = m_set->Load(m_dictation.GetName(), m_dictation.GetUser().GetName(), selection);
   if (*code != QXRCG_OK) return 0;
+  // Whatever fails from here on, a code or an exception, must not leave this user's data loaded
+  // for the next preparation.
+  struct UnloadUnlessKept {
+    CQxCommandRecognizerManager* manager;
+    bool keep = false;
+    ~UnloadUnlessKept() {
+      if (keep) return;
+      manager->m_set->Unload();
+      manager->m_tree.Clear();
+    }
+  } loaded{this};
   SendProgress(20);
   InstallParameters(language, *m_set->GetParameters());
   SendProgress(30);
@@ -227,21 +238,18 @@ uint32_t CQxCommandRecognizerManager::PrepareCommandRecognition(const CQxRecogni
   m_tree.Clear();
   CQxPhoneticTreeBuilder builder(*m_set->GetSymbolInventory(), *m_set->GetGrammarLexiconInterface(),
                                  *m_set->GetGrammarHandler());
-  const CQxAcousticalReferences* references = nullptr;
   if (!builder.Build(m_tree)) {
     *code = QXRCG_TREE;
-  } else {
-    SendProgress(80);
-    references = m_set->GetReferences();
-    if (references == nullptr) *code = QXRCG_REFERENCES;
+    return 0;
   }
-  if (*code != QXRCG_OK) {
-    // Nothing of this user may stay loaded for the next preparation.
-    m_set->Unload();
-    m_tree.Clear();
+  SendProgress(80);
+  const CQxAcousticalReferences* references = m_set->GetReferences();
+  if (references == nullptr) {
+    *code = QXRCG_REFERENCES;
     return 0;
   }
   InitCore(references);
+  loaded.keep = true;
   m_set->ReleaseReferences();
   m_tree_loaded = 1;
   m_prepared = 1;

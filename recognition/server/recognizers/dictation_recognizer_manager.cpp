@@ -238,6 +238,20 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
     m_tree_loaded = 0;
     return 0;
   }
+  // Whatever fails from here on, a code or an exception, must not leave this user's data loaded
+  // for the next preparation.
+  struct UnloadUnlessKept {
+    CQxDictationRecognizerManager* manager;
+    CQxRecognitionResourceSet* set;
+    bool keep = false;
+    ~UnloadUnlessKept() {
+      if (keep) return;
+      set->Unload();
+      manager->m_formatter.reset();
+      manager->m_tree.Clear();
+      manager->m_tree_loaded = 0;
+    }
+  } loaded{this, set};
   m_formatter = std::make_unique<CQxResultFormattor>(set->GetTextFormatData());
   m_formatter->AssumeStartOfSentence(m_mode != kWordList);
   InstallParameters(language, *set->GetParameters());
@@ -245,11 +259,6 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
   m_tree_mode = m_mode;
   const CQxAcousticalReferences* references = set->GetReferences();
   if (references == nullptr) {
-    // Nothing of this user may stay loaded for the next preparation.
-    set->Unload();
-    m_formatter.reset();
-    m_tree.Clear();
-    m_tree_loaded = 0;
     *code = QXRCG_REFERENCES;
     return 0;
   }
@@ -258,6 +267,7 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
     m_core->SetPhonemRecognitionMode();
   else
     m_core->ResetPhonemRecognitionMode();
+  loaded.keep = true;
   set->ReleaseReferences();
   m_loaded_set = set;
   m_prepared_request_mode = request_mode;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "containers/chunk_value_list.h"
+#include "recognition/server/managers/tests/fake_resource_store.h"
 #include "recognition/server/recognizers/command_recognizer_manager.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
@@ -218,6 +219,28 @@ TEST_F(RecognizerManagersTest, PreparationNoticesAndTheRepeatRule) {
   Ask(*m_command, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); });
   ASSERT_TRUE(m_command->WaitFor(QXRCG_PREPARED));
   EXPECT_EQ(m_command->Values(QXRCG_PROGRESS), kCommandProgress);
+}
+
+// A preparation that fails after its set was loaded leaves nothing of the user loaded.
+TEST_F(RecognizerManagersTest, FailedPreparationLeavesNothingLoaded) {
+  for (int occurrence : {1, 2}) {
+    SCOPED_TRACE(occurrence);
+    FakeResourceStore store;
+    store.FailAt("FreezeAcousticalReferences", occurrence);
+    m_binding->GetDictationSet().SetStore(&store);
+    m_dictation->TakeIds();
+    PrepareDictation();
+    auto reply = m_dictation->WaitFor(QxRecognizerErrorReplyID(QXRCG_PREPARE));
+    ASSERT_TRUE(reply);
+    unsigned long code = 0;
+    *reply >> code;
+    EXPECT_NE(code, 0ul);
+    EXPECT_EQ(m_binding->GetDictationSet().IsLoaded(), 0u);
+    std::string held;
+    for (const std::string& h : store.Held()) held += h + " ";
+    EXPECT_EQ(held, "");
+    m_binding->GetDictationSet().SetStore(nullptr);
+  }
 }
 
 TEST_F(RecognizerManagersTest, SoundFileIsRecognisedInStepsAndEndsWithItsNotices) {
