@@ -11,10 +11,6 @@ bool IsPlaceholder(const CQxPhonemeSequenceList& variants) {
   return variants.Length() == 0 || variants[0L]->Length() == 0 || (*variants[0L])[0L] == kQxPlaceholderPhoneme;
 }
 
-bool SameClient(const CQxTelvanAddress& a, const CQxTelvanAddress& b) {
-  return a.GetApplicationID() == b.GetApplicationID() && a.GetNetAddress() == b.GetNetAddress();
-}
-
 }  // namespace
 
 CQxCommandRecognizerManager::CQxCommandRecognizerManager() : m_utterance(std::make_unique<CQxRecognitionResult>()) {}
@@ -40,12 +36,6 @@ void CQxCommandRecognizerManager::SendProgress(uint32_t percent) {
   m_command_server->SendNotice(QXRCG_PROGRESS, percent);
 }
 
-bool CQxCommandRecognizerManager::MayChange(const CQxMessage& message) const {
-  if (!m_has_preparer) return true;
-  return SameClient(message.Sender(), m_preparer) ||
-         (m_starter.GetObjectID().Length() != 0 && SameClient(message.Sender(), m_starter));
-}
-
 // ---- requests ----
 
 void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
@@ -53,13 +43,11 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
   if (id >= QXRCG_ADD_GRAMMAR && id <= QXRCG_IS_GRAMMAR_ACTIVE) return OnGrammarRequest(message);
   switch (id) {
     case QXRCG_PREPARE: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       CQxRecognitionDictation dictation;
       message >> dictation;
       uint32_t code = 0;
       if (!PrepareCommandRecognition(dictation, &code)) return m_command_server->SendCommandError(id, code);
-      m_preparer = message.Sender();
-      m_has_preparer = true;
+      SetPreparer(message.Sender());
       CQxMessage notice(kNoticeCapacity);
       notice.SetFunctionID(QXRCG_PREPARED);
       notice << m_dictation;
@@ -70,7 +58,7 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
       unsigned long full = 0;
       message >> full;
       Release(full);
-      m_has_preparer = false;
+      ClearPreparer();
       return m_command_server->SendNotice(QXRCG_RELEASED);
     }
     case QXRCG_START:
@@ -131,7 +119,6 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
   if (id != QXRCG_GRAMMAR_NAMES) message >> name;
   switch (id) {
     case QXRCG_ADD_GRAMMAR: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       CQxTokenList tokens;
       message >> tokens;
       uint32_t code = 0;
@@ -151,14 +138,12 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
       return SendNotice(notice);
     }
     case QXRCG_REMOVE_GRAMMAR: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       CQxGrammarIDList ids;
       if (!handler->RemoveGrammar(name, &ids)) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_GRAMMAR);
       if (!RemoveGrammarWords(ids)) return m_command_server->SendCommandError(id, QXRCG_ERR_TREE_REMOVE);
       return m_command_server->SendNotice(QXRCG_GRAMMAR_REMOVED);
     }
     case QXRCG_ACTIVATE_GRAMMAR: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       unsigned long flag = 0;
       message >> flag;
       uint32_t active = 0;

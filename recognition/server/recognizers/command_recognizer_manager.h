@@ -68,7 +68,6 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   uint32_t GetTranscriptions(const CQxUserLexicon& lexicon, const CQxString& spelling,
                              CQxPhonemeSequenceList* variants, uint32_t* code);
   void OnGrammarRequest(CQxMessage& message);
-  bool MayChange(const CQxMessage& message) const;
 
   CQxRecognizerBinding* m_binding = nullptr;
   CQxCommandRcgImpl* m_command_server = nullptr;
@@ -76,8 +75,6 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   CQxGrammarResourceSet* m_set = nullptr;
   CQxPhoneticTranscriptionServerManager* m_transcription = nullptr;
   CQxRecognitionDictation m_dictation;
-  CQxTelvanAddress m_preparer;
-  bool m_has_preparer = false;
   std::unique_ptr<CQxRecognitionResult> m_utterance;
 };
 

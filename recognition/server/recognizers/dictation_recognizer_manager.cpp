@@ -55,22 +55,11 @@ void CQxDictationRecognizerManager::Reply(unsigned long notice_id, const CQxMess
   }
 }
 
-bool CQxDictationRecognizerManager::SameClient(const CQxTelvanAddress& a, const CQxTelvanAddress& b) {
-  return a.GetApplicationID() == b.GetApplicationID() && a.GetNetAddress() == b.GetNetAddress();
-}
-
-bool CQxDictationRecognizerManager::MayChange(const CQxMessage& message) const {
-  if (!m_has_preparer) return true;
-  return SameClient(message.Sender(), m_preparer) ||
-         (m_starter.GetObjectID().Length() != 0 && SameClient(message.Sender(), m_starter));
-}
-
 void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   try {
     switch (id) {
       case QXRCG_PREPARE: {
-        if (!MayChange(message)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
         CQxRecognitionDictation dictation;
         unsigned long mode = 0;
         message >> dictation >> mode;
@@ -80,8 +69,7 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         m_mode = mode;
         uint32_t code = 0;
         if (!PrepareDictation(dictation, &code, words)) return m_dictation_server->SendRecognizerError(id, code);
-        m_preparer = message.Sender();
-        m_has_preparer = true;
+        SetPreparer(message.Sender());
         CQxMessage notice(4000);
         notice.SetFunctionID(QXRCG_PREPARED);
         notice << m_dictation;
@@ -92,7 +80,7 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         unsigned long full = 0;
         message >> full;
         Release(full);
-        m_has_preparer = false;
+        ClearPreparer();
         return Reply(QXRCG_RELEASED);
       }
       case QXRCG_START:

@@ -90,10 +90,6 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   // Notice 0, the start notices, error replies.
   void Reply(unsigned long notice_id, const CQxMessage* body_source = nullptr);
   void OnStartRequest(CQxMessage& message);
-  // The sender may change what the idle recognizer holds: no client prepared it yet, or it is the
-  // client that prepared it or started its last recognition.
-  bool MayChange(const CQxMessage& message) const;
-  static bool SameClient(const CQxTelvanAddress& a, const CQxTelvanAddress& b);
 
   CQxRecognizerBinding* m_binding = nullptr;
   CQxDictationRcgImpl* m_dictation_server = nullptr;
@@ -107,8 +103,6 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   std::string m_prepared_words;
   uint32_t m_tree_mode = kDictation;
   CQxRecognitionDictation m_dictation;
-  CQxTelvanAddress m_preparer;
-  bool m_has_preparer = false;
   std::unique_ptr<CQxResultFormattor> m_formatter;
   std::unique_ptr<CQxTheSoundFile> m_sound_file;
   std::unique_ptr<CQxTheFeatureCalculator> m_calculator;

@@ -122,9 +122,10 @@ class RecognizerManagersTest : public ::testing::Test {
   }
 
   template <class Server, class Fill>
-  static void Ask(Server& server, unsigned long id, Fill fill) {
+  static void Ask(Server& server, unsigned long id, Fill fill, const char* client = "") {
     CQxMessage request(4000);
     request.SetFunctionID(id);
+    request.SetSender(CQxTelvanAddress(client, "", ""));
     fill(request);
     request.Reset();
     CQxTelvanAddress sender;
@@ -241,6 +242,33 @@ TEST_F(RecognizerManagersTest, FailedPreparationLeavesNothingLoaded) {
     EXPECT_EQ(held, "");
     m_binding->GetDictationSet().SetStore(nullptr);
   }
+}
+
+// The idle recognizer is released or its audio connected only by the client that prepared it.
+TEST_F(RecognizerManagersTest, OnlyThePreparingClientReleasesOrConnects) {
+  Ask(*m_dictation, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation() << 0ul; }, "OWNER");
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  const struct {
+    const char* client;
+    unsigned long request, reply, code;
+  } kCases[] = {
+      {"OTHER", QXRCG_RELEASE, QxRecognizerErrorReplyID(QXRCG_RELEASE), QXRCG_ERR_NOT_ALLOWED},
+      {"OTHER", QXRCG_CONNECT_AUDIO, QxRecognizerErrorReplyID(QXRCG_CONNECT_AUDIO), QXRCG_ERR_NOT_ALLOWED},
+      {"OWNER", QXRCG_RELEASE, QXRCG_RELEASED, 0},
+      {"OTHER", QXRCG_RELEASE, QXRCG_RELEASED, 0},  // nobody holds it after a release
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.client) + " " + std::to_string(c.request));
+    m_dictation->TakeIds();
+    Ask(*m_dictation, c.request, [](CQxMessage& m) { m << 1ul << 0ul; }, c.client);
+    auto reply = m_dictation->WaitFor(c.reply);
+    ASSERT_TRUE(reply);
+    if (c.code == 0) continue;
+    unsigned long code = 0;
+    *reply >> code;
+    EXPECT_EQ(code, c.code);
+  }
+  EXPECT_FALSE(m_binding->GetDictationSet().IsLoaded());
 }
 
 TEST_F(RecognizerManagersTest, SoundFileIsRecognisedInStepsAndEndsWithItsNotices) {
