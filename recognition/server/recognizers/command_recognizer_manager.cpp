@@ -1,5 +1,7 @@
 #include "recognition/server/recognizers/command_recognizer_manager.h"
 
+#include <cstdio>
+
 #include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/core/result_graphemizer.h"
 
@@ -376,6 +378,13 @@ uint32_t CQxCommandRecognizerManager::RemoveGrammarWords(const CQxGrammarIDList&
 
 // ---- running ----
 
+void CQxCommandRecognizerManager::LogLine(const char* what) const {
+  if (!m_logs.IsLoggingResult()) return;
+  char line[64];
+  std::snprintf(line, sizeof(line), "%s %.5lu", what, static_cast<unsigned long>(m_audio_time));
+  m_logs.WriteResultLogLine(line);
+}
+
 uint32_t CQxCommandRecognizerManager::StartCommandRecognition() {
   if (!m_server || !m_engine || !m_core || !m_set || !m_prepared) return 0;
   const CQxAcousticalReferences* references = m_set->GetReferences();
@@ -386,7 +395,7 @@ uint32_t CQxCommandRecognizerManager::StartCommandRecognition() {
   m_core->StartDict();
   m_audio_time = 0;
   m_elapsed = 0;
-  if (m_logs.IsLoggingResult()) m_logs.WriteResultLogLine(CQxString("after StartRcg " + std::to_string(m_audio_time)));
+  LogLine("after StartRcg");
   StartStopRcgThread(1);
   return 1;
 }
@@ -424,7 +433,7 @@ uint32_t CQxCommandRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& mes
     case 2:
       FlushFeatures();
       SendFinalResult(1, 1);
-      if (m_logs.IsLoggingResult()) m_logs.WriteResultLogLine(CQxString("after flush " + std::to_string(m_audio_time)));
+      LogLine("after flush");
       m_restore_priority = 1;
       ResetThreadPriority();
       break;
@@ -436,8 +445,7 @@ uint32_t CQxCommandRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& mes
         return 1;
       }
       m_audio_time = stamp.GetTime();
-      if (m_logs.IsLoggingResult())
-        m_logs.WriteResultLogLine(CQxString("after timestamp " + std::to_string(m_audio_time)));
+      LogLine("after timestamp");
       break;
     }
     case 4:

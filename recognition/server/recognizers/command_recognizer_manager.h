@@ -63,6 +63,8 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   void SendProgress(uint32_t percent);
   void SendNotice(CQxMessage& notice) { m_command_server->SendNoticeMessage(notice); }
   void InitCore(const CQxAcousticalReferences* references);
+  // "<what> ttttt" (the audio time, at least five digits) in the result log, when it is on.
+  void LogLine(const char* what) const;
   // The words' transcriptions for the command lexicon: its own when usable, else the service's.
   // 0 with *code set when there is none.
   uint32_t GetTranscriptions(const CQxUserLexicon& lexicon, const CQxString& spelling,

@@ -7,12 +7,15 @@
 
 #include <condition_variable>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "containers/chunk_value_list.h"
+#include "recognition/server/managers/resource_set_settings.h"
 #include "recognition/server/managers/tests/fake_resource_store.h"
 #include "recognition/server/recognizers/command_recognizer_manager.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
@@ -216,6 +219,9 @@ TEST_F(RecognizerManagersTest, PreparationNoticesAndTheRepeatRule) {
     EXPECT_EQ(m_dictation->Values(QXRCG_PROGRESS), c.progress);
     m_dictation->TakeIds();
   }
+  // The change of mode gave back the set of the mode it left.
+  EXPECT_FALSE(m_binding->GetDictationSet().IsLoaded());
+  EXPECT_TRUE(m_binding->GetWordListSet().IsLoaded());
 
   Ask(*m_command, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); });
   ASSERT_TRUE(m_command->WaitFor(QXRCG_PREPARED));
@@ -441,6 +447,9 @@ TEST_F(RecognizerManagersTest, GrammarRequestsAnswerWithTheirCodes) {
 }
 
 TEST_F(RecognizerManagersTest, SpokenCommandIsReportedWithItsGrammarAndAnnotation) {
+  CQxRegistryKey root(kQxDefaultRegistryRoot, 0), settings;
+  ASSERT_TRUE(root.OpenSubKey(kQxRecognitionServerKey, settings, 1));
+  settings.SetValue(kQxLogResultValue, 1ul);
   Ask(*m_command, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); });
   ASSERT_TRUE(m_command->WaitFor(QXRCG_PREPARED));
   CQxTokenList tokens;
@@ -461,6 +470,12 @@ TEST_F(RecognizerManagersTest, SpokenCommandIsReportedWithItsGrammarAndAnnotatio
   EXPECT_EQ(annotations[0].Integer(), 1);
   Ask(*m_command, QXRCG_STOP);
   EXPECT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+  // The result log in the store's log folder: the start, the recognised words, the end of stream.
+  std::ifstream in(m_scratch.Path("LOG\\result.log").str(), std::ios::binary);
+  const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(log.find("after StartRcg 00000"), std::string::npos) << log;
+  EXPECT_NE(log.find(": high"), std::string::npos) << log;
+  EXPECT_NE(log.find("after flush 01"), std::string::npos) << log;  // 2 s less the look-ahead
 }
 
 }  // namespace
