@@ -341,22 +341,29 @@ TEST_F(RecognizerManagersTest, SoundFilesOutsideTheUsersFolderAreRefused) {
   }
 }
 
-TEST_F(RecognizerManagersTest, LiveAudioGivesIntermediateAndFinalResults) {
-  PrepareDictation();
-  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
-  Ask(*m_dictation, QXRCG_UPDATE_INTERVAL, [](CQxMessage& m) { m << 200ul; });
-  Ask(*m_dictation, QXRCG_START);
-  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
-  SendSound();
-  // The final result of the utterance comes with the end of stream; "Low" before it.
-  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
-  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
-  Ask(*m_dictation, QXRCG_STOP);
-  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
-  EXPECT_EQ(ResultText(), "Low high");
-  EXPECT_GE(m_dictation->All(QXRCG_RESULT).size(), 2u) << "an intermediate and a final result";
-  EXPECT_FALSE(m_dictation->All(QXRCG_PREVIEW).empty());
-  EXPECT_FALSE(m_dictation->All(QXRCG_BUSY).empty());
+TEST_F(RecognizerManagersTest, LiveAudioGivesResultsAndPreviewsWhenOn) {
+  for (unsigned long previews : {1ul, 0ul}) {
+    SCOPED_TRACE(previews);
+    PrepareDictation();
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+    Ask(*m_dictation, QXRCG_UPDATE_INTERVAL, [](CQxMessage& m) { m << 200ul; });
+    Ask(*m_dictation, QXRCG_PREVIEWS, [&](CQxMessage& m) { m << previews; });
+    Ask(*m_dictation, QXRCG_START);
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+    m_dictation->TakeIds();
+    SendSound();
+    // The core settles the words at the end of stream: the result taken there gives "Low", and
+    // the end of the utterance the word the formatter held back.
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+    Ask(*m_dictation, QXRCG_STOP);
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+    EXPECT_EQ(ResultText(), "Low high");
+    EXPECT_EQ(m_dictation->All(QXRCG_RESULT).size(), 2u);
+    EXPECT_EQ(m_dictation->All(QXRCG_PREVIEW).empty(), previews == 0);
+    EXPECT_FALSE(m_dictation->All(QXRCG_BUSY).empty());
+    m_dictation->TakeIds();
+  }
 }
 
 // Grammar requests: codes, messages and notices.
