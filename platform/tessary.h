@@ -31,5 +31,6 @@
 #include "platform/tessary/token_list.h"
 #include "platform/tessary/annotation_list.h"
 #include "platform/tessary/recognizer_statistics.h"
+#include "platform/tessary/recognition_dictation.h"
 
 #endif  // PLATFORM_TESSARY_H

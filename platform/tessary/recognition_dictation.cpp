@@ -4,11 +4,14 @@
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& out, const CQxRecognitionDictation& dictation) {
-  return out << dictation.m_name << dictation.m_user << dictation.m_selection;
+  return out << dictation.GetName() << dictation.GetUser() << dictation.GetContextSelection();
 }
 
 std::istream& operator>>(std::istream& in, CQxRecognitionDictation& dictation) {
-  CQxRecognitionDictation read;
-  if (in >> read.m_name >> read.m_user >> read.m_selection) dictation = read;
+  CQxString name;
+  CQxUser user;
+  CQxContextSelection selection;
+  if (!(in >> name) || !(in >> user) || !(in >> selection)) return in;
+  dictation = CQxRecognitionDictation(name, user, selection);
   return in;
 }

@@ -1,42 +1,36 @@
-// CQxRecognitionDictation: a dictation as the recognition services know it: its name, the user who
-// dictates and the context selection the user dictates with. Services open resources for it (the
-// dictation's own short-term lexicon and language model are kept under its name).
-//
-// Stream form: the name (CQxString), the user (CQxUser), the context selection. A failed read leaves
-// the dictation unchanged with failbit set.
+// CQxRecognitionDictation: what a client prepares recognition for: the dictation's name (the
+// named-object name), the user and the context selection the user dictates with. Stream form: the
+// name (CQxString), the user, then the selection.
 #ifndef PLATFORM_TESSARY_RECOGNITION_DICTATION_H
 #define PLATFORM_TESSARY_RECOGNITION_DICTATION_H
-
-#include <iosfwd>
 
 #include "platform/tessary/context_selection.h"
 #include "platform/tessary/user.h"
 
-class CQxRecognitionDictation : public CQxObject {
+class CQxRecognitionDictation : public CQxNamedObject {
  public:
   CQxRecognitionDictation() = default;
   CQxRecognitionDictation(const CQxString& name, const CQxUser& user, const CQxContextSelection& selection)
-      : m_name(name), m_user(user), m_selection(selection) {}
+      : CQxNamedObject(name), m_user(user), m_selection(selection) {}
   CQxString GetObjectType() const override { return "CQxRecognitionDictation"; }
 
-  const CQxString& GetName() const { return m_name; }
   const CQxUser& GetUser() const { return m_user; }
-  const CQxContextSelection& GetContextSelection() const { return m_selection; }
-  void SetName(const CQxString& name) { m_name = name; }
   void SetUser(const CQxUser& user) { m_user = user; }
+  const CQxContextSelection& GetContextSelection() const { return m_selection; }
   void SetContextSelection(const CQxContextSelection& selection) { m_selection = selection; }
 
   bool operator==(const CQxRecognitionDictation& o) const {
-    return m_name == o.m_name && m_user == o.m_user && m_selection == o.m_selection;
+    return GetName() == o.GetName() && m_user == o.m_user && m_selection == o.m_selection;
   }
-
-  friend std::ostream& operator<<(std::ostream& out, const CQxRecognitionDictation& dictation);
-  friend std::istream& operator>>(std::istream& in, CQxRecognitionDictation& dictation);
+  bool operator!=(const CQxRecognitionDictation& o) const { return !(*this == o); }
 
  private:
-  CQxString m_name;
   CQxUser m_user;
   CQxContextSelection m_selection;
 };
+
+std::ostream& operator<<(std::ostream& out, const CQxRecognitionDictation& dictation);
+// On a short or bad stream failbit is set and the dictation is unchanged.
+std::istream& operator>>(std::istream& in, CQxRecognitionDictation& dictation);
 
 #endif  // PLATFORM_TESSARY_RECOGNITION_DICTATION_H

@@ -110,8 +110,10 @@ TEST(RecordStreamsTest, EveryRecordReadsBackWhatItWrote) {
   }
   {
     SCOPED_TRACE("recognition dictation");
-    CQxRecognitionDictation dictation("Letter", Users().Get(0), Selection("Sel"));
-    CheckRoundTrip(dictation, CQxRecognitionDictation("Poison", CQxUser("P", 0), Selection("Poison")));
+    CQxUser anna("Anna", 1);
+    anna.GetContextSelectionList().Add(Selection("Default"));
+    CheckRoundTrip(CQxRecognitionDictation("Letter", anna, Selection("Default")),
+                   CQxRecognitionDictation("Poison", CQxUser("P", 0), Selection("Poison")));
   }
   {
     SCOPED_TRACE("transcription data");
