@@ -17,23 +17,18 @@
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
-#include "testing/installed_programs.h"
-#include "testing/reply_client.h"
+#include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
-class DictateTest : public ::testing::Test {
+class DictateTest : public QxStoreInstallationTest {
  protected:
+  DictateTest() : QxStoreInstallationTest("dictate", {"Mediast.exe", "Auralith.exe", "qxdictate.exe"}) {}
   void SetUp() override {
-    m_install.emplace("dictate", std::vector<std::string>{"Mediast.exe", "Auralith.exe", "qxdictate.exe"});
-    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
-    m_data = m_install->Folder() + CQxString("data\\");
-    ASSERT_TRUE(CQxFileSystemDirectory(m_data).CreateOnDisk());
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
-    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
-    store.SetValue(kQxDataRootValue, m_data);
+    QxStoreInstallationTest::SetUp();
+    m_data = DataFolder();
     {
       CQxPersistentDataManager manager{CQxFileName(m_data), CQxFileName(m_data)};
       ASSERT_TRUE(QxToneTask::Store(manager));
@@ -42,11 +37,6 @@ class DictateTest : public ::testing::Test {
     for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
       ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
     ASSERT_NE(m_install->StartBroker(), nullptr);
-  }
-  void TearDown() override {
-    m_client.reset();
-    m_install->EndPrograms(kWaitMs, false);
-    m_install.reset();
   }
 
   // Runs an installed program with its standard output in a file; its exit code and the output.
@@ -97,9 +87,7 @@ class DictateTest : public ::testing::Test {
     return reply;
   }
 
-  std::optional<QxInstalledPrograms> m_install;
   CQxString m_data;
-  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(DictateTest, SoundFileIsDictatedAndSpokenCommandRecognised) {
