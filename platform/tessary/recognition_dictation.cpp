@@ -4,13 +4,14 @@
 #include <ostream>
 
 std::ostream& operator<<(std::ostream& out, const CQxRecognitionDictation& dictation) {
-  return out << dictation.GetName() << dictation.GetUserName() << dictation.GetContextSelection();
+  return out << dictation.GetName() << dictation.GetUser() << dictation.GetContextSelection();
 }
 
 std::istream& operator>>(std::istream& in, CQxRecognitionDictation& dictation) {
-  CQxString name, user;
+  CQxString name;
+  CQxUser user;
   CQxContextSelection selection;
-  in >> name >> user >> selection;
-  if (in) dictation = CQxRecognitionDictation(name, user, selection);
+  if (!(in >> name) || !(in >> user) || !(in >> selection)) return in;
+  dictation = CQxRecognitionDictation(name, user, selection);
   return in;
 }

@@ -1,32 +1,31 @@
-// CQxRecognitionDictation: what a client names when it works on one dictation: the dictation's name,
-// the user who dictates it and the context selection it is dictated with. The adaptation servers
-// key a dictation's short-term lexicon and model by (selection, name).
-// Stream form: name, user name (CQxString each), then the selection's own form.
+// CQxRecognitionDictation: what a client prepares recognition for: the dictation's name (the
+// named-object name), the user and the context selection the user dictates with. Stream form: the
+// name (CQxString), the user, then the selection.
 #ifndef PLATFORM_TESSARY_RECOGNITION_DICTATION_H
 #define PLATFORM_TESSARY_RECOGNITION_DICTATION_H
 
 #include "platform/tessary/context_selection.h"
+#include "platform/tessary/user.h"
 
-class CQxRecognitionDictation : public CQxObject {
+class CQxRecognitionDictation : public CQxNamedObject {
  public:
   CQxRecognitionDictation() = default;
-  CQxRecognitionDictation(const CQxString& name, const CQxString& user_name, const CQxContextSelection& selection)
-      : m_name(name), m_user_name(user_name), m_selection(selection) {}
+  CQxRecognitionDictation(const CQxString& name, const CQxUser& user, const CQxContextSelection& selection)
+      : CQxNamedObject(name), m_user(user), m_selection(selection) {}
   CQxString GetObjectType() const override { return "CQxRecognitionDictation"; }
 
-  const CQxString& GetName() const { return m_name; }
-  const CQxString& GetUserName() const { return m_user_name; }
+  const CQxUser& GetUser() const { return m_user; }
+  void SetUser(const CQxUser& user) { m_user = user; }
   const CQxContextSelection& GetContextSelection() const { return m_selection; }
-  void SetName(const CQxString& name) { m_name = name; }
-  void SetUserName(const CQxString& name) { m_user_name = name; }
   void SetContextSelection(const CQxContextSelection& selection) { m_selection = selection; }
 
-  bool operator==(const CQxRecognitionDictation& other) const {
-    return m_name == other.m_name && m_user_name == other.m_user_name && m_selection == other.m_selection;
+  bool operator==(const CQxRecognitionDictation& o) const {
+    return GetName() == o.GetName() && m_user == o.m_user && m_selection == o.m_selection;
   }
+  bool operator!=(const CQxRecognitionDictation& o) const { return !(*this == o); }
 
  private:
-  CQxString m_name, m_user_name;
+  CQxUser m_user;
   CQxContextSelection m_selection;
 };
 

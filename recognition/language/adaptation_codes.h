@@ -42,9 +42,9 @@ enum QxAdaptationError : unsigned long {
   QXAD_TRANSCRIPTION_TO_STRING = 5035,
 };
 
-// Flag bits of the words in client word lists.
-inline constexpr uint32_t kQxWordKnown = 0x100000;      // set by the formattor for words the lexicon has
-inline constexpr uint32_t kQxWordNotChecked = 0x7800000;  // words the word-list check leaves alone
+// Flag bits of words in client word lists that the word-list check leaves alone (the lexicon's own
+// mark of known words is the formattor's QXTF_LEXICON_WORD).
+inline constexpr uint32_t kQxWordNotChecked = 0x7800000;
 
 // The error reply of a request id (74 for ids without their own).
 unsigned long QxAdaptationErrorReply(unsigned long request);

@@ -64,7 +64,7 @@ unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDi
     }
     m_formattor.reset();
     m_text_format = m_store->LoadTextFormatData(selection.GetContextName());
-    if (m_text_format) m_formattor = std::make_unique<CQxTextFormattor>(m_text_format);
+    if (m_text_format) m_formattor = std::make_unique<CQxTextFormattor>(m_text_format, nullptr);
   }
   // Attached while the manager holds the lexicon only: the data may be unloaded once it is closed.
   if (m_text_format) m_user_lexicon->AttachTextFormattor(const_cast<CQxTextFormatData*>(m_text_format));
@@ -167,7 +167,7 @@ unsigned long CQxContextAdaptationManager::IsTextInLex(const CQxString& text) {
   }
   if (split.Length() == 0) return 0;
   for (unsigned long i = 0; i < split.Length(); ++i) {
-    if (!(split[i].GetFlags() & kQxWordKnown)) return 0;
+    if (!(split[i].GetFlags() & QXTF_LEXICON_WORD)) return 0;
   }
   return 1;
 }
@@ -203,7 +203,7 @@ void CQxContextAdaptationManager::WholeTextChecked(const CQxWordList& text, bool
   CQxWordList unknown;
   for (unsigned long i = 0; i < split.Length();) {
     if (CQxThread::IsStopRequested()) return;
-    bool known = (split[i].GetFlags() & kQxWordKnown) != 0;
+    bool known = (split[i].GetFlags() & QXTF_LEXICON_WORD) != 0;
     if (!known && pre_adaptation) {
       CQxString lower = split[i].GetSpelling();
       lower.toLower();
@@ -229,7 +229,7 @@ unsigned long CQxContextAdaptationManager::IsWholeTextInLexTokenize(const CQxWor
   if (!GetTextFormattor().Split(text, &split, *m_lexicon_interface)) return SetLastError(QXAD_TEXT_SPLIT), 0;
   words = split;
   for (unsigned long i = 0; i < split.Length(); ++i) {
-    if (!(split[i].GetFlags() & kQxWordKnown)) unknown.Append(split[i]);
+    if (!(split[i].GetFlags() & QXTF_LEXICON_WORD)) unknown.Append(split[i]);
   }
   return 1;
 }

@@ -47,7 +47,7 @@ void CQxLongTermAdaptationManager::AdaptUserModel(const CQxWordList& words, unsi
     for (unsigned long i = 0; i < split.Length(); ++i) {
       if (i % 1024 == 0 && CQxThread::IsStopRequested()) return;
       const CQxString& spelling = split[i].GetSpelling();
-      if (split[i].GetFlags() & kQxWordKnown) {
+      if (split[i].GetFlags() & QXTF_LEXICON_WORD) {
         ids.Append(WordID(spelling));
       } else if (lower_case) {
         CQxString lower = spelling;
@@ -241,7 +241,7 @@ unsigned long CQxLongTermAdaptationManager::TextInfo(const CQxWordList& words, s
   CQxWordList split;
   if (!GetTextFormattor().Split(words, &split, *m_lexicon_interface)) return SetLastError(QXAD_TEXT_SPLIT), 0;
   for (unsigned long i = 0; i < split.Length(); ++i) {
-    if (!(split[i].GetFlags() & kQxWordKnown)) continue;
+    if (!(split[i].GetFlags() & QXTF_LEXICON_WORD)) continue;
     const uint16_t id = m_user_lexicon->GetCtxEntryID(CQxGrapheme(split[i].GetSpelling()));
     if (id == 0) continue;
     CQxLexiconEntry entry;

@@ -1,19 +1,26 @@
-// CQxTextFormattor: how the adaptation managers turn a client's words into lexicon words. A client
-// word may hold several lexicon words separated by blanks; the split keeps their spellings and marks
-// each word the lexicon interface knows with kQxWordKnown. The plain tokenization also cuts the
-// client's format strings (punctuation and the like) out of words as tokens of their own.
-// It reads the context's text-format data only to exist for that context; the data is lent.
+// CQxTextFormattor: the analyser's and the alternatives' view of a context's text formatting. It turns
+// a written text into lexicon words (the words between blanks, each looked up as written and then
+// lower-cased; a word the lexicon knows takes the lexicon's spelling and the flag QXTF_LEXICON_WORD)
+// and writes word lists of alternatives as text through the result formatter. Text-format data and
+// lexicon are not owned; either may be null (no lexicon: no word is a lexicon word).
+// For the adaptation managers it splits client words into lexicon words over a lexicon interface
+// given per call (a client word may hold several; each keeps its spelling and is marked
+// QXTF_LEXICON_WORD when the lexicon knows it as written), and cuts a client's format strings
+// (punctuation and the like) out of words as tokens of their own.
 #ifndef RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
 #define RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
 
+#include <cstdint>
 #include <vector>
 
 #include "containers/chunk_value_list.h"
-#include "platform/glyphora/text_format_data.h"
-#include "platform/tessary/word_list.h"
-#include "recognition/lexica/lexicon_interface.h"
 
-// Strings a client wants as tokens of their own; each client sends its own (request 36).
+#include "platform/glyphora.h"
+#include "platform/tessary/word_list.h"
+
+class CQxLexiconInterface;
+
+// Strings a client wants as tokens of their own; each request brings its own.
 using CQxFormatStrings = CQxChunkValueList<CQxString>;
 
 // The blank-separated words of text, in order, with no flags.
@@ -21,18 +28,32 @@ CQxWordList QxWordListFromText(const CQxString& text);
 
 class CQxTextFormattor : public CQxObject {
  public:
-  explicit CQxTextFormattor(const CQxTextFormatData* data) : m_data(data) {}
+  CQxTextFormattor(const CQxTextFormatData* data, const CQxLexiconInterface* lexicon)
+      : m_lexicon(lexicon), m_formattor(data) {}
   CQxString GetObjectType() const override { return "CQxTextFormattor"; }
+
+  // Appends the text's words to *words (times 0).
+  void TextToLexiconWords(const CQxString& text, CQxWordList* words) const;
+  // The written text of a word list: words joined by one blank, none before a word that carries
+  // QXTF_NO_LEADING_BLANK.
+  static CQxString WordListToText(const CQxWordList& words);
+
+  // Formats recognised words as written words (flag 0: the formatter's sentence state goes on from
+  // the previous call); the words that can no longer change are appended to *formatted.
+  void FormatWordList(const CQxWordList& raw, CQxWordList* formatted);
+  // Appends the word still held back, if any.
+  void Flush(CQxWordList* formatted);
 
   // Lexicon words of words, appended to out; sources (when given) receives for each the index of the
   // client word it came from. 1; 0 (out and sources unchanged) when a word holds a control character.
-  unsigned long Split(const CQxWordList& words, CQxWordList* out, const CQxLexiconInterface& lexicon,
-                      std::vector<unsigned long>* sources = nullptr) const;
+  static unsigned long Split(const CQxWordList& words, CQxWordList* out, const CQxLexiconInterface& lexicon,
+                             std::vector<unsigned long>* sources = nullptr);
   // Blank-separated tokens of words with every format string cut out as a token; appended to out.
-  void Tokenize(const CQxWordList& words, const CQxFormatStrings& format_strings, CQxWordList* out) const;
+  static void Tokenize(const CQxWordList& words, const CQxFormatStrings& format_strings, CQxWordList* out);
 
  private:
-  const CQxTextFormatData* m_data;
+  const CQxLexiconInterface* m_lexicon;
+  CQxResultFormattor m_formattor;
 };
 
 #endif  // RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H

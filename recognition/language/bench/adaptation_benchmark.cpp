@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const uint32_t kTexts[] = {10000, 100000, 390000};
   for (size_t t = 0; t < 3; ++t) {
     const CQxWordList text = Text(kTexts[t]);
-    const CQxRecognitionDictation dictation("Letter", "User", Selection(kModels[t]));
+    const CQxRecognitionDictation dictation("Letter", CQxUser("User", 1), Selection(kModels[t]));
     const auto start = std::chrono::steady_clock::now();
     if (!manager.InitAdaptation(dictation) || !manager.AdaptLM(text, 1, 0)) {
       std::printf("adaptation did not start (code %lu)\n", manager.GetLastError());
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
                 kTexts[t] / seconds);
   }
   const auto start = std::chrono::steady_clock::now();
-  if (!manager.InitAdaptation(CQxRecognitionDictation("Letter", "User", Selection("LM1"))) || !manager.Reorganize()) {
+  if (!manager.InitAdaptation(CQxRecognitionDictation("Letter", CQxUser("User", 1), Selection("LM1"))) || !manager.Reorganize()) {
     std::printf("reorganisation did not start (code %lu)\n", manager.GetLastError());
     return 1;
   }

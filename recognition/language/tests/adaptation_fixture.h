@@ -121,7 +121,7 @@ class AdaptationTest : public TranscriptionServiceTest {
   }
   static CQxRecognitionDictation Dictation(const char* name = "Letter", const char* user = "Anna",
                                            const char* model = "AnnaLM") {
-    return CQxRecognitionDictation(name, user, Selection(model));
+    return CQxRecognitionDictation(name, CQxUser(user, 1), Selection(model));
   }
   static CQxWordList Words(std::initializer_list<const char*> spellings, uint32_t flags = 0) {
     CQxWordList words;

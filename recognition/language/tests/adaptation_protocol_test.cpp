@@ -240,7 +240,7 @@ TEST_F(AdaptationTest, TokenizedTextAndCharacterSets) {
   ASSERT_EQ(unknown.Length(), 1u);
   EXPECT_EQ(unknown[0].GetSpelling(), "zebra");
   ASSERT_EQ(words.Length(), 3u);
-  EXPECT_EQ(words[2].GetFlags() & kQxWordKnown, kQxWordKnown);
+  EXPECT_EQ(words[2].GetFlags() & QXTF_LEXICON_WORD, QXTF_LEXICON_WORD);
   Send(*m_st_server, 42, [](CQxMessage& m) { m << Dictation(); });
   CQxMessage sets = Next(*m_st_server);
   ASSERT_EQ(sets.GetFunctionID(), 37u);

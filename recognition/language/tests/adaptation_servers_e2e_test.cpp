@@ -20,7 +20,7 @@ namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 const CQxContextSelection kSelection("Desk", "OfficeLex", "AnnaLM", "Office", "English", "Topic");
-const CQxRecognitionDictation kDictation("Letter", "Anna", kSelection);
+const CQxRecognitionDictation kDictation("Letter", CQxUser("Anna", 1), kSelection);
 
 class AdaptationServersTest : public QxStoreInstallationTest {
  protected:

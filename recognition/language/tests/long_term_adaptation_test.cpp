@@ -353,7 +353,7 @@ TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
 TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   for (const char* model : {"OfficeLM", "BenLM"}) {
     Send(*m_lt_server, 8, [&](CQxMessage& m) {
-      m << CQxRecognitionDictation("Letter", "Ben", Selection(model));
+      m << CQxRecognitionDictation("Letter", CQxUser("Ben", 1), Selection(model));
       WriteRaw(m, 0);
       m << Words({"the dog ran"});
     });

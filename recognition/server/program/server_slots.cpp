@@ -1,6 +1,8 @@
 #include "recognition/server/program/server_slots.h"
 
+#include "recognition/language/alternatives_server.h"
 #include "recognition/language/long_term_adaptation_server.h"
+#include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/phonetic_transcription_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 
@@ -21,6 +23,7 @@ class CQxSlotServer : public CQxHostedServer {
   Manager m_manager;
   CQxAppServer<Server> m_server;
 };
+
 
 // An adaptation server with its managers, which transcribe new words through a transcription
 // manager of their own; the server is destroyed first, then the managers, then the transcription.
@@ -76,24 +79,46 @@ class CQxLongTermAdaptationSlot : public CQxAdaptationSlotBase {
   CQxAppServer<CQxLongTermAdaptationImpl> m_server;
 };
 
-template <class Slot>
-std::unique_ptr<CQxHostedServer> QxCreateSlot(const CQxServerSlotContext& context) {
-  return std::make_unique<Slot>(context);
-}
+// The managers are bases before the servers: made first, deleted last.
+struct CQxAlternativesManagerHolder {
+  CQxAlternativesServerManager manager;
+};
+class CQxHostedAlternativesServer : private CQxAlternativesManagerHolder,
+                                    public CQxAppServer<CQxAlternativesServerImpl> {
+ public:
+  explicit CQxHostedAlternativesServer(const CQxServerSlotContext& c)
+      : CQxAlternativesManagerHolder{CQxAlternativesServerManager(c.store)},
+        CQxAppServer<CQxAlternativesServerImpl>(c.life_cycle, c.index, &manager, c.window) {}
+};
 
-template <class Manager, class Server>
-std::unique_ptr<CQxHostedServer> QxCreateSlotServer(const CQxServerSlotContext& context) {
-  return std::make_unique<CQxSlotServer<Manager, Server>>(context);
+struct CQxAnalyserManagerHolder {
+  CQxPerformanceAnalyserManager manager;
+};
+class CQxHostedPerformanceAnalyserServer : private CQxAnalyserManagerHolder,
+                                           public CQxAppServer<CQxPerformanceAnalyserServerImpl> {
+ public:
+  explicit CQxHostedPerformanceAnalyserServer(const CQxServerSlotContext& c)
+      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store, nullptr)},
+        CQxAppServer<CQxPerformanceAnalyserServerImpl>(c.life_cycle, c.index, c.window, &manager) {
+    manager.SetPerformanceAnalyserImpl(this);
+  }
+  ~CQxHostedPerformanceAnalyserServer() override { manager.Shutdown(); }
+};
+
+// The factory of a slot.
+template <class Hosted>
+std::unique_ptr<CQxHostedServer> QxCreateHostedServer(const CQxServerSlotContext& context) {
+  return std::make_unique<Hosted>(context);
 }
 
 }  // namespace
 
 const CQxServerSlot kQxServerSlots[6] = {
     {QXHOSTED_PHONETIC_TRANSCRIPTION,
-     QxCreateSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>},
-    {QXHOSTED_SHORT_TERM_ADAPTATION, QxCreateSlot<CQxShortTermAdaptationSlot>},
-    {QXHOSTED_LONG_TERM_ADAPTATION, QxCreateSlot<CQxLongTermAdaptationSlot>},
-    {QXHOSTED_PERFORMANCE_ANALYSER, nullptr},
-    {QXHOSTED_ALTERNATIVES, nullptr},
+     QxCreateHostedServer<CQxSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>>},
+    {QXHOSTED_SHORT_TERM_ADAPTATION, QxCreateHostedServer<CQxShortTermAdaptationSlot>},
+    {QXHOSTED_LONG_TERM_ADAPTATION, QxCreateHostedServer<CQxLongTermAdaptationSlot>},
+    {QXHOSTED_PERFORMANCE_ANALYSER, QxCreateHostedServer<CQxHostedPerformanceAnalyserServer>},
+    {QXHOSTED_ALTERNATIVES, QxCreateHostedServer<CQxHostedAlternativesServer>},
     {QXHOSTED_ACOUSTIC_ADAPTATION, nullptr},
 };
