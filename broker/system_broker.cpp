@@ -131,8 +131,7 @@ unsigned long SystemBroker::OnServerChannel(void* context, CQxMessage* message) 
 
 unsigned long SystemBroker::OnLinkMessage(void* context, CQxMessage* message) {
   std::unique_ptr<CQxMessage> owned(message);
-  static_cast<SystemBroker*>(context)->OnRemoteBrokerMessage(*owned);
-  return 1;
+  return static_cast<SystemBroker*>(context)->OnRemoteBrokerMessage(*owned) ? 1 : 0;
 }
 
 // ---- lookups ----

@@ -93,7 +93,8 @@ class SystemBroker {
   void OnServerRegister(CQxMessage& message);
   void OnApplicationMessage(const CQxString& application_id, CQxMessage& message);
   void OnServerMessage(const CQxString& server_name, CQxMessage& message);
-  void OnRemoteBrokerMessage(CQxMessage& message);
+  // False for a connection event whose connection does not count (the handler then closes it).
+  bool OnRemoteBrokerMessage(CQxMessage& message);
   void OnWatchdog();
 
   // Read-only views for tests and the program (take the lock).
@@ -167,7 +168,8 @@ class SystemBroker {
 
   // Remote links (lock held).
   void ConnectTcpBroker(const CQxString& host);
-  void AcceptTcpBroker(CQxMessage& message);
+  // False when the connection does not count: not from an accepted host, or the greeting failed.
+  bool AcceptTcpBroker(CQxMessage& message);
   bool SendToRemoteBroker(long index, CQxMessage& message);
   // Passes the message unchanged to the broker of its receiver's net address, when linked.
   void SendToReceiversBroker(CQxMessage& message);
