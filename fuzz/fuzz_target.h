@@ -39,9 +39,9 @@ struct QxFuzzRegistration {
 #define QX_FUZZ_TARGET(id, name, seeds, read) \
   static const QxFuzzRegistration qx_fuzz_target_##id{QxFuzzTarget{name, seeds, read}}
 
-// The bytes the << operator writes for value.
+// The bytes the << operator writes for value (some writers take their object as non-constant).
 template <class T>
-std::string QxFuzzWritten(const T& value) {
+std::string QxFuzzWritten(T&& value) {
   std::ostringstream out;
   out << value;
   return out.str();
