@@ -15,10 +15,24 @@
 #include "platform/basalk.h"
 #include "testing/allocation_watch.h"
 #include "testing/one_way_buffer.h"
+#include "testing/scratch_folder.h"
 
 std::vector<QxFuzzTarget>& QxFuzzTargets() {
   static std::vector<QxFuzzTarget> targets;
   return targets;
+}
+
+std::string QxFuzzReadAll(std::istream& in) {
+  std::string bytes;
+  char chunk[4096];
+  while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+const std::string& QxFuzzScratchFolder() {
+  static QxScratchFolder folder("qxf");
+  static const std::string path = folder.Folder().GetText();
+  return path;
 }
 
 namespace {

@@ -56,6 +56,12 @@ QxFuzzResult QxFuzzStreamRead(std::istream& in) {
   return QxFuzzWritten(value);
 }
 
+// Every byte the stream still holds (for readers of files and frames, which take whole images).
+std::string QxFuzzReadAll(std::istream& in);
+
+// A folder of the fuzzer's process for targets that read files (trailing backslash); deleted at exit.
+const std::string& QxFuzzScratchFolder();
+
 #define QX_FUZZ_STREAM_TARGET(id, name, type, seeds) QX_FUZZ_TARGET(id, name, seeds, &QxFuzzStreamRead<type>)
 
 #endif  // FUZZ_FUZZ_TARGET_H

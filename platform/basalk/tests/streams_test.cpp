@@ -92,6 +92,7 @@ TEST(FileName, SplitsAndJoins) {
       {"C:\\a.b\\c", "C:\\a.b\\", "c", ""},
       {"C:\\data\\", "C:\\data\\", "", ""},
       {"archive.tar.gz", "", "archive.tar", "gz"},
+      {"C:\\data\\user..", "C:\\data\\", "user..", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);
