@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "fuzz/fuzz_target.h"
+#include "recognition/models/initial_concentrator.h"
 #include "recognition/models/log_language_model.h"
 #include "recognition/models/short_term_language_model.h"
 #include "recognition/models/user_language_model.h"
@@ -26,9 +27,23 @@ std::vector<std::string> UserModelSeeds() {
   return {Saved(empty), Saved(some)};
 }
 
+// An initial model of three unigrams and a bigram, concentrated as the language imports do.
 std::vector<std::string> LogModelSeeds() {
+  CQxInitialConcentrator built;
+  for (uint16_t id : {3, 4, 5}) {
+    CQxUnigram unigram(id, CQxUnigramValue(100 + id, 0, 0));
+    built.Container().AddNgram(unigram);
+  }
+  CQxBigram bigram(3, 5, 40);
+  built.Container().AddNgram(bigram, 0);
+  CQxUnigram history(3, CQxUnigramValue(103, 1, 30));
+  built.Container().AddNgram(history);
+  built.Summary().SetLmSize(5);
+  built.Summary().SetNumberUnigrams(3);
+  CQxLogLanguageModel some;
+  some = built;
   CQxLogLanguageModel empty;
-  return {Saved(empty)};
+  return {Saved(empty), Saved(some)};
 }
 
 std::vector<std::string> ShortTermModelSeeds() {

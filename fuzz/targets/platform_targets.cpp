@@ -11,6 +11,8 @@
 #include "platform/lautmark.h"
 #include "platform/numerel.h"
 #include "platform/tessary.h"
+#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/features/feature_processor.h"
 
 namespace {
 
@@ -71,6 +73,17 @@ const auto NumberListSeeds = ListSeeds<NumberList, unsigned long>;
 const auto StringChunkListSeeds = ListSeeds<StringChunkList, Text>;
 const auto NumberChunkListSeeds = ListSeeds<NumberChunkList, unsigned long>;
 
+// Models as the core's tests make them: five phonemes, their symbols, references with two prototypes.
+const QxSyntheticModels& Models() {
+  static const QxSyntheticModels models = QxSyntheticModels::Make(5, 1);
+  return models;
+}
+std::vector<std::string> PhonemeInventorySeeds() { return {QxFuzzWritten(*Models().phonemes), QxFuzzWritten(CQxPhonemeInventory())}; }
+std::vector<std::string> SymbolSeeds() { return {QxFuzzWritten(*Models().symbols)}; }
+std::vector<std::string> ReferenceSeeds() { return {QxFuzzWritten(*Models().references)}; }
+std::vector<std::string> SegmentSeeds() { return {QxFuzzWritten(*Models().references->GetSegmentPtr(0))}; }
+std::vector<std::string> FrontEndSeeds() { return {QxFuzzWritten(QxDefaultFrontEndDescriptor())}; }
+
 }  // namespace
 
 QX_FUZZ_STREAM_TARGET(string, "kernel/string", CQxString, StringSeeds);
@@ -87,16 +100,13 @@ QX_FUZZ_STREAM_TARGET(sound_file_section, "audiary/sound-file-section", CQxSound
 QX_FUZZ_STREAM_TARGET(text_format_data, "glyphora/text-format-data", CQxTextFormatData, DefaultSeed<CQxTextFormatData>);
 QX_FUZZ_STREAM_TARGET(phoneme_sequences, "lautmark/phoneme-sequence-list", CQxPhonemeSequenceList,
                       PhonemeSequenceListSeeds);
-QX_FUZZ_STREAM_TARGET(phoneme_inventory, "lautmark/phoneme-inventory", CQxPhonemeInventory,
-                      DefaultSeed<CQxPhonemeInventory>);
+QX_FUZZ_STREAM_TARGET(phoneme_inventory, "lautmark/phoneme-inventory", CQxPhonemeInventory, PhonemeInventorySeeds);
 QX_FUZZ_STREAM_TARGET(general_info, "lautmark/general-info", CQxGeneralInfo, DefaultSeed<CQxGeneralInfo>);
-QX_FUZZ_STREAM_TARGET(rcg_segment, "lautmark/rcg-segment", CQxRcgSegment, DefaultSeed<CQxRcgSegment>);
-QX_FUZZ_STREAM_TARGET(rec_sym_inventory, "lautmark/rec-sym-inventory", CQxRecSymInventory,
-                      DefaultSeed<CQxRecSymInventory>);
-QX_FUZZ_STREAM_TARGET(front_end_descriptor, "lautmark/front-end-descriptor", CQxFrontEndDescriptor,
-                      DefaultSeed<CQxFrontEndDescriptor>);
+QX_FUZZ_STREAM_TARGET(rcg_segment, "lautmark/rcg-segment", CQxRcgSegment, SegmentSeeds);
+QX_FUZZ_STREAM_TARGET(rec_sym_inventory, "lautmark/rec-sym-inventory", CQxRecSymInventory, SymbolSeeds);
+QX_FUZZ_STREAM_TARGET(front_end_descriptor, "lautmark/front-end-descriptor", CQxFrontEndDescriptor, FrontEndSeeds);
 QX_FUZZ_STREAM_TARGET(acoustical_references, "lautmark/acoustical-references", CQxAcousticalReferences,
-                      DefaultSeed<CQxAcousticalReferences>);
+                      ReferenceSeeds);
 QX_FUZZ_STREAM_TARGET(ac_model_parameter, "lautmark/ac-model-parameter", CQxAcModelParameter,
                       DefaultSeed<CQxAcModelParameter>);
 QX_FUZZ_STREAM_TARGET(train_result, "lautmark/train-result", CQxTrainResult, DefaultSeed<CQxTrainResult>);
