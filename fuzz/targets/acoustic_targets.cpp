@@ -1,8 +1,7 @@
-// Acoustic records: blocks, block sets, train sets, the data manager, the symbol tree and the stored
-// parameter sets.
+// Acoustic records: blocks, block sets, train sets, the symbol tree and the stored parameter sets (the
+// data manager, which reads only after Init, is a store target).
 #include "fuzz/fuzz_target.h"
 #include "recognition/acoustic/ac_block.h"
-#include "recognition/acoustic/ac_data_manager.h"
 #include "recognition/acoustic/acoustical_train_parameters.h"
 #include "recognition/acoustic/adapt_map_param.h"
 #include "recognition/acoustic/adapt_param_set.h"
@@ -29,7 +28,6 @@ QX_FUZZ_STREAM_TARGET(ac_block, "acoustic/block", CQxAcBlock, DefaultSeed<CQxAcB
 QX_FUZZ_STREAM_TARGET(simple_block_set, "acoustic/simple-block-set", CQxSimpleBlockSet, DefaultSeed<CQxSimpleBlockSet>);
 QX_FUZZ_STREAM_TARGET(block_set, "acoustic/block-set", CQxBlockSet, DefaultSeed<CQxBlockSet>);
 QX_FUZZ_STREAM_TARGET(train_set, "acoustic/train-set", CQxTrainSet, DefaultSeed<CQxTrainSet>);
-QX_FUZZ_STREAM_TARGET(ac_data_manager, "acoustic/data-manager", CQxAcDataManager, DefaultSeed<CQxAcDataManager>);
 QX_FUZZ_STREAM_TARGET(symbol_tree, "acoustic/phonetic-symbol-tree", CQxPhSymbolTree, DefaultSeed<CQxPhSymbolTree>);
 QX_FUZZ_STREAM_TARGET(learn_profile, "acoustic/learn-profile", CQxAtrLearnProfile, DefaultSeed<CQxAtrLearnProfile>);
 QX_FUZZ_STREAM_TARGET(sound_file_info, "acoustic/sound-file-info", CQxSoundFileInfo, DefaultSeed<CQxSoundFileInfo>);
