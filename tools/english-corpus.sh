@@ -11,10 +11,10 @@
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
 #   parameters from the training text) and the train sets Male/Male.Trs and Female/Female.Trs with one
 #   block per sentence.
-# Usage: english-corpus.sh [training sentences per set, default 1200]
+# Usage: english-corpus.sh [training sentences per set, default 1500, a little over an hour of speech]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-per_set=${1:-1200}
+per_set=${1:-1500}
 build="$root/build"
 english="$build/english"
 out="$english/corpus"
