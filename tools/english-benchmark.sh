@@ -3,13 +3,20 @@
 # from Debian (pocketsphinx_batch, generic en-us model, its language model and dictionary), on the same
 # audio in one run. Prints one table: word error rate (plain word alignment: substitutions, deletions and
 # insertions over the reference words), real-time factor (processor time over speech time, one core) and
-# peak memory (resident set of the process).
-#   english-benchmark.sh [sets...]   (default: test-a test-b)
+# peak memory (resident set of the process, the peak working set for ours). With acoustic references
+# this system decodes the same audio through its recognizer core library (qxengdecode, one process per
+# set, English context and the corpus's inventory and recognizer parameters) and adds its rows.
+#   english-benchmark.sh [-r <acoustic references> [-w <lm weight> <word penalty> <pruning threshold>]]
+#                        [sets...]   (default: test-a test-b)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-corpus="$root/build/english/corpus"
+build="$root/build"
+corpus="$build/english/corpus"
 model=/usr/share/pocketsphinx/model/en-us
 [ -d "$corpus/test-a" ] || { echo "no corpus: run tools/english-corpus.sh first" >&2; exit 1; }
+references="" tuning=()
+if [ "${1:-}" = -r ]; then references=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2; fi
+if [ "${1:-}" = -w ]; then tuning=("$2" "$3" "$4"); shift 4; fi
 sets=("$@")
 [ ${#sets[@]} -gt 0 ] || sets=(test-a test-b)
 work=$(mktemp -d)
@@ -50,6 +57,20 @@ peer() {
   awk '{print $1 + $2, $3}' "$work/time"
 }
 
+# ours <list> <hypotheses>: prints "<cpu seconds> <peak KB>".
+ours() {
+  (cd "$build" && "$root/tools/wine-run.sh" bin/qxengdecode.exe "Z:$build/english/US_ENGLI.LEX" \
+    "Z:$build/english/US_ENGLI.LM" "Z:$corpus/English.RSI" "Z:$references" "Z:$corpus/English.RCP" "Z:$1" \
+    "${tuning[@]}" </dev/null >"$2" 2>"$work/ours.log") || { cat "$work/ours.log" >&2; return 1; }
+  tr -d '\r' < "$2" > "$2.lf" && mv "$2.lf" "$2"
+  sed -n 's/.* \([0-9.e+-]*\) s of processor time.* peak working set \([0-9]*\) MB.*/\1 \2/p' "$work/ours.log" |
+    awk '{print $1, $2 * 1024}'
+}
+
+if [ -n "$references" ]; then
+  "$root/tools/wine-prefix.sh" "$build" start
+  trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
+fi
 printf '%-12s %-7s %6s %7s %7s %9s\n' system set words WER RTF "memory MB"
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
@@ -57,5 +78,10 @@ for set in "${sets[@]}"; do
   read -r cpu kb < <(peer "$list" "$work/$set.peer")
   read -r errors words < <(wer "$list" "$work/$set.peer")
   awk -v s=pocketsphinx -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
+    'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
+  [ -n "$references" ] || continue
+  read -r cpu kb < <(ours "$list" "$work/$set.ours")
+  read -r errors words < <(wer "$list" "$work/$set.ours")
+  awk -v s=lumetra -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
     'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
 done
