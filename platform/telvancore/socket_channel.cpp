@@ -265,13 +265,17 @@ void ReadSocket(std::shared_ptr<CQxSocketHandler::State> state, SOCKET s) {
   closesocket(s);
 }
 
-void Watch(const std::shared_ptr<CQxSocketHandler::State>& state, SOCKET s) {
+// Starts a reader on s; false (s not taken) once the handler stops. The check and the start are one
+// step under the lock, so no reader can start after the stop has joined the readers.
+bool Watch(const std::shared_ptr<CQxSocketHandler::State>& state, SOCKET s) {
   std::lock_guard<std::mutex> lock(state->mutex);
+  if (!state->receiving) return false;
   if (!state->several) {
     for (SOCKET old : state->sockets) shutdown(old, SD_BOTH);
   }
   state->sockets.push_back(s);
   state->threads.emplace_back([state, s] { ReadSocket(state, s); });
+  return true;
 }
 
 void AcceptLoop(std::shared_ptr<CQxSocketHandler::State> state) {
@@ -297,7 +301,7 @@ void AcceptLoop(std::shared_ptr<CQxSocketHandler::State> state) {
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay), sizeof(no_delay));
     // The accepted socket inherits the listener's event selection; the reader sets its own.
     WSAEventSelect(s, nullptr, 0);
-    Watch(state, s);
+    if (!Watch(state, s)) closesocket(s);
     state->Event(kQxSocketAccepted, s, &peer);
   }
   WSAEventSelect(state->listener, accept_event, 0);
@@ -380,10 +384,7 @@ bool CQxSocketHandler::IsReceiving() const {
   return m_state->receiving;
 }
 
-void CQxSocketHandler::WatchSocket(unsigned long socket) {
-  if (!IsReceiving()) return;
-  Watch(m_state, static_cast<SOCKET>(socket));
-}
+void CQxSocketHandler::WatchSocket(unsigned long socket) { Watch(m_state, static_cast<SOCKET>(socket)); }
 
 CQxString CQxSocketHandler::GetIPAddress() const {
   std::string address;

@@ -69,7 +69,8 @@ class CQxSocketHandler : public CQxObject {
   unsigned long StartReceiving(void* context, QxReceiveCallback callback);
   void StopReceiving();
   bool IsReceiving() const;
-  // Reads an outgoing connection (made by a CQxRemoteSender) with the same callback.
+  // Reads an outgoing connection (made by a CQxRemoteSender) with the same callback; does nothing once the
+  // handler has stopped.
   void WatchSocket(unsigned long socket);
   // The interface's address text, or this PC's first address when listening on all.
   CQxString GetIPAddress() const;

@@ -1,5 +1,6 @@
 // The broker's protocol as its clients and the broker itself use it: special ids, channel names,
-// function ids in each direction and the time-outs of the private channels.
+// function ids in each direction and the time-outs of the private channels. The names of the
+// broker's registry keys are in platform/telvancore/broker_registry.h, where the messaging core reads them too.
 #ifndef PLATFORM_TELVANPORT_BROKER_PROTOCOL_H
 #define PLATFORM_TELVANPORT_BROKER_PROTOCOL_H
 

@@ -64,10 +64,10 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long LoadUser(CQxUser& out, const CQxString& name);
   unsigned long UserExist(const CQxString& name);
   // Inserts or replaces the user; gives him the initial references of every language he selects that
-  // he has none for, and stored mail settings. QXSC_USER_LIST_NOT_SAVED when the list cannot be saved.
+  // he has none for, and stored mail settings. QXSC_USER_NOT_SAVED when the list cannot be saved.
   unsigned long CreateUser(const CQxUser& user);
   // Removes the user with his mail settings, references and training log; QXSC_NO_USER,
-  // QXSC_USER_LIST_NOT_SAVED. Later steps do not change the result.
+  // QXSC_USER_NOT_SAVED. Later steps do not change the result.
   unsigned long DeleteUser(const CQxString& name);
   // Overwrites the user's references for the language with the initial ones of his sex.
   unsigned long SetInitialAcousticalReferences(const CQxUser& user, const CQxString& language_name);

@@ -99,7 +99,7 @@ unsigned long CQxPersistentDataManager::ShareSelection(const CQxString& context_
   }
   if (!SaveUserList(users)) {
     UnLockUserList();
-    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
   UnLockUserList();

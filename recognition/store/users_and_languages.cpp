@@ -67,7 +67,7 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
   give_references(user.GetDefaultContextSelection());
   if (!SaveUserList(users)) {
     UnLockUserList();
-    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
   UnLockUserList();
@@ -92,7 +92,7 @@ unsigned long CQxPersistentDataManager::DeleteUser(const CQxString& name) {
   users.Delete(static_cast<unsigned long>(index));
   if (!SaveUserList(users)) {
     UnLockUserList();
-    m_error.SetErrorID(QXSC_USER_LIST_NOT_SAVED);
+    m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
   UnLockUserList();

@@ -1,5 +1,8 @@
 // qxkernelcheck: exercises the kernel on this machine (registry, named objects, files, threads)
 // and prints what it did. Exit code 0 when every step worked.
+// It touches nothing that another program uses, so that any number of checks and tests can run at
+// once: the registry steps run below a registry root of its own (removed at the end), and the names
+// of its kernel objects carry its process id.
 #include <windows.h>
 
 #include <atomic>
@@ -9,6 +12,9 @@
 #include "platform/basalk.h"
 
 namespace {
+
+// The check's own registry root is a key of its own below this one.
+constexpr const char* kCheckRootParent = "SOFTWARE\\Vandrel\\Lumetra Brevo Tests";
 
 int g_failures = 0;
 
@@ -24,26 +30,47 @@ unsigned long CountToThree(void*) { return ++g_calls < 3 ? 1 : 0; }
 }  // namespace
 
 int main() {
+  const CQxString unique(std::to_string(QxGetCurrentProcessId()));
   std::printf("Lumetra Brevo kernel check\n");
   std::printf("program folder: %s\n", QxGetProgramFolder().GetText());
-  std::printf("registry root:  %s\n\n", CQxRegistryKey::GetRootPath().GetText());
+  std::printf("registry root:  %s\n", CQxRegistryKey::GetRootPath().GetText());
+  const CQxString check_root = CQxString(kCheckRootParent) + CQxString("\\qxkernelcheck-") + unique;
+  CQxRegistryKey::SetRootOverride(check_root);
+  std::printf("check root:     %s\n\n", CQxRegistryKey::GetRootPath().GetText());
 
   {
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER);
-    CQxRegistryKey check;
-    bool opened = root.OpenSubKey("KernelCheck", check, 1);
-    CQxString stamp = QxDateTimeText(), back;
-    bool ok = opened && check.SetValue("Last Run", stamp) && check.GetValue("Last Run", back) && back == stamp;
-    Report("registry write/read", ok, "HKCU\\...\\KernelCheck \"Last Run\" = " + back);
-    Report("registry delete subkey", root.DeleteSubKey("KernelCheck") != 0, "KernelCheck removed");
+    {
+      CQxRegistryKey check;
+      bool opened = root.OpenSubKey("KernelCheck", check, 1);
+      CQxString stamp = QxDateTimeText(), back;
+      bool ok = opened && check.SetValue("Last Run", stamp) && check.GetValue("Last Run", back) && back == stamp;
+      Report("registry write/read", ok, "HKCU\\...\\KernelCheck \"Last Run\" = " + back);
+    }
+    CQxRegistryKey gone;
+    bool deleted = root.DeleteSubKey("KernelCheck") != 0 && !root.OpenSubKey("KernelCheck", gone, 0);
+    Report("registry delete subkey", deleted, "KernelCheck removed");
   }
   {
-    CQxSemaphore first("Lumetra Kernel Check Semaphore", 1, 1);
-    CQxSemaphore second("Lumetra Kernel Check Semaphore", 1, 1);
-    bool existed = GetLastError() == 183;
-    Report("named semaphore", first.IsValid() && existed, "second create reported 'already exists'");
-    CQxSharedMemory block("Lumetra Kernel Check Memory", 64);
-    Report("shared memory", block.IsValid() && !block.Existed(), "64-byte block created");
+    // Each create must tell whether the object existed: the first not, the second must.
+    const CQxString semaphore_name = CQxString("Lumetra Kernel Check Semaphore ") + unique;
+    CQxSemaphore first(semaphore_name, 1, 1);
+    bool first_new = first.IsValid() && GetLastError() != ERROR_ALREADY_EXISTS;
+    CQxSemaphore second(semaphore_name, 1, 1);
+    bool second_existed = second.IsValid() && GetLastError() == ERROR_ALREADY_EXISTS;
+    Report("named semaphore", first_new && second_existed,
+           "first create new, second create reported 'already exists'");
+    const CQxString memory_name = CQxString("Lumetra Kernel Check Memory ") + unique;
+    CQxSharedMemory block(memory_name, 64);
+    bool block_new = block.IsValid() && !block.Existed();
+    CQxSharedMemory again(memory_name, 64);
+    bool again_existed = again.IsValid() && again.Existed();
+    bool shared = false;
+    if (block_new && again_existed) {
+      static_cast<char*>(block.GetPointer())[0] = 'Q';
+      shared = static_cast<const char*>(again.GetPointer())[0] == 'Q';
+    }
+    Report("shared memory", block_new && again_existed && shared, "64-byte block created, opened again and shared");
   }
   {
     CQxString path = QxGetTempFileName("");
@@ -62,6 +89,15 @@ int main() {
     Report("thread", ended && g_calls == 3, "procedure called " + CQxString(std::to_string(g_calls.load())) + " times");
   }
   Report("operating system", TheOS().GetSystemType() != 0, "temp folder " + TheOS().GetTempDirectoryName());
+
+  CQxRegistryKey::SetRootOverride("");
+  {
+    // Only the per-user hive was used.
+    CQxRegistryKey parent(kCheckRootParent, CQxRegistryKey::KEY_TYPE_USER), gone;
+    const CQxString name = CQxString("qxkernelcheck-") + unique;
+    bool removed = parent.DeleteSubKey(name) != 0 && !parent.OpenSubKey(name, gone, 0);
+    Report("registry clean-up", removed, "check root removed");
+  }
 
   std::printf("\n%s\n", g_failures ? "kernel check FAILED" : "kernel check passed");
   return g_failures ? 1 : 0;

@@ -4,7 +4,12 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/basalk.h"
 
@@ -123,11 +128,49 @@ TEST(NamedObjects, SemaphoreAndEventAcrossThreads) {
   EXPECT_EQ(signalled, nullptr);
 }
 
+// Runs body on a thread of its own; false when it does not finish within kWaitMs. A body that hangs
+// is left behind detached, so it must hold only what it shares through its own shared_ptr.
+bool FinishesInTime(std::function<void()> body) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread runner([body = std::move(body), done] {
+    body();
+    done->set_value();
+  });
+  if (finished.wait_for(std::chrono::milliseconds(kWaitMs)) != std::future_status::ready) {
+    runner.detach();
+    return false;
+  }
+  runner.join();
+  return true;
+}
+
 TEST(CriticalSection, IsReentrantForItsHolder) {
-  CQxCriticalSection section;
-  CQxBlockExcluder outer(section);
-  CQxBlockExcluder inner(section);
-  SUCCEED();
+  auto section = std::make_shared<CQxCriticalSection>();
+  EXPECT_TRUE(FinishesInTime([section] {
+    CQxBlockExcluder outer(*section);
+    CQxBlockExcluder inner(*section);
+  })) << "the holder blocked on its own second entry";
+  EXPECT_TRUE(FinishesInTime([section] { CQxBlockExcluder after(*section); }))
+      << "two entries and two leaves left the section held";
+}
+
+TEST(CriticalSection, KeepsOthersOutWhileHeld) {
+  auto section = std::make_shared<CQxCriticalSection>();
+  auto entered = std::make_shared<std::atomic<bool>>(false);
+  {
+    CQxBlockExcluder held(*section);
+    std::thread other([section, entered] {
+      CQxBlockExcluder excluded(*section);
+      *entered = true;
+    });
+    QxSleep(100);
+    EXPECT_FALSE(*entered) << "a second thread entered a held section";
+    other.detach();
+  }
+  EXPECT_TRUE(FinishesInTime([entered] {
+    while (!*entered) QxSleep(1);
+  })) << "the waiting thread did not enter after the holder left";
 }
 
 }  // namespace

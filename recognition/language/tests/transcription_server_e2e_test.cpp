@@ -1,4 +1,4 @@
-// The phonetic transcription server end to end: the broker program starts the host program on
+// The phonetic transcription server end to end: the broker program starts the recognition server on
 // demand, and this test, as the client that holds the server's focus, asks for transcriptions of a
 // word the English background lexicon knows and of one it does not (then the English models answer).
 // The installation lives in a folder of its own with its own registry root (qxrgroot.ini). The
@@ -25,11 +25,11 @@ constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 class TranscriptionServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_install.emplace("pts", std::vector<std::string>{"Mediast.exe", "qxptshost.exe"});
+    m_install.emplace("pts", std::vector<std::string>{"Mediast.exe", "Auralith.exe"});
     ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
     m_folder = m_install->Folder();
     ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    ASSERT_TRUE(m_install->RecordServer(kQxPhoneticTranscriptionServerName, "qxptshost.exe"));
+    ASSERT_TRUE(m_install->RecordServer(kQxPhoneticTranscriptionServerName, "Auralith.exe"));
     CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
     ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
     store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));

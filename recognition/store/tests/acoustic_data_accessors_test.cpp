@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
@@ -45,23 +46,23 @@ TEST_F(AcousticDataAccessorsTest, CreateLoadLockSaveUnlockDelete) {
   CQxPersistentDataManager& m = *m_manager;
   auto read = Empty();
   EXPECT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7047u) << "nothing stored: a failed load";
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED) << "nothing stored: a failed load";
   EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 0u);
 
   EXPECT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
   EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 1u);
   EXPECT_EQ(m.SaveAcousticalAdaptationData(*Manager({"Anna", "Anna"}), "Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7048u) << "a save without the lock";
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_SAVED) << "a save without the lock";
 
   auto locked = Empty();
   ASSERT_EQ(m.LoadLockAcousticalAdaptationData(*locked, "Anna"), 1u);
   EXPECT_EQ(locked->GetBlockSet().GetNrOfBlocks(), 1u);
   EXPECT_EQ(m.LoadLockAcousticalAdaptationData(*Empty(), "Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7049u);
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_IN_USE);
   locked->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna", CQxContextSelection(), nullptr, 0, 1);
   EXPECT_EQ(m.SaveAcousticalAdaptationData(*locked, "Anna"), 1u);
   EXPECT_EQ(m.DeleteAcousticalAdaptationData("Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7049u) << "a locked object is in use";
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_IN_USE) << "a locked object is in use";
   EXPECT_EQ(m.CreateAcousticalAdaptationData(*Empty(), "Anna"), 0u);
   EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 1u);
   EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 0u);
@@ -80,10 +81,10 @@ TEST_F(AcousticDataAccessorsTest, AManagerOfAnotherDirectoryIsNotLoaded) {
   CQxAcDataManager elsewhere;
   elsewhere.Init(CQxFileName(Path("other\\")));
   EXPECT_EQ(m.LoadAcousticalAdaptationData(elsewhere, "Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7047u);
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED);
   CQxAcDataManager not_initialised;
   EXPECT_EQ(m.LoadAcousticalAdaptationData(not_initialised, "Anna"), 0u);
-  EXPECT_EQ(m.GetError(0), 7047u);
+  EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST_F(ContextsTest, CreateContextStoresItsObjectsAndListsItsOwnData) {
                                      CQxUserLanguageModel(), CQxFileName(Path("none.bmp")), again,
                                      CQxLanguage("English")),
             0u);
-  EXPECT_EQ(Code(), 7006u);
+  EXPECT_EQ(Code(), QXSC_CONTEXT_NOT_SAVED);
   EXPECT_TRUE(again == NewContext("News")) << "a refused context stays as it was";
   EXPECT_TRUE(StoredContexts() == contexts);
   EXPECT_EQ(StoredWords("News"), 1u);
@@ -90,31 +91,31 @@ TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
     unsigned long want_code;
   } kCases[] = {
       {"context list locked", [&](TestManager& m) { m.LoadLockContextList(held); },
-       [](TestManager& m) { m.UnLockContextList(); }, 7005},
+       [](TestManager& m) { m.UnLockContextList(); }, QXSC_CONTEXT_IN_USE},
       {"text format data held",
        [](TestManager& m) {
          m.CreateTextFormatData(CQxTextFormatData(), "News");
          m.LoadTextFormatData("News");
        },
-       [](TestManager& m) { m.UnLoadTextFormatData("News"); }, 7052},
+       [](TestManager& m) { m.UnLoadTextFormatData("News"); }, QXSC_TEXT_FORMAT_IN_USE},
       {"initial model held",
        [](TestManager& m) {
          m.CreateInitialLanguageModel(CQxLogLanguageModel(), Own("News"));
          m.LoadInitialLanguageModel(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadInitialLanguageModel(Own("News")); }, 7032},
+       [](TestManager& m) { m.UnLoadInitialLanguageModel(Own("News")); }, QXSC_INITIAL_MODEL_IN_USE},
       {"lexicon held",
        [](TestManager& m) {
          m.CreateUserLexicon(CQxUserLexicon(), Own("News"));
          m.LoadUserLexicon(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadUserLexicon(Own("News")); }, 7029},
+       [](TestManager& m) { m.UnLoadUserLexicon(Own("News")); }, QXSC_LEXICON_IN_USE},
       {"user model held",
        [](TestManager& m) {
          m.CreateUserLanguageModel(CQxUserLanguageModel(), Own("News"));
          m.LoadUserLanguageModel(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadUserLanguageModel(Own("News")); }, 7035},
+       [](TestManager& m) { m.UnLoadUserLanguageModel(Own("News")); }, QXSC_USER_MODEL_IN_USE},
   };
   ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
   for (const auto& c : kCases) {
@@ -151,11 +152,11 @@ TEST_F(ContextsTest, ImportContextReadsEveryFileBeforeStoringAnything) {
     CQxFileName text_format, lexicon, initial, user;
     unsigned long want_code;
   } kCases[] = {
-      {"text format file missing", missing, lexicon, initial, user, 7050},
-      {"initial model file missing", text_format, lexicon, missing, user, 7031},
-      {"lexicon file missing", text_format, missing, initial, user, 7028},
-      {"lexicon file unreadable", text_format, garbage, initial, user, 7028},
-      {"user model file missing", text_format, lexicon, initial, missing, 7034},
+      {"text format file missing", missing, lexicon, initial, user, QXSC_TEXT_FORMAT_NOT_LOADED},
+      {"initial model file missing", text_format, lexicon, missing, user, QXSC_INITIAL_MODEL_NOT_LOADED},
+      {"lexicon file missing", text_format, missing, initial, user, QXSC_LEXICON_NOT_LOADED},
+      {"lexicon file unreadable", text_format, garbage, initial, user, QXSC_LEXICON_NOT_LOADED},
+      {"user model file missing", text_format, lexicon, initial, missing, QXSC_USER_MODEL_NOT_LOADED},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
@@ -38,13 +39,15 @@ const Kind<CQxAcAdaptParamSet> kAdapt = {
     &Manager::LoadAcousticalAdaptParameterSet, &Manager::LoadLockAcousticalAdaptParameterSet,
     &Manager::SaveAcousticalAdaptParameterSet, &Manager::UnLockAcousticalAdaptParameterSet,
     &Manager::CreateAcousticalAdaptParameterSet, &Manager::ExistAcousticalAdaptParameterSet,
-    &Manager::DeleteAcousticalAdaptParameterSet, 7025, 7024, 7026};
+    &Manager::DeleteAcousticalAdaptParameterSet, QXSC_ADAPT_PARAMETERS_NOT_LOADED,
+    QXSC_ADAPT_PARAMETERS_NOT_SAVED, QXSC_ADAPT_PARAMETERS_IN_USE};
 const Kind<CQxAcTrainParamSet> kTrain = {
     "ATS", QXDT_ATS,
     &Manager::LoadAcousticalTrainParameterSet, &Manager::LoadLockAcousticalTrainParameterSet,
     &Manager::SaveAcousticalTrainParameterSet, &Manager::UnLockAcousticalTrainParameterSet,
     &Manager::CreateAcousticalTrainParameterSet, &Manager::ExistAcousticalTrainParameterSet,
-    &Manager::DeleteAcousticalTrainParameterSet, 7076, 7075, 7077};
+    &Manager::DeleteAcousticalTrainParameterSet, QXSC_TRAIN_PARAMETERS_NOT_LOADED,
+    QXSC_TRAIN_PARAMETERS_NOT_SAVED, QXSC_TRAIN_PARAMETERS_IN_USE};
 
 CQxAcAdaptParamSet Changed(const CQxAcAdaptParamSet&) {
   CQxAcAdaptParamSet set;

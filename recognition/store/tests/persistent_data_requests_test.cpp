@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "recognition/store/persistent_data_requests.h"
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(RequestsTest, RequestReplyTable) {
       {"phoneme inventory", QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); },
        QXPDR_PHONEME_INVENTORY_LOADED, 0},
       {"phoneme inventory of an unknown language", QXPDS_LOAD_PHONEME_INVENTORY,
-       [](CQxMessage& m) { m << CQxString("Klingon"); }, QXPDR_ERROR, 7037},
+       [](CQxMessage& m) { m << CQxString("Klingon"); }, QXPDR_ERROR, QXSC_PHONEME_INVENTORY_NOT_LOADED},
       {"share selection", QXPDS_SHARE_SELECTION,
        [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
                              << CQxString("s1"); },
@@ -92,7 +93,7 @@ TEST_F(RequestsTest, RequestReplyTable) {
       {"share lexicon, copy missing model", QXPDS_SHARE_LEX_COPY_LM,
        [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("Unstored") << CQxString("Anna")
                              << CQxString("Mine") << 3ul << CQxString("s3"); },
-       QXPDR_ERROR, 7034},
+       QXPDR_ERROR, QXSC_USER_MODEL_NOT_LOADED},
       {"clone selection", QXPDS_CLONE_SELECTION,
        [](CQxMessage& m) { m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna")
                              << CQxString("Copy") << 1ul << CQxString("CopyLm") << 2ul << CQxString("s4"); },
@@ -107,9 +108,9 @@ TEST_F(RequestsTest, RequestReplyTable) {
        QXPDR_ERROR, QXSC_BAD_REQUEST},
       {"salvage", QXPDS_SALVAGE_DATA_BASE, {}, QXPDR_DATA_BASE_SALAVAGED, 0},
       {"initial training parameters missing", QXPDS_LOAD_INITIAL_TRAINING_PARAMETERS,
-       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7060},
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, QXSC_INITIAL_TRAINING_NOT_LOADED},
       {"transcription parameters missing", QXPDS_LOAD_PHON_TRANS_PARAMETERS,
-       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7063},
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, QXSC_TRANSCRIPTION_PARAMETERS_NOT_LOADED},
       {"create action list", QXPDS_CREATE_ACTION_LIST,
        [](CQxMessage& m) { CQxActionList a; a.Append("open"); m << a; }, QXPDR_ACTION_LIST_CREATED, 0},
       {"load action list", QXPDS_LOAD_ACTION_LIST, {}, QXPDR_ACTION_LIST_LOADED, 0},
@@ -118,19 +119,19 @@ TEST_F(RequestsTest, RequestReplyTable) {
       {"load mail settings", QXPDS_LOAD_MAIL_SETTINGS, [](CQxMessage& m) { m << CQxString("Anna"); },
        QXPDR_MAIL_SETTINGS_LOADED, 0},
       {"purge", QXPDS_PURGE_CACHES, {}, QXPDR_CACHES_PURGED, 0},
-      {"language list missing", QXPDS_LOAD_LANGUAGE_LIST, {}, QXPDR_ERROR, 7072},
+      {"language list missing", QXPDS_LOAD_LANGUAGE_LIST, {}, QXPDR_ERROR, QXSC_LANGUAGES_NOT_LOADED},
       {"create bitmap", QXPDS_CREATE_BITMAP_OBJECT, [](CQxMessage& m) { m << CQxString("News") << CQxBitmap(); },
        QXPDR_BITMAP_OBJECT_CREATED, 0},
       {"load bitmap", QXPDS_LOAD_BITMAP_OBJECT, [](CQxMessage& m) { m << CQxString("News"); },
        QXPDR_BITMAP_OBJECT_LOADED, 0},
       {"background-lexicon info missing", QXPDS_LOAD_BACKGROUND_LEXICON_INFO,
-       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, 7081},
+       [](CQxMessage& m) { m << CQxString("English"); }, QXPDR_ERROR, QXSC_BACKGROUND_LEXICON_NOT_LOADED},
       {"initial references missing", QXPDS_SET_INITIAL_ARF,
-       [](CQxMessage& m) { m << CQxUser("Anna", 1) << CQxString("English"); }, QXPDR_ERROR, 7019},
+       [](CQxMessage& m) { m << CQxUser("Anna", 1) << CQxString("English"); }, QXPDR_ERROR, QXSC_REFERENCES_NOT_LOADED},
       {"recover references without backup", QXPDS_RECOVER_ARF,
        [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, 0},
       {"speed of missing references", QXPDS_GET_RECOGNITION_SPEED,
-       [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, 7019},
+       [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, QXSC_REFERENCES_NOT_LOADED},
       {"id above 28", 29, {}, kNoReply, 0},
       // Malformed bodies: an error reply, never a crash or a huge allocation.
       {"empty body where a user belongs", QXPDS_SAVE_USER, {}, QXPDR_ERROR, QXSC_BAD_REQUEST},
@@ -216,7 +217,7 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
   };
   CQxMessage missing = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", "Lemmora.dll", "big"));
   EXPECT_EQ(missing.GetFunctionID(), QXPDR_ERROR);
-  EXPECT_EQ(U32(missing), 7063u);
+  EXPECT_EQ(U32(missing), QXSC_TRANSCRIPTION_PARAMETERS_NOT_LOADED);
   CQxPhoneticTranscriptionData stored;
   stored.SetLanguageName("English");
   stored.SetSttDataPath("C:\\stt\\");

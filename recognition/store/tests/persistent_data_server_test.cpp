@@ -13,6 +13,7 @@
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
+#include "recognition/store/store_error.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
 
@@ -105,11 +106,11 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   ASSERT_EQ(failed.GetFunctionID(), QXPDR_ERROR);
   unsigned long code = 0;
   failed >> code;
-  EXPECT_EQ(code, 7008u);
+  EXPECT_EQ(code, QXSC_NO_USER);
   CQxMessage malformed = Ask(QXPDS_DELETE_CONTEXT, [](CQxMessage& m) { m << 0x7ffffff0ul; });
   ASSERT_EQ(malformed.GetFunctionID(), QXPDR_ERROR);
   malformed >> code;
-  EXPECT_EQ(code, 7086u);
+  EXPECT_EQ(code, QXSC_BAD_REQUEST);
 
   m_client->GiveUpFocus(kQxPersistentDataServerName);
   m_client->DisconnectServer(kQxPersistentDataServerName);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -69,14 +70,15 @@ TEST_F(SelectionsTest, ShareLexCopyLmFailingAtEveryStepChangesNothing) {
       {"no source model", "News", "News", "Sports", "Anna", "Mine", "s2", {}, {}, QXSC_NO_LANGUAGE_MODEL},
       {"new model exists", "News", "News", "News", "Anna", "News", "s2", {}, {}, QXSC_LANGUAGE_MODEL_EXISTS},
       {"user list locked", "News", "News", "News", "Anna", "Mine", "s2",
-       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); }, 7012},
+       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); },
+       QXSC_USER_IN_USE},
       {"selection name taken", "News", "News", "News", "Anna", "Mine", "s1", {}, {}, QXSC_SELECTION_REFUSED},
       {"source model not stored", "News", "News", "News", "Anna", "Mine", "s2",
        [](TestManager& m) { m.DeleteUserLanguageModel(CQxContextSelection("x", "News", "News", "News", "", "")); },
-       {}, 7034},
+       {}, QXSC_USER_MODEL_NOT_LOADED},
       {"context list locked", "News", "News", "News", "Anna", "Mine", "s2",
        [&](TestManager& m) { m.LoadLockContextList(held_contexts); }, [](TestManager& m) { m.UnLockContextList(); },
-       7005},
+       QXSC_CONTEXT_IN_USE},
   };
   for (const ShareCopyCase& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -117,29 +119,30 @@ TEST_F(SelectionsTest, CopySelectionFailingAtEveryStepChangesNothing) {
       {"no source model", "News", "News", "Sports", "Anna", "Copy", "s2", {}, {}, QXSC_NO_LANGUAGE_MODEL},
       {"new lexicon exists", "News", "News", "News", "Anna", "News", "s2", {}, {}, QXSC_LEXICON_EXISTS},
       {"user list locked", "News", "News", "News", "Anna", "Copy", "s2",
-       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); }, 7012},
+       [&](TestManager& m) { m.LoadLockUserList(held_users); }, [](TestManager& m) { m.UnLockUserList(); },
+       QXSC_USER_IN_USE},
       {"selection name taken", "News", "News", "News", "Anna", "Copy", "s1", {}, {}, QXSC_SELECTION_REFUSED},
       {"source lexicon not stored", "News", "News", "News", "Anna", "Copy", "s2",
-       [&](TestManager& m) { m.DeleteUserLexicon(source); }, {}, 7028},
+       [&](TestManager& m) { m.DeleteUserLexicon(source); }, {}, QXSC_LEXICON_NOT_LOADED},
       {"source initial model not stored", "News", "News", "News", "Anna", "Copy", "s2",
-       [&](TestManager& m) { m.DeleteInitialLanguageModel(source); }, {}, 7031},
+       [&](TestManager& m) { m.DeleteInitialLanguageModel(source); }, {}, QXSC_INITIAL_MODEL_NOT_LOADED},
       {"target initial model held", "News", "News", "News", "Anna", "Copy", "s2",
        [&](TestManager& m) {
          m.CreateInitialLanguageModel(CQxLogLanguageModel(), target);
          m.LoadInitialLanguageModel(target);
        },
-       [&](TestManager& m) { m.UnLoadInitialLanguageModel(target); }, 7032},
+       [&](TestManager& m) { m.UnLoadInitialLanguageModel(target); }, QXSC_INITIAL_MODEL_IN_USE},
       {"source user model not stored", "News", "News", "News", "Anna", "Copy", "s2",
-       [&](TestManager& m) { m.DeleteUserLanguageModel(source); }, {}, 7034},
+       [&](TestManager& m) { m.DeleteUserLanguageModel(source); }, {}, QXSC_USER_MODEL_NOT_LOADED},
       {"target user model held", "News", "News", "News", "Anna", "Copy", "s2",
        [&](TestManager& m) {
          m.CreateUserLanguageModel(CQxUserLanguageModel(), target);
          m.LoadUserLanguageModel(target);
        },
-       [&](TestManager& m) { m.UnLoadUserLanguageModel(target); }, 7035},
+       [&](TestManager& m) { m.UnLoadUserLanguageModel(target); }, QXSC_USER_MODEL_IN_USE},
       {"context list locked", "News", "News", "News", "Anna", "Copy", "s2",
        [&](TestManager& m) { m.LoadLockContextList(held_contexts); }, [](TestManager& m) { m.UnLockContextList(); },
-       7005},
+       QXSC_CONTEXT_IN_USE},
   };
   for (const CopyCase& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -35,7 +35,7 @@ constexpr struct {
     // Client codes recorded by the operations pass through, whatever the data type.
     {"no context", QXSC_NO_CONTEXT, QXDT_ARF, QXSC_NO_CONTEXT},
     {"no user", QXSC_NO_USER, QXDT_ULI, QXSC_NO_USER},
-    {"user list not saved", QXSC_USER_LIST_NOT_SAVED, QXDT_SET, QXSC_USER_LIST_NOT_SAVED},
+    {"user list not saved", QXSC_USER_NOT_SAVED, QXDT_SET, QXSC_USER_NOT_SAVED},
     {"selection refused", QXSC_SELECTION_REFUSED, QXDT_ARF, QXSC_SELECTION_REFUSED},
     {"lexicon exists", QXSC_LEXICON_EXISTS, 99, QXSC_LEXICON_EXISTS},
     {"no language model", QXSC_NO_LANGUAGE_MODEL, QXDT_ULM, QXSC_NO_LANGUAGE_MODEL},

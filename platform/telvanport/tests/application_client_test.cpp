@@ -1,0 +1,170 @@
+// The application client base against a fake broker on the system's application registration
+// channel (hence the CTest lock "mediast"): registration, pings answered off the user-interface
+// thread, connecting to a server the broker may have to start, and where messages are handed.
+#include "platform/telvanport/application_client.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/telvancore/tests/collector.h"
+#include "platform/telvanport/tests/fake_broker.h"
+
+namespace {
+
+CQxString ApplicationId() {
+  return CQxString("TESTAPP.") + CQxString(std::to_string(GetCurrentProcessId())) + CQxString(".") +
+         CQxString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+class RecordingClient : public CQxApplicationClient {
+ public:
+  using CQxApplicationClient::CQxApplicationClient;
+  std::vector<std::string> calls;
+  std::vector<unsigned long> function_ids;
+
+  void OnReceived(CQxMessage& message) override {
+    calls.push_back("OnReceived");
+    function_ids.push_back(message.GetFunctionID());
+  }
+  void OnBrokerNotice(CQxMessage& message) override {
+    calls.push_back("OnBrokerNotice");
+    function_ids.push_back(message.GetFunctionID());
+  }
+};
+
+CQxMessage FromBroker(unsigned long function_id, const CQxString& server = CQxString()) {
+  CQxMessage m(0);
+  m.SetFunctionID(function_id);
+  m.Sender().SetApplicationID(kQxBrokerId);
+  m.Receiver().SetServerID(server);
+  return m;
+}
+
+TEST(ApplicationClientTest, RegistersWithItsTextAndUnregistersWhenItGoes) {
+  const CQxString id = ApplicationId();
+  {
+    RecordingClient client(id, "dictation window");
+    EXPECT_EQ(client.Register(300), 0u) << "registered without a broker";
+    EXPECT_FALSE(client.IsRegistered());
+  }
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+  {
+    RecordingClient client(id, "dictation window");
+    ASSERT_NE(client.Register(), 0u);
+    ASSERT_EQ(broker.Registrations().size(), 1u);
+    CQxMessage registration = broker.Registrations()[0];
+    CQxString text;
+    registration >> text;
+    EXPECT_EQ(registration.Sender().GetApplicationID(), id);
+    EXPECT_EQ(text, "dictation window");
+  }
+  ASSERT_TRUE(broker.WaitForMessages(1));
+  EXPECT_EQ(broker.Messages()[0].GetFunctionID(), kQxUnregisterApplication);
+  EXPECT_EQ(broker.Messages()[0].Sender().GetApplicationID(), id);
+}
+
+TEST(ApplicationClientTest, PingIsAnsweredWithoutTheUserInterfaceThread) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive());
+  const CQxString id = ApplicationId();
+  RecordingClient client(id, "text");
+  ASSERT_NE(client.Register(), 0u);
+  ASSERT_TRUE(broker.SendTo(id, FromBroker(kQxPing)));
+  ASSERT_TRUE(broker.WaitForMessages(1)) << "no answer while GetNextMessage was never called";
+  CQxMessage answer = broker.Messages()[0];
+  EXPECT_EQ(answer.GetFunctionID(), kQxPingAnswer);
+  EXPECT_EQ(answer.Sender().GetApplicationID(), id);
+  EXPECT_EQ(answer.Receiver().GetApplicationID(), kQxBrokerId);
+  EXPECT_FALSE(client.WaitForMessage(100)) << "the ping reached the inbox";
+}
+
+TEST(ApplicationClientTest, MessagesGoToTheHandlerOfTheirSender) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive());
+  const CQxString id = ApplicationId();
+  RecordingClient client(id, "text");
+  ASSERT_NE(client.Register(), 0u);
+  CQxMessage reply = Numbered(kQxNoticeServerLeft);  // a server's reply may use any id
+  reply.Sender() = CQxTelvanAddress("SRV", "SRV", "");
+  ASSERT_TRUE(broker.SendTo(id, FromBroker(kQxNoticeServerLeft)));
+  ASSERT_TRUE(broker.SendTo(id, reply));
+  while (client.calls.size() < 2 && client.WaitForMessage(kFakeBrokerWaitMs))
+    while (client.GetNextMessage()) {
+    }
+  EXPECT_EQ(client.calls, (std::vector<std::string>{"OnBrokerNotice", "OnReceived"}));
+  EXPECT_EQ(client.function_ids, (std::vector<unsigned long>{kQxNoticeServerLeft, kQxNoticeServerLeft}));
+}
+
+TEST(ApplicationClientTest, RequestsCarryTheClientAndTheServer) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive());
+  const CQxString id = ApplicationId();
+  RecordingClient client(id, "text");
+  ASSERT_NE(client.Register(), 0u);
+  ASSERT_EQ(client.SendRequest("SRV", Numbered(300), "editor"), 1u);
+  ASSERT_EQ(client.RequestFocus("SRV", "editor"), 1u);
+  ASSERT_TRUE(broker.WaitForMessages(2));
+  const std::vector<CQxMessage> sent = broker.Messages();
+  EXPECT_EQ(sent[0].GetFunctionID(), 300u);
+  EXPECT_EQ(sent[0].Sender(), CQxTelvanAddress(id, "SRV", "editor"));
+  EXPECT_EQ(sent[0].Receiver(), CQxTelvanAddress("", "SRV", ""));
+  EXPECT_EQ(sent[1].GetFunctionID(), kQxRequestFocus);
+  EXPECT_EQ(sent[1].Sender(), CQxTelvanAddress(id, "SRV", "editor"));
+  EXPECT_EQ(sent[1].Receiver().GetApplicationID(), kQxBrokerId);
+  for (const CQxMessage& m : sent) EXPECT_EQ(m.GetDirection(), static_cast<unsigned long>(QXDIR_APP_TO_SERVER));
+}
+
+// What the broker answers to each connect request, in order.
+using Answers = std::vector<std::vector<CQxMessage>>;
+
+TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
+  const CQxString kServer = "SRV_DICT";
+  const struct {
+    const char* name;
+    Answers answers;
+    unsigned long want;
+    std::size_t requests;
+  } kCases[] = {
+      {"running server", {{FromBroker(kQxServerConnected)}}, kQxServerConnected, 1},
+      {"start failed", {{FromBroker(kQxServerStartFailed)}}, kQxServerStartFailed, 1},
+      {"unknown server", {{FromBroker(kQxServerUnknown)}}, kQxServerUnknown, 1},
+      {"started on demand",
+       {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, kServer)}, {FromBroker(kQxServerConnected)}},
+       kQxServerConnected, 2},
+      {"another server arrived", {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
+      {"no answer", {{}}, 0, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // Declared before the broker: its threads use them until it goes.
+    std::mutex mutex;
+    std::deque<std::vector<CQxMessage>> answers(c.answers.begin(), c.answers.end());
+    std::vector<CQxString> asked_for;
+    FakeBroker broker(kQxAppRegisterChannel);
+    ASSERT_TRUE(broker.IsAlive());
+    broker.on_message = [&](const CQxString& id, const CQxMessage& m) {
+      if (m.GetFunctionID() != kQxConnectServer) return;
+      std::vector<CQxMessage> answer;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        asked_for.push_back(m.Sender().GetServerID());
+        if (answers.empty()) return;
+        answer = answers.front();
+        answers.pop_front();
+      }
+      for (const CQxMessage& a : answer) broker.SendTo(id, a);
+    };
+    const CQxString id = ApplicationId();
+    RecordingClient client(id, "text");
+    ASSERT_NE(client.Register(), 0u);
+    EXPECT_EQ(client.ConnectServer(kServer, c.want ? kFakeBrokerWaitMs : 500), c.want);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(asked_for, std::vector<CQxString>(c.requests, kServer));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// A client's end of its channel pair with the broker, against a fake broker over real pipes on a
+// registration channel of the test's own, so these tests run in parallel with anything.
+#include "platform/telvanport/broker_endpoint.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "platform/telvancore/tests/collector.h"
+#include "platform/telvanport/tests/fake_broker.h"
+
+namespace {
+
+// Names of this test only.
+CQxString TestName(const char* what) {
+  return UniqueChannel(what) + CQxString(".") +
+         CQxString(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+CQxMessage Registration(const CQxString& id) {
+  CQxMessage m(64);
+  m.Sender().SetApplicationID(id);
+  m.Receiver().SetApplicationID(kQxBrokerId);
+  m << CQxString("registration text");
+  return m;
+}
+
+std::vector<unsigned long> TakeAll(CQxBrokerEndpoint* endpoint) {
+  std::vector<unsigned long> ids;
+  while (std::unique_ptr<CQxMessage> m = endpoint->Take()) ids.push_back(m->GetFunctionID());
+  return ids;
+}
+
+// Waits until the endpoint's inbox holds count messages (Take empties it).
+bool WaitForInbox(CQxBrokerEndpoint* endpoint, std::vector<std::unique_ptr<CQxMessage>>* taken, std::size_t count) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFakeBrokerWaitMs);
+  while (taken->size() < count && std::chrono::steady_clock::now() < deadline) {
+    if (!endpoint->WaitForMessage(100)) continue;
+    while (std::unique_ptr<CQxMessage> m = endpoint->Take()) taken->push_back(std::move(m));
+  }
+  return taken->size() >= count;
+}
+
+TEST(BrokerEndpointTest, CarriesMessagesBothWaysInOrder) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  FakeBroker broker(channel);
+  ASSERT_TRUE(broker.IsAlive());
+  CQxBrokerEndpoint endpoint;
+  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u);
+  EXPECT_TRUE(endpoint.IsOpen());
+  ASSERT_EQ(broker.Registrations().size(), 1u);
+  CQxMessage registration = broker.Registrations()[0];
+  CQxString text;
+  registration >> text;
+  EXPECT_EQ(registration.Sender().GetApplicationID(), id);
+  EXPECT_EQ(text, "registration text");
+
+  for (unsigned long i = 1; i <= 3; ++i) EXPECT_EQ(endpoint.Send(Numbered(100 + i)), 1u);
+  ASSERT_TRUE(broker.WaitForMessages(3));
+  EXPECT_EQ(broker.FunctionIds(), (std::vector<unsigned long>{101, 102, 103}));
+
+  EXPECT_EQ(endpoint.Take(), nullptr);
+  for (unsigned long i = 1; i <= 3; ++i) ASSERT_TRUE(broker.SendTo(id, Numbered(200 + i)));
+  std::vector<std::unique_ptr<CQxMessage>> taken;
+  ASSERT_TRUE(WaitForInbox(&endpoint, &taken, 3));
+  for (unsigned long i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(taken[i]->GetFunctionID(), 201 + i);
+    EXPECT_EQ(taken[i]->Sender().GetApplicationID(), kQxBrokerId);
+  }
+}
+
+TEST(BrokerEndpointTest, FilteredMessagesNeverReachTheInbox) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  FakeBroker broker(channel);
+  std::atomic<int> filtered{0};
+  CQxBrokerEndpoint endpoint([&](CQxMessage& m) {
+    if (m.GetFunctionID() != kQxPing) return false;
+    ++filtered;
+    return true;
+  });
+  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u);
+  for (unsigned long function_id : {kQxPing, 5ul, kQxPing, 6ul}) ASSERT_TRUE(broker.SendTo(id, Numbered(function_id)));
+  std::vector<std::unique_ptr<CQxMessage>> taken;
+  ASSERT_TRUE(WaitForInbox(&endpoint, &taken, 2));
+  EXPECT_EQ(taken[0]->GetFunctionID(), 5u);
+  EXPECT_EQ(taken[1]->GetFunctionID(), 6u);
+  EXPECT_EQ(filtered, 2);
+  EXPECT_FALSE(endpoint.WaitForMessage(100));
+}
+
+TEST(BrokerEndpointTest, FailedOpensLeaveTheIdFree) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  CQxBrokerEndpoint endpoint;
+  {
+    SCOPED_TRACE("no broker reads the registration channel");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kFakeBrokerWaitMs))
+        << "a missing broker must show before the caller's whole time-out";
+    EXPECT_FALSE(endpoint.IsOpen());
+    EXPECT_EQ(endpoint.Send(Numbered(1)), 0u);
+  }
+  FakeBroker broker(channel);
+  {
+    SCOPED_TRACE("the broker takes the registration but never opens the client's channel");
+    broker.open_client_channels = false;
+    EXPECT_EQ(endpoint.Open(id, channel, Registration(id), 300), 0u);
+    EXPECT_FALSE(endpoint.IsOpen());
+  }
+  broker.open_client_channels = true;
+  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u) << "the failed opens kept the id";
+  ASSERT_EQ(endpoint.Send(Numbered(7)), 1u);
+  ASSERT_TRUE(broker.WaitForMessages(1));
+}
+
+TEST(BrokerEndpointTest, SecondEndpointOfAnIdIsRefusedAndTheFirstKeepsWorking) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  FakeBroker broker(channel);
+  CQxBrokerEndpoint first, second;
+  ASSERT_EQ(first.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u);
+  EXPECT_EQ(second.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 0u);
+  EXPECT_FALSE(second.IsOpen());
+  EXPECT_EQ(broker.Registrations().size(), 1u) << "the refused endpoint must not register";
+  ASSERT_TRUE(broker.SendTo(id, Numbered(3)));
+  std::vector<std::unique_ptr<CQxMessage>> taken;
+  EXPECT_TRUE(WaitForInbox(&first, &taken, 1));
+  EXPECT_EQ(second.Take(), nullptr);
+}
+
+TEST(BrokerEndpointTest, CloseStopsSendingAndKeepsTheInbox) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  FakeBroker broker(channel);
+  CQxBrokerEndpoint endpoint;
+  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u);
+  ASSERT_TRUE(broker.SendTo(id, Numbered(1)));
+  ASSERT_TRUE(endpoint.WaitForMessage(kFakeBrokerWaitMs));
+  endpoint.Close();
+  EXPECT_FALSE(endpoint.IsOpen());
+  EXPECT_EQ(endpoint.Send(Numbered(4)), 0u);
+  EXPECT_EQ(TakeAll(&endpoint), std::vector<unsigned long>{1});
+}
+
+TEST(BrokerEndpointTest, TargetWindowHearsOfEveryWaitingMessage) {
+  HWND window = CreateWindowExA(0, "STATIC", "target", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  auto Notices = [&] {
+    int count = 0;
+    MSG m;
+    while (PeekMessageA(&m, window, WM_QXBROKERMESSAGE, WM_QXBROKERMESSAGE, PM_REMOVE)) ++count;
+    return count;
+  };
+  CQxBrokerEndpoint endpoint;
+  endpoint.Deliver(new CQxMessage(Numbered(1)));
+  endpoint.Deliver(new CQxMessage(Numbered(2)));
+  endpoint.SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window)));
+  EXPECT_EQ(Notices(), 2) << "one notice for each message that waited";
+  endpoint.Deliver(new CQxMessage(Numbered(3)));
+  EXPECT_EQ(Notices(), 1);
+  endpoint.SetTargetWindow(0);
+  endpoint.Deliver(new CQxMessage(Numbered(4)));
+  EXPECT_EQ(Notices(), 0);
+  EXPECT_EQ(TakeAll(&endpoint), (std::vector<unsigned long>{1, 2, 3, 4}));
+  DestroyWindow(window);
+}
+
+}  // namespace

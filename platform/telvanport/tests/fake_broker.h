@@ -1,0 +1,144 @@
+// Test stand-in for the broker over real pipes: it reads registrations on one channel, opens the
+// private pair of each client that registers, keeps what the clients send and lets a test (or its
+// answer hook) send to a client as the broker or as anyone else.
+#ifndef PLATFORM_TELVANPORT_TESTS_FAKE_BROKER_H
+#define PLATFORM_TELVANPORT_TESTS_FAKE_BROKER_H
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/telvanport.h"
+
+// Generous bound for anything the tests wait for; never reached when they pass.
+inline constexpr unsigned long kFakeBrokerWaitMs = 10000;
+
+class FakeBroker {
+ public:
+  explicit FakeBroker(const CQxString& register_channel)
+      : m_register(std::make_unique<CQxNonBlockingReceiver>(register_channel, &OnRegistration, this, 1,
+                                                            kQxBrokerChannelCapacity)) {}
+  ~FakeBroker() {
+    // Receivers are deleted outside the lock: each waits for its running callback, which takes it.
+    std::unique_ptr<CQxNonBlockingReceiver> register_receiver = std::move(m_register);
+    register_receiver.reset();
+    std::vector<std::unique_ptr<Client>> clients;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      for (auto& entry : m_clients) clients.push_back(std::move(entry.second));
+      m_clients.clear();
+    }
+  }
+  FakeBroker(const FakeBroker&) = delete;
+  FakeBroker& operator=(const FakeBroker&) = delete;
+
+  bool IsAlive() const { return m_register && m_register->IsAlive(); }
+
+  // False: registrations are taken, but no client's channel to the broker is ever opened.
+  std::atomic<bool> open_client_channels{true};
+  // Sees each message of a client on the receiving thread, after it was kept (set before clients register).
+  std::function<void(const CQxString& id, const CQxMessage& message)> on_message;
+
+  // Waits until count messages from clients (registrations not counted) have arrived.
+  bool WaitForMessages(std::size_t count, unsigned long timeout_ms = kFakeBrokerWaitMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                              [&] { return m_messages.size() >= count; });
+  }
+  std::vector<CQxMessage> Messages() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_messages;
+  }
+  std::vector<unsigned long> FunctionIds() {
+    std::vector<unsigned long> ids;
+    for (const CQxMessage& m : Messages()) ids.push_back(m.GetFunctionID());
+    return ids;
+  }
+  std::vector<CQxMessage> Registrations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_registrations;
+  }
+  // Sends message to the registered client id; as the broker unless the message names a sender.
+  bool SendTo(const CQxString& id, const CQxMessage& message) {
+    std::shared_ptr<CQxBlockingSender> sender;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_clients.find(id.str());
+      if (it == m_clients.end()) return false;
+      sender = it->second->to_client;
+    }
+    CQxMessage out(message);
+    if (out.Sender().GetApplicationID().IsEmpty()) out.Sender().SetApplicationID(kQxBrokerId);
+    return sender->Send(out, kFakeBrokerWaitMs) == QXCOMM_OK;
+  }
+
+ private:
+  struct Client {
+    FakeBroker* broker;
+    CQxString id;
+    std::shared_ptr<CQxBlockingSender> to_client;
+    std::unique_ptr<CQxNonBlockingReceiver> from_client;
+  };
+
+  static unsigned long OnRegistration(void* context, CQxMessage* message) {
+    std::unique_ptr<CQxMessage> owned(message);
+    auto* self = static_cast<FakeBroker*>(context);
+    const CQxString id = message->Sender().GetApplicationID();
+    // A client that registers again gets a new pair; the old one goes first, freeing its names.
+    std::unique_ptr<Client> replaced;
+    {
+      std::lock_guard<std::mutex> lock(self->m_mutex);
+      auto it = self->m_clients.find(id.str());
+      if (it != self->m_clients.end()) {
+        replaced = std::move(it->second);
+        self->m_clients.erase(it);
+      }
+    }
+    replaced.reset();
+    auto client = std::make_unique<Client>();
+    client->broker = self;
+    client->id = id;
+    client->to_client = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(kQxBrokerId, client->id),
+                                                            kQxBrokerChannelCapacity);
+    // As the broker does: the client's receiver may not be listening yet.
+    client->to_client->OpenConnection(kQxBrokerOpenTimeoutMs);
+    if (self->open_client_channels)
+      client->from_client = std::make_unique<CQxNonBlockingReceiver>(
+          QXCreateCommChannelName(client->id, kQxBrokerId), &OnClientMessage, client.get(), 1,
+          kQxBrokerChannelCapacity);
+    {
+      std::lock_guard<std::mutex> lock(self->m_mutex);
+      self->m_registrations.push_back(*message);
+      self->m_clients[id.str()] = std::move(client);
+    }
+    self->m_changed.notify_all();
+    return 1;
+  }
+
+  static unsigned long OnClientMessage(void* context, CQxMessage* message) {
+    std::unique_ptr<CQxMessage> owned(message);
+    auto* client = static_cast<Client*>(context);
+    FakeBroker* self = client->broker;
+    {
+      std::lock_guard<std::mutex> lock(self->m_mutex);
+      self->m_messages.push_back(*message);
+    }
+    self->m_changed.notify_all();
+    if (self->on_message) self->on_message(client->id, *message);
+    return 1;
+  }
+
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<CQxMessage> m_registrations, m_messages;
+  std::map<std::string, std::unique_ptr<Client>> m_clients;
+  std::unique_ptr<CQxNonBlockingReceiver> m_register;
+};
+
+#endif  // PLATFORM_TELVANPORT_TESTS_FAKE_BROKER_H
