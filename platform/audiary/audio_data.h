@@ -17,6 +17,9 @@ enum QXAUDIO_DATAFORMAT : int {
   QXAUDIO_DATAFORMAT_PCM16_16KHZ = 3,  // 16-bit signed little-endian PCM, mono, 16 kHz: 32 bytes per ms
 };
 
+// Playback of wound audio as short snippets ("monkey chatter"), a setting some machines offer.
+enum QXAUDIO_MONKEYCHATTER : int { QXAUDIO_MONKEYCHATTER_OFF = 0, QXAUDIO_MONKEYCHATTER_ON = 1 };
+
 // The whole frame of a format: its duration and size. Both 0 for a format without fixed frames.
 struct QxAudioFrame {
   unsigned long ms;

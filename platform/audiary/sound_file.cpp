@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/basalk/exceptions.h"
@@ -14,23 +15,199 @@ constexpr uint16_t kWaveFormatPcm = 1;
 constexpr uint16_t kWaveFormatExtensible = 0xFFFE;
 constexpr unsigned long kBytesPerMs = 32;  // 16 kHz, 16 bits, mono
 
+// The plain form of a WAVE file of data format 3: header, format chunk, data chunk (44 bytes before
+// the audio).
+std::string PlainWave(const std::string& audio) {
+  std::ostringstream wave;
+  const uint32_t data_bytes = static_cast<uint32_t>(audio.size());
+  wave.write("RIFF", 4);
+  QxWriteU32(wave, 36 + data_bytes);
+  wave.write("WAVEfmt ", 8);
+  QxWriteU32(wave, 16);
+  QxWriteU16(wave, kWaveFormatPcm);
+  QxWriteU16(wave, 1);
+  QxWriteU32(wave, 16000);
+  QxWriteU32(wave, 16000 * 2);
+  QxWriteU16(wave, 2);
+  QxWriteU16(wave, 16);
+  wave.write("data", 4);
+  QxWriteU32(wave, data_bytes);
+  wave << audio;
+  return wave.str();
+}
+
 }  // namespace
 
 CQxTheSoundFile::CQxTheSoundFile(const CQxString& file_name, unsigned long open_flag,
                                  QXAUDIO_DATAFORMAT data_format, unsigned long file_format)
-    : m_file_name(file_name) {
-  if (open_flag != 0 || file_format != 0)
-    Fail(QXSOUNDFILE_ERROR_NOT_SUPPORTED, "only reading WAVE files is offered");
+    : m_file_name(file_name), m_open_flag(open_flag) {
+  if (open_flag > 1 || file_format != 0) Fail(QXSOUNDFILE_ERROR_NOT_SUPPORTED, "open mode or file format not offered");
   if (data_format != QXAUDIO_DATAFORMAT_DEFAULT && data_format != QXAUDIO_DATAFORMAT_PCM16_16KHZ)
     Fail(QXSOUNDFILE_ERROR_FORMAT, "data format not supported");
-  m_stream.open(file_name.GetText(), std::ios::binary);
+  if (open_flag == 1) {
+    std::ifstream probe(file_name.GetText(), std::ios::binary);
+    if (!probe) WritePlainFile("");
+  }
+  Open();
+  if (open_flag == 1) {
+    m_stream.seekg(0, std::ios::end);
+    const unsigned long long size = static_cast<unsigned long long>(m_stream.tellg());
+    // Only a file whose audio runs to its end (a pad byte aside) can grow in place.
+    if (m_data_start != 44 || size - m_data_start - m_data_bytes > 1) {
+      std::string audio;
+      ReadAudio(0, m_data_bytes, &audio);
+      WritePlainFile(audio);
+      Open();
+    }
+  }
+  Reset();
+}
+
+void CQxTheSoundFile::Open() {
+  m_stream.close();
+  m_stream.clear();
+  const std::ios::openmode mode = std::ios::binary | std::ios::in | (m_open_flag == 1 ? std::ios::out : std::ios::in);
+  m_stream.open(m_file_name.GetText(), mode);
   if (!m_stream) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot open the file");
   m_stream.seekg(0, std::ios::end);
   const std::streamoff size = m_stream.tellg();
   m_stream.seekg(0);
   if (size < 0 || !m_stream) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot read the file");
   ParseWave(static_cast<unsigned long long>(size));
-  Reset();
+}
+
+void CQxTheSoundFile::EnsureOpen() {
+  if (m_stream.is_open()) return;
+  const unsigned long position = m_position;
+  Open();
+  m_position = std::min(position, m_data_bytes);
+}
+
+unsigned long CQxTheSoundFile::Close() {
+  m_stream.close();
+  return 1;
+}
+
+void CQxTheSoundFile::RequireWriting() const {
+  if (m_open_flag != 1) Fail(QXSOUNDFILE_ERROR_NOT_SUPPORTED, "the file is open for reading");
+}
+
+void CQxTheSoundFile::WritePlainFile(const std::string& audio) {
+  m_stream.close();
+  if (QxWriteFileAtomically(m_file_name, PlainWave(audio)) == 0) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot write the file");
+}
+
+void CQxTheSoundFile::ReadAudio(unsigned long from_byte, unsigned long bytes, std::string* out) {
+  out->clear();
+  if (bytes == 0) return;
+  m_stream.clear();
+  m_stream.seekg(static_cast<std::streamoff>(m_data_start + from_byte));
+  if (!QxReadBytes(m_stream, bytes, out)) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot read the file");
+}
+
+void CQxTheSoundFile::UpdateHeader() {
+  m_stream.clear();
+  m_stream.seekp(4);
+  QxWriteU32(m_stream, static_cast<uint32_t>(m_data_start + m_data_bytes - 8));
+  m_stream.seekp(static_cast<std::streamoff>(m_data_start - 4));
+  QxWriteU32(m_stream, m_data_bytes);
+  m_stream.flush();
+  if (!m_stream) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot write the file");
+}
+
+void CQxTheSoundFile::ResizeToData() {
+  m_stream.close();
+  std::error_code error;
+  std::filesystem::resize_file(std::filesystem::path(m_file_name.str()), m_data_start + m_data_bytes, error);
+  if (error) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot cut the file");
+  const unsigned long position = m_position;
+  const unsigned long data_bytes = m_data_bytes;
+  Open();
+  m_data_bytes = data_bytes;
+  m_position = std::min(position, m_data_bytes);
+  UpdateHeader();
+}
+
+unsigned long CQxTheSoundFile::SetPosition(unsigned long ms) {
+  EnsureOpen();
+  if (ms == kQxSoundFilePosEnd) {
+    m_position = m_data_bytes;
+  } else if (ms == kQxSoundFilePosStart) {
+    m_position = 0;
+  } else if (ms != kQxSoundFilePosCurrent) {
+    m_position = std::min(MsToBytes(ms), m_data_bytes);
+  }
+  return 1;
+}
+
+unsigned long CQxTheSoundFile::Write(const CQxAudioData& data, unsigned long position) {
+  RequireWriting();
+  if (data.GetDataFormat() != QXAUDIO_DATAFORMAT_PCM16_16KHZ) Fail(QXSOUNDFILE_ERROR_FORMAT, "block of another format");
+  SetPosition(position);
+  const unsigned long bytes = data.GetLength() & ~1ul;
+  if (bytes == 0) return 1;
+  if (static_cast<unsigned long long>(m_data_bytes) + bytes > 0x7FFFFFFFull) Fail(QXSOUNDFILE_ERROR_OPEN, "file too long");
+  std::string tail;
+  if (m_write_mode == QXAUDIO_WRITEMODE_INSERT) ReadAudio(m_position, m_data_bytes - m_position, &tail);
+  m_stream.clear();
+  m_stream.seekp(static_cast<std::streamoff>(m_data_start + m_position));
+  m_stream.write(data.GetData(), bytes);
+  m_stream << tail;
+  const unsigned long old_length = m_data_bytes;
+  m_position += bytes;
+  m_data_bytes = m_write_mode == QXAUDIO_WRITEMODE_INSERT ? m_data_bytes + bytes : std::max(m_data_bytes, m_position);
+  if (m_data_bytes != old_length) {
+    UpdateHeader();
+  } else {
+    m_stream.flush();
+  }
+  if (!m_stream) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot write the file");
+  return 1;
+}
+
+unsigned long CQxTheSoundFile::Read(unsigned long from_ms, unsigned long length_ms, CQxAudioData* data) {
+  EnsureOpen();
+  const unsigned long from = std::min(MsToBytes(from_ms), m_data_bytes);
+  const unsigned long want = MsToBytes(length_ms);
+  const unsigned long bytes = std::min(want, m_data_bytes - from);
+  std::string audio;
+  ReadAudio(from, bytes, &audio);
+  data->SetDataFormat(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  data->SetData(audio.data(), bytes);
+  return bytes == want ? 1 : 0;
+}
+
+unsigned long CQxTheSoundFile::Truncate(unsigned long ms) {
+  RequireWriting();
+  EnsureOpen();
+  const unsigned long bytes = MsToBytes(ms);
+  if (bytes >= m_data_bytes) return 1;
+  m_data_bytes = bytes;
+  ResizeToData();
+  return 1;
+}
+
+unsigned long CQxTheSoundFile::DeleteFromFile(unsigned long from_ms, unsigned long to_ms) {
+  RequireWriting();
+  EnsureOpen();
+  const unsigned long from = std::min(MsToBytes(from_ms), m_data_bytes);
+  const unsigned long to = std::min(MsToBytes(to_ms), m_data_bytes);
+  if (from >= to) return 1;
+  std::string tail;
+  ReadAudio(to, m_data_bytes - to, &tail);
+  m_stream.clear();
+  m_stream.seekp(static_cast<std::streamoff>(m_data_start + from));
+  m_stream << tail;
+  m_stream.flush();
+  if (!m_stream) Fail(QXSOUNDFILE_ERROR_OPEN, "cannot write the file");
+  if (m_position >= to) {
+    m_position -= to - from;
+  } else if (m_position > from) {
+    m_position = from;
+  }
+  m_data_bytes -= to - from;
+  ResizeToData();
+  return 1;
 }
 
 void CQxTheSoundFile::Fail(unsigned long code, const char* why) const {
@@ -81,6 +258,7 @@ void CQxTheSoundFile::ParseWave(unsigned long long file_size) {
 }
 
 unsigned long CQxTheSoundFile::ReadInto(CQxAudioData* data, unsigned long bytes) {
+  EnsureOpen();
   bytes = std::min(bytes, m_data_bytes - m_position) & ~1ul;
   data->SetDataFormat(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
   data->SetLength(bytes);
@@ -113,6 +291,7 @@ unsigned long CQxTheSoundFile::MsToBytes(unsigned long ms) const {
 }
 
 unsigned long CQxTheSoundFile::CopySections(const CQxString& target, const CQxSoundfileSectionList& sections) {
+  EnsureOpen();
   std::string audio;
   auto append = [&](unsigned long from_byte, unsigned long to_byte) {
     to_byte = std::min(to_byte, m_data_bytes);
@@ -130,20 +309,5 @@ unsigned long CQxTheSoundFile::CopySections(const CQxString& target, const CQxSo
   for (unsigned long i = 0; i < sections.Length(); ++i) {
     if (!append(MsToBytes(sections.Get(i).GetStart()), MsToBytes(sections.Get(i).GetEnd()))) return 0;
   }
-  std::ostringstream wave;
-  const uint32_t data_bytes = static_cast<uint32_t>(audio.size());
-  wave.write("RIFF", 4);
-  QxWriteU32(wave, 36 + data_bytes);
-  wave.write("WAVEfmt ", 8);
-  QxWriteU32(wave, 16);
-  QxWriteU16(wave, kWaveFormatPcm);
-  QxWriteU16(wave, 1);
-  QxWriteU32(wave, 16000);
-  QxWriteU32(wave, 16000 * 2);
-  QxWriteU16(wave, 2);
-  QxWriteU16(wave, 16);
-  wave.write("data", 4);
-  QxWriteU32(wave, data_bytes);
-  wave << audio;
-  return QxWriteFileAtomically(target, wave.str());
+  return QxWriteFileAtomically(target, PlainWave(audio));
 }

@@ -156,7 +156,8 @@ TEST_F(SoundFileTest, MissingFileAndUnofferedModesAreRefused) {
   const struct { const char* name; CQxString path; unsigned long open_flag; QXAUDIO_DATAFORMAT format;
                  unsigned long code; } kCases[] = {
       {"missing", m_path + ".missing", 0, QXAUDIO_DATAFORMAT_DEFAULT, QXSOUNDFILE_ERROR_OPEN},
-      {"create", m_path, 1, QXAUDIO_DATAFORMAT_DEFAULT, QXSOUNDFILE_ERROR_NOT_SUPPORTED},
+      {"unknown open mode", m_path, 2, QXAUDIO_DATAFORMAT_DEFAULT, QXSOUNDFILE_ERROR_NOT_SUPPORTED},
+      {"codec format for writing", m_path, 1, QXAUDIO_DATAFORMAT_CODEC, QXSOUNDFILE_ERROR_FORMAT},
       {"codec format asked", m_path, 0, QXAUDIO_DATAFORMAT_CODEC, QXSOUNDFILE_ERROR_FORMAT},
   };
   for (const auto& c : kCases) {

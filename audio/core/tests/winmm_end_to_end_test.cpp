@@ -1,0 +1,209 @@
+// The wave devices on the real WINMM path under Wine: speech from a WAVE file reaches the input device,
+// and audio the output device plays reaches a file. The harness (tools/sound-server.sh) runs these in a
+// folder of their own beside a private sound server: the microphone plays speech.wav once something
+// records, and every played byte lands in played.raw. Without the harness the tests skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/core/audio_input_device.h"
+#include "audio/core/audio_output_device.h"
+#include "audio/core/dcore_api.h"
+#include "platform/audiary.h"
+#include "platform/basalk.h"
+
+namespace {
+
+const CQxWAVEFormat kPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+
+bool HaveSoundServer() { return CQxFileSystemFile(CQxFileName(".\\sound-server.ready")).IsOnDisk() != 0; }
+
+std::string SpeechSamples() {
+  CQxTheSoundFile file(".\\speech.wav", 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+  CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, file.GetLengthBytes());
+  file.GetNextAudioData(&data);
+  return std::string(data.GetData(), data.GetLength());
+}
+
+// Where speech starts in haystack, matched on 100 ms from its first clearly audible sample: the
+// offset in haystack of speech's first byte, or npos.
+size_t FindSpeech(const std::string& haystack, const std::string& speech) {
+  size_t first = 0;
+  while (first + 1 < speech.size() && std::abs(static_cast<int16_t>((speech[first] & 0xFF) | speech[first + 1] << 8)) < 500)
+    first += 2;
+  const size_t at = haystack.find(speech.substr(first, 3200));
+  return at == std::string::npos || at < first ? std::string::npos : at - first;
+}
+
+class CapturingInputDevice : public CQxCoreAudioInputDevice {
+ public:
+  CapturingInputDevice() : CQxCoreAudioInputDevice(kPcm, 1, 0) {}
+  ~CapturingInputDevice() override { CloseInput(); }
+  void OnDataAvailable(const CQxAudioData& data) const override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_captured.append(data.GetData(), data.GetLength());
+  }
+  void OnInputError(const long& code) const override { ADD_FAILURE() << "input error " << code; }
+  std::string Captured() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_captured;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  mutable std::string m_captured;
+};
+
+class SpeakingOutputDevice : public CQxCoreAudioOutputDevice {
+ public:
+  explicit SpeakingOutputDevice(const std::string& audio) : CQxCoreAudioOutputDevice(kPcm, 1, 0), m_audio(audio) {}
+  ~SpeakingOutputDevice() override { CloseOutput(); }
+  unsigned long OnNeedData(CQxAudioData& data, unsigned long refill) const override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t n = std::min<size_t>(data.GetCapacity(), m_audio.size() - m_offset);
+    std::memset(data.GetData(), 0, data.GetCapacity());
+    std::memcpy(data.GetData(), m_audio.data() + m_offset, n);
+    m_offset += n;
+    ++m_blocks;
+    return n != 0;
+  }
+  void OnOutputError(const long& code) const override { ADD_FAILURE() << "output error " << code; }
+  size_t Blocks() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_blocks;
+  }
+
+ private:
+  std::string m_audio;
+  mutable std::mutex m_mutex;
+  mutable size_t m_offset = 0, m_blocks = 0;
+};
+
+TEST(WinmmEndToEndTest, SpeechFromTheMicrophoneReachesTheInputDevice) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  CapturingInputDevice device;
+  device.SetVORLevel(0);
+  device.OpenInput(0);
+  device.StartInput();
+  // The feeder starts the speech half a second after recording began; allow it 10 s in all.
+  const auto complete = [&](const std::string& captured) {
+    const size_t at = FindSpeech(captured, speech);
+    return at != std::string::npos && at + speech.size() <= captured.size();
+  };
+  for (int i = 0; i < 100 && !complete(device.Captured()); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  device.StopInput();
+  const std::string captured = device.Captured();
+  const size_t at = FindSpeech(captured, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << captured.size() << " recorded bytes";
+  ASSERT_LE(at + speech.size(), captured.size()) << "recording stalled";
+  EXPECT_TRUE(captured.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+TEST(WinmmEndToEndTest, PlayedAudioReachesTheFile) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  SpeakingOutputDevice device(speech);
+  device.OpenOutput(0);
+  device.StartOutput();
+  // Every block of the speech handed over, then one more ring of silence to push it through.
+  const size_t blocks = speech.size() / 3200 + 1 + 10;
+  for (int i = 0; i < 300 && device.Blocks() < blocks; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  device.StopOutput();
+  device.CloseOutput();
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + speech.size(), played.size());
+  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+// What a machine's client sees: the data blocks in order and the other notification kinds.
+struct Client {
+  static void Callback(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t, void* user) {
+    auto* self = static_cast<Client*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex);
+    if (kind == QXDCORE_DATA) {
+      const auto* data = reinterpret_cast<const CQxAudioData*>(value1);
+      self->data.append(data->GetData(), data->GetLength());
+    } else if (kind != QXDCORE_LEVEL && kind != QXDCORE_POSITION) {
+      self->kinds.push_back(kind);
+    }
+  }
+  std::string Data() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return data;
+  }
+  bool Seen(QXDCORE_NOTIFICATION kind) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+  }
+  std::mutex mutex;
+  std::string data;
+  std::vector<unsigned long> kinds;
+};
+
+TEST(WinmmEndToEndTest, TheMachineRecordsSpeechIntoItsFile) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  Client client;
+  void* handle = nullptr;
+  QXDCoreOpen(handle, QXDCORE_INPUT, &Client::Callback, &client, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  QXDCoreSetIOFile(handle, CQxFileName(".\\recorded.wav"), QXDCORE_INPUT);
+  QXDCoreSetVORLevel(handle, 0);
+  QXDCoreStartInput(handle);
+  for (int i = 0; i < 100; ++i) {
+    const std::string data = client.Data();
+    const size_t at = FindSpeech(data, speech);
+    if (at != std::string::npos && at + speech.size() <= data.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  QXDCoreStopInput(handle);
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STARTED));
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STOPPED));
+  QXDCoreClose(handle);
+  std::string recorded;
+  {
+    CQxTheSoundFile file(".\\recorded.wav", 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, file.GetLengthBytes());
+    file.GetNextAudioData(&data);
+    recorded.assign(data.GetData(), data.GetLength());
+  }
+  EXPECT_EQ(recorded, client.Data());  // every block passed on was written
+  const size_t at = FindSpeech(recorded, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
+  ASSERT_LE(at + speech.size(), recorded.size());
+  EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  const std::string speech = SpeechSamples();
+  Client client;
+  void* handle = nullptr;
+  QXDCoreOpen(handle, QXDCORE_OUTPUT, &Client::Callback, &client, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  QXDCoreSetIOFile(handle, CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT);
+  QXDCoreStartOutput(handle);
+  for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STARTED));
+  EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+  QXDCoreClose(handle);
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + speech.size(), played.size());
+  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+}  // namespace
