@@ -9,8 +9,9 @@
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
 #     test-b/  en-us+m3, a held-out voice
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
-#   parameters from the training text) and the train sets Male/Male.Trs and Female/Female.Trs with one
-#   block per sentence.
+#   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
+#   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
+#   them from a linear start.
 # Usage: english-corpus.sh [training sentences per set, default 1500, a little over an hour of speech]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -71,6 +72,12 @@ run inventory "Z:$english/US_ENGLI.LEX" "Z:$out/train.txt" "Z:$out"
 for set in Male Female; do
   run blocks "Z:$english/US_ENGLI.LEX" "Z:$out/English.RSI" "Z:$out/$set/list.txt" "$set" "Z:$out/$set/$set.Trs"
 done
+trainings=()
+for set in Male Female; do
+  run train "Z:$out/English.RSI" "Z:$out/English.FED" "Z:$out/$set/$set.Trs" "Z:$out/$set/$set.QXAR" &
+  trainings+=($!)
+done
+for training in "${trainings[@]}"; do wait "$training"; done
 for folder in Male Female dev test-a test-b; do
   seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
   echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"

@@ -6,6 +6,9 @@
 //       English.AMP acoustic-model parameters, English.RCP recognizer parameters
 //   qxengcorpus blocks <lexicon> <symbol inventory> <list> <user> <train set file>
 //       one block per list line "<sound file><TAB><sentence>", kept in a train set of the user
+//   qxengcorpus train <symbol inventory> <front end> <train set file> <references out>
+//       acoustic references trained from a linear start on the train set's blocks (blocks that cannot
+//       be aligned are dropped from the train set)
 // Every file is replaced atomically. Exit status 0 on success, 1 with a message otherwise.
 #include <fstream>
 #include <iostream>
@@ -21,6 +24,7 @@
 #include "platform/basalk/file_name.h"
 #include "platform/basalk/file_system.h"
 #include "platform/lautmark/ac_model_parameter.h"
+#include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/train_set.h"
 #include "recognition/records/recognizer_parameters.h"
 #include "recognition/server/features/feature_processor.h"
@@ -40,6 +44,12 @@ bool WriteObject(const std::string& path, const T& object) {
   std::ostringstream out;
   out << object;
   return out && QxWriteFileAtomically(path.c_str(), out.str()) != 0;
+}
+
+template <class T>
+bool ReadObject(const char* path, T* object) {
+  std::ifstream in(path, std::ios::binary);
+  return in && (in >> *object);
 }
 
 bool ReadLines(const char* path, std::vector<std::string>* lines) {
@@ -114,8 +124,7 @@ int Blocks(char** argv) {
   CQxUserLexicon lexicon;
   if (!LoadLexicon(argv[0], &lexicon)) return Fail(std::string("cannot read ") + argv[0]);
   CQxRecSymInventory symbols;
-  std::ifstream symbols_in(argv[1], std::ios::binary);
-  if (!(symbols_in >> symbols)) return Fail(std::string("cannot read ") + argv[1]);
+  if (!ReadObject(argv[1], &symbols)) return Fail(std::string("cannot read ") + argv[1]);
   std::vector<std::string> lines;
   if (!ReadLines(argv[2], &lines)) return Fail(std::string("cannot read ") + argv[2]);
   const CQxString user = argv[3];
@@ -140,6 +149,23 @@ int Blocks(char** argv) {
   return 0;
 }
 
+int Train(char** argv) {
+  CQxRecSymInventory symbols;
+  if (!ReadObject(argv[0], &symbols)) return Fail(std::string("cannot read ") + argv[0]);
+  CQxFrontEndDescriptor front_end;
+  if (!ReadObject(argv[1], &front_end)) return Fail(std::string("cannot read ") + argv[1]);
+  CQxTrainSet set{CQxFileName(argv[2])};
+  if (set.GetNrOfBlocks() == 0) return Fail(std::string("no blocks in ") + argv[2]);
+  CQxAcTrainer trainer(QxLinearStartParameters(), CQxAcDistanceCalculator());
+  CQxAcousticalReferences references;
+  const unsigned long result = QxTrainFromScratch(trainer, front_end, symbols, set, &references);
+  if (!WriteObject(argv[3], references)) return Fail(std::string("cannot write ") + argv[3]);
+  std::cout << set.GetNrOfBlocks() << " blocks trained, result " << result << ", "
+            << references.GetGeneralInfo().GetNrBasicProtos() + references.GetGeneralInfo().GetNrCompositeProtos()
+            << " prototypes\n";
+  return result == 1 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,10 +174,11 @@ int main(int argc, char** argv) {
     if (command == "sentences" && argc == 7) return Sentences(argv + 2);
     if (command == "inventory" && argc == 5) return Inventory(argv + 2);
     if (command == "blocks" && argc == 7) return Blocks(argv + 2);
+    if (command == "train" && argc == 6) return Train(argv + 2);
   } catch (const CQxException& e) {
     return Fail(e.GetReport().GetText());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return Fail("usage: qxengcorpus sentences|inventory|blocks ... (see the tool's source)");
+  return Fail("usage: qxengcorpus sentences|inventory|blocks|train ... (see the tool's source)");
 }
