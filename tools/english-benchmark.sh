@@ -6,8 +6,8 @@
 # peak memory (resident set of the process, the peak working set for ours). With acoustic references
 # this system decodes the same audio through its recognizer core library (qxengdecode, one process per
 # set, English context and the corpus's inventory and recognizer parameters) and adds its rows.
-#   english-benchmark.sh [-r <acoustic references> [-w <lm weight> <word penalty> <pruning threshold>]]
-#                        [sets...]   (default: test-a test-b)
+#   english-benchmark.sh [-r <acoustic references> [-w <lm weight> <word penalty> <pruning threshold>]
+#                        [-o]] [sets...]   (default: test-a test-b; -o: this system only, for tuning)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -17,6 +17,8 @@ model=/usr/share/pocketsphinx/model/en-us
 references="" tuning=()
 if [ "${1:-}" = -r ]; then references=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2; fi
 if [ "${1:-}" = -w ]; then tuning=("$2" "$3" "$4"); shift 4; fi
+peer_too=1
+if [ "${1:-}" = -o ]; then peer_too=0; shift; fi
 sets=("$@")
 [ ${#sets[@]} -gt 0 ] || sets=(test-a test-b)
 work=$(mktemp -d)
@@ -75,10 +77,12 @@ printf '%-12s %-7s %6s %7s %7s %9s\n' system set words WER RTF "memory MB"
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
   seconds=$(speech_seconds "$list")
-  read -r cpu kb < <(peer "$list" "$work/$set.peer")
-  read -r errors words < <(wer "$list" "$work/$set.peer")
-  awk -v s=pocketsphinx -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
-    'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
+  if [ "$peer_too" = 1 ]; then
+    read -r cpu kb < <(peer "$list" "$work/$set.peer")
+    read -r errors words < <(wer "$list" "$work/$set.peer")
+    awk -v s=pocketsphinx -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
+      'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
+  fi
   [ -n "$references" ] || continue
   read -r cpu kb < <(ours "$list" "$work/$set.ours")
   read -r errors words < <(wer "$list" "$work/$set.ours")

@@ -5,7 +5,7 @@
 #   speech by espeak-ng, 16-bit mono 16 kHz, one voice and speed per sentence:
 #     Male/    male variants of en-us and en (the held-out m3 never), 150-200 words a minute
 #     Female/  female variants (the held-out f2 and f4 never)
-#     dev/     training voices, for tuning only
+#     dev/     male training voices, for tuning only (the test sets' voices are male)
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
 #     test-b/  en-us+m3, a held-out voice
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
@@ -53,7 +53,7 @@ plan() {
 {
   plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$male" "$speeds"
   plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$female" "$speeds"
-  plan dev "$out/dev.txt" "en-us+m2 en-us+f3 en+m5" "$speeds"
+  plan dev "$out/dev.txt" "en-us+m2 en+m5" "$speeds"
   plan test-a "$out/test-a.txt" "en-us+m1" "175"
   plan test-b "$out/test-b.txt" "en-us+m3" "175"
 } > "$out/jobs.txt"
