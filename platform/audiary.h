@@ -5,6 +5,7 @@
 
 #include "platform/audiary/audio_data.h"
 #include "platform/audiary/audio_data_source.h"
+#include "platform/audiary/audio_stream_objects.h"
 #include "platform/audiary/sound_file_section.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"

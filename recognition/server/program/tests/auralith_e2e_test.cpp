@@ -87,17 +87,20 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
   ASSERT_EQ(m_client->ConnectServer(kQxPersistentDataServerName, kWaitMs), kQxServerConnected);
   EXPECT_EQ(StartedProcess(kQxPersistentDataServerName), nullptr) << "the running program already hosts it";
 
-  // The recognizers answer through the protocol; their managers are not in the program yet.
+  // The recognizers' managers answer through the protocol: requests without their bodies are
+  // refused with the read's code, grammar requests before a preparation with "not prepared".
   ASSERT_TRUE(m_client->TakeFocus(kQxDictationRecognizerName));
+  constexpr unsigned long kBodyTooShort = 5101;
   const struct {
     const char* server;
-    unsigned long request, reply;
-  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30},
-                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3},
-                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37},
-                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41},
-                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45},
-                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49}};
+    unsigned long request, reply, code;
+    const char* message;
+  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41, kBodyTooShort, nullptr},
+                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45, QXRCG_ERR_START_FAILED, "NOT INITIALIZED"},
+                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49, QXRCG_ERR_START_FAILED, nullptr}};
   bool command_focus = false;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.request);
@@ -109,11 +112,12 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
     EXPECT_EQ(reply.GetFunctionID(), c.reply);
     unsigned long code = 0;
     reply >> code;
-    EXPECT_EQ(code, static_cast<unsigned long>(QXRCG_ERR_NO_MANAGER));
+    EXPECT_EQ(code, c.code);
     if (c.reply == 45) {
       CQxChunkValueList<CQxString> messages(0, 1);
       reply >> messages;
-      EXPECT_EQ(messages.Length(), 0u);
+      ASSERT_EQ(messages.Length(), 1u);
+      EXPECT_EQ(messages[0L], CQxString(c.message));
     }
   }
 
