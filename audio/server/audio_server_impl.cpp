@@ -80,7 +80,7 @@ CQxAudioServerImpl::~CQxAudioServerImpl() {
 
 unsigned long CQxAudioServerImpl::AmIReallyUsingMCI() { return QXDCoreUseMCI(nullptr); }
 
-extern "C" unsigned long AudioCheckInstallation() { return QXDCoreCheckInstallation(); }
+extern "C" __declspec(dllexport) unsigned long AudioCheckInstallation() { return QXDCoreCheckInstallation(); }
 
 void CQxAudioServerImpl::OnShutdownServer() {
   Debug("OnShutdownServer()");
