@@ -315,3 +315,28 @@ TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    const unsigned long id = OpenRecorder();
+    CQxAudioDeviceEx* device = Device(id);
+    std::vector<unsigned long> log;
+    device->AddExternalOutput(std::make_unique<Recording>(&log));
+    device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+    device->AddOutputDevice(CQxAudioOutputDevice(take ? "b.wav" : "a.wav", AUDIOOUTPUT_FILE));
+    Request(*m_recorder, 8, {id, 0});  // record silence too
+    device->Start();
+    Sleep(1500);
+    device->Stop();
+    Sleep(300);
+    Request(*m_recorder, 2, {id});
+    size_t data = 0;
+    for (unsigned long kind : log) data += kind == QXAUDIO_STREAM_DATA;
+    EXPECT_GT(data, 5u);
+  }
+}
+
+}  // namespace
