@@ -27,7 +27,7 @@ constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 class SonavelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_install.emplace("sonavel", std::vector<std::string>{"Mediast.exe", "Sonavel.exe"});
+    m_install.emplace("sonavel", std::vector<std::string>{"Mediast.exe", "Sonavel.exe", "codecward.exe"});
     ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
     CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
@@ -205,6 +205,35 @@ TEST_F(SonavelTest, SecondCopyNoBrokerAndTheExitCommand) {
   std::stringstream text;
   text << boxes.rdbuf();
   EXPECT_EQ(text.str(), "");
+}
+
+// The codec watcher: a missing program leaves start-up alone; a present one gets the visibility, the
+// interval and, at the end, the stop. Only the program of that name in the programs' folder starts.
+TEST_F(SonavelTest, CodecWatcherLink) {
+  CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server, warder;
+  ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1) && server.OpenSubKey("CodecWarder", warder, 1));
+  warder.SetValue("UseIt", "ON");
+  warder.SetValue("Visible", "OFF");
+  warder.SetValue("CheckInterval", 7ul);
+  for (const char* executable : {"nothere.exe", "C:\\elsewhere\\codecward.exe"}) {
+    SCOPED_TRACE(executable);
+    warder.SetValue("Executable", executable);
+    HANDLE sonavel = m_install->Start("Sonavel.exe", "nob");
+    ASSERT_NE(sonavel, nullptr);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "QX Audio Server V 1.0 R 378.0");
+    ASSERT_NE(dialog, nullptr) << "start-up went on";
+    PostMessageA(dialog, WM_COMMAND, 32771, 0);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0);
+  }
+  std::string log;
+  for (int i = 0; i < 50 && log.find("4\n") == std::string::npos; ++i, Sleep(100)) {
+    std::ifstream in(m_install->Path("codecward.log").GetText());
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+  }
+  EXPECT_EQ(log, "2\n0 7\n4\n");
 }
 
 }  // namespace
