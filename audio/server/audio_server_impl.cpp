@@ -27,6 +27,11 @@ LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
 }
 
 CQxServerHiddenWindow* HiddenWindow(CQxServerHiddenWindow*& window, const char* name, CQxAudioServerImpl* server) {
+  // Made on first use, and again after a server destroyed it.
+  if (window && !window->GetHandle()) {
+    delete window;
+    window = nullptr;
+  }
   if (!window) window = new CQxServerHiddenWindow(name);
   window->SetServer(server);
   return window;
