@@ -303,7 +303,8 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
       if (m_state != 0) {
         if (m_position_acc != 0 && m_position_acc < m_position_interval) {
           m_position_acc = m_position_interval;
-          OnPosition(value, 0);
+          // The notice only: a time stamp after the stop would stand for the next recording's start.
+          CQxAudioDevice::OnPosition(value, 0);
         }
         m_state = 0;
       }

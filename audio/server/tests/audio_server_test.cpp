@@ -4,6 +4,7 @@
 // the sound-file folder and a refused shutdown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -271,6 +272,8 @@ TEST_F(AudioServerTest, NoticePacing) {
   }
   // The start sends the first position at once; a pending position goes out before the stop notice.
   device->SetPositionInterval(500);
+  std::vector<unsigned long> log;
+  device->AddExternalOutput(std::make_unique<Recording>(&log));
   m_recorder->sent.clear();
   notify(QXDCORE_INPUT_STARTED, 0);
   notify(QXDCORE_POSITION, 100);
@@ -280,6 +283,9 @@ TEST_F(AudioServerTest, NoticePacing) {
   for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
   EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_STARTED, QXFROMRECORDER_POSITION, QXFROMRECORDER_POSITION,
                                              QXFROMRECORDER_STOPPED}));
+  // The forced position carries no time stamp to the outputs: after the stop it would stand for the
+  // start of the next recording.
+  EXPECT_EQ(log, (std::vector<unsigned long>{QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_STOP}));
 }
 
 TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
@@ -337,6 +343,31 @@ TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
     for (unsigned long kind : log) data += kind == QXAUDIO_STREAM_DATA;
     EXPECT_GT(data, 5u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  std::vector<unsigned long> log;
+  device->AddExternalOutput(std::make_unique<Recording>(&log));
+  device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  device->AddOutputDevice(CQxAudioOutputDevice("c.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 8, {id, 0});
+  device->Start();
+  Sleep(800);
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  ASSERT_GE(log.size(), 3u);
+  std::string order;
+  for (unsigned long k : log) order += std::to_string(k);
+  SCOPED_TRACE(order);
+  // The outputs saw the stop, and the end of stream after the last audio, before they went.
+  EXPECT_EQ(log.back(), static_cast<unsigned long>(QXAUDIO_STREAM_STOP));
+  const auto last_data = std::find(log.rbegin(), log.rend(), static_cast<unsigned long>(QXAUDIO_STREAM_DATA));
+  EXPECT_NE(std::find(log.rbegin(), last_data, static_cast<unsigned long>(QXAUDIO_STREAM_EOS)), last_data);
 }
 
 }  // namespace
