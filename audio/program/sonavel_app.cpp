@@ -10,13 +10,7 @@ CSonavelApp::~CSonavelApp() {
 }
 
 void CSonavelApp::ShowStartError(CQxException* e, const char* caption, const char* intro, bool plain_107) {
-  CQxString text("<unhandled exception>");
-  if (e) {
-    const unsigned long code = e->GetErrorCode();
-    if (code == 105 || code == 104 || (plain_107 && code == 107)) TheErrorHandler().GetErrorText(*e, text);
-    else TheErrorHandler().GetErrorDescription(*e, text);
-  }
-  QxMessageBox(nullptr, (CQxString(intro) + text).GetText(), caption, MB_OK);
+  QxMessageBox(nullptr, (CQxString(intro) + QxStartErrorText(e, plain_107)).GetText(), caption, MB_OK);
 }
 
 BOOL CSonavelApp::InitInstance() {

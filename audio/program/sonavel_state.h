@@ -3,7 +3,7 @@
 #ifndef AUDIO_PROGRAM_SONAVEL_STATE_H
 #define AUDIO_PROGRAM_SONAVEL_STATE_H
 
-#include "platform/basalk/qx_string.h"
+#include "platform/basalk/exceptions.h"
 
 // Nonzero when the whole command line, in lower case, is "nobroker" or "nob" (nothing trimmed).
 unsigned long QxIsNoBroker(const char* command_line);
@@ -14,5 +14,9 @@ inline constexpr const char* kQxShutdownInAnyCase = "ShutdownInAnyCase";
 
 // The state after who ("SRV_PLAYER", "SRV_RECORDER", "ShutdownInAnyCase") reported; others change nothing.
 unsigned long QxNextShutdownState(unsigned long state, const CQxString& who);
+
+// The error text of a failed start-up: the plain text of codes 105 and 104 (and 107 when plain_107, as
+// for the installation check), else the full description; "<unhandled exception>" without an exception.
+CQxString QxStartErrorText(const CQxException* e, bool plain_107);
 
 #endif  // AUDIO_PROGRAM_SONAVEL_STATE_H

@@ -1,6 +1,7 @@
 // The command line that forbids registration and the shutdown state machine.
 #include <gtest/gtest.h>
 
+#include "audio/errors/error_handler.h"
 #include "audio/program/sonavel_state.h"
 
 namespace {
@@ -24,6 +25,22 @@ TEST(SonavelStateTest, ShutdownStates) {
       {2, "SRV_RECORDER", 2}, {1, "SRV_RECORDER", 3}, {0, "ShutdownInAnyCase", 3}, {1, "SRV_CONTROL", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(QxNextShutdownState(c.before, c.who), c.after) << c.before << c.who;
+}
+
+TEST(SonavelStateTest, StartErrorTexts) {
+  struct Case {
+    unsigned long code;
+    bool plain_107;
+    bool plain;
+  } cases[] = {{104, false, true}, {105, false, true}, {107, true, true}, {107, false, false}, {1997, true, false}};
+  for (const Case& c : cases) {
+    const CQxFatalException e(c.code, "Check", "CQxCheck", "", "");
+    CQxString plain, full;
+    TheErrorHandler().GetErrorText(e, plain);
+    TheErrorHandler().GetErrorDescription(e, full);
+    EXPECT_EQ(QxStartErrorText(&e, c.plain_107), c.plain ? plain : full) << c.code << c.plain_107;
+  }
+  EXPECT_EQ(QxStartErrorText(nullptr, true), CQxString("<unhandled exception>"));
 }
 
 }  // namespace
