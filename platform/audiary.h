@@ -5,12 +5,12 @@
 
 #include "platform/audiary/audio_data.h"
 #include "platform/audiary/audio_data_source.h"
+#include "platform/audiary/audio_stream_objects.h"
 #include "platform/audiary/sound_file_section.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"
 #include "platform/audiary/audio_format_desc.h"
 #include "platform/audiary/audio_rounder.h"
 #include "platform/audiary/audio_endpoint.h"
-#include "platform/audiary/audio_stream.h"
 
 #endif  // PLATFORM_AUDIARY_H

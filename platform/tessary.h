@@ -26,9 +26,11 @@
 #include "platform/tessary/result_word_path.h"
 #include "platform/tessary/recognition_result.h"
 #include "platform/tessary/recognition_result_base.h"
+#include "platform/tessary/recognition_dictation.h"
 #include "platform/tessary/word_list.h"
 #include "platform/tessary/token_list.h"
 #include "platform/tessary/annotation_list.h"
 #include "platform/tessary/recognizer_statistics.h"
+#include "platform/tessary/recognition_dictation.h"
 
 #endif  // PLATFORM_TESSARY_H

@@ -3,7 +3,10 @@
 #ifndef TESTING_REPLY_CLIENT_H
 #define TESTING_REPLY_CLIENT_H
 
+#include <gtest/gtest.h>
+
 #include <deque>
+#include <functional>
 
 #include "platform/telvanport.h"
 
@@ -34,6 +37,20 @@ class QxReplyClient : public CQxApplicationClient {
   bool TakeFocus(const char* server, unsigned long timeout_ms = kWaitMs) {
     const unsigned long want = m_focus_grants + 1;
     return RequestFocus(server) && WaitForGrants(want, timeout_ms);
+  }
+
+  // Sends request id, with the body fill writes, to server and returns its reply. A send that fails or a
+  // reply that does not come is a test failure, and then the reply's id is kNoReply.
+  static constexpr unsigned long kNoReply = 0xffffffff;
+  CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request;
+    request.SetFunctionID(id);
+    if (fill) fill(request);
+    EXPECT_EQ(SendRequest(server, request), 1u) << "request " << id << " to " << server << " not sent";
+    CQxMessage reply;
+    reply.SetFunctionID(kNoReply);
+    EXPECT_TRUE(WaitForReply(&reply)) << "no reply to " << id << " from " << server;
+    return reply;
   }
 
  private:

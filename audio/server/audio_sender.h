@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "platform/audiary/audio_stream.h"
+#include "platform/audiary/audio_stream_objects.h"
 #include "platform/telvancore.h"
 
 enum QXAUDIO_STREAM_MESSAGE : unsigned long {

@@ -22,6 +22,8 @@ enum : uint32_t {
   QXTF_NO_SPACE_BEFORE = 0x00040000,  // bit 18
   QXTF_NO_SPACE_AFTER = 0x00080000,   // bit 19
   QXTF_SENTENCE_END = 0x00200000,     // bit 21
+  QXTF_LEXICON_WORD = 0x00100000,     // bit 20: a written word that is a lexicon entry
+  QXTF_NO_LEADING_BLANK = 0x40000000, // bit 30: no blank before the word in its text
 };
 
 class CQxResultFormattor : public CQxObject {

@@ -37,6 +37,7 @@ class CQxSegmentBase : public CQxObject {
   // react; the base only gathers them.
   virtual void AddCompositionFlags(unsigned long flags) { m_composition_flags |= flags; }
   unsigned long GetCompositionFlags() const { return m_composition_flags; }
+  void ClearCompositionFlags() { m_composition_flags = 0; }
 
  private:
   CQxRcgSegment* m_segment;

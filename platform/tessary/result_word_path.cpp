@@ -7,6 +7,7 @@ CQxResultWordPath& CQxResultWordPath::operator=(const CQxResultWordPath& other) 
   if (this == &other) return *this;
   m_words.clear();
   for (const auto& w : other.m_words) Append(*w);
+  m_weight = other.m_weight;
   return *this;
 }
 

@@ -1,8 +1,9 @@
 // CQxWord and CQxWordList: spelled words of a result (spelling, start and end time in ms, the
 // lexicon's flags), as the result graphemizer makes them for previews and word lists.
 //
-// Stream form of a word list: u32 n (at most kMaxWords), then per word the spelling (CQxString), u32
-// start time, u32 end time, u32 flags. A failed read leaves the list unchanged with failbit set.
+// Stream form of a word: the spelling (CQxString), u32 start time, u32 end time, u32 flags; of a word
+// list: u32 n (at most kMaxWords), then the n words. A failed read leaves the word or list unchanged
+// with failbit set.
 #ifndef PLATFORM_TESSARY_WORD_LIST_H
 #define PLATFORM_TESSARY_WORD_LIST_H
 
@@ -31,6 +32,9 @@ class CQxWord : public CQxObject {
   CQxString m_spelling;
   uint32_t m_start = 0, m_end = 0, m_flags = 0;
 };
+
+std::ostream& operator<<(std::ostream& out, const CQxWord& word);
+std::istream& operator>>(std::istream& in, CQxWord& word);
 
 class CQxWordList : public CQxObject {
  public:

@@ -115,12 +115,17 @@ CQxTrainSet* CQxAcDataManager::CreateTrainSet(const CQxString& user_name, const 
   CQxBlockExcluder lock(m_lock);
   auto train_set = std::make_unique<CQxTrainSet>(user_name, language);
   CQxTrainSet* older = ResumableTrainSet(user_name, language);
+  m_block_set.CreateTrainSet(user_name, language, train_set.get());
   if (older != nullptr) {
+    // The recordings of an unfinished training go on into the new one; only the older train set's
+    // own files (its data and intermediate data) go.
+    older->DeleteIntermediateData();
+    for (unsigned long i = 0; i < older->GetNrOfBlocks(); ++i) train_set->AddBlock(older->GetPtrOfBlock(i));
+    older->RemoveAll();
     older->TrainingCompleted();
     m_train_sets.Delete(static_cast<unsigned long>(m_train_sets.FindPointer(older)));
     delete older;
   }
-  m_block_set.CreateTrainSet(user_name, language, train_set.get());
   CQxFileName data_file;
   GenerateTrainFileName(&data_file);
   train_set->SetTrainSetDataFile(data_file);

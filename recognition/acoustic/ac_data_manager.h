@@ -63,8 +63,9 @@ class CQxAcDataManager : public CQxObject {
   void DestroyInvalidBlocks();
 
   // A new train set with every block of that user and language ready for training and a fresh data
-  // file name; an older train set of theirs that is not in training is completed (its files deleted)
-  // and dropped first. Nothing is written yet.
+  // file name. An older train set of theirs that is not in training (an interrupted one) hands its
+  // blocks on to the new one and is dropped with its own files and intermediate data. Nothing is
+  // written yet.
   CQxTrainSet* CreateTrainSet(const CQxString& user_name, const CQxString& language);
   // The last train set of that user and language that is not in training; null when none.
   CQxTrainSet* ResumableTrainSet(const CQxString& user_name, const CQxString& language);

@@ -75,6 +75,11 @@ class CQxPersistentDataManager : public CQxObject {
   unsigned long GetUserTrainingLogFileName(const CQxString& user_name, CQxFileName& out);
   // QXSE_LOG_NOT_DELETED when the file cannot be deleted.
   unsigned long DeleteUserTrainingLogFile(const CQxString& user_name);
+  // LOG\ below the log root, where the programs write their logs (the folder is created).
+  CQxFileName GetLogFolder();
+  // SOUND\<user>\ below the log root (the folder is created): the only folder from which clients may
+  // have the recognizer read sound files of the user; 0 (out unchanged) for an unsafe name.
+  unsigned long GetUserSoundFileFolder(const CQxString& user_name, CQxFileName& out);
   // The names of the stored languages in list order.
   unsigned long GetLanguageList(CQxChunkValueList<CQxString>& out);
 

@@ -30,3 +30,8 @@ bool QxAppendSafeFolder(const CQxFileName& folder, const CQxString& name, CQxFil
   *out = result;
   return true;
 }
+
+bool QxUserSoundFileFolder(const CQxFileName& data_root, const CQxString& user_name, CQxFileName* out) {
+  CQxFileName sound;
+  return QxAppendSafeFolder(data_root, "SOUND", &sound) && QxAppendSafeFolder(sound, user_name, out);
+}

@@ -13,4 +13,8 @@ bool QxIsSafeStoreName(const CQxString& name);
 // folder with name appended as one folder level; false (out unchanged) for an unsafe name.
 bool QxAppendSafeFolder(const CQxFileName& folder, const CQxString& name, CQxFileName* out);
 
+// The user's sound-file folder below the data root: SOUND\<user>\. False (out unchanged) for an
+// unsafe name.
+bool QxUserSoundFileFolder(const CQxFileName& data_root, const CQxString& user_name, CQxFileName* out);
+
 #endif  // RECOGNITION_STORE_STORE_NAME_H

@@ -153,6 +153,26 @@ unsigned long CQxPersistentDataManager::GetUserTrainingLogFileName(const CQxStri
   return 1;
 }
 
+CQxFileName CQxPersistentDataManager::GetLogFolder() {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxFileName folder;
+  QxAppendSafeFolder(m_log_root, "LOG", &folder);
+  CQxFileSystemDirectory(folder.GetFolder()).CreateOnDisk();
+  return folder;
+}
+
+unsigned long CQxPersistentDataManager::GetUserSoundFileFolder(const CQxString& user_name, CQxFileName& out) {
+  CQxPersistentManagerLock lock(m_lock);
+  CQxFileName folder;
+  if (!QxUserSoundFileFolder(m_log_root, user_name, &folder)) {
+    m_error.SetErrorID(QXSC_NAME_REFUSED);
+    return 0;
+  }
+  CQxFileSystemDirectory(folder.GetFolder()).CreateOnDisk();
+  out = folder;
+  return 1;
+}
+
 unsigned long CQxPersistentDataManager::DeleteUserTrainingLogFile(const CQxString& user_name) {
   CQxPersistentManagerLock lock(m_lock);
   CQxFileName log;

@@ -85,4 +85,33 @@ TEST(FixedVector, ZeroFilledValue) {
   EXPECT_EQ(sizeof(v), 32u);
 }
 
+TEST(MatrixSymmetric, InverseOfACompletedLowerTriangle) {
+  // G = sum of outer products of 40 pseudo-random vectors of 33: symmetric positive definite.
+  CQxMatrixSymmetric<double> g(33);
+  uint32_t seed = 5;
+  for (int n = 0; n < 40; ++n) {
+    double v[33];
+    for (double& x : v) x = static_cast<double>((seed = seed * 1664525u + 1013904223u) >> 20) / 4096.0 - 128;
+    for (unsigned long i = 0; i < 33; ++i)
+      for (unsigned long j = 0; j <= i; ++j) g(i, j) += v[i] * v[j];
+  }
+  g.BlowUp();
+  EXPECT_EQ(g(3, 20), g(20, 3));
+  CQxMatrix<double> inverse, product;
+  ASSERT_TRUE(g.Invert(&inverse));
+  QxMultiply<double>(g, inverse, &product);
+  for (unsigned long i = 0; i < 33; ++i)
+    for (unsigned long j = 0; j < 33; ++j) EXPECT_NEAR(product(i, j), i == j ? 1.0 : 0.0, 1e-6) << i << "," << j;
+}
+
+TEST(MatrixSymmetric, SingularMatrixLeavesTheOutputAlone) {
+  CQxMatrixSymmetric<double> g(3);
+  g(0, 0) = 1, g(1, 0) = 2, g(1, 1) = 4;  // row 1 = 2 x row 0, row 2 all zero
+  g.BlowUp();
+  CQxMatrix<double> inverse(1, 1);
+  inverse(0, 0) = 42;
+  EXPECT_FALSE(g.Invert(&inverse));
+  EXPECT_EQ(inverse(0, 0), 42.0);
+}
+
 }  // namespace

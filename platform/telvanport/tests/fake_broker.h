@@ -60,18 +60,23 @@ class FakeBroker {
     for (const CQxMessage& m : Messages()) ids.push_back(m.GetFunctionID());
     return ids;
   }
-  std::vector<CQxMessage> Registrations() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+  // The registrations so far, after waiting until at least count have arrived: a client's Open returns
+  // once its registration is sent, before the broker has taken it.
+  std::vector<CQxMessage> Registrations(std::size_t count = 1, unsigned long timeout_ms = kFakeBrokerWaitMs) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return m_registrations.size() >= count; });
     return m_registrations;
   }
-  // Sends message to the registered client id; as the broker unless the message names a sender.
+  // Sends message to the registered client id (waiting for its registration to be taken); as the broker
+  // unless the message names a sender.
   bool SendTo(const CQxString& id, const CQxMessage& message) {
     std::shared_ptr<CQxBlockingSender> sender;
     {
-      std::lock_guard<std::mutex> lock(m_mutex);
-      auto it = m_clients.find(id.str());
-      if (it == m_clients.end()) return false;
-      sender = it->second->to_client;
+      std::unique_lock<std::mutex> lock(m_mutex);
+      if (!m_changed.wait_for(lock, std::chrono::milliseconds(kFakeBrokerWaitMs),
+                              [&] { return m_clients.count(id.str()) != 0; }))
+        return false;
+      sender = m_clients[id.str()]->to_client;
     }
     CQxMessage out(message);
     if (out.Sender().GetApplicationID().IsEmpty()) out.Sender().SetApplicationID(kQxBrokerId);

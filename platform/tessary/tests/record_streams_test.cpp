@@ -109,6 +109,13 @@ TEST(RecordStreamsTest, EveryRecordReadsBackWhatItWrote) {
     CheckRoundTrip(Selection("Sel"), Selection("Poison"));
   }
   {
+    SCOPED_TRACE("recognition dictation");
+    CQxUser anna("Anna", 1);
+    anna.GetContextSelectionList().Add(Selection("Default"));
+    CheckRoundTrip(CQxRecognitionDictation("Letter", anna, Selection("Default")),
+                   CQxRecognitionDictation("Poison", CQxUser("P", 0), Selection("Poison")));
+  }
+  {
     SCOPED_TRACE("transcription data");
     CQxPhoneticTranscriptionData data, poison;
     data.SetLanguageName("English");

@@ -104,7 +104,7 @@ TEST_F(AcDataManagerTest, ProcessorsOnSeveralThreadsNeverShareABlock) {
   EXPECT_EQ(m_manager->GetBlocksInUse().Length(), 0u);
 }
 
-TEST_F(AcDataManagerTest, NewTrainSetDiscardsAnOlderResumableOne) {
+TEST_F(AcDataManagerTest, NewTrainSetTakesOverAnOlderResumableOne) {
   Add("Anna", "English", true);
   CQxTrainSet* older = m_manager->CreateTrainSet("Anna", "English");
   ASSERT_EQ(older->GetNrOfBlocks(), 1u);
@@ -113,14 +113,18 @@ TEST_F(AcDataManagerTest, NewTrainSetDiscardsAnOlderResumableOne) {
   CQxFileName block_info;
   older->GetPtrOfBlock(0)->GetUserInfoFileName(&block_info);
   ASSERT_TRUE(OnDisk(Path("ZZ0.Trs")));
+  older->SetIntermediateDataType(1);  // an interrupted enrollment
+  ASSERT_NE(QxWriteFileAtomically(Path("ZZ0.imd"), "resume"), 0u);
   EXPECT_EQ(m_manager->ResumableTrainSet("Anna", "English"), older);
 
   Add("Anna", "English", true);
   CQxTrainSet* running = m_manager->CreateTrainSet("Anna", "English");
   EXPECT_EQ(m_manager->GetNrOfTrainSets(), 1u);
   EXPECT_FALSE(OnDisk(Path("ZZ0.Trs"))) << "the discarded train set takes its file";
-  EXPECT_FALSE(OnDisk(block_info)) << "and its blocks' files";
-  EXPECT_EQ(running->GetNrOfBlocks(), 1u);
+  EXPECT_FALSE(OnDisk(Path("ZZ0.imd"))) << "and its intermediate data";
+  EXPECT_TRUE(OnDisk(block_info)) << "but its recordings go on into the new one";
+  EXPECT_EQ(running->GetNrOfBlocks(), 2u);
+  EXPECT_EQ(running->GetIntermediateDataType(), 0u);
   running->TrainingStarted();
   EXPECT_EQ(m_manager->IsTrainingRunning("Anna", "English"), 1u);
   EXPECT_EQ(m_manager->ResumableTrainSet("Anna", "English"), nullptr);

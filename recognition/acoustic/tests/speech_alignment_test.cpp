@@ -1,7 +1,8 @@
 // Alignment of synthetic speech: sentences spoken word by word (so that every word boundary is known)
 // train one prototype per segment of a monophone inventory by a few rounds of aligning and averaging,
 // starting from an even segmentation; then a sentence the models were not trained on is aligned and
-// its word boundaries compared with the known ones.
+// its word boundaries compared with the known ones. The same again with references that the iterative
+// trainer makes from nothing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/lautmark/english_phonemes.h"
+#include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
 #include "recognition/server/features/feature_processor.h"
 
@@ -139,9 +141,14 @@ class SpeechAlignmentTest : public AcousticFolderTest {
     }
   }
 
-  // The frame at which each word starts in the block's path: the first frame whose segment belongs to
-  // the word or a later one (the path visits the sentence's segments in order).
+  // Aligns the block with the attached references; then the frame at which each word starts in its
+  // path: the first frame whose segment belongs to the word or a later one (the path visits the
+  // sentence's segments in order).
   std::vector<unsigned long> FoundWordStarts(const Sentence& s) {
+    m_inventory.ConvertForDistanceCalc(1);
+    CQxAcBackArray back_array;
+    EXPECT_EQ(s.block->TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
+    m_inventory.UndoConvertForDistanceCalc();
     const CQxPath& path = *s.block->GetPathPtr(&m_inventory);
     std::vector<unsigned long> unit_of_frame;
     unsigned long unit = 0;
@@ -156,6 +163,21 @@ class SpeechAlignmentTest : public AcousticFolderTest {
           std::find_if(unit_of_frame.begin(), unit_of_frame.end(), [&](unsigned long u) { return u >= w.first_unit; }) -
           unit_of_frame.begin());
     return starts;
+  }
+
+  // Three word starts in four of the sentence must be found within two frames of the known ones.
+  void ExpectWordStartsFound(const Sentence& test) {
+    const std::vector<unsigned long> found = FoundWordStarts(test);
+    size_t close = 0;
+    std::ostringstream report;
+    for (size_t w = 0; w < test.words.size(); ++w) {
+      const long known = static_cast<long>(test.words[w].first_sample / 160);  // 10 ms frames
+      const long off = static_cast<long>(found[w]) - known;
+      if (std::labs(off) <= 2) ++close;
+      report << test.words[w].text << ": known " << known << ", found " << found[w] << "\n";
+    }
+    EXPECT_GE(close * 4, test.words.size() * 3) << "at least three words in four within two frames\n" << report.str();
+    std::printf("%s%zu of %zu word starts within two frames\n", report.str().c_str(), close, test.words.size());
   }
 
   CQxRecSymInventory m_inventory;
@@ -181,20 +203,35 @@ TEST_F(SpeechAlignmentTest, WordBoundariesOfSynthesizedSpeechAreFoundWithinTwoFr
   }
   Reestimate(training);
 
-  m_inventory.ConvertForDistanceCalc(1);
-  ASSERT_EQ(test.block->TimeAlignment(m_calculator, m_inventory, back_array, nullptr), 0);
-  m_inventory.UndoConvertForDistanceCalc();
-  const std::vector<unsigned long> found = FoundWordStarts(test);
-  size_t close = 0;
-  std::ostringstream report;
-  for (size_t w = 0; w < test.words.size(); ++w) {
-    const long known = static_cast<long>(test.words[w].first_sample / 160);  // 10 ms frames
-    const long off = static_cast<long>(found[w]) - known;
-    if (std::labs(off) <= 2) ++close;
-    report << test.words[w].text << ": known " << known << ", found " << found[w] << "\n";
+  ExpectWordStartsFound(test);
+}
+
+// The iterative trainer's linear start makes the references from nothing; the held-out sentence's
+// word boundaries are found as well.
+TEST_F(SpeechAlignmentTest, ReferencesTrainedFromScratchFindWordBoundaries) {
+  CQxTrainSet set("Anna", "English");
+  set.SetTrainSetDataFile(CQxFileName(Path("ZZ1.Trs")));
+  for (int n = 1; n < kSentences; ++n) {
+    Sentence s;
+    ASSERT_TRUE(LoadSentence(n, &s)) << "sentence " << n << " was not made by the build";
+    set.AddBlock(s.block.release());
   }
-  EXPECT_GE(close * 4, test.words.size() * 3) << "at least three words in four within two frames\n" << report.str();
-  std::printf("%s%zu of %zu word starts within two frames\n", report.str().c_str(), close, test.words.size());
+  Sentence test;
+  ASSERT_TRUE(LoadSentence(kSentences, &test));
+  CQxAcTrainer trainer(QxLinearStartParameters(), m_calculator);
+  CQxLogFile log(Path("train.log"), "", 0);
+  log.Start();
+  trainer.SetLogFile(&log);
+  CQxAcousticalReferences references;
+  try {
+    ASSERT_EQ(QxTrainFromScratch(trainer, m_front_end, m_inventory, set, &references), 1u);
+  } catch (const CQxException& e) {
+    std::ifstream text(Path("train.log").GetText());
+    FAIL() << CQxAcTrainerBase::ErrorText(e).GetText() << "\n" << text.rdbuf();
+  }
+  EXPECT_EQ(set.GetNrOfBlocks(), static_cast<unsigned long>(kSentences - 1)) << "no block was dropped";
+  ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
+  ExpectWordStartsFound(test);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,54 +14,29 @@
 #include "recognition/language/phonetic_transcription_server.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
-#include "testing/installed_programs.h"
-#include "testing/reply_client.h"
+#include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
-class TranscriptionServerTest : public ::testing::Test {
+class TranscriptionServerTest : public QxStoreInstallationTest {
  protected:
+  TranscriptionServerTest() : QxStoreInstallationTest("pts", {"Mediast.exe", "Auralith.exe"}) {}
   void SetUp() override {
-    m_install.emplace("pts", std::vector<std::string>{"Mediast.exe", "Auralith.exe"});
-    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
-    m_folder = m_install->Folder();
-    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
+    QxStoreInstallationTest::SetUp();
     ASSERT_TRUE(m_install->RecordServer(kQxPhoneticTranscriptionServerName, "Auralith.exe"));
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
-    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
-    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
   }
-
-  void TearDown() override {
-    m_client.reset();
-    m_install->EndPrograms(kWaitMs, true);
-    m_install.reset();
-  }
-
-  bool StartBroker() { return m_install->StartBroker() != nullptr; }
   CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-    CQxMessage request;
-    request.SetFunctionID(id);
-    fill(request);
-    EXPECT_EQ(m_client->SendRequest(kQxPhoneticTranscriptionServerName, request), 1u);
-    CQxMessage reply;
-    reply.SetFunctionID(99);
-    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
-    return reply;
+    return m_client->Ask(kQxPhoneticTranscriptionServerName, id, fill);
   }
-
-  std::optional<QxInstalledPrograms> m_install;
-  CQxString m_folder;
-  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistically) {
   {
     // The English inventory and transcription settings, stored before the host opens the store: the
     // library of the installation, the build's English background lexicon and models.
-    const CQxFileName data(m_folder + CQxString("data\\"));
+    const CQxFileName data(DataFolder());
     CQxPersistentDataManager store(data, data);
     std::vector<const char*> names;
     for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);

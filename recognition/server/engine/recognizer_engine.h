@@ -92,6 +92,8 @@ class CQxRecognizerEngine : public CQxObject {
   unsigned long GetSyncFifoLength() const;
   bool IsStopRequested() const { return m_stop_requested != 0; }
   void ClearStopRequested() { m_stop_requested = 0; }
+  // After a start: the next overflow of the queue is reported again.
+  void ClearOverflowNotified() { m_overflow_notified = 0; }
   bool IsDictationRunning() const { return m_dictation && m_dictation->IsRunning(); }
   bool IsCommandRunning() const { return m_command && m_command->IsRunning(); }
   unsigned long GetStatistics() const { return m_statistics; }

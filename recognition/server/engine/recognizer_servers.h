@@ -35,6 +35,8 @@ class CQxRecognizerImpl : public CQxServerImpl {
   // A notice without a body / with one u32, to the focus holder.
   void SendNotice(unsigned long notice_id);
   void SendNotice(unsigned long notice_id, unsigned long value);
+  // A notice whose id and body the caller wrote, to the focus holder.
+  void SendNoticeMessage(const CQxMessage& notice) { Post(notice, nullptr); }
   // Notice 4 to the client whose start succeeded; to the focus holder while starter has no object id.
   void SendStoppedNotice(const CQxTelvanAddress& starter);
   // Lets the broker hand the focus on.

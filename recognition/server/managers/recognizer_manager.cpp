@@ -81,3 +81,16 @@ void CQxRecognizerManager::Shutdown() {
     m_engine->SetCoreInstalled(0);
   }
 }
+
+void CQxRecognizerManager::SetPreparer(const CQxTelvanAddress& client) {
+  m_preparer = client;
+  m_has_preparer = true;
+}
+
+bool CQxRecognizerManager::MayChange(const CQxMessage& message) const {
+  auto same = [](const CQxTelvanAddress& a, const CQxTelvanAddress& b) {
+    return a.GetApplicationID() == b.GetApplicationID() && a.GetNetAddress() == b.GetNetAddress();
+  };
+  if (!m_has_preparer) return true;
+  return same(message.Sender(), m_preparer) || (m_starter.GetObjectID().Length() != 0 && same(message.Sender(), m_starter));
+}

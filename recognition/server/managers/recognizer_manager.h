@@ -52,6 +52,14 @@ class CQxRecognizerManager : public CQxObject {
   uint32_t IsIdle() const { return m_idle; }
   void SetFocusPending(uint32_t pending) { m_focus_pending = pending; }
   uint32_t IsPrepared() const { return m_prepared; }
+  // The sender of the last successful start (empty object id before any).
+  const CQxTelvanAddress& GetStarterAddress() const { return m_starter; }
+  // The client whose preparation succeeded; cleared by a release.
+  void SetPreparer(const CQxTelvanAddress& client);
+  void ClearPreparer() { m_has_preparer = false; }
+  // Whether the sender may release the idle recognizer or connect its audio: nobody prepared it, or
+  // the sender prepared it or started its last recognition (application and net address compared).
+  bool MayChange(const CQxMessage& message) const;
 
   // Intervals below 200 ms are taken as 200.
   void SetUpdateTime(uint32_t ms) { m_update_interval = ms < kMinimalUpdateInterval ? kMinimalUpdateInterval : ms; }
@@ -100,6 +108,8 @@ class CQxRecognizerManager : public CQxObject {
   uint32_t m_focus_pending = 0;
   CQxTelvanAddress m_starter;
   CQxRecognitionLogs m_logs;
+  CQxTelvanAddress m_preparer;
+  bool m_has_preparer = false;
 
  private:
   uint32_t m_running = 0;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "recognition/server/recognizers/recognizer_managers.h"
+
 namespace {
 
 constexpr const char* kAboutText = "Auralith Version 1.0";
@@ -106,7 +108,12 @@ BOOL CAuralithApp::StartServers() {
   m_servers[QXHOSTED_COMMAND] = m_command_server.get();
   m_servers[QXHOSTED_DICTATION] = m_dictation_server.get();
   m_command_server->SetDictationImpl(m_dictation_server.get());
-  OutputDebugStringA("Auralith: the recognizer managers are not built; recognizer requests are refused with 4001\n");
+  try {
+    QxInstallRecognizerManagers(m_dictation_server.get(), m_command_server.get(), m_store.get(),
+                                std::make_unique<CQxRecognizerCoreWrapper>());
+  } catch (CQxException&) {
+    OutputDebugStringA("Auralith: no recognizer core library; recognizer requests are refused with 4001\n");
+  }
   m_dictation_server->Init(m_command_server.get(), m_store.get(), nullptr);
 
   for (unsigned long i = 1; i < 6; ++i) fill_slot(kQxServerSlots[i]);

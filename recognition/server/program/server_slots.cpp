@@ -1,5 +1,7 @@
 #include "recognition/server/program/server_slots.h"
 
+#include "recognition/language/alternatives_server.h"
+#include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/phonetic_transcription_server.h"
 
 namespace {
@@ -20,19 +22,47 @@ class CQxSlotServer : public CQxHostedServer {
   CQxAppServer<Server> m_server;
 };
 
-template <class Manager, class Server>
-std::unique_ptr<CQxHostedServer> QxCreateSlotServer(const CQxServerSlotContext& context) {
-  return std::make_unique<CQxSlotServer<Manager, Server>>(context);
+
+// The managers are bases before the servers: made first, deleted last.
+struct CQxAlternativesManagerHolder {
+  CQxAlternativesServerManager manager;
+};
+class CQxHostedAlternativesServer : private CQxAlternativesManagerHolder,
+                                    public CQxAppServer<CQxAlternativesServerImpl> {
+ public:
+  explicit CQxHostedAlternativesServer(const CQxServerSlotContext& c)
+      : CQxAlternativesManagerHolder{CQxAlternativesServerManager(c.store)},
+        CQxAppServer<CQxAlternativesServerImpl>(c.life_cycle, c.index, &manager, c.window) {}
+};
+
+struct CQxAnalyserManagerHolder {
+  CQxPerformanceAnalyserManager manager;
+};
+class CQxHostedPerformanceAnalyserServer : private CQxAnalyserManagerHolder,
+                                           public CQxAppServer<CQxPerformanceAnalyserServerImpl> {
+ public:
+  explicit CQxHostedPerformanceAnalyserServer(const CQxServerSlotContext& c)
+      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store, nullptr)},
+        CQxAppServer<CQxPerformanceAnalyserServerImpl>(c.life_cycle, c.index, c.window, &manager) {
+    manager.SetPerformanceAnalyserImpl(this);
+  }
+  ~CQxHostedPerformanceAnalyserServer() override { manager.Shutdown(); }
+};
+
+// The factory of a slot.
+template <class Hosted>
+std::unique_ptr<CQxHostedServer> QxCreateHostedServer(const CQxServerSlotContext& context) {
+  return std::make_unique<Hosted>(context);
 }
 
 }  // namespace
 
 const CQxServerSlot kQxServerSlots[6] = {
     {QXHOSTED_PHONETIC_TRANSCRIPTION,
-     QxCreateSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>},
+     QxCreateHostedServer<CQxSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>>},
     {QXHOSTED_SHORT_TERM_ADAPTATION, nullptr},
     {QXHOSTED_LONG_TERM_ADAPTATION, nullptr},
-    {QXHOSTED_PERFORMANCE_ANALYSER, nullptr},
-    {QXHOSTED_ALTERNATIVES, nullptr},
+    {QXHOSTED_PERFORMANCE_ANALYSER, QxCreateHostedServer<CQxHostedPerformanceAnalyserServer>},
+    {QXHOSTED_ALTERNATIVES, QxCreateHostedServer<CQxHostedAlternativesServer>},
     {QXHOSTED_ACOUSTIC_ADAPTATION, nullptr},
 };

@@ -5,62 +5,35 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/telvancore/broker_registry.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/store_error.h"
-#include "testing/installed_programs.h"
-#include "testing/reply_client.h"
+#include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
 
-constexpr unsigned long kWaitMs = 30000;
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
-class PersistentDataServerTest : public ::testing::Test {
+class PersistentDataServerTest : public QxStoreInstallationTest {
  protected:
+  PersistentDataServerTest() : QxStoreInstallationTest("pds", {"Mediast.exe", "Auralith.exe"}) {}
   void SetUp() override {
-    m_install.emplace("pds", std::vector<std::string>{"Mediast.exe", "Auralith.exe"});
-    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
-    m_folder = m_install->Folder();
-    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
+    QxStoreInstallationTest::SetUp();
     ASSERT_TRUE(m_install->RecordServer(kQxPersistentDataServerName, "Auralith.exe"));
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
-    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
-    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
   }
-
-  void TearDown() override {
-    m_client.reset();
-    m_install->EndPrograms(kWaitMs, true);
-    m_install.reset();
-  }
-
-  bool StartBroker() { return m_install->StartBroker() != nullptr; }
   CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
-    CQxMessage request;
-    request.SetFunctionID(id);
-    if (fill) fill(request);
-    EXPECT_EQ(m_client->SendRequest(kQxPersistentDataServerName, request), 1u);
-    CQxMessage reply;
-    reply.SetFunctionID(99);
-    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
-    return reply;
+    return m_client->Ask(kQxPersistentDataServerName, id, fill);
   }
-
-  std::optional<QxInstalledPrograms> m_install;
-  CQxString m_folder;
-  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   {
     // A context with its own lexicon and models, stored before the server opens the store.
-    const CQxFileName data(m_folder + CQxString("data\\"));
+    const CQxFileName data(DataFolder());
     CQxPersistentDataManager store(data, data);
     CQxContext context("News", CQxTopic("Topic"), CQxLanguage("English"));
     ASSERT_EQ(store.CreateContext(CQxTextFormatData(), CQxUserLexicon(), CQxLogLanguageModel(), CQxUserLanguageModel(),
@@ -85,7 +58,7 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   list >> users;
   ASSERT_EQ(users.Length(), 1u);
   EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
-  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
+  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(DataFolder() + CQxString("pfiles.ini"))).IsOnDisk())
       << "the program opened the store at the configured data root";
 
   CQxMessage cloned = Ask(QXPDS_CLONE_SELECTION, [](CQxMessage& m) {

@@ -121,6 +121,20 @@ TEST_F(UsersTest, TrainingLogLiesInItsFolderBelowTheLogRoot) {
   EXPECT_EQ(m_manager->DeleteUserTrainingLogFile("Anna"), 1u) << "no log to delete is no failure";
 }
 
+TEST_F(UsersTest, SoundFileFolderLiesBelowTheLogRootForSafeNamesOnly) {
+  CQxFileName folder;
+  ASSERT_EQ(m_manager->GetUserSoundFileFolder("Anna", folder), 1u);
+  EXPECT_EQ(folder.GetOSString(), Path("SOUND\\Anna\\"));
+  EXPECT_TRUE(CQxFileSystemDirectory(folder.GetFolder()).IsOnDisk()) << "the folder is created";
+  EXPECT_EQ(m_manager->GetLogFolder().GetOSString(), Path("LOG\\"));
+  for (const char* name : {"", "..", "..\\Bob", "a\\b", "C:x", "NUL"}) {
+    SCOPED_TRACE(name);
+    CQxFileName poisoned("C:\\poison\\");
+    EXPECT_EQ(m_manager->GetUserSoundFileFolder(name, poisoned), 0u);
+    EXPECT_EQ(poisoned.GetOSString(), CQxString("C:\\poison\\"));
+  }
+}
+
 TEST_F(UsersTest, LanguageListGivesTheNamesInOrder) {
   CQxChunkValueList<CQxString> names;
   EXPECT_EQ(m_manager->GetLanguageList(names), 0u) << "no stored language list";

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,34 +18,24 @@
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
-#include "testing/installed_programs.h"
-#include "testing/reply_client.h"
+#include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
-class AuralithTest : public ::testing::Test {
+class AuralithTest : public QxStoreInstallationTest {
  protected:
-  void SetUp() override {
-    m_install.emplace("auralith", std::vector<std::string>{"Mediast.exe", "Auralith.exe", "qxtestserver.exe",
-                                                           "qxrecognizerclient.exe"});
-    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
-    m_folder = m_install->Folder();
-    ASSERT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("data")).CreateOnDisk());
-    CQxRegistryKey root(kQxDefaultRegistryRoot, 0), store;
-    ASSERT_TRUE(root.OpenSubKey(kQxPersistentDataServerKey, store, 1));
-    store.SetValue(kQxDataRootValue, m_folder + CQxString("data\\"));
-  }
-
+  AuralithTest()
+      : QxStoreInstallationTest("auralith", {"Mediast.exe", "Auralith.exe", "qxtestserver.exe",
+                                             "qxrecognizerclient.exe"}) {}
   void TearDown() override {
     m_client.reset();
     for (HANDLE process : m_opened) {
       if (WaitForSingleObject(process, kWaitMs) == WAIT_TIMEOUT) ADD_FAILURE() << "a started server did not end";
       CloseHandle(process);
     }
-    m_install->EndPrograms(kWaitMs, true);
-    m_install.reset();
+    QxStoreInstallationTest::TearDown();
   }
 
   // The broker starts Auralith for each of these names.
@@ -54,7 +43,6 @@ class AuralithTest : public ::testing::Test {
     for (const char* name : names) ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
   }
   HANDLE Start(const char* program, const std::string& arguments = "") { return m_install->Start(program, arguments); }
-  bool StartBroker() { return m_install->StartBroker() != nullptr; }
   bool RegisterClient() {
     m_client = std::make_unique<QxReplyClient>("AURALITHTESTCLIENT", "recognition server test");
     return m_client->Register(kWaitMs) == 1;
@@ -78,16 +66,6 @@ class AuralithTest : public ::testing::Test {
     GetExitCodeProcess(process, &code);
     return static_cast<long>(code);
   }
-  CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
-    CQxMessage request;
-    request.SetFunctionID(id);
-    if (fill) fill(request);
-    EXPECT_EQ(m_client->SendRequest(server, request), 1u);
-    CQxMessage reply;
-    reply.SetFunctionID(0xffffffff);
-    EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
-    return reply;
-  }
   std::string Boxes() {
     std::ifstream in((m_folder + CQxString("boxes.log")).GetText(), std::ios::binary);
     std::stringstream text;
@@ -95,10 +73,7 @@ class AuralithTest : public ::testing::Test {
     return text.str();
   }
 
-  std::optional<QxInstalledPrograms> m_install;
-  CQxString m_folder;
   std::vector<HANDLE> m_opened;  // servers the broker started, opened to wait on them
-  std::unique_ptr<QxReplyClient> m_client;
 };
 
 TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
@@ -112,17 +87,20 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
   ASSERT_EQ(m_client->ConnectServer(kQxPersistentDataServerName, kWaitMs), kQxServerConnected);
   EXPECT_EQ(StartedProcess(kQxPersistentDataServerName), nullptr) << "the running program already hosts it";
 
-  // The recognizers answer through the protocol; their managers are not in the program yet.
+  // The recognizers' managers answer through the protocol: requests without their bodies are
+  // refused with the read's code, grammar requests before a preparation with "not prepared".
   ASSERT_TRUE(m_client->TakeFocus(kQxDictationRecognizerName));
+  constexpr unsigned long kBodyTooShort = 5101;
   const struct {
     const char* server;
-    unsigned long request, reply;
-  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30},
-                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3},
-                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37},
-                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41},
-                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45},
-                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49}};
+    unsigned long request, reply, code;
+    const char* message;
+  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37, kBodyTooShort, nullptr},
+                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41, kBodyTooShort, nullptr},
+                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45, QXRCG_ERR_START_FAILED, "NOT INITIALIZED"},
+                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49, QXRCG_ERR_START_FAILED, nullptr}};
   bool command_focus = false;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.request);
@@ -130,22 +108,23 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
       ASSERT_TRUE(m_client->TakeFocus(kQxCommandRecognizerName));
       command_focus = true;
     }
-    CQxMessage reply = Ask(c.server, c.request);
+    CQxMessage reply = m_client->Ask(c.server, c.request);
     EXPECT_EQ(reply.GetFunctionID(), c.reply);
     unsigned long code = 0;
     reply >> code;
-    EXPECT_EQ(code, static_cast<unsigned long>(QXRCG_ERR_NO_MANAGER));
+    EXPECT_EQ(code, c.code);
     if (c.reply == 45) {
       CQxChunkValueList<CQxString> messages(0, 1);
       reply >> messages;
-      EXPECT_EQ(messages.Length(), 0u);
+      ASSERT_EQ(messages.Length(), 1u);
+      EXPECT_EQ(messages[0L], CQxString(c.message));
     }
   }
 
   ASSERT_TRUE(m_client->TakeFocus(kQxPersistentDataServerName));
-  CQxMessage users = Ask(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST);
+  CQxMessage users = m_client->Ask(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST);
   EXPECT_EQ(users.GetFunctionID(), static_cast<unsigned long>(QXPDR_USER_NAME_LIST_LOADED));
-  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(m_folder + CQxString("data\\pfiles.ini"))).IsOnDisk())
+  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(DataFolder() + CQxString("pfiles.ini"))).IsOnDisk())
       << "the store is open at the configured data root";
 
   // Each server's last user leaves; the last one in use closes the program.

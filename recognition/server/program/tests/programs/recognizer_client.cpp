@@ -75,7 +75,7 @@ int main() {
     result = 4;
   } else {
     reply >> code;
-    std::printf("%s: prepare -> reply %lu, code %lu (no recognizer manager yet)\n", kQxDictationRecognizerName,
+    std::printf("%s: prepare without a dictation -> reply %lu, code %lu\n", kQxDictationRecognizerName,
                 reply.GetFunctionID(), code);
   }
   if (!client.Open(kQxCommandRecognizerName) ||
@@ -83,7 +83,8 @@ int main() {
     result = 5;
   } else {
     reply >> code;
-    std::printf("%s: grammar names -> reply %lu, code %lu\n", kQxCommandRecognizerName, reply.GetFunctionID(), code);
+    std::printf("%s: grammar names before a preparation -> reply %lu, code %lu\n", kQxCommandRecognizerName,
+                reply.GetFunctionID(), code);
   }
   if (!client.Open(kQxPersistentDataServerName) ||
       !client.Ask(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST, QXPDR_USER_NAME_LIST_LOADED, &reply)) {

@@ -1,0 +1,79 @@
+// CQxFastEnrollment: enrolls a user from a little speech by adapting the references in place. Each
+// pass aligns every block of the train set, gathers per-prototype frame statistics and MLLR statistics
+// per regression class (the classes of the phonetic symbol tree in the MLLR parameters), moves every
+// speech prototype by its class's transform and the silence prototypes by a MAP update; 1 + Iterations
+// passes run, then, with DoMap, a MAP adaptation over all blocks.
+//
+// Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
+// left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
+// the MLLR threshold. An interrupted enrollment marks the train set's intermediate data as type
+// kQxFastEnrollmentIntermediateData, so that the next training of the set is again a fast enrollment.
+#ifndef RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
+#define RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "recognition/acoustic/ac_trainer_base.h"
+#include "recognition/acoustic/regression_class_map.h"
+#include "recognition/acoustic/train_mllr_param.h"
+
+inline constexpr unsigned long kQxFastEnrollmentIntermediateData = 1;
+
+// The frames of one prototype: how many and the sum of their feature bytes.
+struct CQxCollector {
+  uint32_t count = 0;
+  double sum[32] = {};
+};
+
+class CQxFastEnrollment : public CQxAcTrainerBase {
+ public:
+  CQxFastEnrollment() = default;
+  CQxFastEnrollment(const CQxAcTrainMllrParam& parameters, const CQxAcDistanceCalculator& calculator)
+      : m_parameters(parameters), m_calculator(calculator) {}
+  CQxString GetObjectType() const override { return "CQxFastEnrollment"; }
+
+  void SetParameter(const CQxAcTrainMllrParam& parameters) { m_parameters = parameters; }
+  // Adapts references (bound to the inventory) to the train set: 1 when complete, 0 after an
+  // interrupt; throws the CQxException that ended the enrollment otherwise (its code is the last error).
+  unsigned long Train(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
+                      CQxTrainSet& train_set) override;
+  unsigned long Interrupt() override;
+  unsigned long ProgressGet() const override { return m_progress.load(); }
+
+  // The MAP update of one mean by the frames of collector, the old mean weighing alpha + hits; a
+  // collector without frames leaves the mean as it is.
+  static void UpdateProto(uint16_t mean[32], const CQxCollector& collector, double alpha, uint32_t hits);
+
+ protected:
+  void InitStatistic(const CQxRecSymInventory& inventory);
+  void AccumulateStatistic(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
+                           CQxTrainSet& train_set);
+  void AccumulateBlock(CQxAcBlock& block, const CQxRecSymInventory& inventory);
+  void PrepareStatistic();
+  // Every speech prototype by its class's transform, each segment once however many symbols share it.
+  void MllrUpdateSymbolParam(const CQxRecSymInventory& inventory);
+  void UpdateSilence(const CQxRecognitionSymbol& silence);
+  void MapAdaptation(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
+  void ModifyTrainParam(const CQxAcousticalReferences& references);
+  void UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set);
+  void FreeStatistic();
+
+ private:
+  // Progress after a block: passes done, the length of the blocks visited in this pass, the speech at
+  // the start of the pass.
+  void UpdateProgress(unsigned long visited_ms, unsigned long pass_speech_ms);
+
+  std::atomic<uint32_t> m_progress{0};
+  std::atomic<uint32_t> m_interrupt{0};
+  uint32_t m_passes_done = 0;
+  uint32_t m_steps_total = 0;
+  CQxAcTrainMllrParam m_parameters;
+  CQxAcDistanceCalculator m_calculator;
+  std::unique_ptr<CQxPhoneticRegressionClassMap> m_classes;
+  std::vector<std::vector<CQxCollector>> m_statistics;  // by segment id, one collector per prototype
+};
+
+#endif  // RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H

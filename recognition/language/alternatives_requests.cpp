@@ -1,0 +1,90 @@
+#include "recognition/language/alternatives_requests.h"
+
+#include <algorithm>
+
+namespace {
+void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
+uint32_t ReadRaw(CQxMessage& m) {
+  uint32_t value = 0;
+  m.read(&value, sizeof(value));
+  return value;
+}
+
+unsigned long FailureReplyOf(unsigned long request) {
+  switch (request) {
+    case QXALTS_OPEN: return QXALTR_OPEN_FAILED;
+    case QXALTS_CLOSE: return QXALTR_CLOSE_FAILED;
+    default: return QXALTR_ALTERNATIVES_FAILED;
+  }
+}
+}  // namespace
+
+CQxString CQxAlternativesRequests::OwnerOf(const CQxTelvanAddress& sender) {
+  return sender.GetApplicationID() + "@" + sender.GetNetAddress();
+}
+
+void CQxAlternativesRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+  CQxMessage reply(4000);
+  reply.SetFunctionID(id);
+  if (fill) fill(reply);
+  m_send(reply);
+}
+
+void CQxAlternativesRequests::Fail(unsigned long id, unsigned long code) {
+  Reply(id, [&](CQxMessage& m) { m << code; });
+}
+
+void CQxAlternativesRequests::OnReceived(const CQxTelvanAddress& sender, CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  if (id > QXALTS_GET_ALTERNATIVES) return;
+  try {
+    Dispatch(OwnerOf(sender), message);
+  } catch (CQxException& e) {
+    Fail(FailureReplyOf(id), e.GetErrorCode());
+  } catch (...) {
+    Fail(FailureReplyOf(id), QXALT_FAILED);
+  }
+}
+
+void CQxAlternativesRequests::Dispatch(const CQxString& owner, CQxMessage& message) {
+  CQxAlternativesServerManager& m = *m_manager;
+  switch (message.GetFunctionID()) {
+    case QXALTS_OPEN: {
+      CQxRecognitionDictation dictation;
+      message >> dictation;
+      uint32_t handle = 0;
+      if (m.Open(&handle, dictation, owner))
+        Reply(QXALTR_OPENED, [&](CQxMessage& r) { WriteRaw(r, handle); });
+      else
+        Fail(QXALTR_OPEN_FAILED, m.GetLastError());
+      break;
+    }
+    case QXALTS_CLOSE: {
+      const uint32_t handle = ReadRaw(message);
+      if (m.Close(handle, owner))
+        Reply(QXALTR_CLOSED);
+      else
+        Fail(QXALTR_CLOSE_FAILED, m.GetLastError());
+      break;
+    }
+    case QXALTS_GET_ALTERNATIVES: {
+      const uint32_t handle = ReadRaw(message);
+      CQxRecognitionResult result;
+      unsigned long start = 0, end = 0, count = 0;
+      message >> result >> start >> end >> count;
+      CQxWordListList lists(0, 1);
+      if (m.GetAlternatives(lists, handle, result, start, end, std::min(count, kQxMaxAlternatives), owner)) {
+        Reply(QXALTR_ALTERNATIVES, [&](CQxMessage& r) {
+          r << lists.Length();
+          for (unsigned long k = 0; k < lists.Length(); ++k) r << *lists.Get(k);
+        });
+      } else {
+        Fail(QXALTR_ALTERNATIVES_FAILED, m.GetLastError());
+      }
+      lists.DeleteAllObjects();
+      break;
+    }
+    default:
+      break;
+  }
+}

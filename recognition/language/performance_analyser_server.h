@@ -1,0 +1,77 @@
+// CQxPerformanceAnalyserServerImpl: the message server "PERFORMANCEANALYSERSERVER". Requests run on
+// the thread that takes the broker's messages; results come from the manager's worker through the
+// ...Got operations, which give the calculation's resources back and reply from the worker's thread.
+// Every reply goes to the application that holds the server's focus.
+//   request                                                      reply
+//   0 context selection, reference (CQxWordList), recognised     0 CQxErrorRateResult (spelling-based)
+//   1 the same                                                    1 CQxErrorRateResult (sound-based)
+//   2 context selection, text (CQxString)                         2 CQxPerplexityResult
+//   3 -                                                           3 - (aborted) or 4 u32 code
+// A request that cannot start (or whose resources cannot be given back) gets reply 5 with a u32
+// code: the code given, or the manager's last error when that is 0. A body that ends early gets
+// reply 5 with its read error. Unknown ids are ignored. The manager is lent.
+#ifndef RECOGNITION_LANGUAGE_PERFORMANCE_ANALYSER_SERVER_H
+#define RECOGNITION_LANGUAGE_PERFORMANCE_ANALYSER_SERVER_H
+
+#include <functional>
+
+#include "platform/telvanport.h"
+#include "recognition/language/analysis_results.h"
+#include "recognition/language/performance_analyser_errors.h"
+#include "recognition/language/performance_analyser_manager.h"
+
+inline constexpr const char* kQxPerformanceAnalyserServerName = "PERFORMANCEANALYSERSERVER";
+
+enum QxAnalyserRequest : unsigned long {
+  QXPAS_ERROR_GRAPHEME_BASED = 0,
+  QXPAS_ERROR_PHONETIC_BASED = 1,
+  QXPAS_PERPLEXITY = 2,
+  QXPAS_ABORT = 3,
+};
+enum QxAnalyserReply : unsigned long {
+  QXPAR_ERROR_GRAPHEME_BASED = 0,
+  QXPAR_ERROR_PHONETIC_BASED = 1,
+  QXPAR_PERPLEXITY = 2,
+  QXPAR_ABORTED = 3,
+  QXPAR_ABORT_FAILED = 4,
+  QXPAR_FAILED = 5,
+};
+
+class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
+ public:
+  CQxPerformanceAnalyserServerImpl(unsigned long window, CQxPerformanceAnalyserManager* manager);
+  CQxPerformanceAnalyserServerImpl(CQxDirectReceiver& receiver, unsigned long window,
+                                   CQxPerformanceAnalyserManager* manager);
+  CQxString GetObjectType() const override { return "CQxPerformanceAnalyserServerImpl"; }
+
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
+
+  virtual void OnGetErrorGraphemeBased(const CQxString& owner, CQxMessage& message);
+  virtual void OnGetErrorPhoneticBased(const CQxString& owner, CQxMessage& message);
+  virtual void OnGetPerplexity(const CQxString& owner, CQxMessage& message);
+  virtual void OnAbortCalculation(const CQxString& owner);
+  // From the worker: give the resources back, then reply (reply 5 when that fails).
+  virtual void ErrorGraphemeBasedGot(const CQxErrorRateResult& result);
+  virtual void ErrorPhoneticBasedGot(const CQxErrorRateResult& result);
+  virtual void PerplexityGot(const CQxPerplexityResult& result);
+  // From the worker when the calculation itself failed (resources already given back).
+  virtual void CalculationFailed(unsigned long code);
+
+  // The owner name of a client's calculation.
+  static CQxString OwnerOf(const CQxTelvanAddress& sender);
+
+ protected:
+  // SendToFocus; tests capture the replies here.
+  virtual void SendReply(const CQxMessage& reply);
+
+ private:
+  void OnGetErrorRate(const CQxString& owner, CQxMessage& message, bool phonetic);
+  void Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
+  void Error(unsigned long id, unsigned long code);
+  template <class Result>
+  void Got(unsigned long id, const Result& result, bool release_all);
+
+  CQxPerformanceAnalyserManager* m_manager;
+};
+
+#endif  // RECOGNITION_LANGUAGE_PERFORMANCE_ANALYSER_SERVER_H

@@ -1,0 +1,39 @@
+// CQxTextFormattor: the analyser's and the alternatives' view of a context's text formatting. It turns
+// a written text into lexicon words (the words between blanks, each looked up as written and then
+// lower-cased; a word the lexicon knows takes the lexicon's spelling and the flag QXTF_LEXICON_WORD)
+// and writes word lists of alternatives as text through the result formatter. Text-format data and
+// lexicon are not owned; either may be null (no lexicon: no word is a lexicon word).
+#ifndef RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
+#define RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
+
+#include <cstdint>
+
+#include "platform/glyphora.h"
+#include "platform/tessary/word_list.h"
+
+class CQxLexiconInterface;
+
+class CQxTextFormattor : public CQxObject {
+ public:
+  CQxTextFormattor(const CQxTextFormatData* data, const CQxLexiconInterface* lexicon)
+      : m_lexicon(lexicon), m_formattor(data) {}
+  CQxString GetObjectType() const override { return "CQxTextFormattor"; }
+
+  // Appends the text's words to *words (times 0).
+  void TextToLexiconWords(const CQxString& text, CQxWordList* words) const;
+  // The written text of a word list: words joined by one blank, none before a word that carries
+  // QXTF_NO_LEADING_BLANK.
+  static CQxString WordListToText(const CQxWordList& words);
+
+  // Formats recognised words as written words (flag 0: the formatter's sentence state goes on from
+  // the previous call); the words that can no longer change are appended to *formatted.
+  void FormatWordList(const CQxWordList& raw, CQxWordList* formatted);
+  // Appends the word still held back, if any.
+  void Flush(CQxWordList* formatted);
+
+ private:
+  const CQxLexiconInterface* m_lexicon;
+  CQxResultFormattor m_formattor;
+};
+
+#endif  // RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H

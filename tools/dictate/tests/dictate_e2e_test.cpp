@@ -1,0 +1,148 @@
+// The whole road through the real programs: the broker starts Auralith on demand; qxdictate, a
+// process of its own, has a sound file of a task made from that very sound (tone_task.h) recognised
+// for a user of the store and prints the words; then this test, as a client, prepares command
+// recognition, adds a grammar, connects an audio channel, sends the same sound as live audio and gets
+// the grammar's command. The system's names are global: this runs under the CTest lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "containers/chunk_value_list.h"
+#include "platform/syntarel.h"
+#include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/store/persistent_data_root.h"
+#include "recognition/store/persistent_data_server.h"
+#include "recognition/store/tests/store_installation_fixture.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+
+class DictateTest : public QxStoreInstallationTest {
+ protected:
+  DictateTest() : QxStoreInstallationTest("dictate", {"Mediast.exe", "Auralith.exe", "qxdictate.exe"}) {}
+  void SetUp() override {
+    QxStoreInstallationTest::SetUp();
+    m_data = DataFolder();
+    {
+      CQxPersistentDataManager manager{CQxFileName(m_data), CQxFileName(m_data)};
+      ASSERT_TRUE(QxToneTask::Store(manager));
+      ASSERT_TRUE(manager.CreateUser(QxToneTask::Dictation().GetUser()));
+    }
+    for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
+      ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
+    ASSERT_NE(m_install->StartBroker(), nullptr);
+  }
+
+  // Runs an installed program with its standard output in a file; its exit code and the output.
+  long Run(const std::string& arguments, std::string* output) {
+    const CQxString out_path = m_install->Path("stdout.txt");
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE out = CreateFileA(out_path.GetText(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) return -2;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = out;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    std::string command = "\"" + m_install->Path("qxdictate.exe").str() + "\" " + arguments;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                       m_install->Folder().GetText(), &startup, &process);
+    CloseHandle(out);
+    if (!started) return -3;
+    CloseHandle(process.hThread);
+    const long code = QxInstalledPrograms::ExitCode(process.hProcess, 4 * kWaitMs);
+    CloseHandle(process.hProcess);
+    std::ifstream in(out_path.GetText(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    *output = text.str();
+    return code;
+  }
+
+  CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request(4000);
+    request.SetFunctionID(id);
+    if (fill) fill(request);
+    EXPECT_EQ(m_client->SendRequest(kQxCommandRecognizerName, request), 1u);
+    return Next();
+  }
+  // The next reply or notice that is not a progress notice.
+  CQxMessage Next() {
+    CQxMessage reply;
+    reply.SetFunctionID(0xffffffff);
+    do {
+      if (!m_client->WaitForReply(&reply, 4 * kWaitMs)) {
+        reply.SetFunctionID(0xffffffff);
+        break;
+      }
+    } while (reply.GetFunctionID() == QXRCG_PROGRESS || reply.GetFunctionID() == QXRCG_FIFO_LENGTH ||
+             reply.GetFunctionID() == QXRCG_IDLE || reply.GetFunctionID() == QXRCG_BUSY);
+    return reply;
+  }
+
+  CQxString m_data;
+};
+
+TEST_F(DictateTest, SoundFileIsDictatedAndSpokenCommandRecognised) {
+  // Connected first: the broker ends with its last application, the program with its last user.
+  m_client = std::make_unique<QxReplyClient>("DICTATETEST", "dictate test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+  ASSERT_EQ(m_client->ConnectServer(kQxCommandRecognizerName, kWaitMs), kQxServerConnected);
+  const CQxString wave = m_install->Path("song.wav");
+  ASSERT_TRUE(QxToneTask::WriteWave(wave.str(), QxToneTask::Samples()));
+  std::string text;
+  EXPECT_EQ(Run(std::string(QxToneTask::kUser) + " \"" + wave.str() + "\"", &text), 0);
+  EXPECT_EQ(text, "Low high\r\n");
+
+  ASSERT_TRUE(m_client->TakeFocus(kQxCommandRecognizerName));
+  ASSERT_EQ(Ask(QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); }).GetFunctionID(),
+            static_cast<unsigned long>(QXRCG_PREPARED));
+  CQxTokenList tokens;
+  CQxChunkValueList<CQxString> messages;
+  QxTokenizeGrammar("<root> = \"low\" \"high\" [#A=1] | \"high\" [#A=2].\n", &tokens, &messages);
+  ASSERT_EQ(Ask(QXRCG_ADD_GRAMMAR, [&](CQxMessage& m) { m << CQxString("tones") << tokens; }).GetFunctionID(),
+            static_cast<unsigned long>(QXRCG_GRAMMAR_ADDED));
+  const CQxString channel("dictate-test-" + std::to_string(GetCurrentProcessId()));
+  ASSERT_EQ(Ask(QXRCG_CONNECT_AUDIO, [&](CQxMessage& m) { m << channel << 0ul; }).GetFunctionID(),
+            static_cast<unsigned long>(QXRCG_AUDIO_CONNECTED));
+  ASSERT_EQ(Ask(QXRCG_START).GetFunctionID(), static_cast<unsigned long>(QXRCG_STARTED));
+
+  CQxBlockingSender sender(channel, kQxAudioChannelCapacity);
+  ASSERT_EQ(sender.OpenConnection(kWaitMs), QXCOMM_OK);
+  const std::string bytes = QxPcmBytes(QxToneTask::Samples());
+  for (std::size_t at = 0; at <= bytes.size(); at += 3200) {
+    CQxMessage audio(4000);
+    if (at < bytes.size()) {
+      CQxAudioData block;
+      block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min<std::size_t>(3200, bytes.size() - at)));
+      audio.SetFunctionID(1);
+      audio << block;
+    } else {
+      audio.SetFunctionID(2);  // end of stream
+    }
+    ASSERT_EQ(sender.Send(audio, kWaitMs), QXCOMM_OK);
+  }
+  CQxMessage command = Next();
+  ASSERT_EQ(command.GetFunctionID(), static_cast<unsigned long>(QXRCG_COMMAND_RECOGNISED));
+  CQxString name;
+  CQxAnnotationList annotations;
+  command >> name >> annotations;
+  EXPECT_EQ(name, CQxString("tones"));
+  ASSERT_EQ(annotations.Length(), 1u);
+  EXPECT_EQ(annotations[0].Integer(), 1);
+
+  EXPECT_EQ(Ask(QXRCG_STOP).GetFunctionID(), static_cast<unsigned long>(QXRCG_STOPPED));
+  EXPECT_EQ(Ask(QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; }).GetFunctionID(),
+            static_cast<unsigned long>(QXRCG_RELEASED));
+  m_client->DisconnectServer(kQxCommandRecognizerName);
+  m_client->Unregister();
+}
+
+}  // namespace
