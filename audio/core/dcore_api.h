@@ -2,8 +2,9 @@
 // handle stands for (QXDCoreOpen makes it, QXDCoreClose deletes it; no function checks a handle), plus
 // the process-wide functions: initialisation, the installation check, the MCI setting and its override,
 // the file-format probe and the relative VOR level. Machine exceptions pass to the caller unchanged.
-// The MCI audio machine and its global audio object are not part of this core: where the MCI setting
-// asks for them the functions raise serious error 10 (QXDCoreInit answers 0).
+// With the MCI setting on, QXDCoreInit holds a device-wide device of the MCI driver open until
+// QXDCoreUnInit, and volume, speed and tone go to its global audio; the MCI audio machine is not part
+// of this core yet, so QXDCoreOpen raises serious error 10.
 #ifndef AUDIO_CORE_DCORE_API_H
 #define AUDIO_CORE_DCORE_API_H
 
