@@ -1,6 +1,7 @@
 #include "audio/core/dcore_api.h"
 
 #include "audio/core/audio_machine.h"
+#include "audio/core/audio_mci_machine.h"
 #include "audio/core/diccor_registry.h"
 #include "audio/core/global_audio.h"
 #include "platform/basalk/exceptions.h"
@@ -17,10 +18,6 @@ CQxGlobalAudio1* g_global_audio1 = nullptr;
 unsigned long g_mci_override = 0;
 
 CQxAudioMachineBase& Machine(void* handle) { return *static_cast<CQxAudioMachineBase*>(handle); }
-
-[[noreturn]] void RaiseNoMCI(const char* function) {
-  throw CQxSeriousException(QXDCORE_ERROR_NOT_SUPPORTED, function, kApiClass, "", "no MCI audio machine in this core");
-}
 
 bool UseMCI() {
   void* const none = nullptr;
@@ -42,10 +39,14 @@ unsigned long QXDCoreUnInit() {
 
 unsigned long QXDCoreOpen(void*& handle, const QXDCORE_IOMODE& mode, QXDCORE_CALLBACK callback, void* user,
                           const QXAUDIO_DATAFORMAT& format) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreOpen");
-  auto* machine = new CQxAudioMachine(mode, format);
+  CQxAudioMachineBase* machine = nullptr;
+  if (UseMCI()) {
+    machine = new CQxAudioMCIMachine(mode, format);
+  } else {
+    machine = new CQxAudioMachine(mode, format);
+  }
   machine->SetCallback(callback, user);
-  handle = static_cast<CQxAudioMachineBase*>(machine);
+  handle = machine;
   return 1;
 }
 

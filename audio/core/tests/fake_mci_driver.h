@@ -1,6 +1,8 @@
 // FakeMciDriver: a stand-in for WINMM's mciSendCommand that records every command with the fields of its
 // block that the tests look at, answers status items from a table, hands out device ids and fails
-// chosen commands with chosen MCI errors. It installs itself for its lifetime.
+// chosen commands with chosen MCI errors (as often as asked). It names "*.wav" as its file type, deletes
+// the files it is asked to delete, and answers the wave-format items with 16-bit mono 16 kHz. It
+// installs itself for its lifetime.
 #ifndef AUDIO_CORE_TESTS_FAKE_MCI_DRIVER_H
 #define AUDIO_CORE_TESTS_FAKE_MCI_DRIVER_H
 
@@ -18,15 +20,21 @@ struct FakeMciCall {
   DWORD buffer = 0;                  // MCI_OPEN
   DWORD item = 0;                    // status commands
   DWORD tone = 0, speed = 0, volume = 0;  // device-wide set
+  std::string text;                       // sections of MCI_PLAY, path of a file delete
+  DWORD_PTR callback = 0;
 };
 
 class FakeMciDriver : public CQxMciDriver {
  public:
-  FakeMciDriver() { QxSetMciDriver(this); }
+  FakeMciDriver() {
+    QxSetMciDriver(this);
+    items = {{0x4001, 1}, {0x4002, 1}, {0x4003, 16000}, {0x4004, 32000}, {0x4005, 2}, {0x4006, 16}};
+  }
   ~FakeMciDriver() override { QxSetMciDriver(nullptr); }
 
   MCIERROR SendCommand(MCIDEVICEID id, UINT message, DWORD_PTR flags, DWORD_PTR block) override {
     FakeMciCall call;
+    if (block != 0) call.callback = *reinterpret_cast<DWORD_PTR*>(block);
     call.id = id;
     call.message = message;
     call.flags = flags;
@@ -54,6 +62,16 @@ class FakeMciDriver : public CQxMciDriver {
         status->dwReturn = items[status->dwItem];
         break;
       }
+      case MCI_PLAY:
+        call.text = Text(reinterpret_cast<QXMCI_PLAY_PARMS*>(block)->lpstrSections);
+        break;
+      case QXMCI_GET_FILEEXT:
+        lstrcpynA(reinterpret_cast<QXMCI_FILEEXT_PARMS*>(block)->lpstrBuffer, "*.wav", 100);
+        break;
+      case QXMCI_FILE_DELETE:
+        call.text = Text(reinterpret_cast<QXMCI_FILE_DELETE_PARMS*>(block)->lpstrPath);
+        DeleteFileA(call.text.c_str());
+        break;
       case MCI_STATUS: {
         auto* status = reinterpret_cast<MCI_STATUS_PARMS*>(block);
         call.item = status->dwItem;
@@ -64,11 +82,24 @@ class FakeMciDriver : public CQxMciDriver {
         break;
     }
     calls.push_back(call);
-    return failure == failures.end() ? 0 : failure->second;
+    if (failure == failures.end()) return 0;
+    const MCIERROR error = failure->second;
+    if (failure_count != 0 && --failure_count == 0) failures.erase(failure);
+    return error;
+  }
+
+  // The calls of one message, in order.
+  std::vector<FakeMciCall> Calls(UINT message) const {
+    std::vector<FakeMciCall> found;
+    for (const FakeMciCall& call : calls) {
+      if (call.message == message) found.push_back(call);
+    }
+    return found;
   }
 
   std::vector<FakeMciCall> calls;
   std::map<UINT, MCIERROR> failures;  // message -> MCI error
+  int failure_count = 0;              // when nonzero, the failure is removed after that many
   std::map<DWORD, DWORD_PTR> items;   // status item -> value
   MCIDEVICEID last_id = 0;
 

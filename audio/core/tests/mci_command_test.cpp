@@ -58,9 +58,9 @@ TEST(MciCommandTest, FailuresNameTheOperationAndCommand) {
     SCOPED_TRACE(c.command);
     driver.failures = {{c.message, c.error}};
     unsigned long pending = 0x80F;
-    MCI_STATUS_PARMS block = {};
+    alignas(8) unsigned char block[64] = {};  // large enough for any block the driver reads
     try {
-      QxMciSendCommand(3, c.message, 1, &block, c.operation, c.command, &pending);
+      QxMciSendCommand(3, c.message, 1, block, c.operation, c.command, &pending);
       ADD_FAILURE() << "no exception";
     } catch (const CQxSeriousException& e) {
       EXPECT_EQ(e.GetErrorCode(), kQxMciErrorBase + (c.error & 0xFFFF));
@@ -72,7 +72,8 @@ TEST(MciCommandTest, FailuresNameTheOperationAndCommand) {
   }
   driver.failures.clear();
   unsigned long pending = 0x806;
-  EXPECT_EQ(QxMciSendCommand(3, MCI_PLAY, 1, nullptr, "StartOutput", "MCI_PLAY", &pending), 1u);
+  QXMCI_PLAY_PARMS play = {};
+  EXPECT_EQ(QxMciSendCommand(3, MCI_PLAY, 1, &play, "StartOutput", "MCI_PLAY", &pending), 1u);
   EXPECT_EQ(pending, 0x806u);
 }
 
