@@ -247,4 +247,64 @@ TEST_F(AudioMCIMachineTest, RecordedBlocksReachTheClientThroughTheDataWindow) {
   EXPECT_EQ(m_events[2].bytes, 3200u);
 }
 
+TEST_F(AudioMCIMachineTest, FileServicesUseADeviceOfTheirOwn) {
+  const struct { const char* text; std::vector<std::string> list; } kCases[] = {
+      {"*.abc;*.def", {"abc", "def"}}, {"*.wav", {"wav"}}, {"", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    m_driver.extensions = c.text;
+    const CQxChunkValueList<CQxString> list = CQxAudioMCIMachine::GetFileExtensions();
+    std::vector<std::string> got;
+    for (unsigned long i = 0; i < list.Length(); ++i) got.push_back(list.Get(i).GetText());
+    EXPECT_EQ(got, c.list);
+  }
+  // A refused delete closes its device before the error passes on.
+  m_driver.calls.clear();
+  m_driver.failures = {{QXMCI_FILE_DELETE, 263}};
+  EXPECT_THROW(CQxAudioMCIMachine::DeleteFile(CQxFileName("c:\\gone.wav")), CQxSeriousException);
+  ASSERT_EQ(m_driver.calls.size(), 3u);
+  EXPECT_EQ(m_driver.calls[0].flags, static_cast<DWORD_PTR>(0x2802000 | MCI_OPEN_ALIAS));
+  EXPECT_EQ(m_driver.calls[2].message, static_cast<UINT>(MCI_CLOSE));
+}
+
+TEST_F(AudioMCIMachineTest, MachinesOnOneFileShareItsDevice) {
+  const CQxFileName file(m_folder + "shared.wav");
+  {
+    HANDLE handle = CreateFileA(file.GetOSString().GetText(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    CloseHandle(handle);
+  }
+  auto writer = Make(QXDCORE_INPUT);
+  writer->SetIOFile(file, QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  auto reader = Make(QXDCORE_OUTPUT);
+  reader->SetIOFile(file, QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  std::size_t opens = 0;
+  for (const FakeMciCall& call : m_driver.Calls(MCI_OPEN)) opens += call.element == file.GetOSString().GetText() ? 1 : 0;
+  EXPECT_EQ(opens, 1u);  // the reader opened none of its own
+  EXPECT_EQ(reader->GetDeviceID(), writer->GetDeviceID());
+  // A second writer is refused and goes over to a temporary file.
+  auto second = Make(QXDCORE_INPUT);
+  try {
+    second->SetIOFile(file, QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    ADD_FAILURE() << "no exception";
+  } catch (const CQxSeriousException& e) {
+    EXPECT_EQ(e.GetErrorCode(), 89u);
+    EXPECT_EQ(e.GetFunctionName(), "Open");
+  }
+  CQxFileName now("c:\\x.wav");
+  second->GetIOFile(now);
+  EXPECT_TRUE(now.GetName().IsEmpty());
+  // The shared device closes with its last user.
+  const MCIDEVICEID id = writer->GetDeviceID();
+  auto closes_of = [&] {
+    std::size_t n = 0;
+    for (const FakeMciCall& call : m_driver.Calls(MCI_CLOSE)) n += call.id == id ? 1 : 0;
+    return n;
+  };
+  writer.reset();
+  EXPECT_EQ(closes_of(), 0u);
+  reader.reset();
+  EXPECT_EQ(closes_of(), 1u);
+}
+
 }  // namespace

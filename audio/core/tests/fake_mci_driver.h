@@ -1,6 +1,6 @@
 // FakeMciDriver: a stand-in for WINMM's mciSendCommand that records every command with the fields of its
 // block that the tests look at, answers status items from a table, hands out device ids and fails
-// chosen commands with chosen MCI errors (as often as asked). It names "*.wav" as its file type, deletes
+// chosen commands with chosen MCI errors (as often as asked). It names "*.wav" as its file types, deletes
 // the files it is asked to delete, and answers the wave-format items with 16-bit mono 16 kHz. It
 // installs itself for its lifetime.
 #ifndef AUDIO_CORE_TESTS_FAKE_MCI_DRIVER_H
@@ -66,7 +66,7 @@ class FakeMciDriver : public CQxMciDriver {
         call.text = Text(reinterpret_cast<QXMCI_PLAY_PARMS*>(block)->lpstrSections);
         break;
       case QXMCI_GET_FILEEXT:
-        lstrcpynA(reinterpret_cast<QXMCI_FILEEXT_PARMS*>(block)->lpstrBuffer, "*.wav", 100);
+        lstrcpynA(reinterpret_cast<QXMCI_FILEEXT_PARMS*>(block)->lpstrBuffer, extensions.c_str(), 100);
         break;
       case QXMCI_FILE_DELETE:
         call.text = Text(reinterpret_cast<QXMCI_FILE_DELETE_PARMS*>(block)->lpstrPath);
@@ -102,6 +102,7 @@ class FakeMciDriver : public CQxMciDriver {
   int failure_count = 0;              // when nonzero, the failure is removed after that many
   std::map<DWORD, DWORD_PTR> items;   // status item -> value
   MCIDEVICEID last_id = 0;
+  std::string extensions = "*.wav";  // the file-extensions answer
 
  private:
   static std::string Text(LPCSTR text) { return text != nullptr ? text : ""; }
