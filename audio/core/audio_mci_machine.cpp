@@ -231,7 +231,10 @@ void CQxAudioMCIMachine::Open() {
     SetDataOut(m_data_out);
     if (made && m_format.GetDataFormat() != QXAUDIO_DATAFORMAT_DEFAULT) SetFormat(m_format, false);
   }
-  if (m_temporary == 0) FilesInUse().AddFile(m_io_file, m_mode == QXDCORE_OUTPUT ? QXFILE_USER_READ : QXFILE_USER_WRITE, m_id);
+  if (m_temporary == 0) {
+    m_file_user_mode = m_mode == QXDCORE_OUTPUT ? QXFILE_USER_READ : QXFILE_USER_WRITE;
+    FilesInUse().AddFile(m_io_file, m_file_user_mode, m_id);
+  }
   auto& uses = DeviceUses();
   const auto found = uses.find(m_id);
   if (found != uses.end()) {
@@ -246,7 +249,7 @@ void CQxAudioMCIMachine::Open() {
 void CQxAudioMCIMachine::Close() {
   if (m_id == 0) return;
   if (m_temporary == 0) {
-    FilesInUse().RemoveFile(m_io_file, m_mode == QXDCORE_OUTPUT ? QXFILE_USER_READ : QXFILE_USER_WRITE);
+    FilesInUse().RemoveFile(m_io_file, m_file_user_mode);
   }
   auto& uses = DeviceUses();
   const auto found = uses.find(m_id);
@@ -481,10 +484,7 @@ unsigned long CQxAudioMCIMachine::StartOutput() {
       sections += std::to_string(m_sections.Get(i).GetStart()) + "," + std::to_string(m_sections.Get(i).GetEnd()) + ";";
     }
     if (!sections.empty()) {
-      const unsigned long start = m_sections.Get(0).GetStart();
-      const CQxSoundfileSectionList kept = m_sections;
-      SetPosition(start);  // clears the sections, which the text already carries
-      m_sections = kept;
+      SetPosition(m_sections.Get(0).GetStart());  // clears the sections: the text carries them
       flags |= QXMCI_PLAY_SECTIONS;
       block.lpstrSections = sections.c_str();
     } else {

@@ -153,6 +153,8 @@ class CQxAudioMCIMachine : public CQxAudioMachineBase, public CQxMCIEventTarget,
   CQxAudioData m_audio_data;
   unsigned long m_block_ms = 1000;
   unsigned long m_temporary = 0;
+  // How the machine entered its file in the files in use (the IO mode may change while it is open).
+  unsigned long m_file_user_mode = 0;
   std::unique_ptr<CQxTheSoundFile> m_output_file;
   unsigned long m_position_offset = 0;
   unsigned long m_data_out = 0;

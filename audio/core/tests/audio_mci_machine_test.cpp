@@ -294,7 +294,8 @@ TEST_F(AudioMCIMachineTest, MachinesOnOneFileShareItsDevice) {
   CQxFileName now("c:\\x.wav");
   second->GetIOFile(now);
   EXPECT_TRUE(now.GetName().IsEmpty());
-  // The shared device closes with its last user.
+  // The shared device closes with its last user, whatever mode the users changed to meanwhile.
+  writer->SetIOMode(QXDCORE_OUTPUT);
   const MCIDEVICEID id = writer->GetDeviceID();
   auto closes_of = [&] {
     std::size_t n = 0;
