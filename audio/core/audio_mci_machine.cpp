@@ -283,9 +283,14 @@ void CQxAudioMCIMachine::MakeTemporaryFile() {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) continue;
     CloseHandle(file);
+    try {
+      CreateNewFile(name);
+    } catch (...) {
+      ::DeleteFileA(name.GetOSString().GetText());
+      throw;
+    }
     m_io_file = name;
     m_temporary = 1;
-    CreateNewFile(m_io_file);
     return;
   }
   throw CQxSeriousException(QXDCORE_ERROR_DRIVER, "MakeTemporaryFile", kClass, "", "no temporary file");
