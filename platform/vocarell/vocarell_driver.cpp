@@ -2,13 +2,20 @@
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
 // volume, speed and tone. Recording, playback and winding on the sound card answer
-// MCIERR_UNSUPPORTED_FUNCTION. Every text and count of a parameter block is bounded before use.
+// MCIERR_UNSUPPORTED_FUNCTION, except that a device opened for file-only input (open flag 0x100000)
+// "plays" its file by handing it, block by block, to the data window named by the data-notifying
+// format set, through named shared memory (six header words, the sixth the byte count, then the
+// bytes), and reports positions and the completion to the play command's callback window. Every text
+// and count of a parameter block is bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmddk.h>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/vocarell.h"
 #include "platform/audiary/sound_file.h"
@@ -25,12 +32,21 @@ struct Device {
   MCIDEVICEID id = 0;
   std::string path;
   bool new_file = false;
+  bool file_only = false;
+  HWND data_window = nullptr;  // from the data-notifying format set
+  std::thread player;          // file-only input
+  std::atomic<bool> stop{false};
   unsigned long position = 0;
   DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
         data_out = 0;
 };
 
 DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
+std::atomic<unsigned long> g_block_counter{0};
+constexpr unsigned long kFileOnlyBlockMs = 100;
+constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
+constexpr DWORD kDataFormatNotify = 0x10000000;
+constexpr DWORD kOpenFileOnly = 0x100000;
 
 std::string Narrow(LPCWSTR text) {
   if (text == nullptr) return "";
@@ -51,6 +67,48 @@ unsigned long LengthMs(const Device& device) {
 
 void NotifyDone(const Device& device, DWORD_PTR flags, DWORD_PTR callback) {
   if ((flags & MCI_NOTIFY) != 0) mciDriverNotify(reinterpret_cast<HANDLE>(callback), device.id, MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Hands one block to the data window through shared memory that lives until the window has answered.
+void SendBlock(const Device& device, const CQxAudioData& block) {
+  wchar_t name[64];
+  wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
+  const DWORD bytes = block.GetLength();
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+  if (mapping == nullptr) return;
+  if (auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))) {
+    const DWORD header[6] = {0, 0, 0, 0, 0, bytes};
+    memcpy(view, header, kHeaderBytes);
+    memcpy(view + kHeaderBytes, block.GetData(), bytes);
+    UnmapViewOfFile(view);
+    SendMessageW(device.data_window, QXMCI_MSG_DATA, reinterpret_cast<WPARAM>(name), 0);
+  }
+  CloseHandle(mapping);
+}
+
+// File-only input: the file from the position to its end, in blocks, then the completion notice.
+void PlayFileOnly(Device* device, HWND callback) {
+  try {
+    CQxTheSoundFile file(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    const unsigned long length = file.GetLengthMs();
+    CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    while (!device->stop && device->position < length) {
+      const unsigned long ms = length - device->position < kFileOnlyBlockMs ? length - device->position : kFileOnlyBlockMs;
+      if (file.Read(device->position, ms, &block) == 0 || block.GetLength() == 0) break;
+      if (device->data_window != nullptr) SendBlock(*device, block);
+      device->position += ms;
+      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    }
+  } catch (...) {
+  }
+  mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
+}
+
+void StopPlayer(Device& device) {
+  if (!device.player.joinable()) return;
+  device.stop = true;
+  device.player.join();
+  device.stop = false;
 }
 
 DWORD Status(const Device& device, DWORD item, DWORD_PTR& value) {
@@ -95,19 +153,27 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
         const auto* open = reinterpret_cast<const MCI_OPEN_PARMSW*>(parameters);
         if ((flags & MCI_OPEN_ELEMENT) != 0) device.path = Narrow(open->lpstrElementName);
         device.new_file = (flags & QXMCI_OPEN_NEW_FILE) != 0;
+        device.file_only = (flags & kOpenFileOnly) != 0;
         if (!device.path.empty() && !device.new_file && GetFileAttributesA(device.path.c_str()) == INVALID_FILE_ATTRIBUTES) {
           return MCIERR_FILE_NOT_FOUND;
         }
         return 0;
       }
       case MCI_CLOSE_DRIVER:
+        StopPlayer(device);
         return 0;
       case MCI_STATUS: {
         auto* status = reinterpret_cast<MCI_STATUS_PARMS*>(parameters);
         return Status(device, status->dwItem, status->dwReturn);
       }
-      case MCI_SET:
-        return 0;  // milliseconds; the one format the driver writes
+      case MCI_SET:  // milliseconds; the one format the driver writes
+        if ((flags & kDataFormatNotify) != 0) device.data_window = reinterpret_cast<HWND>(callback);
+        return 0;
+      case MCI_PLAY:
+        if (!device.file_only) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        device.player = std::thread(&PlayFileOnly, &device, reinterpret_cast<HWND>(callback));
+        return 0;
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
         const unsigned long length = LengthMs(device);
@@ -135,6 +201,7 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
         return 0;
       }
       case MCI_STOP:
+        StopPlayer(device);
         NotifyDone(device, flags, callback);
         return 0;
       case QXMCI_GET_FILEEXT: {

@@ -11,6 +11,7 @@
 #include "audio/core/global_audio.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_system.h"
+#include "platform/basalk/process.h"
 #include "platform/basalk/tests/kernel_fixture.h"
 
 namespace {
@@ -33,24 +34,33 @@ class MciDriverEndToEndTest : public KernelTest {
   }
   static void Callback(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t, void* user) {
     auto* self = static_cast<MciDriverEndToEndTest*>(user);
+    CQxBlockExcluder hold(self->m_lock);
     if (kind == QXDCORE_LENGTH_CHANGED) self->m_lengths.push_back(static_cast<unsigned long>(value1));
+    if (kind == QXDCORE_DATA) self->m_data_bytes += reinterpret_cast<const CQxAudioData*>(value1)->GetLength();
+    if (kind == QXDCORE_EOS || kind == QXDCORE_INPUT_STOPPED || kind == QXDCORE_DATA) {
+      if (self->m_ends.empty() || self->m_ends.back() != kind) self->m_ends.push_back(kind);
+    }
   }
-
-  HKEY m_key = nullptr;
-  std::vector<unsigned long> m_lengths;
-};
-
-TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
-  // One second of audio.
-  const CQxString path = m_folder + "dictation.wav";
-  {
+  // One second of audio in the scratch folder.
+  CQxString MakeSecond() {
+    const CQxString path = m_folder + "dictation.wav";
     CQxTheSoundFile file(path, 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
     CQxAudioData second(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 32000);
     second.SetLength(32000);
     file.Write(second, kQxSoundFilePosEnd);
     file.Close();
+    return path;
   }
-  CQxString temporary;
+
+  HKEY m_key = nullptr;
+  CQxCriticalSection m_lock;
+  std::vector<unsigned long> m_lengths;
+  unsigned long m_data_bytes = 0;
+  std::vector<QXDCORE_NOTIFICATION> m_ends;  // data runs, ends of stream and input stopped, in order
+};
+
+TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
+  const CQxString path = MakeSecond();
   {
     CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
     machine.SetCallback(&Callback, this);
@@ -97,6 +107,26 @@ TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
     EXPECT_TRUE(now.GetName().IsEmpty());  // on a temporary file again
   }
   EXPECT_EQ(CQxGlobalAudio::GetDeviceID(), 0u);
+}
+
+TEST_F(MciDriverEndToEndTest, FileOnlyInputStreamsTheFileAndEndsWithOneEndOfStream) {
+  const CQxString path = MakeSecond();
+  CQxAudioMCIMachine machine(QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  machine.SetCallback(&Callback, this);
+  machine.SetIOFile(CQxFileName(path), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
+  machine.SetDataOut(1);
+  machine.SetPosition(0);
+  ASSERT_EQ(machine.StartInput(0), 1u);
+  for (int i = 0; i < 500; ++i) {
+    {
+      CQxBlockExcluder hold(m_lock);
+      if (!m_ends.empty() && m_ends.back() == QXDCORE_INPUT_STOPPED) break;
+    }
+    QxSleep(10);
+  }
+  CQxBlockExcluder hold(m_lock);
+  EXPECT_EQ(m_data_bytes, 32000u);
+  EXPECT_EQ(m_ends, (std::vector<QXDCORE_NOTIFICATION>{QXDCORE_DATA, QXDCORE_EOS, QXDCORE_INPUT_STOPPED}));
 }
 
 }  // namespace
