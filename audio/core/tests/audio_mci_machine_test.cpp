@@ -247,6 +247,23 @@ TEST_F(AudioMCIMachineTest, RecordedBlocksReachTheClientThroughTheDataWindow) {
   EXPECT_EQ(m_events[2].bytes, 3200u);
 }
 
+TEST_F(AudioMCIMachineTest, DriverReportsBecomeNotifications) {
+  auto machine = Make(QXDCORE_INPUT);
+  m_events.clear();
+  machine->OnLevel(10240);  // of the default maximum 20480
+  machine->OnError(101);
+  machine->OnBOS();
+  machine->OnAboveVOR();
+  machine->OnVolumeChanged(70);
+  const std::vector<std::pair<QXDCORE_NOTIFICATION, uintptr_t>> expected = {
+      {QXDCORE_LEVEL, 50}, {QXDCORE_ERROR, 101}, {QXDCORE_BOS, 0}, {QXDCORE_ABOVE_VOR, 0}, {QXDCORE_VOLUME_CHANGED, 70}};
+  ASSERT_EQ(m_events.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(m_events[i].kind, expected[i].first);
+    EXPECT_EQ(m_events[i].value, expected[i].second);
+  }
+}
+
 TEST_F(AudioMCIMachineTest, FileServicesUseADeviceOfTheirOwn) {
   const struct { const char* text; std::vector<std::string> list; } kCases[] = {
       {"*.abc;*.def", {"abc", "def"}}, {"*.wav", {"wav"}}, {"", {}},
