@@ -1,7 +1,9 @@
 #include "audio/core/dcore_api.h"
 
 #include "audio/core/audio_machine.h"
+#include "audio/core/audio_mci_machine.h"
 #include "audio/core/diccor_registry.h"
+#include "audio/core/global_audio.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_system.h"
 
@@ -12,13 +14,10 @@ constexpr const char* kUnknown = "Unknown";
 constexpr unsigned long kMaxSampleLevel = 32767;
 
 bool g_mci_overridden = false;
+CQxGlobalAudio1* g_global_audio1 = nullptr;
 unsigned long g_mci_override = 0;
 
 CQxAudioMachineBase& Machine(void* handle) { return *static_cast<CQxAudioMachineBase*>(handle); }
-
-[[noreturn]] void RaiseNoMCI(const char* function) {
-  throw CQxSeriousException(QXDCORE_ERROR_NOT_SUPPORTED, function, kApiClass, "", "no MCI audio machine in this core");
-}
 
 bool UseMCI() {
   void* const none = nullptr;
@@ -28,22 +27,26 @@ bool UseMCI() {
 }  // namespace
 
 unsigned long QXDCoreInit() {
-  try {
-    if (UseMCI()) RaiseNoMCI("QXDCoreInit");
-  } catch (...) {
-    return 0;
-  }
+  if (UseMCI() && g_global_audio1 == nullptr) g_global_audio1 = new CQxGlobalAudio1;
   return 1;
 }
 
-unsigned long QXDCoreUnInit() { return 1; }
+unsigned long QXDCoreUnInit() {
+  delete g_global_audio1;
+  g_global_audio1 = nullptr;
+  return 1;
+}
 
 unsigned long QXDCoreOpen(void*& handle, const QXDCORE_IOMODE& mode, QXDCORE_CALLBACK callback, void* user,
                           const QXAUDIO_DATAFORMAT& format) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreOpen");
-  auto* machine = new CQxAudioMachine(mode, format);
+  CQxAudioMachineBase* machine = nullptr;
+  if (UseMCI()) {
+    machine = new CQxAudioMCIMachine(mode, format);
+  } else {
+    machine = new CQxAudioMachine(mode, format);
+  }
   machine->SetCallback(callback, user);
-  handle = static_cast<CQxAudioMachineBase*>(machine);
+  handle = machine;
   return 1;
 }
 
@@ -134,27 +137,27 @@ unsigned long QXDCoreGetPositionInterval(void* handle, unsigned long& interval) 
 }
 
 unsigned long QXDCoreSetVolume(void* handle, const unsigned long& volume) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreSetVolume");
+  if (UseMCI()) return GetGlobalAudio().SetVolume(volume);
   return Machine(handle).SetVolume(volume);
 }
 unsigned long QXDCoreGetVolume(void* handle, unsigned long& volume) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreGetVolume");
+  if (UseMCI()) return GetGlobalAudio().GetVolume(volume);
   return Machine(handle).GetVolume(volume);
 }
 unsigned long QXDCoreSetPlaybackSpeed(void* handle, const unsigned long& speed) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreSetPlaybackSpeed");
+  if (UseMCI()) return GetGlobalAudio().SetPlaybackSpeed(speed);
   return Machine(handle).SetPlaybackSpeed(speed);
 }
 unsigned long QXDCoreGetPlaybackSpeed(void* handle, unsigned long& speed) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreGetPlaybackSpeed");
+  if (UseMCI()) return GetGlobalAudio().GetPlaybackSpeed(speed);
   return Machine(handle).GetPlaybackSpeed(speed);
 }
 unsigned long QXDCoreSetPlaybackTone(void* handle, const unsigned long& tone) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreSetPlaybackTone");
+  if (UseMCI()) return GetGlobalAudio().SetPlaybackTone(tone);
   return Machine(handle).SetPlaybackTone(tone);
 }
 unsigned long QXDCoreGetPlaybackTone(void* handle, unsigned long& tone) {
-  if (UseMCI()) RaiseNoMCI("QXDCoreGetPlaybackTone");
+  if (UseMCI()) return GetGlobalAudio().GetPlaybackTone(tone);
   return Machine(handle).GetPlaybackTone(tone);
 }
 

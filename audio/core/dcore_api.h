@@ -2,8 +2,8 @@
 // handle stands for (QXDCoreOpen makes it, QXDCoreClose deletes it; no function checks a handle), plus
 // the process-wide functions: initialisation, the installation check, the MCI setting and its override,
 // the file-format probe and the relative VOR level. Machine exceptions pass to the caller unchanged.
-// The MCI audio machine and its global audio object are not part of this core: where the MCI setting
-// asks for them the functions raise serious error 10 (QXDCoreInit answers 0).
+// With the MCI setting on, QXDCoreOpen makes the MCI audio machine, QXDCoreInit holds a device-wide
+// device of the MCI driver open until QXDCoreUnInit, and volume, speed and tone go to its global audio.
 #ifndef AUDIO_CORE_DCORE_API_H
 #define AUDIO_CORE_DCORE_API_H
 

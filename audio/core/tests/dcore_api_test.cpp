@@ -4,6 +4,7 @@
 
 #include "audio/core/audio_machine.h"
 #include "audio/core/dcore_api.h"
+#include "audio/core/tests/fake_mci_driver.h"
 #include "audio/core/tests/fake_wave_driver.h"
 #include "platform/audiary.h"
 #include "platform/basalk/tests/kernel_fixture.h"
@@ -88,10 +89,30 @@ TEST_F(DCoreApiTest, HandlesAndFunctionsThatDoNothing) {
 // Last in this file: the override lasts for the rest of the process.
 TEST_F(DCoreApiTest, TheMCISettingAndItsOverride) {
   StoreServerValue(nullptr, "UseMCI", "ON");
+  // The MCI machine over the MCI driver.
+  FakeMciDriver mci;
   void* handle = nullptr;
-  EXPECT_EQ(CodeOf([&] { QXDCoreOpen(handle, QXDCORE_NOMODE, nullptr, nullptr, QXAUDIO_DATAFORMAT_PCM16_16KHZ); }),
-            QXDCORE_ERROR_NOT_SUPPORTED);
-  EXPECT_EQ(QXDCoreInit(), 0u);
+  ASSERT_EQ(QXDCoreOpen(handle, QXDCORE_OUTPUT, nullptr, nullptr, QXAUDIO_DATAFORMAT_PCM16_16KHZ), 1u);
+  EXPECT_EQ(QXDCoreUseMCI(handle), 1u);
+  QXDCoreClose(handle);
+  mci.calls.clear();
+  // Initialisation holds a device-wide device of the MCI driver; volume, speed and tone go to the
+  // driver's device-wide settings whatever the handle.
+  EXPECT_EQ(QXDCoreInit(), 1u);
+  ASSERT_EQ(mci.calls.size(), 1u);
+  const MCIDEVICEID held = mci.last_id;
+  EXPECT_EQ(mci.calls[0].flags, static_cast<DWORD_PTR>(0x3002000 | MCI_OPEN_ALIAS));
+  EXPECT_EQ(QXDCoreInit(), 1u);
+  EXPECT_EQ(mci.calls.size(), 1u);
+  EXPECT_EQ(QXDCoreSetPlaybackSpeed(nullptr, 120), 1u);
+  EXPECT_EQ(mci.calls[2].speed, 120u);
+  mci.items[QXMCI_GLOBAL_VOLUME] = 55;
+  unsigned long volume = 0;
+  EXPECT_EQ(QXDCoreGetVolume(nullptr, volume), 1u);
+  EXPECT_EQ(volume, 55u);
+  EXPECT_EQ(QXDCoreUnInit(), 1u);
+  EXPECT_EQ(mci.calls.back().message, static_cast<UINT>(MCI_CLOSE));
+  EXPECT_EQ(mci.calls.back().id, held);
   EXPECT_EQ(CodeOf([] { QXDCoreCheckInstallation(); }), QXDCORE_FATAL_MCI_UNUSABLE);
   QXDCoreOverrideMCISetting(0);
   ASSERT_EQ(QXDCoreOpen(handle, QXDCORE_OUTPUT, nullptr, nullptr, QXAUDIO_DATAFORMAT_PCM16_16KHZ), 1u);

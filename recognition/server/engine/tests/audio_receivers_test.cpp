@@ -154,7 +154,7 @@ TEST_F(AudioReceivers, AThrowingHandlerIsReportedAndItsMessageFreed) {
   CQxRecognizerEngine::OnAudioMessage(&Engine(), new CountedMessage(&deleted));
   CQxRecognizerEngine::OnAudioMessage(&Engine(), new CountedMessage(&deleted));
   ASSERT_TRUE(manager->WaitForEntries(2)) << "the thread goes on after the first";
-  for (int i = 0; i < 100 && deleted < 2; ++i) Sleep(10);
+  for (int i = 0; i < 500 && (deleted < 2 || boxes < 2); ++i) Sleep(10);  // reported and freed after the handler
   EXPECT_EQ(deleted.load(), 2);
   EXPECT_EQ(boxes.load(), 2);
   m_command.reset();

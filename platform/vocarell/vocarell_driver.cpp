@@ -1,0 +1,277 @@
+// The installable MCI driver of device type "Vocarell" for WAVE files (16-bit mono 16 kHz): opening a
+// file or making a new one, length, position and format, seeking, deleting ranges, saving, the
+// settings of the extended set, the file services (extensions, delete, copy) and the device-wide
+// volume, speed and tone. Recording, playback and winding on the sound card answer
+// MCIERR_UNSUPPORTED_FUNCTION, except that a device opened for file-only input (open flag 0x100000)
+// "plays" its file by handing it, block by block, to the data window named by the data-notifying
+// format set, through named shared memory (six header words, the sixth the byte count, then the
+// bytes), and reports positions and the completion to the play command's callback window. Every text
+// and count of a parameter block is bounded before use.
+#include <windows.h>
+#include <mmsystem.h>
+#include <mmddk.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/vocarell.h"
+#include "platform/audiary/sound_file.h"
+#include "platform/audiary/wave_format.h"
+
+// WINMM's notification of a driver's completed command (not in the MinGW headers).
+extern "C" BOOL WINAPI mciDriverNotify(HANDLE callback, MCIDEVICEID device, UINT status);
+#include "platform/basalk/exceptions.h"
+
+namespace {
+
+// Settings of one open device (the extended set) and its file.
+struct Device {
+  MCIDEVICEID id = 0;
+  std::string path;
+  bool new_file = false;
+  bool file_only = false;
+  HWND data_window = nullptr;  // from the data-notifying format set
+  std::thread player;          // file-only input
+  std::atomic<bool> stop{false};
+  unsigned long position = 0;
+  DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
+        data_out = 0;
+};
+
+DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
+std::atomic<unsigned long> g_block_counter{0};
+constexpr unsigned long kFileOnlyBlockMs = 100;
+constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
+constexpr DWORD kDataFormatNotify = 0x10000000;
+constexpr DWORD kOpenFileOnly = 0x100000;
+
+std::string Narrow(LPCWSTR text) {
+  if (text == nullptr) return "";
+  char buffer[MAX_PATH * 2] = {};
+  if (WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, sizeof buffer, nullptr, nullptr) == 0) return "";
+  return buffer;
+}
+
+// The length of the device's file in ms; 0 when it cannot be read.
+unsigned long LengthMs(const Device& device) {
+  try {
+    CQxTheSoundFile file(device.path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    return file.GetLengthMs();
+  } catch (...) {
+    return 0;
+  }
+}
+
+void NotifyDone(const Device& device, DWORD_PTR flags, DWORD_PTR callback) {
+  if ((flags & MCI_NOTIFY) != 0) mciDriverNotify(reinterpret_cast<HANDLE>(callback), device.id, MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Hands one block to the data window through shared memory that lives until the window has answered.
+void SendBlock(const Device& device, const CQxAudioData& block) {
+  wchar_t name[64];
+  wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
+  const DWORD bytes = block.GetLength();
+  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+  if (mapping == nullptr) return;
+  if (auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))) {
+    const DWORD header[6] = {0, 0, 0, 0, 0, bytes};
+    memcpy(view, header, kHeaderBytes);
+    memcpy(view + kHeaderBytes, block.GetData(), bytes);
+    UnmapViewOfFile(view);
+    SendMessageW(device.data_window, QXMCI_MSG_DATA, reinterpret_cast<WPARAM>(name), 0);
+  }
+  CloseHandle(mapping);
+}
+
+// File-only input: the file from the position to its end, in blocks, then the completion notice.
+void PlayFileOnly(Device* device, HWND callback) {
+  try {
+    CQxTheSoundFile file(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    const unsigned long length = file.GetLengthMs();
+    CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    while (!device->stop && device->position < length) {
+      const unsigned long ms = length - device->position < kFileOnlyBlockMs ? length - device->position : kFileOnlyBlockMs;
+      if (file.Read(device->position, ms, &block) == 0 || block.GetLength() == 0) break;
+      if (device->data_window != nullptr) SendBlock(*device, block);
+      device->position += ms;
+      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    }
+  } catch (...) {
+  }
+  mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
+}
+
+void StopPlayer(Device& device) {
+  if (!device.player.joinable()) return;
+  device.stop = true;
+  device.player.join();
+  device.stop = false;
+}
+
+DWORD Status(const Device& device, DWORD item, DWORD_PTR& value) {
+  const CQxWAVEFormat format(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  switch (item) {
+    case MCI_STATUS_LENGTH: value = LengthMs(device); break;
+    case MCI_STATUS_POSITION: value = device.position; break;
+    case QXMCI_STATUS_FORMAT_TAG: value = format.GetFormatTag(); break;
+    case QXMCI_STATUS_CHANNELS: value = format.GetChannels(); break;
+    case QXMCI_STATUS_SAMPLES_PER_SEC: value = format.GetSamplesPerSec(); break;
+    case QXMCI_STATUS_AVG_BYTES_PER_SEC: value = format.GetAvgBytesPerSec(); break;
+    case QXMCI_STATUS_BLOCK_ALIGN: value = format.GetBlockAlign(); break;
+    case QXMCI_STATUS_BITS_PER_SAMPLE: value = format.GetBitsPerSample(); break;
+    case QXMCI_STATUS_WIND_FACTOR: value = device.wind; break;
+    case QXMCI_STATUS_CHATTER_SWITCH: value = device.chatter_switch; break;
+    case QXMCI_STATUS_VOR_LEVEL: value = device.vor; break;
+    case QXMCI_STATUS_EOS_TIMEOUT: value = device.eos_timeout; break;
+    case QXMCI_STATUS_LEVEL_INTERVAL: value = device.level_interval; break;
+    case QXMCI_STATUS_POSITION_INTERVAL: value = device.position_interval; break;
+    case QXMCI_STATUS_INPUT_REFUSED: value = 0; break;
+    default: return MCIERR_UNSUPPORTED_FUNCTION;
+  }
+  return 0;
+}
+
+void SetEx(Device& device, DWORD_PTR flags, const QXMCI_SETEX_PARMS& block) {
+  if ((flags & QXMCI_SETEX_WIND) != 0) device.wind = block.dwWindFactor;
+  if ((flags & QXMCI_SETEX_CHATTER_SWITCH) != 0) device.chatter_switch = (flags & MCI_SET_ON) != 0 ? 1 : 0;
+  if ((flags & QXMCI_SETEX_VOR) != 0) device.vor = block.dwVORLevel;
+  if ((flags & QXMCI_SETEX_EOS_TIMEOUT) != 0) device.eos_timeout = block.dwEOSTimeout;
+  if ((flags & QXMCI_SETEX_LEVEL_INTERVAL) != 0) device.level_interval = block.dwLevelInterval;
+  if ((flags & QXMCI_SETEX_POSITION_INTERVAL) != 0) device.position_interval = block.dwPositionInterval;
+  if ((flags & QXMCI_SETEX_DATA_OUT) != 0) device.data_out = (flags & MCI_SET_ON) != 0 ? 1 : 0;
+}
+
+DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) {
+  if (parameters == 0) return MCIERR_NULL_PARAMETER_BLOCK;
+  const DWORD_PTR callback = *reinterpret_cast<const DWORD_PTR*>(parameters);
+  try {
+    switch (message) {
+      case MCI_OPEN_DRIVER: {
+        const auto* open = reinterpret_cast<const MCI_OPEN_PARMSW*>(parameters);
+        if ((flags & MCI_OPEN_ELEMENT) != 0) device.path = Narrow(open->lpstrElementName);
+        device.new_file = (flags & QXMCI_OPEN_NEW_FILE) != 0;
+        device.file_only = (flags & kOpenFileOnly) != 0;
+        if (!device.path.empty() && !device.new_file && GetFileAttributesA(device.path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+          return MCIERR_FILE_NOT_FOUND;
+        }
+        return 0;
+      }
+      case MCI_CLOSE_DRIVER:
+        StopPlayer(device);
+        return 0;
+      case MCI_STATUS: {
+        auto* status = reinterpret_cast<MCI_STATUS_PARMS*>(parameters);
+        return Status(device, status->dwItem, status->dwReturn);
+      }
+      case MCI_SET:  // milliseconds; the one format the driver writes
+        if ((flags & kDataFormatNotify) != 0) device.data_window = reinterpret_cast<HWND>(callback);
+        return 0;
+      case MCI_PLAY:
+        if (!device.file_only) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        device.player = std::thread(&PlayFileOnly, &device, reinterpret_cast<HWND>(callback));
+        return 0;
+      case MCI_SEEK: {
+        const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
+        const unsigned long length = LengthMs(device);
+        device.position = seek->dwTo < length ? seek->dwTo : length;
+        return 0;
+      }
+      case MCI_DELETE: {
+        const auto* range = reinterpret_cast<const MCI_WAVE_DELETE_PARMS*>(parameters);
+        if (range->dwFrom > range->dwTo) return MCIERR_OUTOFRANGE;
+        CQxTheSoundFile file(device.path.c_str(), 1, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+        file.DeleteFromFile(range->dwFrom, range->dwTo);
+        file.Close();
+        device.position = range->dwFrom < LengthMs(device) ? range->dwFrom : LengthMs(device);
+        return 0;
+      }
+      case MCI_SAVE: {
+        const auto* save = reinterpret_cast<const MCI_SAVE_PARMSW*>(parameters);
+        const std::string target = (flags & MCI_SAVE_FILE) != 0 ? Narrow(save->lpfilename) : device.path;
+        if (device.new_file && target == device.path) {
+          DeleteFileA(target.c_str());  // a reserved empty name becomes an empty sound file
+          CQxTheSoundFile file(target.c_str(), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+          file.Close();
+          device.new_file = false;
+        }
+        return 0;
+      }
+      case MCI_STOP:
+        StopPlayer(device);
+        NotifyDone(device, flags, callback);
+        return 0;
+      case QXMCI_GET_FILEEXT: {
+        auto* block = reinterpret_cast<QXMCI_FILEEXT_PARMS*>(parameters);
+        if (block->lpstrBuffer == nullptr || block->dwBufferSize < 6) return MCIERR_PARAM_OVERFLOW;
+        lstrcpynA(block->lpstrBuffer, "*.wav", static_cast<int>(block->dwBufferSize));
+        return 0;
+      }
+      case QXMCI_SETEX:
+        SetEx(device, flags, *reinterpret_cast<const QXMCI_SETEX_PARMS*>(parameters));
+        return 0;
+      case QXMCI_FILE_DELETE: {
+        const auto* block = reinterpret_cast<const QXMCI_FILE_DELETE_PARMS*>(parameters);
+        if (block->lpstrPath == nullptr || DeleteFileA(block->lpstrPath) == 0) return MCIERR_FILE_NOT_FOUND;
+        return 0;
+      }
+      case QXMCI_FILE_COPY: {
+        const auto* block = reinterpret_cast<const QXMCI_FILE_COPY_PARMS*>(parameters);
+        if (block->lpstrSource == nullptr || block->lpstrTarget == nullptr) return MCIERR_NULL_PARAMETER_BLOCK;
+        return CopyFileA(block->lpstrSource, block->lpstrTarget, FALSE) != 0 ? 0 : MCIERR_FILE_NOT_FOUND;
+      }
+      case QXMCI_GLOBAL_SET: {
+        const auto* block = reinterpret_cast<const QXMCI_GLOBAL_SET_PARMS*>(parameters);
+        if ((flags & QXMCI_GLOBAL_TONE) != 0) g_tone = block->dwTone;
+        if ((flags & QXMCI_GLOBAL_SPEED) != 0) g_speed = block->dwSpeed;
+        if ((flags & QXMCI_GLOBAL_VOLUME) != 0) g_volume = block->dwVolume;
+        return 0;
+      }
+      case QXMCI_GLOBAL_STATUS: {
+        auto* block = reinterpret_cast<QXMCI_GLOBAL_STATUS_PARMS*>(parameters);
+        if (block->dwItem == QXMCI_GLOBAL_TONE) block->dwReturn = g_tone;
+        else if (block->dwItem == QXMCI_GLOBAL_SPEED) block->dwReturn = g_speed;
+        else if (block->dwItem == QXMCI_GLOBAL_VOLUME) block->dwReturn = g_volume;
+        else return MCIERR_UNSUPPORTED_FUNCTION;
+        return 0;
+      }
+      default:
+        return MCIERR_UNSUPPORTED_FUNCTION;
+    }
+  } catch (...) {
+    return MCIERR_FILE_NOT_SAVED;
+  }
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
+                                                            LPARAM parameter1, LPARAM parameter2) {
+  switch (message) {
+    case DRV_LOAD: case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
+      return 1;
+    case DRV_QUERYCONFIGURE:
+      return 0;
+    case DRV_OPEN: {
+      if (parameter2 == 0) return 1;  // opened for configuration
+      auto* open = reinterpret_cast<MCI_OPEN_DRIVER_PARMS*>(parameter2);
+      open->wCustomCommandTable = MCI_NO_COMMAND_TABLE;
+      open->wType = MCI_DEVTYPE_OTHER;
+      auto* device = new Device;
+      device->id = open->wDeviceID;
+      return reinterpret_cast<LRESULT>(device);
+    }
+    case DRV_CLOSE:
+      if (driver_id > 1) delete reinterpret_cast<Device*>(driver_id);
+      return 1;
+    default:
+      break;
+  }
+  if (message >= DRV_RESERVED && driver_id > 1) {
+    return Command(*reinterpret_cast<Device*>(driver_id), message, static_cast<DWORD_PTR>(parameter1), parameter2);
+  }
+  return DefDriverProc(driver_id, driver, message, parameter1, parameter2);
+}
