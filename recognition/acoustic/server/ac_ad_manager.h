@@ -1,0 +1,86 @@
+// CQxAcAdManager: the work behind "SRV_ACAD". It opens one user's acoustic adaptation data through a
+// wrapped data manager, registers recorded sound files as training blocks, runs full trainings on
+// trainer agents (one per user and language) and collects their results. Every answer goes out
+// through the server's reply operations.
+//
+// Sound files are read only from the user's sound-file folder of the store. A training start that
+// fails gives back everything it took (references lock, data lock, excluder, agent, train set mark).
+// "DataRegistered" is answered only after the data with the new block is saved.
+#ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H
+#define RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H
+
+#include <memory>
+#include <vector>
+
+#include "platform/tessary/context_selection.h"
+#include "platform/tessary/named_object.h"
+#include "platform/tessary/user.h"
+#include "platform/tessary/word_list.h"
+#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic/trainer_agent.h"
+
+class CQxAcAdImpl;
+class CQxAlternativesServerManager;
+class CQxPersistentDataManager;
+class CQxRecognizerExcluder;
+
+class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner {
+ public:
+  // server, store, alternatives and excluder are lent; alternatives and excluder may be null.
+  CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* store, const CQxString& data_root,
+                 CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder);
+  // Interrupts every training and waits until all have reported, then unlocks and deletes the data.
+  ~CQxAcAdManager() override;
+  CQxAcAdManager(const CQxAcAdManager&) = delete;
+  CQxAcAdManager& operator=(const CQxAcAdManager&) = delete;
+  CQxString GetObjectType() const override { return "CQxAcAdManager"; }
+
+  void Init(const CQxString& user);
+  // Refused (InitFailed) while a training runs: the running trainings use the data it would free.
+  void Reset();
+  void RegisterData(const CQxFileName& file, CQxSoundFileInfo info, const CQxUser& user,
+                    const CQxContextSelection& selection);
+  void RegisterData(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxUser& user,
+                    const CQxContextSelection& selection, const CQxWordList& words);
+  void Train(const CQxUser& user, const CQxLanguage& language, unsigned long resume);
+  void ResumeTraining(const CQxUser& user, const CQxLanguage& language) { Train(user, language, 1); }
+  void InterruptTraining(const CQxUser& user, const CQxLanguage& language);
+  void GetInfo(const CQxUser& user, const CQxLanguage& language);
+  void GetTrainingTimeInfo(const CQxUser& user, const CQxLanguage& language);
+  void GetProgress(const CQxUser& user, const CQxLanguage& language);
+
+  void OnTrainFinished(unsigned long thread_id) override;
+
+  // Null while not initialised.
+  CQxWrappedAcDataManager* GetWrappedDataManager() const { return m_wrapped.get(); }
+  unsigned long GetNrOfTrainings() const;
+  // Waits until no training runs; nonzero when none runs within timeout_ms.
+  unsigned long WaitForTrainings(unsigned long timeout_ms);
+
+ private:
+  struct Training;
+  // Takes the steps of a training start in order; throws CQxException with the refusal's code.
+  void StartTraining(const CQxString& user, const CQxString& language, unsigned long resume, Training* started);
+  void Undo(const CQxString& user, const CQxString& language, Training* started);
+  void SetUpTrainingLog(CQxTrainerAgent* agent, const CQxString& user, unsigned long resume);
+  void SetDataDirectory();
+  // Fails with 6022 unless file is on disk in the user's sound-file folder.
+  void CheckSoundFile(const CQxFileName& file, const CQxString& user_name);
+  void AddBlock(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxString& user_name,
+                const CQxContextSelection& selection, const CQxSymSequenceList* symbols, unsigned long copy);
+  CQxTrainerAgent* FindAgent(const CQxString& user, const CQxString& language);
+
+  CQxAcAdImpl* m_server;
+  std::unique_ptr<CQxWrappedAcDataManager> m_wrapped;
+  CQxPersistentDataManager* m_store;
+  CQxFileName m_data_directory;
+  std::vector<std::unique_ptr<CQxTrainerAgent>> m_agents;
+  mutable CQxCriticalSection m_agent_lock;  // guards the agent list and every training start
+  CQxEvent m_finished;              // set while no training runs
+  CQxString m_data_root;
+  CQxRecognizerExcluder* m_excluder;
+  CQxString m_user_name;
+  CQxAlternativesServerManager* m_alternatives;
+};
+
+#endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H

@@ -1,0 +1,124 @@
+// The "SRV_ACAD" protocol against a store in a scratch folder: refusals per request with their codes,
+// initialisation and its owner, registration of sound files and the undoing of failed training starts.
+#include <gtest/gtest.h>
+
+#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+
+namespace {
+
+using Reply = std::pair<unsigned long, unsigned long>;
+
+TEST_F(AcAdServerTest, RequestsBeforeInitAreRefusedWithTheirCodes) {
+  struct Case {
+    unsigned long request;
+    Reply reply;
+  };
+  const Case cases[] = {
+      {QXACAD_START_TRAINING, {QXACAD_TRAINING_NOT_STARTED, kQxAcNotInitialised}},
+      {QXACAD_INTERRUPT_TRAINING, {QXACAD_TRAINING_NOT_INTERRUPTED, kQxAcTrainingNotInterrupted}},
+      {QXACAD_RESUME_TRAINING, {QXACAD_TRAINING_NOT_RESUMED, kQxAcNotInitialised}},
+      {QXACAD_GET_INFO, {QXACAD_NO_INFO, kQxAcNoInfo}},
+      {QXACAD_GET_TRAINING_TIME_INFO, {QXACAD_NO_TRAINING_TIME_INFO, kQxAcLockFailed}},
+      {QXACAD_GET_PROGRESS, {QXACAD_NO_PROGRESS, kQxAcNoProgress}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IdAndCode(AskUser(c.request)), c.reply) << "request " << c.request;
+  EXPECT_EQ(IdAndCode(Register(m_sound)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcNotInitialised));
+  EXPECT_TRUE(Ask(18).empty()) << "an unknown id gets no reply";
+  EXPECT_TRUE(Ask(QXACAD_GET_INFO).empty()) << "a body that cannot be read gets no reply";
+}
+
+TEST_F(AcAdServerTest, InitServesOneUserForTheClientThatMadeIt) {
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_TRUE(CQxFileSystemDirectory(Path("acoustic\\")).IsOnDisk()) << "the data directory is made";
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(Init("Bert")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+
+  // Another client may neither take the server over nor reach Anna's data.
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_RESET, "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Other")), Reply(QXACAD_NO_INFO, kQxAcNoInfo));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING, "Other")),
+            Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNotInitialised));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO));
+}
+
+TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  const CQxString outside = Path("elsewhere.wav");
+  QxWaveWriter::WriteWave(outside, 500);
+  CQxFileName folder;
+  m_manager->GetUserSoundFileFolder("Anna", folder);
+  struct Case {
+    CQxString path;
+    const char* user;
+    Reply reply;
+  };
+  const Case cases[] = {
+      {outside, "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
+      {folder.GetOSString() + CQxString("..\\..\\elsewhere.wav"), "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
+      {folder.GetOSString() + CQxString("missing.wav"), "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
+      {m_sound, "Bert", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IdAndCode(Register(c.path, c.user)), c.reply) << c.path.GetText();
+  EXPECT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+}
+
+TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);  // as a running training would hold it
+  ASSERT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+  CQxAcDataManager stored;
+  stored.Init(wrapped->GetDataDirectory());
+  ASSERT_NE(m_manager->LoadAcousticalAdaptationData(stored, "Anna"), 0u);
+  EXPECT_EQ(stored.GetBlockSet().GetNrOfBlocks(), 1u) << "the block is stored before the answer";
+  EXPECT_EQ(wrapped->Unlock(), 1u);
+  EXPECT_EQ(wrapped->IsLocked(), 0u);
+}
+
+TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNoTrainingData));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)), Reply(QXACAD_TRAINING_NOT_RESUMED, kQxAcNothingToResume));
+  // A block ready for training.
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);
+  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({1, 2});
+  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                     1, 0);
+  wrapped->Unlock();
+  // No training parameters are stored: the start fails after locking the data.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)),
+              Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainParametersNotLoaded))
+        << "attempt " << attempt << ": nothing is left marked as running";
+    EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+    EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
+  }
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_PROGRESS)), Reply(QXACAD_NO_PROGRESS, kQxAcNoProgress));
+}
+
+TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  std::vector<CQxMessage> replies = AskUser(QXACAD_GET_INFO);
+  ASSERT_EQ(replies.size(), 1u);
+  CQxString user, language;
+  CQxAcAdInfo info;
+  replies[0] >> user >> language >> info;
+  EXPECT_EQ(user, CQxString("Anna"));
+  EXPECT_EQ(language, CQxString("English"));
+  EXPECT_EQ(info.IsTrainingRunning(), 0u);
+
+  replies = Register(CQxString("C:\\nowhere\\x.wav"));
+  ASSERT_EQ(replies.size(), 1u);
+  unsigned long code = 0;
+  CQxSoundFile file;
+  CQxString context;
+  replies[0] >> code >> file >> user >> context;
+  EXPECT_EQ(code, kQxAcSoundFileMissing);
+  EXPECT_EQ(file.GetPath(), CQxString("C:\\nowhere\\x.wav"));
+  EXPECT_EQ(context, CQxString("Sel"));
+}
+
+}  // namespace
