@@ -4,6 +4,7 @@
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
+#include "recognition/acoustic/server/ac_adaptor_processor.h"
 #include "recognition/acoustic/server/ac_ad_server.h"
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/lexica/user_lexicon.h"
@@ -13,6 +14,32 @@ namespace {
 
 [[noreturn]] void Fail(unsigned long code, const char* function) {
   throw CQxWarningException(code, function, "CQxAcAdManager", "", "");
+}
+
+unsigned long ReadAdaptationSetting() {
+  unsigned long value = 1;
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE);
+  CQxRegistryKey key;
+  if (root.OpenSubKey(kQxAcousticAdaptationServerKey, key, 1)) key.GetValue("Adaptation", value);
+  return value;
+}
+
+// Codes of failed demon steps that end the demon.
+bool EndsDemon(unsigned long code) {
+  switch (code) {
+    case kQxAcLockFailed:
+    case kQxAcAdaptParametersNotLoaded:
+    case kQxAcInventoryNotLoaded:
+    case kQxAcReferencesNotLoaded:
+    case kQxAcReferencesNotSaved:
+    case kQxAcOtherException:
+    case kQxAcModelsMissing:
+    case kQxAcRecognizerParametersNotLoaded:
+    case kQxAcPhonemesNotLoaded:
+      return true;
+    default:
+      return false;
+  }
 }
 
 CQxString ReadLogFileSetting() {
@@ -63,6 +90,14 @@ CQxAcAdManager::CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* st
       m_alternatives(alternatives) {}
 
 CQxAcAdManager::~CQxAcAdManager() {
+  std::unique_ptr<CQxDemonManager> demon;
+  {
+    std::lock_guard<std::mutex> hold(m_demon_lock);
+    demon = std::move(m_demon);
+  }
+  if (demon) demon->StopDemons();
+  demon.reset();
+  DeleteRetiredDemon();
   {
     CQxBlockExcluder hold(m_agent_lock);
     for (auto& agent : m_agents) agent->Interrupt();
@@ -126,7 +161,7 @@ void CQxAcAdManager::AddBlock(const CQxFileName& file, const CQxSoundFileInfo& i
                               unsigned long copy) {
   CQxAcDataManager* data = m_wrapped->AcDataManager();
   CQxAcBlock* block = data->AddBlock(file, info, user_name, selection, symbols, copy, 0);
-  if (!block) Fail(kQxTrainingAborted, "RegisterData");
+  if (!block) Fail(kQxAcBlockFailed, "RegisterData");
   // The answer waits for the data with the new block to be stored.
   if (!m_wrapped->Save()) {
     data->RemoveBlock(block);
@@ -226,7 +261,7 @@ void CQxAcAdManager::StartTraining(const CQxString& user, const CQxString& langu
   t->parameters = std::make_unique<CQxAcTrainParamSet>();
   if (!m_store->LoadAcousticalTrainParameterSet(*t->parameters, language))
     Fail(kQxAcTrainParametersNotLoaded, "Train");
-  t->inventory = std::make_unique<CQxRecSymInventory>(static_cast<unsigned long>(-1));
+  t->inventory = std::make_unique<CQxRecSymInventory>();
   if (!m_store->LoadRecSymInventory(*t->inventory, language)) Fail(kQxAcInventoryNotLoaded, "Train");
   t->references = std::make_unique<CQxAcousticalReferences>(0);
   if (!m_store->LoadLockAcousticalReferences(*t->references, user, language))
@@ -419,4 +454,95 @@ unsigned long CQxAcAdManager::GetNrOfTrainings() const {
 
 unsigned long CQxAcAdManager::WaitForTrainings(unsigned long timeout_ms) {
   return m_finished.Wait(timeout_ms) == QXWAIT_SIGNALED ? 1 : 0;
+}
+
+void CQxAcAdManager::DeleteRetiredDemon() {
+  std::unique_ptr<CQxDemonManager> retired;
+  {
+    std::lock_guard<std::mutex> hold(m_demon_lock);
+    retired = std::move(m_retired_demon);
+  }
+}
+
+unsigned long CQxAcAdManager::IsDemonRunning() const {
+  std::lock_guard<std::mutex> hold(m_demon_lock);
+  return m_demon ? 1 : 0;
+}
+
+void CQxAcAdManager::StartDemon(const CQxString& user, const CQxString& language) {
+  DeleteRetiredDemon();
+  if (!m_wrapped) {
+    m_server->AcousticalAdaptationDemonNotStarted(0);
+    return;
+  }
+  std::lock_guard<std::mutex> hold(m_demon_lock);
+  if (m_demon) {
+    m_server->AcousticalAdaptationDemonStarted();
+    return;
+  }
+  if (m_excluder) {
+    if (!m_excluder->CanStartRecognition()) {
+      m_server->AcousticalAdaptationDemonNotStarted(m_excluder->CauseOfFailure());
+      return;
+    }
+    m_excluder->RecognitionStarted(kQxAcDemonOwner);
+  }
+  m_demon = std::make_unique<CQxDemonManager>(this, m_demon_step_pause_ms);
+  if (ReadAdaptationSetting()) {
+    m_demon->AddProcessor(std::make_unique<CQxAcAdaptorProcessor>(m_store, m_wrapped.get(), user, language));
+  }
+  m_demon->Start();
+  m_server->AcousticalAdaptationDemonStarted();
+}
+
+void CQxAcAdManager::StopDemon() {
+  DeleteRetiredDemon();
+  std::unique_ptr<CQxDemonManager> demon;
+  {
+    std::lock_guard<std::mutex> hold(m_demon_lock);
+    if (m_wrapped && m_demon && m_demon->StopDemons()) demon = std::move(m_demon);
+  }
+  if (!demon) {
+    m_server->AcousticalAdaptationDemonNotStopped();
+    return;
+  }
+  // Outside the lock: the demon's last step may still report.
+  demon.reset();
+  m_server->AcousticalAdaptationDemonStopped();
+  if (m_excluder) m_excluder->FinishRecognition();
+}
+
+void CQxAcAdManager::PauseDemon() {
+  std::lock_guard<std::mutex> hold(m_demon_lock);
+  if (m_wrapped && m_demon) {
+    m_demon->PauseDemons();
+    m_server->AcousticalAdaptationDemonPaused();
+  } else {
+    m_server->AcousticalAdaptationDemonNotPaused();
+  }
+}
+
+void CQxAcAdManager::ResumeDemon() {
+  std::lock_guard<std::mutex> hold(m_demon_lock);
+  if (m_wrapped && m_demon) {
+    m_demon->ResumeDemons();
+    m_server->AcousticalAdaptationDemonResumed();
+  } else {
+    m_server->AcousticalAdaptationDemonNotResumed();
+  }
+}
+
+unsigned long CQxAcAdManager::DemonCallback(unsigned long code) {
+  if (!EndsDemon(code)) return 1;
+  {
+    std::lock_guard<std::mutex> hold(m_demon_lock);
+    // Being stopped from the requests' thread: the demon ends on its stop flag.
+    if (!m_demon) return 1;
+    m_demon->ThreadStopped();
+    m_retired_demon = std::move(m_demon);
+  }
+  if (m_excluder) m_excluder->FinishRecognition();
+  m_server->AcousticalAdaptationDemonCallback(code);
+  m_server->AcousticalAdaptationDemonStopped();
+  return 0;
 }

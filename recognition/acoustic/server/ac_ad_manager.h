@@ -5,17 +5,21 @@
 //
 // Sound files are read only from the user's sound-file folder of the store. A training start that
 // fails gives back everything it took (references lock, data lock, excluder, agent, train set mark).
-// "DataRegistered" is answered only after the data with the new block is saved.
+// "DataRegistered" is answered only after the data with the new block is saved. The demon that ends
+// itself on its own thread is deleted later on the requests' thread (next demon request or the
+// destructor), never by the thread it runs.
 #ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H
 #define RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/tessary/context_selection.h"
 #include "platform/tessary/named_object.h"
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"
+#include "recognition/acoustic/server/demon_manager.h"
 #include "recognition/acoustic/server/wrapped_ac_data_manager.h"
 #include "recognition/acoustic/trainer_agent.h"
 
@@ -24,7 +28,7 @@ class CQxAlternativesServerManager;
 class CQxPersistentDataManager;
 class CQxRecognizerExcluder;
 
-class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner {
+class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQxDemonOwner {
  public:
   // server, store, alternatives and excluder are lent; alternatives and excluder may be null.
   CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* store, const CQxString& data_root,
@@ -49,7 +53,18 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner {
   void GetTrainingTimeInfo(const CQxUser& user, const CQxLanguage& language);
   void GetProgress(const CQxUser& user, const CQxLanguage& language);
 
+  // Empty user and language: the blocks of every user.
+  void StartDemon(const CQxString& user, const CQxString& language);
+  void StopDemon();
+  void PauseDemon();
+  void ResumeDemon();
+
   void OnTrainFinished(unsigned long thread_id) override;
+  unsigned long DemonCallback(unsigned long code) override;
+
+  // The rest of the demon between steps (tests shorten it).
+  void SetDemonStepPause(unsigned long ms) { m_demon_step_pause_ms = ms; }
+  unsigned long IsDemonRunning() const;
 
   // Null while not initialised.
   CQxWrappedAcDataManager* GetWrappedDataManager() const { return m_wrapped.get(); }
@@ -64,6 +79,8 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner {
   void Undo(const CQxString& user, const CQxString& language, Training* started);
   void SetUpTrainingLog(CQxTrainerAgent* agent, const CQxString& user, unsigned long resume);
   void SetDataDirectory();
+  // Deletes a demon that ended itself.
+  void DeleteRetiredDemon();
   // Fails with 6022 unless file is on disk in the user's sound-file folder.
   void CheckSoundFile(const CQxFileName& file, const CQxString& user_name);
   void AddBlock(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxString& user_name,
@@ -81,6 +98,10 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner {
   CQxRecognizerExcluder* m_excluder;
   CQxString m_user_name;
   CQxAlternativesServerManager* m_alternatives;
+  mutable std::mutex m_demon_lock;  // guards both demon pointers
+  std::unique_ptr<CQxDemonManager> m_demon;
+  std::unique_ptr<CQxDemonManager> m_retired_demon;
+  unsigned long m_demon_step_pause_ms = CQxDemonManager::kStepPauseMs;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H

@@ -107,6 +107,22 @@ void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage
       message >> user >> language;
       m_manager->GetProgress(user, language);
       break;
+    case QXACAD_START_DEMON:
+      m_manager->StartDemon(CQxString(), CQxString());
+      break;
+    case QXACAD_START_USER_SPECIFIC_DEMON:
+      message >> user >> language;
+      m_manager->StartDemon(user.GetName(), language.GetName());
+      break;
+    case QXACAD_STOP_DEMON:
+      m_manager->StopDemon();
+      break;
+    case QXACAD_PAUSE_DEMON:
+      m_manager->PauseDemon();
+      break;
+    case QXACAD_RESUME_DEMON:
+      m_manager->ResumeDemon();
+      break;
     default:
       RefuseForeignClient(id, message);
       break;
@@ -312,6 +328,10 @@ void CQxAcAdImpl::AcousticalAdaptationDemonResumed() {
   SendMessageToFocus(reply);
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonNotResumed() { SendCode(QXACAD_DEMON_NOT_RESUMED, kQxAcDemonNotResumed); }
+
+void CQxAcAdImpl::AcousticalAdaptationDemonCallback(unsigned long code) {
+  SendCode(QXACAD_DEMON_CALLBACK, OrDefault(code, kQxAcOtherException));
+}
 
 void CQxAcAdImpl::OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) {
   CQxMessage reply(kReplyCapacity);

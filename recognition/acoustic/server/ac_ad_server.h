@@ -64,6 +64,7 @@ class CQxAcAdImpl : public CQxServerImpl {
   void AcousticalAdaptationDemonNotPaused();
   void AcousticalAdaptationDemonResumed();
   void AcousticalAdaptationDemonNotResumed();
+  void AcousticalAdaptationDemonCallback(unsigned long code);
   void OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code);
   void OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code);
   void OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code);
