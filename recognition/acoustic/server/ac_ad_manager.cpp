@@ -4,7 +4,7 @@
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
-#include "recognition/acoustic/server/ac_adaptor_processor.h"
+#include "recognition/acoustic/server/recognizer_processor.h"
 #include "recognition/acoustic/server/ac_ad_server.h"
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/lexica/user_lexicon.h"
@@ -488,9 +488,10 @@ void CQxAcAdManager::StartDemon(const CQxString& user, const CQxString& language
     m_excluder->RecognitionStarted(kQxAcDemonOwner);
   }
   m_demon = std::make_unique<CQxDemonManager>(this, m_demon_step_pause_ms);
-  if (ReadAdaptationSetting()) {
-    m_demon->AddProcessor(std::make_unique<CQxAcAdaptorProcessor>(m_store, m_wrapped.get(), user, language));
-  }
+  if (ReadAdaptationSetting())
+    m_demon->AddProcessor(std::make_unique<CQxRecognizerAdaptorProcessor>(m_store, m_wrapped.get(), user, language));
+  else
+    m_demon->AddProcessor(std::make_unique<CQxRecognizerProcessor>(m_store, m_wrapped.get(), user, language));
   m_demon->Start();
   m_server->AcousticalAdaptationDemonStarted();
 }
