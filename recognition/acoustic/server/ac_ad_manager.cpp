@@ -87,9 +87,15 @@ CQxAcAdManager::CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* st
       m_finished("", QXCREATE_OR_OPEN, 1, 1),
       m_data_root(data_root),
       m_excluder(excluder),
-      m_alternatives(alternatives) {}
+      m_alternatives(alternatives),
+      m_adaptor_event("", QXCREATE_OR_OPEN, 1, 1) {}
 
 CQxAcAdManager::~CQxAcAdManager() {
+  m_adaptor_event.Wait(kQxInfinite);
+  {
+    CQxBlockExcluder hold(m_registration_lock);
+    m_retired_registration.reset();
+  }
   std::unique_ptr<CQxDemonManager> demon;
   {
     std::lock_guard<std::mutex> hold(m_demon_lock);
@@ -135,7 +141,7 @@ void CQxAcAdManager::Init(const CQxString& user) {
 }
 
 void CQxAcAdManager::Reset() {
-  if (GetNrOfTrainings() > 0) {
+  if (GetNrOfTrainings() > 0 || IsDemonRunning() || m_adaptor_event.Wait(0) != QXWAIT_SIGNALED) {
     m_server->InitFailed();
     return;
   }
@@ -546,4 +552,66 @@ unsigned long CQxAcAdManager::DemonCallback(unsigned long code) {
   m_server->AcousticalAdaptationDemonCallback(code);
   m_server->AcousticalAdaptationDemonStopped();
   return 0;
+}
+
+void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFileInfo& info,
+                                       const CQxRecognitionDictation& dictation, std::unique_ptr<CQxResult> result) {
+  CQxBlockExcluder hold(m_registration_lock);
+  m_retired_registration.reset();
+  if (m_registration) {
+    m_server->OnRegistrationFailed(dictation, kQxAcRegistrationRunning);
+    return;
+  }
+  try {
+    CheckSoundFile(file, dictation.GetUser().GetName());
+    m_registration = std::make_unique<CQxEodAcousticalAdaptor>(this);
+    m_adaptor_event.Reset();
+    m_registration->Start(file, info, dictation, std::move(result));
+  } catch (const CQxException& e) {
+    m_registration.reset();
+    m_adaptor_event.Set();
+    m_server->OnRegistrationFailed(dictation, e.GetErrorCode());
+  }
+}
+
+void CQxAcAdManager::CancelRegistration(const CQxRecognitionDictation& dictation) {
+  CQxBlockExcluder hold(m_registration_lock);
+  if (m_registration) m_registration->Cancel();
+  else m_server->OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
+}
+
+void CQxAcAdManager::GetRegistrationProgress(const CQxRecognitionDictation& dictation) {
+  CQxBlockExcluder hold(m_registration_lock);
+  if (m_registration) m_server->OnRegistrationProgress(CQxProgress(m_registration->GetProgress()), dictation);
+  else m_server->OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
+}
+
+unsigned long CQxAcAdManager::WaitForRegistration(unsigned long timeout_ms) {
+  return m_adaptor_event.Wait(timeout_ms) == QXWAIT_SIGNALED ? 1 : 0;
+}
+
+void CQxAcAdManager::EndRegistration(unsigned long reply) {
+  {
+    CQxBlockExcluder hold(m_registration_lock);
+    try {
+      if (m_registration) {
+        const CQxRecognitionDictation& dictation = m_registration->GetDictation();
+        if (reply == QXACAD_ON_REGISTRATION_FINISHED) m_server->OnRegistrationFinished(dictation);
+        else if (reply == QXACAD_ON_REGISTRATION_CANCELED) m_server->OnRegistrationCanceled(dictation);
+        else m_server->OnRegistrationFailed(dictation, m_registration->GetLastError());
+      }
+    } catch (const CQxException&) {
+      // The registration ends regardless.
+    }
+    m_retired_registration = std::move(m_registration);
+  }
+  m_adaptor_event.Set();
+}
+
+void CQxAcAdManager::OnRegistrationFinished() { EndRegistration(QXACAD_ON_REGISTRATION_FINISHED); }
+void CQxAcAdManager::OnRegistrationCanceled() { EndRegistration(QXACAD_ON_REGISTRATION_CANCELED); }
+void CQxAcAdManager::OnRegistrationFailed() { EndRegistration(QXACAD_ON_REGISTRATION_FAILED); }
+
+void CQxAcAdManager::OnRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long percent) {
+  m_server->OnRegistrationProgressCallback(CQxProgress(percent), dictation);
 }

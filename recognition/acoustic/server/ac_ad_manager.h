@@ -5,7 +5,8 @@
 //
 // Sound files are read only from the user's sound-file folder of the store. A training start that
 // fails gives back everything it took (references lock, data lock, excluder, agent, train set mark).
-// "DataRegistered" is answered only after the data with the new block is saved. The demon that ends
+// "DataRegistered" is answered only after the data with the new block is saved. A registration's
+// adaptor is retired by its own thread's report and deleted on the requests' thread. The demon that ends
 // itself on its own thread is deleted later on the requests' thread (next demon request or the
 // destructor), never by the thread it runs.
 #ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H
@@ -20,6 +21,7 @@
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"
 #include "recognition/acoustic/server/demon_manager.h"
+#include "recognition/acoustic/server/eod_acoustical_adaptor.h"
 #include "recognition/acoustic/server/wrapped_ac_data_manager.h"
 #include "recognition/acoustic/trainer_agent.h"
 
@@ -28,7 +30,10 @@ class CQxAlternativesServerManager;
 class CQxPersistentDataManager;
 class CQxRecognizerExcluder;
 
-class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQxDemonOwner {
+class CQxAcAdManager : public CQxObject,
+                       public CQxTrainerAgentOwner,
+                       public CQxDemonOwner,
+                       public CQxRegistrationOwner {
  public:
   // server, store, alternatives and excluder are lent; alternatives and excluder may be null.
   CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* store, const CQxString& data_root,
@@ -59,6 +64,22 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQx
   void PauseDemon();
   void ResumeDemon();
 
+  // One registration at a time; the sound file must lie in the dictation user's sound-file folder.
+  void StartRegistration(const CQxFileName& file, const CQxSoundFileInfo& info,
+                         const CQxRecognitionDictation& dictation, std::unique_ptr<CQxResult> result);
+  void CancelRegistration(const CQxRecognitionDictation& dictation);
+  void GetRegistrationProgress(const CQxRecognitionDictation& dictation);
+  // Waits until no registration runs; nonzero when none runs within timeout_ms.
+  unsigned long WaitForRegistration(unsigned long timeout_ms);
+
+  CQxWrappedAcDataManager* GetWrappedDataManager() const override { return m_wrapped.get(); }
+  CQxPersistentDataManager* GetStore() const override { return m_store; }
+  CQxAlternativesServerManager* GetAlternatives() const override { return m_alternatives; }
+  void OnRegistrationFinished() override;
+  void OnRegistrationCanceled() override;
+  void OnRegistrationFailed() override;
+  void OnRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long percent) override;
+
   void OnTrainFinished(unsigned long thread_id) override;
   unsigned long DemonCallback(unsigned long code) override;
 
@@ -66,8 +87,6 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQx
   void SetDemonStepPause(unsigned long ms) { m_demon_step_pause_ms = ms; }
   unsigned long IsDemonRunning() const;
 
-  // Null while not initialised.
-  CQxWrappedAcDataManager* GetWrappedDataManager() const { return m_wrapped.get(); }
   unsigned long GetNrOfTrainings() const;
   // Waits until no training runs; nonzero when none runs within timeout_ms.
   unsigned long WaitForTrainings(unsigned long timeout_ms);
@@ -81,6 +100,8 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQx
   void SetDataDirectory();
   // Deletes a demon that ended itself.
   void DeleteRetiredDemon();
+  // Answers the end of the registration (reply) and retires its adaptor; registration thread.
+  void EndRegistration(unsigned long reply);
   // Fails with 6022 unless file is on disk in the user's sound-file folder.
   void CheckSoundFile(const CQxFileName& file, const CQxString& user_name);
   void AddBlock(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxString& user_name,
@@ -102,6 +123,10 @@ class CQxAcAdManager : public CQxObject, public CQxTrainerAgentOwner, public CQx
   std::unique_ptr<CQxDemonManager> m_demon;
   std::unique_ptr<CQxDemonManager> m_retired_demon;
   unsigned long m_demon_step_pause_ms = CQxDemonManager::kStepPauseMs;
+  CQxCriticalSection m_registration_lock;  // guards both adaptor pointers
+  CQxEvent m_adaptor_event;                // set while no registration runs
+  std::unique_ptr<CQxEodAcousticalAdaptor> m_registration;
+  std::unique_ptr<CQxEodAcousticalAdaptor> m_retired_registration;  // ended; deleted off its thread
 };
 
 #endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_MANAGER_H

@@ -54,3 +54,20 @@ std::istream& operator>>(std::istream& in, CQxProgress& progress) {
   if (QxReadU32(in, &percent)) progress.SetPercent(percent);
   return in;
 }
+
+std::ostream& operator<<(std::ostream& out, const CQxResult& result) {
+  QxWriteU32(out, result.Length());
+  for (unsigned long i = 0; i < result.Length(); ++i) out << result[i];
+  return out;
+}
+
+std::istream& operator>>(std::istream& in, CQxResult& result) {
+  uint32_t count = 0;
+  if (!QxReadU32(in, &count)) return in;
+  for (uint32_t i = 0; i < count; ++i) {
+    CQxRecognitionResult one;
+    if (!(in >> one)) return in;
+    result.Append(one);
+  }
+  return in;
+}

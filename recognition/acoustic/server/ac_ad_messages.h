@@ -3,14 +3,17 @@
 //
 // CQxSoundFile: a recorded sound file as a client names it (path, format type, start and end in ms,
 // sections). Stream form: path (CQxString), format type, start, end, section count (u32 each), then
-// each CQxSoundfileSection. CQxProgress: a percentage, one u32.
+// each CQxSoundfileSection. CQxProgress: a percentage, one u32. CQxResult: below.
 #ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_MESSAGES_H
 #define RECOGNITION_ACOUSTIC_SERVER_AC_AD_MESSAGES_H
 
 #include <iosfwd>
 
+#include <vector>
+
 #include "platform/audiary/sound_file_section.h"
 #include "platform/basalk.h"
+#include "platform/tessary/recognition_result.h"
 
 inline constexpr const char* kQxAcAdServerName = "SRV_ACAD";
 
@@ -149,5 +152,23 @@ class CQxProgress : public CQxObject {
 
 std::ostream& operator<<(std::ostream& out, const CQxProgress& progress);
 std::istream& operator>>(std::istream& in, CQxProgress& progress);
+
+// CQxResult: the recognition results of one dictation, in order. Stream form: u32 count, then each
+// CQxRecognitionResult.
+class CQxResult : public CQxObject {
+ public:
+  CQxString GetObjectType() const override { return "CQxResult"; }
+  unsigned long Length() const { return static_cast<unsigned long>(m_results.size()); }
+  CQxRecognitionResult& operator[](unsigned long i) { return m_results[i]; }
+  const CQxRecognitionResult& operator[](unsigned long i) const { return m_results[i]; }
+  void Append(const CQxRecognitionResult& result) { m_results.push_back(result); }
+
+ private:
+  std::vector<CQxRecognitionResult> m_results;
+};
+
+std::ostream& operator<<(std::ostream& out, const CQxResult& result);
+// On a short stream failbit is set and the results read so far are kept.
+std::istream& operator>>(std::istream& in, CQxResult& result);
 
 #endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_MESSAGES_H

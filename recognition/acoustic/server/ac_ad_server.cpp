@@ -123,9 +123,25 @@ void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage
     case QXACAD_RESUME_DEMON:
       m_manager->ResumeDemon();
       break;
-    default:
-      RefuseForeignClient(id, message);
+    case QXACAD_START_REGISTRATION: {
+      auto result = std::make_unique<CQxResult>();
+      CQxRecognitionDictation dictation;
+      message >> file >> *result >> dictation;
+      m_manager->StartRegistration(CQxFileName(file.GetPath()), InfoOf(file, false), dictation, std::move(result));
       break;
+    }
+    case QXACAD_GET_REGISTRATION_PROGRESS: {
+      CQxRecognitionDictation dictation;
+      message >> dictation;
+      m_manager->GetRegistrationProgress(dictation);
+      break;
+    }
+    case QXACAD_CANCEL_REGISTRATION: {
+      CQxRecognitionDictation dictation;
+      message >> dictation;
+      m_manager->CancelRegistration(dictation);
+      break;
+    }
   }
 }
 
@@ -135,7 +151,7 @@ void CQxAcAdImpl::RefuseForeignClient(unsigned long id, CQxMessage& message) {
   CQxLanguage language;
   CQxContextSelection selection;
   CQxRecognitionDictation dictation;
-  CQxRecognitionResult result;
+  CQxResult result;
   switch (id) {
     case QXACAD_INIT:
     case QXACAD_RESET:
@@ -331,6 +347,29 @@ void CQxAcAdImpl::AcousticalAdaptationDemonNotResumed() { SendCode(QXACAD_DEMON_
 
 void CQxAcAdImpl::AcousticalAdaptationDemonCallback(unsigned long code) {
   SendCode(QXACAD_DEMON_CALLBACK, OrDefault(code, kQxAcOtherException));
+}
+
+void CQxAcAdImpl::SendDictation(unsigned long id, const CQxProgress* progress,
+                                const CQxRecognitionDictation& dictation) {
+  CQxMessage reply(kReplyCapacity);
+  reply.SetFunctionID(id);
+  if (progress) reply << *progress;
+  reply << dictation;
+  SendMessageToFocus(reply);
+}
+
+void CQxAcAdImpl::OnRegistrationProgress(const CQxProgress& progress, const CQxRecognitionDictation& dictation) {
+  SendDictation(QXACAD_ON_REGISTRATION_PROGRESS, &progress, dictation);
+}
+void CQxAcAdImpl::OnRegistrationFinished(const CQxRecognitionDictation& dictation) {
+  SendDictation(QXACAD_ON_REGISTRATION_FINISHED, nullptr, dictation);
+}
+void CQxAcAdImpl::OnRegistrationCanceled(const CQxRecognitionDictation& dictation) {
+  SendDictation(QXACAD_ON_REGISTRATION_CANCELED, nullptr, dictation);
+}
+void CQxAcAdImpl::OnRegistrationProgressCallback(const CQxProgress& progress,
+                                                 const CQxRecognitionDictation& dictation) {
+  SendDictation(QXACAD_ON_REGISTRATION_PROGRESS_CALLBACK, &progress, dictation);
 }
 
 void CQxAcAdImpl::OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) {

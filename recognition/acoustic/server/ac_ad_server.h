@@ -65,7 +65,11 @@ class CQxAcAdImpl : public CQxServerImpl {
   void AcousticalAdaptationDemonResumed();
   void AcousticalAdaptationDemonNotResumed();
   void AcousticalAdaptationDemonCallback(unsigned long code);
+  void OnRegistrationProgress(const CQxProgress& progress, const CQxRecognitionDictation& dictation);
   void OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code);
+  void OnRegistrationFinished(const CQxRecognitionDictation& dictation);
+  void OnRegistrationCanceled(const CQxRecognitionDictation& dictation);
+  void OnRegistrationProgressCallback(const CQxProgress& progress, const CQxRecognitionDictation& dictation);
   void OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code);
   void OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code);
 
@@ -78,6 +82,8 @@ class CQxAcAdImpl : public CQxServerImpl {
   // Refuses request id of a client that did not initialise the server.
   void RefuseForeignClient(unsigned long id, CQxMessage& message);
   void SendCode(unsigned long id, unsigned long code);
+  // A registration reply: the progress when given, then the dictation.
+  void SendDictation(unsigned long id, const CQxProgress* progress, const CQxRecognitionDictation& dictation);
   void SendNames(unsigned long id, const CQxString& user, const CQxString& language);
   void SendCodeNames(unsigned long id, unsigned long code, const CQxString& user, const CQxString& language);
 
