@@ -2,7 +2,11 @@
 // initialisation and its owner, registration of sound files and the undoing of failed training starts.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/server/features/feature_processor.h"
 
 namespace {
 
@@ -97,6 +101,39 @@ TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
     EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
   }
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_PROGRESS)), Reply(QXACAD_NO_PROGRESS, kQxAcNoProgress));
+}
+
+TEST_F(AcAdServerTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
+  static const char* const kNames[] = {"si", "AA"};
+  const CQxPhonemeInventory phonemes(kNames, 2);
+  const CQxRecSymInventory inventory(&phonemes);
+  CQxAcousticalReferences references(inventory.GetNumOfSegments());
+  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
+  ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(CQxAcTrainParamSet(), "English"), 0u);
+  ASSERT_NE(m_manager->CreateRecSymInventory(inventory, "English"), 0u);
+  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);
+  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({0, 1, 0});
+  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                     1, 0);
+  wrapped->Unlock();
+
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_STARTED));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainingRunning));
+  m_server->Clear();
+  ASSERT_NE(m_server->Manager().WaitForTrainings(60000), 0u);
+  const std::vector<CQxMessage> replies = m_server->Replies();
+  ASSERT_EQ(replies.size(), 1u);
+  const unsigned long end = replies[0].GetFunctionID();
+  EXPECT_TRUE(end == QXACAD_TRAINING_FINISHED || end == QXACAD_TRAINING_ABORTED) << end;
+  EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
+  EXPECT_EQ(wrapped->IsLocked(), 0u);
+  CQxAcousticalReferences copy(0);
+  EXPECT_NE(m_manager->LoadLockAcousticalReferences(copy, "Anna", "English"), 0u) << "the references are free";
+  m_manager->UnLockAcousticalReferences("Anna", "English");
 }
 
 TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
