@@ -57,11 +57,12 @@ TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
     const char* user;
     Reply reply;
   };
+  const Reply refused(QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing);
   const Case cases[] = {
-      {outside, "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
-      {folder.GetOSString() + CQxString("..\\..\\elsewhere.wav"), "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
-      {folder.GetOSString() + CQxString("missing.wav"), "Anna", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
-      {m_sound, "Bert", {QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing}},
+      {outside, "Anna", refused},
+      {folder.GetOSString() + CQxString("..\\..\\elsewhere.wav"), "Anna", refused},
+      {folder.GetOSString() + CQxString("missing.wav"), "Anna", refused},
+      {m_sound, "Bert", refused},
   };
   for (const Case& c : cases) EXPECT_EQ(IdAndCode(Register(c.path, c.user)), c.reply) << c.path.GetText();
   EXPECT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));

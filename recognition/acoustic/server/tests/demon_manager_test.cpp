@@ -44,7 +44,8 @@ class Owner : public CQxDemonOwner {
 
 template <class Condition>
 bool WaitFor(Condition condition, int ms = 5000) {
-  for (int waited = 0; !condition() && waited < ms; waited += 5) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int waited = 0; !condition() && waited < ms; waited += 5)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return condition();
 }
 

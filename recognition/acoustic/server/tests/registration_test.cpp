@@ -74,12 +74,11 @@ class RegistrationTest : public AcAdServerTest {
           reply >> progress >> dictation;
           outcome.percents.push_back(progress.GetPercent());
           break;
-        case QXACAD_ON_REGISTRATION_FAILED:
-          reply >> dictation >> outcome.code;
-          [[fallthrough]];
         default:
+          reply >> dictation;
+          if (reply.GetFunctionID() == QXACAD_ON_REGISTRATION_FAILED) reply >> outcome.code;
           outcome.end = reply.GetFunctionID();
-          EXPECT_EQ(dictation.GetName(), CQxString(reply.GetFunctionID() == QXACAD_ON_REGISTRATION_FAILED ? "Letter" : ""));
+          EXPECT_EQ(dictation.GetName(), CQxString("Letter"));
       }
     }
     return outcome;
