@@ -1,10 +1,9 @@
 // The "SRV_ACAD" protocol against a store in a scratch folder: refusals per request with their codes,
-// initialisation and its owner, registration of sound files and the undoing of failed training starts.
+// initialisation and its owner, registration of sound files, trainings (the undoing of failed starts,
+// a run on its agent) and the recognizer excluder that keeps trainings and the demon from recognition.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/server/features/feature_processor.h"
 
@@ -157,6 +156,64 @@ TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
   EXPECT_EQ(code, kQxAcSoundFileMissing);
   EXPECT_EQ(file.GetPath(), CQxString("C:\\nowhere\\x.wav"));
   EXPECT_EQ(context, CQxString("Sel"));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts claims; refuses with code 7777 while busy.
+class CountingExcluder : public CQxRecognizerExcluder {
+ public:
+  unsigned long CanStartRecognition() override { return busy ? 0 : 1; }
+  void RecognitionStarted(unsigned long owner) override { owners.push_back(owner); }
+  void FinishRecognition() override { ++finished; }
+  unsigned long CauseOfFailure() override { return 7777; }
+  bool busy = false;
+  std::vector<unsigned long> owners;
+  unsigned long finished = 0;
+};
+
+class ExcluderTest : public AcAdServerTest {
+ protected:
+  void SetUp() override {
+    AcAdServerTest::SetUp();
+    m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), nullptr, &m_excluder);
+    m_server->Manager().SetDemonStepPause(20);
+    ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+    CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+    ASSERT_NE(wrapped->Lock(), 0u);
+    const CQxSymSequenceList symbols = QxWaveWriter::Symbols({1, 2});
+    wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                       CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                       1, 0);
+    wrapped->Unlock();
+  }
+  void TearDown() override {
+    m_server.reset();
+    AcAdServerTest::TearDown();
+  }
+  CountingExcluder m_excluder;
+};
+
+TEST_F(ExcluderTest, RecognitionKeepsTrainingsAndTheDemonOut) {
+  m_excluder.busy = true;
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, 7777));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)), Reply(QXACAD_DEMON_NOT_STARTED, 7777));
+  EXPECT_TRUE(m_excluder.owners.empty());
+  EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+}
+
+TEST_F(ExcluderTest, ClaimsAreGivenBack) {
+  // No training parameters: the start fails after its claim, which it gives back.
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)),
+            Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainParametersNotLoaded));
+  EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner}));
+  EXPECT_EQ(m_excluder.finished, 1u);
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STARTED));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner, kQxAcDemonOwner}));
+  EXPECT_EQ(m_excluder.finished, 2u);
 }
 
 }  // namespace
