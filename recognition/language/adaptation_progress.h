@@ -1,4 +1,5 @@
-// CQxProgress: the percentage of a running reorganisation, as reply 42 and notice 44 carry it.
+// CQxProgress: the percentage of a running job (a lexicon reorganisation, an acoustic training or a
+// registration), as the adaptation servers' replies and notices carry it.
 // Stream form: u32 percentage (4 little-endian bytes).
 #ifndef RECOGNITION_LANGUAGE_ADAPTATION_PROGRESS_H
 #define RECOGNITION_LANGUAGE_ADAPTATION_PROGRESS_H
@@ -11,7 +12,7 @@
 
 class CQxProgress : public CQxObject {
  public:
-  CQxProgress() = default;
+  explicit CQxProgress(unsigned long percent = 0) : m_percent(percent) {}
   CQxProgress(const CQxProgress& other) : m_percent(other.GetPercent()) {}
   CQxProgress& operator=(const CQxProgress& other) {
     m_percent = other.GetPercent();

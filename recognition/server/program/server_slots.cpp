@@ -1,5 +1,6 @@
 #include "recognition/server/program/server_slots.h"
 
+#include "recognition/acoustic/server/ac_ad_server.h"
 #include "recognition/language/alternatives_server.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/performance_analyser_server.h"
@@ -105,6 +106,17 @@ class CQxHostedPerformanceAnalyserServer : private CQxAnalyserManagerHolder,
   ~CQxHostedPerformanceAnalyserServer() override { manager.Shutdown(); }
 };
 
+// The acoustic adaptation server owns its manager; its registrations read best paths through an
+// alternatives manager of its own. No recognizer excluder: trainings and recognition run side by side.
+class CQxHostedAcousticAdaptationServer : private CQxAlternativesManagerHolder,
+                                          public CQxAppServer<CQxAcAdImpl> {
+ public:
+  explicit CQxHostedAcousticAdaptationServer(const CQxServerSlotContext& c)
+      : CQxAlternativesManagerHolder{CQxAlternativesServerManager(c.store)},
+        CQxAppServer<CQxAcAdImpl>(c.life_cycle, c.index, c.window, c.store, c.acoustic_data_root, &manager,
+                                  nullptr) {}
+};
+
 // The factory of a slot.
 template <class Hosted>
 std::unique_ptr<CQxHostedServer> QxCreateHostedServer(const CQxServerSlotContext& context) {
@@ -120,5 +132,5 @@ const CQxServerSlot kQxServerSlots[6] = {
     {QXHOSTED_LONG_TERM_ADAPTATION, QxCreateHostedServer<CQxLongTermAdaptationSlot>},
     {QXHOSTED_PERFORMANCE_ANALYSER, QxCreateHostedServer<CQxHostedPerformanceAnalyserServer>},
     {QXHOSTED_ALTERNATIVES, QxCreateHostedServer<CQxHostedAlternativesServer>},
-    {QXHOSTED_ACOUSTIC_ADAPTATION, nullptr},
+    {QXHOSTED_ACOUSTIC_ADAPTATION, QxCreateHostedServer<CQxHostedAcousticAdaptationServer>},
 };

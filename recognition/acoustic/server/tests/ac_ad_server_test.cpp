@@ -1,0 +1,219 @@
+// The "SRV_ACAD" protocol against a store in a scratch folder: refusals per request with their codes,
+// initialisation and its owner, registration of sound files, trainings (the undoing of failed starts,
+// a run on its agent) and the recognizer excluder that keeps trainings and the demon from recognition.
+#include <gtest/gtest.h>
+
+#include "recognition/acoustic/server/recognizer_excluder.h"
+#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/server/features/feature_processor.h"
+
+namespace {
+
+using Reply = std::pair<unsigned long, unsigned long>;
+
+TEST_F(AcAdServerTest, RequestsBeforeInitAreRefusedWithTheirCodes) {
+  struct Case {
+    unsigned long request;
+    Reply reply;
+  };
+  const Case cases[] = {
+      {QXACAD_START_TRAINING, {QXACAD_TRAINING_NOT_STARTED, kQxAcNotInitialised}},
+      {QXACAD_INTERRUPT_TRAINING, {QXACAD_TRAINING_NOT_INTERRUPTED, kQxAcTrainingNotInterrupted}},
+      {QXACAD_RESUME_TRAINING, {QXACAD_TRAINING_NOT_RESUMED, kQxAcNotInitialised}},
+      {QXACAD_GET_INFO, {QXACAD_NO_INFO, kQxAcNoInfo}},
+      {QXACAD_GET_TRAINING_TIME_INFO, {QXACAD_NO_TRAINING_TIME_INFO, kQxAcLockFailed}},
+      {QXACAD_GET_PROGRESS, {QXACAD_NO_PROGRESS, kQxAcNoProgress}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IdAndCode(AskUser(c.request)), c.reply) << "request " << c.request;
+  EXPECT_EQ(IdAndCode(Register(m_sound)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcNotInitialised));
+  EXPECT_TRUE(Ask(18).empty()) << "an unknown id gets no reply";
+  EXPECT_TRUE(Ask(QXACAD_GET_INFO).empty()) << "a body that cannot be read gets no reply";
+}
+
+TEST_F(AcAdServerTest, InitServesOneUserForTheClientThatMadeIt) {
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_TRUE(CQxFileSystemDirectory(Path("acoustic\\")).IsOnDisk()) << "the data directory is made";
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(Init("Bert")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+
+  // Another client may neither take the server over nor reach Anna's data.
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_RESET, "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Other")), Reply(QXACAD_NO_INFO, kQxAcNoInfo));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING, "Other")),
+            Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNotInitialised));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO));
+}
+
+TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  const CQxString outside = Path("elsewhere.wav");
+  QxWaveWriter::WriteWave(outside, 500);
+  CQxFileName folder;
+  m_manager->GetUserSoundFileFolder("Anna", folder);
+  struct Case {
+    CQxString path;
+    const char* user;
+    Reply reply;
+  };
+  const Reply refused(QXACAD_DATA_NOT_REGISTERED, kQxAcSoundFileMissing);
+  const Case cases[] = {
+      {outside, "Anna", refused},
+      {folder.GetOSString() + CQxString("..\\..\\elsewhere.wav"), "Anna", refused},
+      {folder.GetOSString() + CQxString("missing.wav"), "Anna", refused},
+      {m_sound, "Bert", refused},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IdAndCode(Register(c.path, c.user)), c.reply) << c.path.GetText();
+  EXPECT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+}
+
+TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);  // as a running training would hold it
+  ASSERT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+  CQxAcDataManager stored;
+  stored.Init(wrapped->GetDataDirectory());
+  ASSERT_NE(m_manager->LoadAcousticalAdaptationData(stored, "Anna"), 0u);
+  EXPECT_EQ(stored.GetBlockSet().GetNrOfBlocks(), 1u) << "the block is stored before the answer";
+  EXPECT_EQ(wrapped->Unlock(), 1u);
+  EXPECT_EQ(wrapped->IsLocked(), 0u);
+}
+
+TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNoTrainingData));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)), Reply(QXACAD_TRAINING_NOT_RESUMED, kQxAcNothingToResume));
+  // A block ready for training.
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);
+  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({1, 2});
+  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                     1, 0);
+  wrapped->Unlock();
+  // No training parameters are stored: the start fails after locking the data.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)),
+              Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainParametersNotLoaded))
+        << "attempt " << attempt << ": nothing is left marked as running";
+    EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+    EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
+  }
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_PROGRESS)), Reply(QXACAD_NO_PROGRESS, kQxAcNoProgress));
+}
+
+TEST_F(AcAdServerTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
+  static const char* const kNames[] = {"si", "AA"};
+  const CQxPhonemeInventory phonemes(kNames, 2);
+  const CQxRecSymInventory inventory(&phonemes);
+  CQxAcousticalReferences references(inventory.GetNumOfSegments());
+  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
+  ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(CQxAcTrainParamSet(), "English"), 0u);
+  ASSERT_NE(m_manager->CreateRecSymInventory(inventory, "English"), 0u);
+  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+  ASSERT_NE(wrapped->Lock(), 0u);
+  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({0, 1, 0});
+  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                     1, 0);
+  wrapped->Unlock();
+
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_STARTED));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainingRunning));
+  m_server->Clear();
+  ASSERT_NE(m_server->Manager().WaitForTrainings(60000), 0u);
+  const std::vector<CQxMessage> replies = m_server->Replies();
+  ASSERT_EQ(replies.size(), 1u);
+  const unsigned long end = replies[0].GetFunctionID();
+  EXPECT_TRUE(end == QXACAD_TRAINING_FINISHED || end == QXACAD_TRAINING_ABORTED) << end;
+  EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
+  EXPECT_EQ(wrapped->IsLocked(), 0u);
+  CQxAcousticalReferences copy(0);
+  EXPECT_NE(m_manager->LoadLockAcousticalReferences(copy, "Anna", "English"), 0u) << "the references are free";
+  m_manager->UnLockAcousticalReferences("Anna", "English");
+}
+
+TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  std::vector<CQxMessage> replies = AskUser(QXACAD_GET_INFO);
+  ASSERT_EQ(replies.size(), 1u);
+  CQxString user, language;
+  CQxAcAdInfo info;
+  replies[0] >> user >> language >> info;
+  EXPECT_EQ(user, CQxString("Anna"));
+  EXPECT_EQ(language, CQxString("English"));
+  EXPECT_EQ(info.IsTrainingRunning(), 0u);
+
+  replies = Register(CQxString("C:\\nowhere\\x.wav"));
+  ASSERT_EQ(replies.size(), 1u);
+  unsigned long code = 0;
+  CQxSoundFile file;
+  CQxString context;
+  replies[0] >> code >> file >> user >> context;
+  EXPECT_EQ(code, kQxAcSoundFileMissing);
+  EXPECT_EQ(file.GetPath(), CQxString("C:\\nowhere\\x.wav"));
+  EXPECT_EQ(context, CQxString("Sel"));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts claims; refuses with code 7777 while busy.
+class CountingExcluder : public CQxRecognizerExcluder {
+ public:
+  unsigned long CanStartRecognition() override { return busy ? 0 : 1; }
+  void RecognitionStarted(unsigned long owner) override { owners.push_back(owner); }
+  void FinishRecognition() override { ++finished; }
+  unsigned long CauseOfFailure() override { return 7777; }
+  bool busy = false;
+  std::vector<unsigned long> owners;
+  unsigned long finished = 0;
+};
+
+class ExcluderTest : public AcAdServerTest {
+ protected:
+  void SetUp() override {
+    AcAdServerTest::SetUp();
+    m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), nullptr, &m_excluder);
+    m_server->Manager().SetDemonStepPause(20);
+    ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+    CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+    ASSERT_NE(wrapped->Lock(), 0u);
+    const CQxSymSequenceList symbols = QxWaveWriter::Symbols({1, 2});
+    wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
+                                       CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
+                                       1, 0);
+    wrapped->Unlock();
+  }
+  void TearDown() override {
+    m_server.reset();
+    AcAdServerTest::TearDown();
+  }
+  CountingExcluder m_excluder;
+};
+
+TEST_F(ExcluderTest, RecognitionKeepsTrainingsAndTheDemonOut) {
+  m_excluder.busy = true;
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, 7777));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)), Reply(QXACAD_DEMON_NOT_STARTED, 7777));
+  EXPECT_TRUE(m_excluder.owners.empty());
+  EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+}
+
+TEST_F(ExcluderTest, ClaimsAreGivenBack) {
+  // No training parameters: the start fails after its claim, which it gives back.
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)),
+            Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainParametersNotLoaded));
+  EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner}));
+  EXPECT_EQ(m_excluder.finished, 1u);
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STARTED));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner, kQxAcDemonOwner}));
+  EXPECT_EQ(m_excluder.finished, 2u);
+}
+
+}  // namespace

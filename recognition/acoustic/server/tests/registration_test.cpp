@@ -1,0 +1,174 @@
+// End-of-dictation registration through "SRV_ACAD": refusals, the prepare-only path for a dictation
+// of several recognitions, an empty best path, one registration at a time, and cancelling.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/language/alternatives_server_manager.h"
+#include "recognition/server/features/feature_processor.h"
+
+namespace {
+
+// Opens a handle once the gate opens; every best path is empty.
+class StandInAlternatives : public CQxAlternativesServerManager {
+ public:
+  explicit StandInAlternatives(CQxPersistentDataManager* store) : CQxAlternativesServerManager(store) {}
+  unsigned long Open(uint32_t* handle, const CQxRecognitionDictation&, const CQxString&) override {
+    gate.wait();
+    *handle = 1;
+    ++opened;
+    return 1;
+  }
+  unsigned long GetBestRescoredPath(CQxResultWordPath&, CQxRecognitionResult&, uint32_t, const CQxString&) override {
+    return 1;
+  }
+  unsigned long Close(uint32_t, const CQxString&) override {
+    ++closed;
+    return 1;
+  }
+  std::shared_future<void> gate;
+  std::atomic<unsigned long> opened{0}, closed{0};
+};
+
+class RegistrationTest : public AcAdServerTest {
+ protected:
+  void SetUp() override {
+    AcAdServerTest::SetUp();
+    m_open.set_value();
+    m_alternatives = std::make_unique<StandInAlternatives>(m_manager.get());
+    m_alternatives->gate = m_open.get_future().share();
+    m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), m_alternatives.get(),
+                                                     nullptr);
+  }
+  void TearDown() override {
+    m_server.reset();
+    m_alternatives.reset();
+    AcAdServerTest::TearDown();
+  }
+  static CQxRecognitionDictation Dictation() {
+    return CQxRecognitionDictation("Letter", CQxUser("Anna", 0),
+                                   CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"));
+  }
+  // Asks for the registration of path with results recognitions; the immediate replies.
+  std::vector<CQxMessage> Register(const CQxString& path, unsigned long results) {
+    return Ask(QXACAD_START_REGISTRATION, [&](CQxMessage& m) {
+      CQxResult result;
+      for (unsigned long i = 0; i < results; ++i) result.Append(CQxRecognitionResult());
+      m << CQxSoundFile(path) << result << Dictation();
+    });
+  }
+  // Waits for the registration's end; its replies: ids, progress percents and the final code.
+  struct Outcome {
+    std::vector<unsigned long> percents;
+    unsigned long end = ~0ul, code = 0;
+  };
+  Outcome WaitForEnd() {
+    Outcome outcome;
+    EXPECT_NE(m_server->Manager().WaitForRegistration(30000), 0u);
+    for (CQxMessage reply : m_server->Replies()) {
+      CQxProgress progress;
+      CQxRecognitionDictation dictation;
+      switch (reply.GetFunctionID()) {
+        case QXACAD_ON_REGISTRATION_PROGRESS_CALLBACK:
+          reply >> progress >> dictation;
+          outcome.percents.push_back(progress.GetPercent());
+          break;
+        default:
+          reply >> dictation;
+          if (reply.GetFunctionID() == QXACAD_ON_REGISTRATION_FAILED) reply >> outcome.code;
+          outcome.end = reply.GetFunctionID();
+          EXPECT_EQ(dictation.GetName(), CQxString("Letter"));
+      }
+    }
+    return outcome;
+  }
+  unsigned long Blocks() {
+    CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
+    if (!wrapped || !wrapped->Lock()) return ~0ul;
+    const unsigned long n = wrapped->AcDataManager()->GetBlockSet().GetNrOfBlocks();
+    wrapped->Unlock();
+    return n;
+  }
+
+  std::promise<void> m_open;
+  std::unique_ptr<StandInAlternatives> m_alternatives;
+};
+
+TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
+  std::vector<CQxMessage> replies = Ask(QXACAD_GET_REGISTRATION_PROGRESS, [](CQxMessage& m) { m << Dictation(); });
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_NO_REGISTRATION_PROGRESS));
+  CQxRecognitionDictation dictation;
+  replies[0] >> dictation;
+  std::string text;
+  replies[0].BodyIn() >> text;
+  EXPECT_EQ(text, "6040") << "the code as decimal text";
+
+  replies = Ask(QXACAD_CANCEL_REGISTRATION, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(IdAndCode(replies).first, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_NOT_CANCELED));
+  unsigned long code = 0;
+  replies[0] >> dictation >> code;
+  EXPECT_EQ(code, kQxAcNoRegistration);
+
+  // Not initialised: fails on the registration's thread, nothing locked.
+  EXPECT_TRUE(Register(m_sound, 1).empty());
+  const Outcome outcome = WaitForEnd();
+  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  EXPECT_EQ(outcome.code, kQxAcNotInitialised);
+
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  replies = Register(Path("elsewhere.wav"), 1);
+  ASSERT_EQ(replies.size(), 1u);
+  replies[0] >> dictation >> code;
+  EXPECT_EQ(code, kQxAcSoundFileMissing) << "only files of the user's sound-file folder";
+}
+
+TEST_F(RegistrationTest, SeveralRecognitionsOnlyPrepareTheBlock) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxAcousticalReferences references(1);
+  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
+  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+  m_server->Clear();
+  Register(m_sound, 2);
+  const Outcome outcome = WaitForEnd();
+  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FINISHED)) << outcome.code;
+  EXPECT_EQ(outcome.percents, (std::vector<unsigned long>{5, 20, 80, 100}));
+  EXPECT_EQ(Blocks(), 1u);
+  EXPECT_EQ(m_alternatives->opened, 0u) << "no best path is asked for";
+}
+
+TEST_F(RegistrationTest, AnEmptyBestPathFailsAndRemovesTheBlock) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  Register(m_sound, 1);
+  const Outcome outcome = WaitForEnd();
+  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  EXPECT_EQ(outcome.code, kQxAcBlockFailed);
+  EXPECT_EQ(m_alternatives->closed, 1u);
+  EXPECT_EQ(Blocks(), 0u);
+}
+
+TEST_F(RegistrationTest, OneRegistrationAtATimeAndCancel) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  std::promise<void> gate;
+  m_alternatives->gate = gate.get_future().share();
+  EXPECT_TRUE(Register(m_sound, 1).empty());
+  std::vector<CQxMessage> replies = Register(m_sound, 1);
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  CQxRecognitionDictation dictation;
+  unsigned long code = 0;
+  replies[0] >> dictation >> code;
+  EXPECT_EQ(code, kQxAcRegistrationRunning);
+  replies = Ask(QXACAD_GET_REGISTRATION_PROGRESS, [](CQxMessage& m) { m << Dictation(); });
+  ASSERT_EQ(replies.size(), 1u);
+  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_REGISTRATION_PROGRESS));
+  EXPECT_TRUE(Ask(QXACAD_CANCEL_REGISTRATION, [](CQxMessage& m) { m << Dictation(); }).empty());
+  m_server->Clear();
+  gate.set_value();
+  const Outcome outcome = WaitForEnd();
+  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_CANCELED));
+  EXPECT_EQ(Blocks(), 0u);
+}
+
+}  // namespace
