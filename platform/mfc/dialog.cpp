@@ -44,13 +44,13 @@ INT_PTR CALLBACK CDialog::StaticDialogProc(HWND hwnd, UINT message, WPARAM w, LP
     case WM_COMMAND:
       if (LOWORD(w) == IDOK) self->OnOK();
       else if (LOWORD(w) == IDCANCEL) self->OnCancel();
-      else return FALSE;
+      else return self->OnDialogMessage(message, w, l);
       return TRUE;
     case WM_NCDESTROY:
       ::SetWindowLongPtrA(hwnd, DWLP_USER, 0);
       self->m_hWnd = nullptr;
       return FALSE;
     default:
-      return FALSE;
+      return self->OnDialogMessage(message, w, l);
   }
 }

@@ -24,6 +24,8 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
+  // Every other message, commands included; TRUE when the dialog handled it.
+  virtual BOOL OnDialogMessage(UINT message, WPARAM w, LPARAM l) { return FALSE; }
 
  private:
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
