@@ -85,20 +85,14 @@ void CQxControlHandle::SetDeviceName(unsigned long type) {
 
 unsigned long QXCCoreOpen(void** handle, unsigned long type, QxCoreCallback callback, void* user_data) {
   return Guarded([&] {
+    // A type that cannot be opened leaves the caller a null handle, which every later call refuses with 15.
+    *handle = nullptr;
     auto h = std::make_unique<CQxControlHandle>();
     h->callback = callback;
     h->user_data = user_data;
-    // The caller gets a handle that is not open when the type cannot be opened.
-    *handle = h.get();
-    CQxControlHandle* raw = h.release();
-    try {
-      raw->SetDeviceName(type);
-    } catch (...) {
-      *handle = nullptr;
-      delete raw;
-      throw;
-    }
-    raw->open = 1;
+    h->SetDeviceName(type);
+    h->open = 1;
+    *handle = h.release();
   });
 }
 

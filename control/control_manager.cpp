@@ -90,7 +90,7 @@ CQxControlDevice* CQxControlManager::LookupKnown(const CQxTelvanAddress& sender,
   return device;
 }
 
-void CQxControlManager::Reply(const CQxTelvanAddress& sender, const CQxMessage& request, CQxMessage& reply) {
+void CQxControlManager::Reply(const CQxTelvanAddress& sender, CQxMessage& reply) {
   m_server->OnDone(sender, reply);
 }
 
@@ -111,7 +111,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
   }
   CQxMessage reply = NewReply(request);
   reply << id;
-  Reply(sender, request, reply);
+  Reply(sender, reply);
   if (opened->IsConnected() && !opened->GetConnectedSent()) {
     CQxTelvanAddress owner(sender);
     m_server->OnConnected(&owner, id, 0);
@@ -137,7 +137,7 @@ void CQxControlManager::DoClose(const CQxTelvanAddress& sender, CQxMessage& requ
   removed.reset();
   CQxMessage reply = NewReply(request);
   reply << id;
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -148,14 +148,14 @@ void CQxControlManager::DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& 
   else if (state == QXCCORE_ENABLE_OFF) device->SetNotify(0);
   CQxMessage reply = NewReply(request);
   reply << device->GetId();
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoGetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetEnable");
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << (device->GetNotify() ? QXCCORE_ENABLE_ON : QXCCORE_ENABLE_OFF);
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoSetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -165,31 +165,31 @@ void CQxControlManager::DoSetViewMode(const CQxTelvanAddress& sender, CQxMessage
   device->SetViewMode(mode);
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << device->GetViewMode();
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoGetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetViewMode");
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << device->GetViewMode();
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoSetState(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxMessage reply(request);
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoGetState(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxMessage reply(request);
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoGetButton(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetButton");
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << QxProtocolButton(device->GetButton());
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoGetError(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -197,7 +197,7 @@ void CQxControlManager::DoGetError(const CQxTelvanAddress& sender, CQxMessage& r
   CQxMessage reply = NewReply(request);
   if (device->IsValid()) reply << device->GetId() << device->GetLastError();
   else reply << 0ul << 0xFFFFFFFFul;
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoLEDOn(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -207,7 +207,7 @@ void CQxControlManager::DoLEDOn(const CQxTelvanAddress& sender, CQxMessage& requ
   device->LEDOn(led, frequency);
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << led << frequency;
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 void CQxControlManager::DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -217,7 +217,7 @@ void CQxControlManager::DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& req
   device->LEDOff(led);
   CQxMessage reply = NewReply(request);
   reply << device->GetId() << led;
-  Reply(sender, request, reply);
+  Reply(sender, reply);
 }
 
 bool CQxControlManager::Delivers(unsigned long id) {
