@@ -1,7 +1,8 @@
 // SystemBroker: links to brokers on other PCs over TCP/IP. Links are off unless "Use_TCPIP" is set;
-// the listener takes the configured interface only, and a connection is accepted only from a host
-// of "TCPIP hosts". The connection events 20 and 22 come from the local socket handler alone (it
-// drops frames that pose as them).
+// the listener takes the configured interface only, and a connection counts only when it comes from
+// a host of "TCPIP hosts": the answer to the handler's event 20 has any other closed before a frame of
+// it is read (the event's line in the message log records it). The connection events 20 and 22 come
+// from the local socket handler alone (it drops frames that pose as them).
 #include <algorithm>
 
 #include "broker/system_broker.h"
@@ -18,7 +19,7 @@ void SystemBroker::ConnectTcpBroker(const CQxString& host) {
   m_remote_brokers.push_back(CQxRemoteBrokerStruct{host, QXNETTYPE_TCPIP, std::move(sender)});
 }
 
-void SystemBroker::AcceptTcpBroker(CQxMessage& message) {
+bool SystemBroker::AcceptTcpBroker(CQxMessage& message) {
   unsigned long socket = 0;
   char address[16];
   CQxString peer;
@@ -27,19 +28,21 @@ void SystemBroker::AcceptTcpBroker(CQxMessage& message) {
     message.read(address, sizeof(address));
     message >> peer;
   } catch (CQxException&) {
-    return;
+    return false;
   }
-  if (FindRemoteBroker(peer) >= 0) return;
-  if (std::find(m_allowed_peers.begin(), m_allowed_peers.end(), peer) == m_allowed_peers.end()) return;
+  if (std::find(m_allowed_peers.begin(), m_allowed_peers.end(), peer) == m_allowed_peers.end()) return false;
+  if (FindRemoteBroker(peer) >= 0) return true;
   std::unique_ptr<CQxSenderBase> sender = m_channels->MakeAcceptedSender(peer, socket, address);
   CQxMessage greeting = BrokerMessage(23);
   greeting.Sender().SetNetAddress(m_own_address);
   greeting.Sender().SetNetType(QXNETTYPE_TCPIP);
   greeting.Receiver().SetApplicationID(kQxBrokerId);
-  if (sender->Send(greeting, m_options.send_timeout_ms) == QXCOMM_OK)
-    m_remote_brokers.push_back(CQxRemoteBrokerStruct{peer, QXNETTYPE_TCPIP, std::move(sender)});
-  else
+  if (sender->Send(greeting, m_options.send_timeout_ms) != QXCOMM_OK) {
     Retire(std::move(sender), nullptr, nullptr);
+    return false;
+  }
+  m_remote_brokers.push_back(CQxRemoteBrokerStruct{peer, QXNETTYPE_TCPIP, std::move(sender)});
+  return true;
 }
 
 void SystemBroker::RemoveLink(long index) {
@@ -124,10 +127,10 @@ void SystemBroker::AnswerRemoteBroker(CQxMessage& message, unsigned long functio
   SendToRemoteBroker(link, message);
 }
 
-void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
-  if (!m_running) return;
+bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
+  if (!m_running) return false;
   Lock lock(*this);
-  if (!m_running) return;
+  if (!m_running) return false;
   unsigned long id = message.GetFunctionID();
   // 20 and 22 reach this callback only from the local socket handler, which drops frames from the
   // wire that pose as them; a peer's own identity (its net address) is what it writes.
@@ -142,7 +145,7 @@ void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       if (server >= 0) SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
       else AnswerRemoteBroker(message, 26);
     }
-    return;
+    return true;
   }
   Log(message);
   switch (id) {
@@ -185,7 +188,7 @@ void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       ReleaseServer(message);
       break;
     case kQxSocketAccepted:
-      if (socket_event) AcceptTcpBroker(message);
+      if (socket_event) return AcceptTcpBroker(message);
       break;
     case kQxSocketClosed:
       if (socket_event) {
@@ -287,6 +290,7 @@ void SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
     case kQxRefuseFocus: RefuseFocusRequest(message); break;
     default: break;
   }
+  return true;
 }
 
 void SystemBroker::RemoteStart(CQxMessage& message, Lock& lock) {

@@ -131,8 +131,7 @@ unsigned long SystemBroker::OnServerChannel(void* context, CQxMessage* message) 
 
 unsigned long SystemBroker::OnLinkMessage(void* context, CQxMessage* message) {
   std::unique_ptr<CQxMessage> owned(message);
-  static_cast<SystemBroker*>(context)->OnRemoteBrokerMessage(*owned);
-  return 1;
+  return static_cast<SystemBroker*>(context)->OnRemoteBrokerMessage(*owned) ? 1 : 0;
 }
 
 // ---- lookups ----
@@ -216,38 +215,50 @@ void SystemBroker::SendBrokerNotice(long server_index, unsigned long function_id
 
 // ---- registration ----
 
+std::unique_ptr<CQxSenderBase> SystemBroker::OpenClientSender(const CQxString& id) {
+  std::unique_ptr<CQxSenderBase> sender = m_channels->MakeSender(QXCreateCommChannelName(kQxBrokerId, id));
+  // Past the bound an open tries once: the result is not used, and a send connects by itself.
+  bool wait = m_waiting_opens.fetch_add(1) < kBrokerWaitingOpensMax;
+  sender->OpenConnection(wait ? m_options.open_timeout_ms : 0);
+  m_waiting_opens.fetch_sub(1);
+  return sender;
+}
+
 template <class Record>
-bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback) {
+bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
+                                      std::unique_ptr<CQxSenderBase> sender) {
   record.tag = std::make_unique<BrokerChannelTag>(BrokerChannelTag{this, id});
   record.receiver = m_channels->MakeReceiver(QXCreateCommChannelName(id, kQxBrokerId), callback, record.tag.get());
   if (!record.receiver->IsAlive()) {
-    Retire(nullptr, std::move(record.receiver), std::move(record.tag));  // the id's channel is taken
+    Retire(std::move(sender), std::move(record.receiver), std::move(record.tag));  // the id's channel is taken
     return false;
   }
-  record.sender = m_channels->MakeSender(QXCreateCommChannelName(kQxBrokerId, id));
+  record.sender = std::move(sender);
   return true;
 }
 
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   Log(message);
   if (!m_running) return;
-  Lock lock(*this);
-  if (!m_running) return;
   CQxString id = message.Sender().GetApplicationID();
-  if (!IsUsableClientId(id) || FindApplication(id) >= 0) return;
+  if (!IsUsableClientId(id)) return;
   CQxString text;
   try {
     message >> text;
   } catch (CQxException&) {
     return;  // a registration without its text is malformed
   }
+  std::unique_ptr<CQxSenderBase> sender = OpenClientSender(id);
+  Lock lock(*this);
+  if (!m_running || FindApplication(id) >= 0) {
+    Retire(std::move(sender), nullptr, nullptr);
+    return;
+  }
   CQxSBAppStruct record;
   record.id = id;
   record.registration_text = text;
-  if (!OpenClientChannels(record, id, &OnAppChannel)) return;
-  CQxSenderBase* sender = record.sender.get();
+  if (!OpenClientChannels(record, id, &OnAppChannel, std::move(sender))) return;
   m_applications.push_back(std::move(record));
-  sender->OpenConnection(m_options.open_timeout_ms);
 
   CQxMessage arrived = BrokerMessage(kQxNoticeApplicationArrived);
   arrived << id << text;
@@ -257,16 +268,18 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
 void SystemBroker::OnServerRegister(CQxMessage& message) {
   Log(message);
   if (!m_running) return;
-  Lock lock(*this);
-  if (!m_running) return;
   CQxString name = message.Sender().GetApplicationID();
-  if (!IsUsableClientId(name) || FindServer(name) >= 0) return;
+  if (!IsUsableClientId(name)) return;
+  std::unique_ptr<CQxSenderBase> sender = OpenClientSender(name);
+  Lock lock(*this);
+  if (!m_running || FindServer(name) >= 0) {
+    Retire(std::move(sender), nullptr, nullptr);
+    return;
+  }
   CQxSBServerStruct record;
   record.name = name;
-  if (!OpenClientChannels(record, name, &OnServerChannel)) return;
-  CQxSenderBase* sender = record.sender.get();
+  if (!OpenClientChannels(record, name, &OnServerChannel, std::move(sender))) return;
   m_servers.push_back(std::move(record));
-  sender->OpenConnection(m_options.open_timeout_ms);
 
   CQxMessage arrived = BrokerMessage(kQxNoticeServerArrived);
   arrived.Receiver().SetServerID(message.Sender().GetServerID().IsEmpty() ? name : message.Sender().GetServerID());

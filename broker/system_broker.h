@@ -25,6 +25,7 @@ inline constexpr const char* kBrokerTableSemaphore = "Zorare Zedide Semaphore";
 inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
 inline constexpr unsigned long kBrokerStartTimeoutMs = 10000;
 inline constexpr unsigned long kBrokerEndLockTimeoutMs = 10000;
+inline constexpr unsigned kBrokerWaitingOpensMax = 4;
 
 struct SystemBrokerOptions {
   CQxString app_register_channel = kQxAppRegisterChannel;
@@ -97,7 +98,8 @@ class SystemBroker {
   void OnServerRegister(CQxMessage& message);
   void OnApplicationMessage(const CQxString& application_id, CQxMessage& message);
   void OnServerMessage(const CQxString& server_name, CQxMessage& message);
-  void OnRemoteBrokerMessage(CQxMessage& message);
+  // False for a connection event whose connection does not count (the handler then closes it).
+  bool OnRemoteBrokerMessage(CQxMessage& message);
   void OnWatchdog();
 
   // Read-only views for tests and the program (take the lock).
@@ -133,9 +135,15 @@ class SystemBroker {
   void SendToAllServers(const CQxMessage& message);
   void ReplyToApplication(const CQxMessage& message, unsigned long function_id);
   void ReplyToServer(const CQxMessage& message);
-  // Gives a client's record its channel pair; false (channels retired) when the id's channel is taken.
+  // The broker's sender to a new client, opened without the table lock: a registration for an id that
+  // has no receiver costs its own thread the open's time-out and holds up no other client. At most
+  // kBrokerWaitingOpensMax opens wait at once; the others try once.
+  std::unique_ptr<CQxSenderBase> OpenClientSender(const CQxString& id);
+  // Gives a client's record its receiver and the opened sender; false (both retired) when the id's
+  // channel is taken.
   template <class Record>
-  bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback);
+  bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
+                          std::unique_ptr<CQxSenderBase> sender);
   void UnregisterApplication(const CQxString& id);
   void RemoveServer(const CQxString& name);
   void Stop();
@@ -173,7 +181,8 @@ class SystemBroker {
 
   // Remote links (lock held).
   void ConnectTcpBroker(const CQxString& host);
-  void AcceptTcpBroker(CQxMessage& message);
+  // False when the connection does not count: not from an accepted host, or the greeting failed.
+  bool AcceptTcpBroker(CQxMessage& message);
   bool SendToRemoteBroker(long index, CQxMessage& message);
   // Passes the message unchanged to the broker of its receiver's net address, when linked.
   void SendToReceiversBroker(CQxMessage& message);
@@ -203,6 +212,7 @@ class SystemBroker {
   SystemBrokerOptions m_options;
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_dumping{false};
+  std::atomic<unsigned> m_waiting_opens{0};  // registrations whose sender open is waiting
   CQxString m_computer_name, m_own_address;
   std::vector<CQxString> m_allowed_peers;  // addresses of the configured link hosts
 

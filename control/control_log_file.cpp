@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "control/bin_version.h"
+#include "audio/errors/error_handler.h"
 #include "control/control_settings.h"
 
 namespace {
@@ -38,7 +38,9 @@ void QxSetUpControlServerLogFile() {
   std::call_once(once, [] {
     CQxControlRegistry settings;
     const CQxString folder = QxControlProgramFolder();
-    const CQxString header = "Tactoria.EXE " + CQxBinVersion(folder + "Tactoria.EXE").GetProductVersion().str();
+    CQxString version;
+    CQxBinVersion(folder + "Tactoria.EXE").GetProductVersionText(version);
+    const CQxString header = "Tactoria.EXE " + version.str();
     auto log = std::make_unique<CQxLogFile>(settings.LogfilePath(folder), header, 0);
     if (settings.DeleteLogfile()) {
       log->Clear();

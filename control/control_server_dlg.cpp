@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "control/another_error_handler.h"
-#include "control/bin_version.h"
+#include "audio/errors/error_handler.h"
 #include "control/control_names.h"
 #include "control/control_settings.h"
 #include "control/tactoria_resources.h"
@@ -28,6 +27,12 @@ CQxString ProgramFile() {
   return path;
 }
 
+CQxString ProductVersion(const CQxString& file) {
+  CQxString text;
+  CQxBinVersion(file).GetProductVersionText(text);
+  return text;
+}
+
 CQxString LoadText(UINT id) {
   char text[256] = {};
   LoadStringA(GetModuleHandleA(nullptr), id, text, sizeof(text));
@@ -44,7 +49,7 @@ class CQxAboutDlg : public CDialog {
     const std::string path = ProgramFile().str();
     const std::string name = path.substr(path.rfind('\\') + 1);
     SetWindowText(("About " + name).c_str());
-    SetDlgItemText(IDC_ABOUT_VERSION, (name + "  " + CQxBinVersion(path).GetProductVersion().str()).c_str());
+    SetDlgItemText(IDC_ABOUT_VERSION, (name + "  " + ProductVersion(path).str()).c_str());
     return TRUE;
   }
 };
@@ -100,6 +105,8 @@ void CQxControlServerDlg::OnInfo() {
   const bool before = m_debug_output;
   m_debug_output = true;
   CQxControlRegistry s;
+  CQxString installation_text;
+  TheErrorHandler().GetText(static_cast<long>(m_installation_error), installation_text);
   const std::string lines[] = {
       "NOT using counter",
       "",
@@ -121,7 +128,7 @@ void CQxControlServerDlg::OnInfo() {
       std::string("delta ") + OnOff(s.Delta()),
       std::string("MCI ") + OnOff(s.UseMCI()),
       "",
-      CQxAnotherErrorHandler::Get().GetErrorText(m_installation_error).str(),
+      installation_text.str(),
       "",
   };
   for (const std::string& line : lines) AddDebugLine(line);
@@ -135,7 +142,7 @@ BOOL CQxControlServerDlg::OnInitDialog() {
     AppendMenuA(system_menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(system_menu, MF_STRING, IDM_ABOUTBOX, about.GetText());
   }
-  SetWindowText((LoadText(IDS_APP_TITLE) + " " + CQxBinVersion(ProgramFile()).GetProductVersion()).GetText());
+  SetWindowText((LoadText(IDS_APP_TITLE) + " " + ProductVersion(ProgramFile())).GetText());
   SetDlgItemText(IDC_LAST_RECEIVED, "none");
   SetDlgItemText(IDC_LAST_SENT, "none");
   m_debug_output = !m_debug_output;

@@ -1,6 +1,6 @@
 #include "control/tactoria_app.h"
 
-#include "control/another_error_handler.h"
+#include "audio/errors/error_handler.h"
 #include "control/control_core.h"
 #include "control/control_settings.h"
 
@@ -15,9 +15,10 @@ constexpr const char* kInstallationCaption = "Nearly fatal error";
 constexpr const char* kUnhandled = "<unhandled exception>";
 
 CQxString ErrorText(const CQxException& e) {
-  CQxAnotherErrorHandler& handler = CQxAnotherErrorHandler::Get();
-  return e.GetErrorCode() == kQxControlErrorInstallation ? handler.GetErrorText(e.GetErrorCode())
-                                                         : handler.GetDescription(e);
+  CQxString text;
+  if (e.GetErrorCode() == kQxControlErrorInstallation) TheErrorHandler().GetErrorText(e, text);
+  else TheErrorHandler().GetErrorDescription(e, text);
+  return text;
 }
 
 }  // namespace

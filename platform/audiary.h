@@ -11,5 +11,6 @@
 #include "platform/audiary/wave_format.h"
 #include "platform/audiary/audio_format_desc.h"
 #include "platform/audiary/audio_rounder.h"
+#include "platform/audiary/audio_endpoint.h"
 
 #endif  // PLATFORM_AUDIARY_H

@@ -3,6 +3,9 @@
 #ifndef BROKER_TESTS_FAKE_BROKER_CHANNELS_H
 #define BROKER_TESTS_FAKE_BROKER_CHANNELS_H
 
+#include <windows.h>
+
+#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,7 +20,7 @@ class FakeBrokerChannels;
 class FakeSender : public CQxSenderBase {
  public:
   FakeSender(FakeBrokerChannels* owner, const CQxString& name) : CQxSenderBase(name), m_owner(owner) {}
-  QXCOMMRETVAL OpenConnection(unsigned long) override { return QXCOMM_OK; }
+  QXCOMMRETVAL OpenConnection(unsigned long timeout_ms) override;
   QXCOMMRETVAL Send(const CQxMessage& message, unsigned long) override;
   void CloseConnection() override {}
   bool IsConnected() const override { return true; }
@@ -76,10 +79,20 @@ class FakeBrokerChannels : public BrokerChannels {
   // What the broker sent on a channel, oldest first.
   std::map<std::string, std::vector<CQxMessage>> sent;
   std::set<std::string> failing;  // channels whose sends fail
+  // Channels without a receiver: opening one waits out its time-out (set before the broker runs).
+  std::set<std::string> absent;
+  std::atomic<int> waited_opens{0};
   std::map<std::string, FakeReceiver*> receivers;
   std::vector<CQxString> started;
   unsigned long start_result = 4242;
 };
+
+inline QXCOMMRETVAL FakeSender::OpenConnection(unsigned long timeout_ms) {
+  if (!m_owner->absent.count(m_name.str())) return QXCOMM_OK;
+  if (timeout_ms > 0) ++m_owner->waited_opens;
+  Sleep(timeout_ms);
+  return QXCOMM_PENDING;
+}
 
 inline QXCOMMRETVAL FakeSender::Send(const CQxMessage& message, unsigned long) {
   if (m_owner->failing.count(m_name.str())) return QXCOMM_CLOSED;

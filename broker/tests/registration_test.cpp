@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "broker/tests/broker_fixture.h"
 
 namespace {
@@ -19,6 +21,24 @@ TEST_F(RegistrationTest, RepeatedRegistrationKeepsOneRecordAndOneNotice) {
   EXPECT_EQ(notice.Sender().GetApplicationID(), kQxBrokerId);
   EXPECT_EQ(notice.Receiver().GetObjectID(), kQxCopyMessage);
   EXPECT_TRUE(Ids("APP1").empty());  // the newcomer hears nothing of the others
+}
+
+TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
+  // Registrations for ids that have no receiver, as from several connections at once.
+  const char* kGhosts[] = {"GHOST1", "GHOST2", "GHOST3", "GHOST4", "GHOST5", "GHOST6"};
+  for (const char* id : kGhosts) channels.absent.insert(QXCreateCommChannelName(kQxBrokerId, id).str());
+  std::vector<std::thread> ghosts;
+  for (const char* id : kGhosts) ghosts.emplace_back([this, id] { RegisterApp(id); });
+  Sleep(200);  // the ghosts' opens are waiting now
+  ULONGLONG start = GetTickCount64();
+  RegisterApp("APP1");
+  RegisterServer("SRV_A");
+  ULONGLONG took_ms = GetTickCount64() - start;
+  for (std::thread& t : ghosts) t.join();
+  EXPECT_LT(took_ms, 1000u) << "registrations waited for the ghosts' opens";
+  EXPECT_LE(channels.waited_opens.load(), static_cast<int>(kBrokerWaitingOpensMax));
+  EXPECT_EQ(broker->ApplicationIds().size(), 7u);  // the ghosts are registered all the same
+  EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_A"}));
 }
 
 TEST_F(RegistrationTest, ReservedEmptyAndTakenIdsAreRefused) {

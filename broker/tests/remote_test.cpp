@@ -45,9 +45,17 @@ TEST_F(RemoteLinkTest, ConfiguredHostListedTwiceGivesOneLink) {
   EXPECT_EQ(LinkIds("10.0.0.7"), IdList{kQxNoticeServerArrived});  // SRV_A registered after the link
 }
 
-TEST_F(RemoteLinkTest, OnlyConfiguredPeersAreAccepted) {
-  CQxMessage stranger = Accepted("10.6.6.6");
-  broker->OnRemoteBrokerMessage(stranger);
+TEST_F(RemoteLinkTest, OnlyConnectionsOfConfiguredPeersCount) {
+  // The answer tells the socket handler whether the connection is read or closed unread.
+  const struct {
+    const char* peer;
+    bool counts;
+  } cases[] = {{"10.6.6.6", false}, {"10.0.0.7", true}};  // the second already has its link
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.peer);
+    CQxMessage accepted = Accepted(c.peer);
+    EXPECT_EQ(broker->OnRemoteBrokerMessage(accepted), c.counts);
+  }
   EXPECT_EQ(broker->RemoteBrokerNames(), (std::vector<CQxString>{"10.0.0.7"}));
   EXPECT_TRUE(LinkIds("10.6.6.6").empty());
 }

@@ -15,7 +15,8 @@ CQxFileName::CQxFileName(const CQxString& os_path) {
     file = path.substr(2);
   }
   std::size_t dot = file.find_last_of('.');
-  if (dot == std::string::npos) {
+  // A name that ends in a dot keeps it: an empty extension would drop it from the OS string.
+  if (dot == std::string::npos || dot + 1 == file.size()) {
     m_name = CQxString(file);
   } else {
     m_name = CQxString(file.substr(0, dot));

@@ -24,7 +24,7 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog() { return TRUE; }
   virtual void OnOK() { EndDialog(IDOK); }
   virtual void OnCancel() { EndDialog(IDCANCEL); }
-  // Every other message, commands included; TRUE when the dialog handled it.
+  // Every other message (commands of other ids included); TRUE when handled.
   virtual BOOL OnDialogMessage(UINT message, WPARAM w, LPARAM l) { return FALSE; }
 
  private:

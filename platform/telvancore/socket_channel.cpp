@@ -185,8 +185,9 @@ struct CQxSocketHandler::State {
     if (callback) callback(context, message);
     else delete message;
   }
-  void Event(unsigned long id, SOCKET s, const sockaddr_in* peer) {
-    if (!report_events) return;
+  // Returns the callback's answer; 1 when events are not reported.
+  unsigned long Event(unsigned long id, SOCKET s, const sockaddr_in* peer) {
+    if (!report_events) return 1;
     auto* m = new CQxMessage(64);
     m->SetFunctionID(id);
     m->Sender().SetApplicationID(kQxSocketEventSender);
@@ -198,7 +199,11 @@ struct CQxSocketHandler::State {
     } else {
       m->Sender().SetNetType(QXNETTYPE_TCPIP);
     }
-    Deliver(m);
+    if (!callback) {
+      delete m;
+      return 0;
+    }
+    return callback(context, m);
   }
 };
 
@@ -301,8 +306,12 @@ void AcceptLoop(std::shared_ptr<CQxSocketHandler::State> state) {
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&no_delay), sizeof(no_delay));
     // The accepted socket inherits the listener's event selection; the reader sets its own.
     WSAEventSelect(s, nullptr, 0);
-    if (!Watch(state, s)) closesocket(s);
-    state->Event(kQxSocketAccepted, s, &peer);
+    // The owner decides on the connection before anything from it is read.
+    if (state->Event(kQxSocketAccepted, s, &peer) == 0 || !Watch(state, s)) {
+      shutdown(s, SD_BOTH);
+      closesocket(s);
+      continue;
+    }
   }
   WSAEventSelect(state->listener, accept_event, 0);
   WSACloseEvent(accept_event);

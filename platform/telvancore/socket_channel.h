@@ -6,7 +6,8 @@
 // The handler's own events reach its callback addressed to "*1ROZADODER": 20 when it accepted a
 // connection (body: u32 socket, 16-byte sockaddr_in, peer address text) and 22 with net type 2
 // when one closed (body: u32 socket). Frames from the wire that claim to be such events are
-// dropped, so a peer cannot fake them.
+// dropped, so a peer cannot fake them. The answer of the callback to 20 decides on the connection
+// before anything from it is read: 0 closes it unread (no 22 follows), nonzero has it read.
 #ifndef PLATFORM_TELVANCORE_SOCKET_CHANNEL_H
 #define PLATFORM_TELVANCORE_SOCKET_CHANNEL_H
 

@@ -3,15 +3,28 @@
 // lower-cased; a word the lexicon knows takes the lexicon's spelling and the flag QXTF_LEXICON_WORD)
 // and writes word lists of alternatives as text through the result formatter. Text-format data and
 // lexicon are not owned; either may be null (no lexicon: no word is a lexicon word).
+// For the adaptation managers it splits client words into lexicon words over a lexicon interface
+// given per call (a client word may hold several; each keeps its spelling and is marked
+// QXTF_LEXICON_WORD when the lexicon knows it as written), and cuts a client's format strings
+// (punctuation and the like) out of words as tokens of their own.
 #ifndef RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
 #define RECOGNITION_LANGUAGE_TEXT_FORMATTOR_H
 
 #include <cstdint>
+#include <vector>
+
+#include "containers/chunk_value_list.h"
 
 #include "platform/glyphora.h"
 #include "platform/tessary/word_list.h"
 
 class CQxLexiconInterface;
+
+// Strings a client wants as tokens of their own; each request brings its own.
+using CQxFormatStrings = CQxChunkValueList<CQxString>;
+
+// The blank-separated words of text, in order, with no flags.
+CQxWordList QxWordListFromText(const CQxString& text);
 
 class CQxTextFormattor : public CQxObject {
  public:
@@ -30,6 +43,13 @@ class CQxTextFormattor : public CQxObject {
   void FormatWordList(const CQxWordList& raw, CQxWordList* formatted);
   // Appends the word still held back, if any.
   void Flush(CQxWordList* formatted);
+
+  // Lexicon words of words, appended to out; sources (when given) receives for each the index of the
+  // client word it came from. 1; 0 (out and sources unchanged) when a word holds a control character.
+  static unsigned long Split(const CQxWordList& words, CQxWordList* out, const CQxLexiconInterface& lexicon,
+                             std::vector<unsigned long>* sources = nullptr);
+  // Blank-separated tokens of words with every format string cut out as a token; appended to out.
+  static void Tokenize(const CQxWordList& words, const CQxFormatStrings& format_strings, CQxWordList* out);
 
  private:
   const CQxLexiconInterface* m_lexicon;

@@ -1,7 +1,8 @@
 // The user-lexicon file and the whole-lexicon copy, both of which fill a fresh word pool:
 // version header, parameters block, 256-byte body header, word-class records, then the words as
 // three sections (8-byte records, scrambled spelling buffers, transcription buffers); marked words
-// first, each run in spelling order. Older headerless bodies (formats 0x10000-0x30000) are read.
+// first, each run in spelling order. Older headerless bodies (formats 0x10000-0x30000) are read; the
+// oldest only when its header counts no word classes, since it holds none.
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -176,20 +177,25 @@ int32_t CQxUserLexicon::LoadBody(std::istream& in, bool scrambled) {
     const uint64_t body_size = uint64_t{n} * kRecordSize + spelling_size + transcription_size;
     if (!QxStreamCanHold(in, body_size, 1)) Fail(LEX_READ_FAILURE);
 
-    HeapBlock records, spellings, transcriptions;
-    records.Allocate(n * kRecordSize);
+    // Read first, growing with the data (a stream that cannot be measured may be shorter than its
+    // header says); the pool's blocks are allocated from what arrived.
+    std::string record_bytes, spelling_image, transcription_image;
+    if (!QxReadBytes(in, n * kRecordSize, &record_bytes) || !QxReadBytes(in, spelling_size, &spelling_image) ||
+        !QxReadBytes(in, transcription_size, &transcription_image))
+      Fail(LEX_READ_FAILURE);
+    HeapBlock spellings, transcriptions;
     spellings.Allocate(spelling_size);
     transcriptions.Allocate(transcription_size);
-    QxReadRaw(in, records.p, n * kRecordSize);
-    QxReadRaw(in, spellings.p, spelling_size);
-    QxReadRaw(in, transcriptions.p, transcription_size);
-    if (!in) Fail(LEX_READ_FAILURE);
+    std::memcpy(spellings.p, spelling_image.data(), spelling_size);
+    std::memcpy(transcriptions.p, transcription_image.data(), transcription_size);
+    spelling_image = std::string();
+    transcription_image = std::string();
 
     auto* spelling_bytes = static_cast<unsigned char*>(spellings.p);
     auto* transcription_bytes = static_cast<unsigned char*>(transcriptions.p);
     m_pool->Adopt(n, static_cast<char*>(spellings.Release()), static_cast<unsigned char*>(transcriptions.Release()),
                   transcription_size);
-    const auto* record = static_cast<const unsigned char*>(records.p);
+    const auto* record = reinterpret_cast<const unsigned char*>(record_bytes.data());
     uint32_t spelling_cursor = 0, transcription_cursor = 0;
     for (uint32_t i = 0; i < n; ++i, record += kRecordSize) {
       // Every buffer must lie within its section before it is used.
@@ -238,6 +244,8 @@ int32_t CQxUserLexicon::LoadOldestBody(std::istream& in) {
   try {
     const uint32_t n = m_header.Get(Header::kWordCount);
     if (n > kQxMaxUserWords) Fail(LEX_INCONSISTENT_FILE);
+    // This form holds no word classes: a header that counts some could never be saved again.
+    if (m_header.Get(Header::kClassCount) != 0) Fail(LEX_INCONSISTENT_FILE);
     for (uint32_t i = 0; i < n; ++i) {
       uint16_t id = 0, class_id = 0;
       uint32_t grammar_flag = 0, date = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/basalk.h"
+#include "testing/one_way_buffer.h"
 
 namespace {
 
@@ -43,22 +44,8 @@ TEST(StringStream, CountBeyondStreamFailsAndLeavesEmpty) {
   }
 }
 
-// A stream that cannot seek: the reader must still stop at the real end without a huge allocation.
-class OneWayBuffer : public std::streambuf {
- public:
-  explicit OneWayBuffer(std::string data) : m_data(std::move(data)) {
-    setg(m_data.data(), m_data.data(), m_data.data() + m_data.size());
-  }
-
- protected:
-  pos_type seekoff(off_type, std::ios_base::seekdir, std::ios_base::openmode) override { return pos_type(-1); }
-
- private:
-  std::string m_data;
-};
-
 TEST(StringStream, HugeCountOnUnseekableStreamFails) {
-  OneWayBuffer buffer(Bytes({0xF0, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'}));
+  QxOneWayBuffer buffer(Bytes({0xF0, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'}));
   std::istream in(&buffer);
   CQxString s = "poison";
   in >> s;
@@ -105,6 +92,7 @@ TEST(FileName, SplitsAndJoins) {
       {"C:\\a.b\\c", "C:\\a.b\\", "c", ""},
       {"C:\\data\\", "C:\\data\\", "", ""},
       {"archive.tar.gz", "", "archive.tar", "gz"},
+      {"C:\\data\\user..", "C:\\data\\", "user..", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.path);

@@ -76,6 +76,37 @@ TEST_F(HandlerFixture, MalformedFrameClosesTheConnection) {
   EXPECT_EQ(Ids(), (std::vector<unsigned long>{kQxSocketAccepted, kQxSocketClosed}));
 }
 
+// Keeps what arrives like a Collector, but refuses every connection.
+unsigned long RefuseConnections(void* context, CQxMessage* message) {
+  bool accepted = message->GetFunctionID() == kQxSocketAccepted;
+  Collector::Receive(context, message);
+  return accepted ? 0 : 1;
+}
+
+TEST(SocketHandlerTest, RefusedConnectionIsClosedUnread) {
+  Collector got;
+  CQxSocketHandler handler;
+  handler.SetParams(0, 1, 1);
+  ASSERT_EQ(handler.StartReceiving(&got, &RefuseConnections), 1u);
+  CQxRemoteSender sender(kQxLoopbackInterface, handler.GetPort());
+  ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);
+  sender.Send(Numbered(7), 5000);  // may already fail: the handler closes at once
+  // The handler's end closes: a read sees the end of the stream (or a reset) within the wait.
+  auto s = static_cast<SOCKET>(sender.GetSocket());
+  fd_set readable;
+  FD_ZERO(&readable);
+  FD_SET(s, &readable);
+  timeval wait{5, 0};
+  ASSERT_EQ(select(0, &readable, nullptr, nullptr, &wait), 1) << "connection left open";
+  char byte;
+  EXPECT_LE(recv(s, &byte, 1, 0), 0);
+  Sleep(200);  // a frame that were read would be delivered by now
+  std::lock_guard<std::mutex> lock(got.mutex);
+  ASSERT_EQ(got.messages.size(), 1u);
+  EXPECT_EQ(got.messages[0]->GetFunctionID(), kQxSocketAccepted);
+  EXPECT_EQ(handler.GetConnectionCount(), 0u);
+}
+
 TEST(RemoteSenderTest, RefusedOrUnknownHostFails) {
   CQxSocketHandler handler;
   handler.SetParams(0, 0, 1);

@@ -9,6 +9,8 @@
 
 #include "recognition/lexica/tests/lexicon_file_images.h"
 #include "recognition/lexica/user_lexicon.h"
+#include "testing/allocation_watch.h"
+#include "testing/one_way_buffer.h"
 
 namespace {
 
@@ -135,7 +137,24 @@ TEST(UserLexiconFileTest, OlderBodiesAreRead) {
     CQxPhonemeSequence seq;
     lexicon.GetPhoneticTranscription(seq, 301, 1);
     EXPECT_TRUE(seq == Seq({5, 6}));
+    Saved(lexicon);  // what loads can be saved
   }
+}
+
+// A stream that cannot be measured gets no allocation from the header's sizes: the reader fails at
+// the real end of the data.
+TEST(UserLexiconFileTest, UnmeasurableStreamIsReadAsItArrives) {
+  ASSERT_TRUE(QxAllocationWatch::Install());
+  const std::string bytes = CurrentFilePrefix() + BodyImage(1, {}, true, "", 0, [](BodyHeaderImage* h) {
+                              h->Set(32, 0xF0000000);
+                              h->Set(36, 0xF0000000);
+                            }) + "some bytes";
+  QxOneWayBuffer buffer(bytes);
+  std::istream in(&buffer);
+  CQxUserLexicon lexicon;
+  QxAllocationWatch::Reset();
+  EXPECT_EQ(lexicon.Load(in), LEX_READ_FAILURE);
+  EXPECT_LT(QxAllocationWatch::Largest(), std::size_t{1} << 20);
 }
 
 TEST(UserLexiconFileTest, OtherDataOrVersionRaise13) {
@@ -207,6 +226,8 @@ TEST(UserLexiconFileTest, CorruptFilesFailCleanly) {
       {"unknown older format", BodyImage(0x40000, two, true), LEX_UNKNOWN_FORMAT},
       {"older body wrong magic", BodyImage(0x20000, two, false, "", 0, [](BodyHeaderImage* h) { h->Set(0, 1); }),
        LEX_WRONG_MAGIC},
+      {"oldest body counting classes",
+       BodyImage(0x10000, {}, false, "", 0, [](BodyHeaderImage* h) { h->Set(12, 1); }), LEX_INCONSISTENT_FILE},
       {"oldest body cut", BodyImage(0x10000, {}, false, "", 0, [](BodyHeaderImage* h) { h->Set(8, 1); }) + U16(300),
        LEX_READ_FAILURE},
   };

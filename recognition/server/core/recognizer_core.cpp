@@ -31,9 +31,10 @@ void CQxRecognizerCore::Install(const CQxRecognizerParameters& parameters) {
   using P = CQxRecognizerParameters;
   for (P::Field f : {P::kWorkListCapacity, P::kActiveNodeCapacity, P::kTokenCapacity, P::kInstanceCapacity,
                      P::kWordEndCapacity, P::kCandidateCapacity}) {
-    const uint32_t capacity = parameters.Get(f);
-    if (capacity == 0 || capacity > kMaxCapacity) Fail(kErrorBadModels, "Install", "pool capacity out of range");
+    if (parameters.Get(f) == 0) Fail(kErrorBadModels, "Install", "empty pool");
   }
+  // Refused as an allocation that fails: what the parameters ask is not given.
+  if (Search::PoolBytes(parameters) > kMaxPoolBytes) Fail(kErrorNoMemory, "Install", "pools beyond the memory bound");
   try {
     m_search.Install(parameters);
   } catch (const std::bad_alloc&) {

@@ -9,8 +9,9 @@
 // Init must not change while an utterance runs (the tree's nodes are searched in place).
 //
 // Failures: Install and Init throw CQxSeriousException with code kErrorNoMemory (2) when memory
-// runs out and kErrorBadModels (3) when the parameters or models do not fit the core (pool
-// capacities of 0 or beyond kMaxCapacity, more than kMaxSymbols symbols, a model shape other than
+// runs out or the search pools would take more than kMaxPoolBytes (some 17 times what the default
+// parameters ask), and kErrorBadModels (3) when the parameters or models do not fit the core (a pool
+// capacity of 0, more than kMaxSymbols symbols, a model shape other than
 // 6 states per symbol, tree symbols or word ids out of range); function "Install" or "Init", class
 // "CQxRecognizerCore". The core is then not ready and ProcessFeature answers 0.
 #ifndef RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_H
@@ -32,7 +33,7 @@ class CQxRecognizerCore : public CQxObject {
   static constexpr unsigned long kErrorNoMemory = 2;
   static constexpr unsigned long kErrorBadModels = 3;
   static constexpr unsigned long kMaxSymbols = 1000;
-  static constexpr uint32_t kMaxCapacity = 50000000;
+  static constexpr uint64_t kMaxPoolBytes = uint64_t{256} << 20;
 
   CQxRecognizerCore() = default;
   explicit CQxRecognizerCore(const CQxRecognizerParameters& parameters) { Install(parameters); }

@@ -22,6 +22,7 @@
 #include "platform/lautmark.h"
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/phonetic_tree.h"
+#include "recognition/server/core/search_pool.h"
 #include "recognition/records/recognizer_parameters.h"
 
 struct QxSearchSettings {
@@ -41,18 +42,26 @@ class CQxTreeSearch {
   static constexpr int32_t kDead = 8192;
   static constexpr uint32_t kMaxStates = 64;
 
-  // Sizes the pools from the parameter set (capacities are records per frame).
+  // Sizes the pools from the parameter set (capacities are records per frame); throws std::bad_alloc.
   void Install(const CQxRecognizerParameters& p) {
-    m_instances[0].resize(p.Get(CQxRecognizerParameters::kInstanceCapacity));
-    m_instances[1].resize(m_instances[0].size());
-    m_nodes[0].resize(p.Get(CQxRecognizerParameters::kActiveNodeCapacity));
-    m_nodes[1].resize(m_nodes[0].size());
-    m_tokens[0].resize(p.Get(CQxRecognizerParameters::kTokenCapacity));
-    m_tokens[1].resize(m_tokens[0].size());
-    m_work.resize(p.Get(CQxRecognizerParameters::kWorkListCapacity));
-    m_word_ends[0].resize(p.Get(CQxRecognizerParameters::kWordEndCapacity));
-    m_word_ends[1].resize(m_word_ends[0].size());
-    m_candidates.resize(p.Get(CQxRecognizerParameters::kCandidateCapacity));
+    using P = CQxRecognizerParameters;
+    for (auto& pool : m_instances) pool.Allocate(p.Get(P::kInstanceCapacity));
+    for (auto& pool : m_nodes) pool.Allocate(p.Get(P::kActiveNodeCapacity));
+    for (auto& pool : m_tokens) pool.Allocate(p.Get(P::kTokenCapacity));
+    m_work.Allocate(p.Get(P::kWorkListCapacity));
+    for (auto& pool : m_word_ends) pool.Allocate(p.Get(P::kWordEndCapacity));
+    m_candidates.Allocate(p.Get(P::kCandidateCapacity));
+  }
+
+  // The bytes that Install allocates for a parameter set.
+  static uint64_t PoolBytes(const CQxRecognizerParameters& p) {
+    using P = CQxRecognizerParameters;
+    return 2 * (uint64_t{p.Get(P::kInstanceCapacity)} * sizeof(Instance) +
+                uint64_t{p.Get(P::kActiveNodeCapacity)} * sizeof(const TRE_NODE_t*) +
+                uint64_t{p.Get(P::kTokenCapacity)} * sizeof(Token) +
+                uint64_t{p.Get(P::kWordEndCapacity)} * sizeof(WordEnd)) +
+           uint64_t{p.Get(P::kWorkListCapacity)} * sizeof(Expansion) +
+           uint64_t{p.Get(P::kCandidateCapacity)} * sizeof(Candidate);
   }
 
   // Binds the models; builds the per-symbol tables. The tree must stay unchanged until the next Bind.
@@ -192,7 +201,7 @@ class CQxTreeSearch {
 
   // Appends a record to a bounded pool; false (and counted) when it is full.
   template <class T>
-  bool Append(std::vector<T>& pool, uint32_t& count, const T& value) {
+  bool Append(QxSearchPool<T>& pool, uint32_t& count, const T& value) {
     if (count >= pool.size()) {
       ++m_overflows;
       return false;
@@ -532,16 +541,16 @@ class CQxTreeSearch {
   std::vector<uint8_t> m_instance_active;
 
   // Two generations (previous and current frame) of instances, nodes and tokens.
-  std::vector<Instance> m_instances[2];
-  std::vector<const TRE_NODE_t*> m_nodes[2];
-  std::vector<Token> m_tokens[2];
+  QxSearchPool<Instance> m_instances[2];
+  QxSearchPool<const TRE_NODE_t*> m_nodes[2];
+  QxSearchPool<Token> m_tokens[2];
   uint32_t m_instance_count[2] = {}, m_node_count[2] = {}, m_token_count[2] = {};
   int m_current = 0;
-  std::vector<Expansion> m_work;
+  QxSearchPool<Expansion> m_work;
   uint32_t m_work_count = 0, m_work_read = 0, m_child_index = 0;
-  std::vector<WordEnd> m_word_ends[2];
+  QxSearchPool<WordEnd> m_word_ends[2];
   uint32_t m_end_count[2] = {};
-  std::vector<Candidate> m_candidates;
+  QxSearchPool<Candidate> m_candidates;
   uint32_t m_candidate_count = 0, m_pruned = 0;
 
   int32_t m_beam = 0, m_prev_best = 0, m_best = 0;

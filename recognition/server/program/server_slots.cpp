@@ -1,8 +1,10 @@
 #include "recognition/server/program/server_slots.h"
 
 #include "recognition/language/alternatives_server.h"
+#include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/phonetic_transcription_server.h"
+#include "recognition/language/short_term_adaptation_server.h"
 
 namespace {
 
@@ -22,6 +24,60 @@ class CQxSlotServer : public CQxHostedServer {
   CQxAppServer<Server> m_server;
 };
 
+
+// An adaptation server with its managers, which transcribe new words through a transcription
+// manager of their own; the server is destroyed first, then the managers, then the transcription.
+class CQxAdaptationSlotBase : public CQxHostedServer {
+ protected:
+  explicit CQxAdaptationSlotBase(CQxPersistentDataManager* store) : m_transcription(store) {}
+  CQxPhoneticTranscriptionServerManager m_transcription;
+};
+
+class CQxShortTermAdaptationSlot : public CQxAdaptationSlotBase {
+ public:
+  explicit CQxShortTermAdaptationSlot(const CQxServerSlotContext& context)
+      : CQxAdaptationSlotBase(context.store),
+        m_short_term(nullptr, context.store, &m_transcription),
+        m_context(nullptr, context.store, &m_transcription),
+        m_server(context.life_cycle, context.index, context.window, &m_short_term) {
+    m_short_term.SetShortTermAdaptationImpl(&m_server);
+    m_server.SetCtxAdaptationManager(&m_context);
+  }
+  // A worker thread answers through the server: it ends before the server goes.
+  ~CQxShortTermAdaptationSlot() override {
+    m_short_term.AbortThread();
+    m_context.AbortThread();
+  }
+
+  unsigned long Register() override { return m_server.Register(); }
+  unsigned long Unregister() override { return m_server.Unregister(); }
+  unsigned long TakeNextBrokerMessage() override { return m_server.TakeNextBrokerMessage(); }
+
+ private:
+  CQxShortTermAdaptationManager m_short_term;
+  CQxCtxAdaptationManager m_context;
+  CQxAppServer<CQxShortTermAdaptationImpl> m_server;
+};
+
+class CQxLongTermAdaptationSlot : public CQxAdaptationSlotBase {
+ public:
+  explicit CQxLongTermAdaptationSlot(const CQxServerSlotContext& context)
+      : CQxAdaptationSlotBase(context.store),
+        m_long_term(nullptr, context.store, &m_transcription),
+        m_server(context.life_cycle, context.index, context.window, &m_long_term) {
+    m_long_term.SetLongTermAdaptationImpl(&m_server);
+  }
+  // A worker thread answers through the server: it ends before the server goes.
+  ~CQxLongTermAdaptationSlot() override { m_long_term.AbortThread(); }
+
+  unsigned long Register() override { return m_server.Register(); }
+  unsigned long Unregister() override { return m_server.Unregister(); }
+  unsigned long TakeNextBrokerMessage() override { return m_server.TakeNextBrokerMessage(); }
+
+ private:
+  CQxLongTermAdaptationManager m_long_term;
+  CQxAppServer<CQxLongTermAdaptationImpl> m_server;
+};
 
 // The managers are bases before the servers: made first, deleted last.
 struct CQxAlternativesManagerHolder {
@@ -60,8 +116,8 @@ std::unique_ptr<CQxHostedServer> QxCreateHostedServer(const CQxServerSlotContext
 const CQxServerSlot kQxServerSlots[6] = {
     {QXHOSTED_PHONETIC_TRANSCRIPTION,
      QxCreateHostedServer<CQxSlotServer<CQxPhoneticTranscriptionServerManager, CQxPhoneticTranscriptionServerImpl>>},
-    {QXHOSTED_SHORT_TERM_ADAPTATION, nullptr},
-    {QXHOSTED_LONG_TERM_ADAPTATION, nullptr},
+    {QXHOSTED_SHORT_TERM_ADAPTATION, QxCreateHostedServer<CQxShortTermAdaptationSlot>},
+    {QXHOSTED_LONG_TERM_ADAPTATION, QxCreateHostedServer<CQxLongTermAdaptationSlot>},
     {QXHOSTED_PERFORMANCE_ANALYSER, QxCreateHostedServer<CQxHostedPerformanceAnalyserServer>},
     {QXHOSTED_ALTERNATIVES, QxCreateHostedServer<CQxHostedAlternativesServer>},
     {QXHOSTED_ACOUSTIC_ADAPTATION, nullptr},

@@ -2,7 +2,10 @@
 // (five phonemes, hand-made prototypes, a tree built from a three-word lexicon, a bigram model) must
 // give back the spoken words, spelled through the lexicon; and the core's own checks and counters.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -179,18 +182,41 @@ TEST(RecognizerCore, BeamsComeFromTheModelAndThePruningThreshold) {
   EXPECT_EQ(core.GetSearchSettings().word_end_beam, 420);
 }
 
+// The pools are written before they are read: installing large ones must not touch their memory.
+TEST(RecognizerCore, InstallLeavesThePoolsUntouched) {
+  CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+  p.Set(CQxRecognizerParameters::kTokenCapacity, 7000000);  // 2 × 112 MB, within the bound
+  auto working_set = [] {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+    return static_cast<uint64_t>(counters.WorkingSetSize);
+  };
+  const uint64_t before = working_set();
+  CQxRecognizerCore core(p);
+  const uint64_t after = working_set();
+  const uint64_t grown = after - std::min(before, after);
+  EXPECT_LT(grown, uint64_t{32} << 20) << "working set grew by " << grown << " bytes";
+  SyntheticTask task;
+  task.Init(core);  // and the search runs on them
+}
+
 TEST(RecognizerCore, RefusesParametersAndModelsThatDoNotFit) {
   struct Case {
     const char* name;
     std::function<void(CQxRecognizerParameters&, SyntheticTask&)> spoil;
     const char* function;
+    unsigned long code = CQxRecognizerCore::kErrorBadModels;
   };
   const Case kCases[] = {
       {"no token pool", [](CQxRecognizerParameters& p, SyntheticTask&) { p.Set(CQxRecognizerParameters::kTokenCapacity, 0); },
        "Install"},
       {"huge candidate list",
        [](CQxRecognizerParameters& p, SyntheticTask&) { p.Set(CQxRecognizerParameters::kCandidateCapacity, 0xFFFFFFFF); },
-       "Install"},
+       "Install", CQxRecognizerCore::kErrorNoMemory},
+      // 1.3 GB of tokens: each capacity within any single-pool limit, the sum far beyond the bound.
+      {"pools beyond the memory bound",
+       [](CQxRecognizerParameters& p, SyntheticTask&) { p.Set(CQxRecognizerParameters::kTokenCapacity, 40000000); },
+       "Install", CQxRecognizerCore::kErrorNoMemory},
       {"more than 1000 symbols",
        [](CQxRecognizerParameters&, SyntheticTask& t) {
          for (int i = 0; i < 1000; ++i) t.models.symbols->AppendSymbol(2, 3, static_cast<signed char>(i % 100));
@@ -216,7 +242,7 @@ TEST(RecognizerCore, RefusesParametersAndModelsThatDoNotFit) {
       t.Init(core);
       FAIL() << "accepted";
     } catch (const CQxSeriousException& e) {
-      EXPECT_EQ(e.GetErrorCode(), CQxRecognizerCore::kErrorBadModels);
+      EXPECT_EQ(e.GetErrorCode(), c.code);
       EXPECT_EQ(e.GetFunctionName(), c.function);
     }
     core.StartDict();

@@ -1,7 +1,8 @@
 // The dictation and command managers inside the engine, with the real core, over a real store that
 // holds a task made from its own sound (tone_task.h): notices of preparations, the repeat-prepare
 // rule, recognition of a sound file and of live audio with intermediate results, sound files outside
-// the user's folder, grammar requests with their error codes, and a command recognised.
+// the user's folder, grammar requests with their error codes, a command recognised, and a dictation
+// that recognises a word only after text with it was adapted into the user's model.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "containers/chunk_value_list.h"
+#include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/server/managers/resource_set_settings.h"
 #include "recognition/server/managers/tests/fake_resource_store.h"
 #include "recognition/server/recognizers/command_recognizer_manager.h"
@@ -483,6 +485,70 @@ TEST_F(RecognizerManagersTest, SpokenCommandIsReportedWithItsGrammarAndAnnotatio
   EXPECT_NE(log.find("after StartRcg 00000"), std::string::npos) << log;
   EXPECT_NE(log.find(": high"), std::string::npos) << log;
   EXPECT_NE(log.find("after flush 01"), std::string::npos) << log;  // 2 s less the look-ahead
+}
+
+// The long-term adaptation server in process, answering into a list.
+class AdaptationServer : public CQxLongTermAdaptationImpl {
+ public:
+  using CQxLongTermAdaptationImpl::CQxLongTermAdaptationImpl;
+  // The id of the next reply, waiting for the adaptation thread; 0 when none came.
+  unsigned long NextReply() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (!m_arrived.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return !m_ids.empty(); })) return 0;
+    const unsigned long id = m_ids.front();
+    m_ids.pop_front();
+    return id;
+  }
+
+ protected:
+  void Deliver(const CQxMessage& reply) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ids.push_back(reply.GetFunctionID());
+    m_arrived.notify_all();
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_arrived;
+  std::deque<unsigned long> m_ids;
+};
+
+// A word that sounds like "high" is unlikely after "low" until text with it is adapted into the
+// user's model through the long-term server: then the next dictation recognises it.
+TEST_F(RecognizerManagersTest, AdaptedTextChangesWhatTheNextDictationRecognises) {
+  CQxLongTermAdaptationManager manager(nullptr, &*m_store, nullptr);
+  AdaptationServer server(0ul, &manager);
+  manager.SetLongTermAdaptationImpl(&server);
+  auto recognise = [&](const char* dictation) {
+    m_dictation->TakeIds();
+    Ask(*m_dictation, QXRCG_PREPARE, [&](CQxMessage& m) { m << QxToneTask::Dictation(dictation) << 0ul; });
+    EXPECT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+    Ask(*m_dictation, QXRCG_START, [&](CQxMessage& m) { m << CQxFileName(SoundFile()) << 0ul; });
+    EXPECT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+    return ResultText();
+  };
+  // "hi" enters the user lexicon with the high tone's transcription.
+  Ask(server, 5, [](CQxMessage& m) {
+    const std::vector<signed char> phonemes(QxToneTask::kPhonemesPerWord, 3);
+    CQxPhonemeSequenceList variants;
+    variants.AppendCopy(CQxPhonemeSequence(phonemes.data(), QxToneTask::kPhonemesPerWord));
+    m << QxToneTask::Dictation() << CQxString("hi") << variants;
+  });
+  ASSERT_EQ(server.NextReply(), 4u);
+  EXPECT_EQ(recognise("Before"), "Low high");
+
+  CQxWordList text;
+  for (int i = 0; i < 100; ++i) text.Append(CQxWord("low hi", 0, 0, 0));
+  Ask(server, 8, [&](CQxMessage& m) {
+    const uint32_t prepend = 0;
+    m << QxToneTask::Dictation();
+    m.write(&prepend, sizeof(prepend));
+    m << text;
+  });
+  ASSERT_EQ(server.NextReply(), 6u);
+  Ask(server, 1);
+  ASSERT_EQ(server.NextReply(), 1u);
+  EXPECT_EQ(recognise("After"), "Low hi");
 }
 
 }  // namespace

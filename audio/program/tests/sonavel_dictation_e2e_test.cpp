@@ -1,0 +1,131 @@
+// The recording road through the real programs, beside a sound server that feeds speech: the broker
+// starts Auralith and Sonavel on demand; a client prepares a dictation, connects the recognizer's audio
+// to a channel, adds a sender of that channel to a recorder device and records a WAVE file. The
+// dictation manager computes one feature vector per 10 ms of everything recorded, and "source stopped"
+// answers the stop at the end of the stream. The system's names are global: lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/server/record_server.h"
+#include "platform/audiary/audio_endpoint.h"
+#include "recognition/server/engine/recognizer_protocol.h"
+#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/store/persistent_data_server.h"
+#include "recognition/store/tests/store_installation_fixture.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+
+class SonavelDictationTest : public QxStoreInstallationTest {
+ protected:
+  SonavelDictationTest() : QxStoreInstallationTest("sonaveldict", {"Mediast.exe", "Auralith.exe", "Sonavel.exe"}) {}
+  void SetUp() override {
+    QxStoreInstallationTest::SetUp();
+    {
+      CQxPersistentDataManager manager{CQxFileName(DataFolder()), CQxFileName(DataFolder())};
+      ASSERT_TRUE(QxToneTask::Store(manager));
+      ASSERT_TRUE(manager.CreateUser(QxToneTask::Dictation().GetUser()));
+    }
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
+    ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
+    server.SetValue("SoundFileFolder", m_folder);
+    // The recognizer logs every feature vector it computes: one per 10 ms of audio it received.
+    CQxRegistryKey recognition;
+    ASSERT_TRUE(root.OpenSubKey("Recognition Server", recognition, 1));
+    recognition.SetValue("LogFeatures", 1ul);
+    recognition.SetValue("FeatureLogFileName", m_folder + CQxString("features.log"));
+    for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
+      ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
+    for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) ASSERT_TRUE(m_install->RecordServer(name, "Sonavel.exe"));
+    ASSERT_TRUE(StartBroker());
+    m_client = std::make_unique<QxReplyClient>("SONAVELDICTATION", "audio to recognizer test");
+    ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+  }
+  void Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request(4000);
+    request.SetFunctionID(id);
+    if (fill) fill(request);
+    EXPECT_EQ(m_client->SendRequest(server, request), 1u);
+  }
+  // The next message from server with function id expect (others are passed over); 0xFFFFFFFF when
+  // none came.
+  CQxMessage WaitFor(const char* server, unsigned long expect) {
+    CQxMessage reply;
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 4 * kWaitMs;) {
+      if (!m_client->WaitForReply(&reply, 1000) || reply.Sender().GetServerID() != CQxString(server)) continue;
+      if (reply.GetFunctionID() == expect) return reply;
+    }
+    reply.SetFunctionID(0xFFFFFFFF);
+    return reply;
+  }
+};
+
+TEST_F(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
+  const char* recognizer = kQxDictationRecognizerName;
+  ASSERT_EQ(m_client->ConnectServer(recognizer, kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
+  ASSERT_TRUE(m_client->TakeFocus(recognizer));
+  Send(recognizer, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation() << 0ul; });
+  ASSERT_EQ(WaitFor(recognizer, QXRCG_PREPARED).GetFunctionID(), static_cast<unsigned long>(QXRCG_PREPARED));
+  const CQxString channel(("sonavel-dictation-" + std::to_string(GetCurrentProcessId())).c_str());
+  Send(recognizer, QXRCG_CONNECT_AUDIO, [&](CQxMessage& m) { m << channel << 0ul; });
+  ASSERT_EQ(WaitFor(recognizer, QXRCG_AUDIO_CONNECTED).GetFunctionID(), static_cast<unsigned long>(QXRCG_AUDIO_CONNECTED));
+  Send(recognizer, QXRCG_START);
+  ASSERT_EQ(WaitFor(recognizer, QXRCG_STARTED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STARTED));
+
+  Send("SRV_RECORDER", 1);
+  CQxMessage opened = WaitFor("SRV_RECORDER", 1);
+  ASSERT_EQ(opened.GetFunctionID(), 1u);
+  unsigned long id = 0;
+  opened >> id;
+  const struct {
+    unsigned long function_id;
+    std::function<void(CQxMessage&)> body;
+  } kSetUp[] = {
+      {8, [](CQxMessage& m) { m << 0ul; }},  // voice level 0: the silence is recorded too
+      {14, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); }},
+      {16, [](CQxMessage& m) { m << CQxAudioOutputDevice("dictated.wav", AUDIOOUTPUT_FILE); }},
+      {16, [&](CQxMessage& m) { m << CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER); }},
+  };
+  for (const auto& step : kSetUp) {
+    Send("SRV_RECORDER", step.function_id, [&](CQxMessage& m) {
+      m << id;
+      step.body(m);
+    });
+    ASSERT_EQ(WaitFor("SRV_RECORDER", step.function_id).GetFunctionID(), step.function_id);
+  }
+  Send("SRV_RECORDER", 3, [&](CQxMessage& m) { m << id; });
+  ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
+  Sleep(3000);
+  Send("SRV_RECORDER", 4, [&](CQxMessage& m) { m << id; });
+  ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
+
+  ASSERT_EQ(WaitFor(recognizer, QXRCG_SOURCE_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_SOURCE_STOPPED));
+  // Every recorded millisecond reached the recognizer: one feature vector per 10 ms of the WAVE file
+  // (the last partial frames aside), all computed before the stop arrived.
+  std::ifstream log(m_install->Path("features.log").GetText());
+  std::string line;
+  unsigned long vectors = 0;
+  while (std::getline(log, line)) vectors += line.size() >= 96;
+  std::ifstream wave(m_install->Path("dictated.wav").GetText(), std::ios::binary | std::ios::ate);
+  const unsigned long recorded_ms = static_cast<unsigned long>((static_cast<long long>(wave.tellg()) - 44) / 32);
+  EXPECT_GT(recorded_ms, 2000u);
+  EXPECT_LE(vectors * 10, recorded_ms);
+  EXPECT_GE(vectors * 10 + 100, recorded_ms) << vectors << " vectors";
+
+  Send(recognizer, QXRCG_STOP);
+  EXPECT_EQ(WaitFor(recognizer, QXRCG_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STOPPED));
+  Send(recognizer, QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; });
+  EXPECT_EQ(WaitFor(recognizer, QXRCG_RELEASED).GetFunctionID(), static_cast<unsigned long>(QXRCG_RELEASED));
+  Send("SRV_RECORDER", 2, [&](CQxMessage& m) { m << id; });
+  EXPECT_EQ(WaitFor("SRV_RECORDER", 2).GetFunctionID(), 2u);
+  for (const char* server : {"SRV_RECORDER", recognizer}) m_client->DisconnectServer(server);
+  m_client->Unregister();
+}
+
+}  // namespace

@@ -1,0 +1,239 @@
+// Sonavel end to end, beside its own sound server: the broker starts it for "SRV_RECORDER", a client
+// records speech through WINMM into a WAVE file while the recorder streams it to a recognizer engine's
+// audio receiver (pipe channel and TCP audio port), then plays the file through "SRV_PLAYER". The
+// engine runs in this process without its managers, so its queue shows exactly what arrived. Also a
+// second copy, "nobroker", and the exit command. The system's names are global: lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "audio/server/audio_sender.h"
+#include "audio/server/play_server.h"
+#include "audio/server/record_server.h"
+#include "platform/audiary/audio_endpoint.h"
+#include "recognition/server/engine/recognizer_engine.h"
+#include "testing/installed_programs.h"
+#include "testing/reply_client.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+
+class SonavelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_install.emplace("sonavel", std::vector<std::string>{"Mediast.exe", "Sonavel.exe", "codecward.exe"});
+    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
+    ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
+    server.SetValue("SoundFileFolder", m_install->Folder());
+  }
+  void TearDown() override {
+    m_client.reset();
+    m_install->EndPrograms(kWaitMs, true);
+    m_install.reset();
+  }
+  bool StartAll() {
+    if (!m_install->RecordServer("SRV_RECORDER", "Sonavel.exe") || !m_install->RecordServer("SRV_PLAYER", "Sonavel.exe") ||
+        !m_install->StartBroker())
+      return false;
+    m_client = std::make_unique<QxReplyClient>("SONAVELTESTCLIENT", "audio server test");
+    return m_client->Register(kWaitMs) == 1;
+  }
+  // Sends a request (device id first unless 0) and answers the next message whose function id is
+  // expect (notices that come first are skipped); function id 0xFFFFFFFF when none came.
+  CQxMessage Ask(const char* server, unsigned long id, unsigned long device, unsigned long expect,
+                 const std::function<void(CQxMessage&)>& fill = {}) {
+    CQxMessage request;
+    request.SetFunctionID(id);
+    if (device) request << device;
+    if (fill) fill(request);
+    EXPECT_EQ(m_client->SendRequest(server, request), 1u);
+    return WaitFor(expect);
+  }
+  CQxMessage WaitFor(unsigned long expect, unsigned long timeout_ms = kWaitMs) {
+    CQxMessage reply;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeout_ms) {
+      if (!m_client->WaitForReply(&reply, 1000)) continue;
+      if (reply.GetFunctionID() == expect) return reply;
+    }
+    reply.SetFunctionID(0xFFFFFFFF);
+    return reply;
+  }
+  unsigned long Open(const char* server) {
+    CQxMessage reply = Ask(server, 1, 0, 1);
+    unsigned long id = 0;
+    if (reply.GetFunctionID() == 1) reply >> id;
+    return id;
+  }
+  // Records about two seconds of the fed speech into take.wav and to the output.
+  void Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file);
+
+  std::optional<QxInstalledPrograms> m_install;
+  std::unique_ptr<QxReplyClient> m_client;
+};
+
+// The kinds the engine queued, in order, and the audio bytes among them.
+std::vector<unsigned long> Drain(CQxRecognizerEngine& engine, unsigned long* bytes) {
+  std::vector<unsigned long> kinds;
+  unsigned long kind = 0;
+  CQxMessage* message = nullptr;
+  *bytes = 0;
+  while (engine.GetNextFifoEntry(&kind, &message)) {
+    if (!message) continue;
+    kinds.push_back(message->GetFunctionID());
+    if (message->GetFunctionID() == QXAUDIO_STREAM_DATA) {
+      CQxAudioData data;
+      *message >> data;
+      *bytes += data.GetLength();
+    }
+    delete message;
+  }
+  return kinds;
+}
+
+unsigned long WaveDataBytes(const CQxString& path) {
+  std::ifstream in(path.GetText(), std::ios::binary | std::ios::ate);
+  const long long size = in.tellg();
+  return size > 44 ? static_cast<unsigned long>(size - 44) : 0;
+}
+
+void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file) {
+  const unsigned long id = Open("SRV_RECORDER");
+  ASSERT_NE(id, 0u);
+  CQxMessage reply = Ask("SRV_RECORDER", 14, id, 14, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); });
+  ASSERT_EQ(reply.GetFunctionID(), 14u);
+  reply = Ask("SRV_RECORDER", 16, id, 16, [&](CQxMessage& m) { m << CQxAudioOutputDevice(file, AUDIOOUTPUT_FILE); });
+  ASSERT_EQ(reply.GetFunctionID(), 16u);
+  reply = Ask("SRV_RECORDER", 16, id, 16, [&](CQxMessage& m) { m << output; });
+  ASSERT_EQ(reply.GetFunctionID(), 16u) << "the sender did not connect";
+  // Voice level 0: the silence around the speech is recorded too.
+  ASSERT_EQ(Ask("SRV_RECORDER", 8, id, 8, [](CQxMessage& m) { m << 0ul; }).GetFunctionID(), 8u);
+  HANDLE sonavel = nullptr;
+  {
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), broker, processes;
+    CQxString value;
+    if (root.OpenSubKey("Broker", broker, 0) && broker.OpenSubKey("Processes", processes, 0) &&
+        processes.GetValue("SRV_RECORDER", value)) {
+      const std::string text = value.str();
+      sonavel = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, std::stoul(text.substr(text.rfind(';') + 1)));
+    }
+  }
+  FILETIME created, ended, kernel0, user0, kernel1, user1;
+  if (sonavel) GetProcessTimes(sonavel, &created, &ended, &kernel0, &user0);
+  const DWORD started = GetTickCount();
+  ASSERT_EQ(Ask("SRV_RECORDER", 3, id, QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
+  Sleep(3000);
+  ASSERT_EQ(Ask("SRV_RECORDER", 4, id, QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
+  if (sonavel) {
+    GetProcessTimes(sonavel, &created, &ended, &kernel1, &user1);
+    auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    const double cpu_ms = (ticks(kernel1) - ticks(kernel0) + ticks(user1) - ticks(user0)) / 10000.0;
+    std::printf("audio server CPU during %lu ms of recording (%s): %.0f ms = %.1f %%\n", GetTickCount() - started,
+                output.GetType() == AUDIOOUTPUT_SOCKET ? "socket" : "channel", cpu_ms,
+                100.0 * cpu_ms / (GetTickCount() - started));
+    CloseHandle(sonavel);
+  }
+  ASSERT_EQ(Ask("SRV_RECORDER", 2, id, 2).GetFunctionID(), 2u);
+
+  // Time stamp, the audio, end of stream and stop, in order; every recorded byte arrived.
+  Sleep(500);
+  unsigned long bytes = 0;
+  const std::vector<unsigned long> kinds = Drain(engine, &bytes);
+  std::string order;
+  for (unsigned long k : kinds) order += std::to_string(k);
+  ASSERT_GE(kinds.size(), 4u) << order;
+  EXPECT_EQ(kinds.front(), QXAUDIO_STREAM_TIMESTAMP);
+  EXPECT_EQ(kinds.back(), QXAUDIO_STREAM_STOP);
+  EXPECT_EQ(kinds[kinds.size() - 2], QXAUDIO_STREAM_EOS);
+  for (size_t i = 1; i + 2 < kinds.size(); ++i) EXPECT_TRUE(kinds[i] == QXAUDIO_STREAM_DATA || kinds[i] == QXAUDIO_STREAM_EOS) << i;
+  EXPECT_GT(bytes, 32000u * 2) << "more than two seconds were recorded";
+  EXPECT_EQ(bytes, WaveDataBytes(m_install->Path(file)));
+}
+
+TEST_F(SonavelTest, RecordsToTheRecognizerAndPlaysTheRecording) {
+  ASSERT_TRUE(StartAll());
+  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer("SRV_PLAYER", kWaitMs), kQxServerConnected);
+  {
+    CQxRecognizerEngine engine(0, kQxOverflowThreshold);
+    const CQxString channel(("sonavel.e2e." + std::to_string(GetCurrentProcessId())).c_str());
+    ASSERT_EQ(engine.ConnectAudioSource(kQxLoopbackInterface, 1), 1u);
+    Record(CQxAudioOutputDevice(kQxLoopbackInterface, AUDIOOUTPUT_SOCKET), engine, "socket.wav");
+    ASSERT_EQ(engine.ConnectAudioSource(channel, 0), 1u);
+    Record(CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER), engine, "take.wav");
+  }
+
+  const unsigned long id = Open("SRV_PLAYER");
+  ASSERT_NE(id, 0u);
+  CQxMessage reply = Ask("SRV_PLAYER", 10, id, 10, [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); });
+  ASSERT_EQ(reply.GetFunctionID(), 10u);
+  ASSERT_EQ(Ask("SRV_PLAYER", 3, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
+  EXPECT_EQ(WaitFor(QXFROMPLAYER_STOPPED).GetFunctionID(), QXFROMPLAYER_STOPPED) << "playback ends with the file";
+  // A file outside the sound-file folder is refused (error reply 10 + 31).
+  reply = Ask("SRV_PLAYER", 10, id, 41, [](CQxMessage& m) { m << CQxAudioInputDevice("C:\\windows\\win.ini", AUDIOINPUT_FILE); });
+  EXPECT_EQ(reply.GetFunctionID(), 41u);
+
+  // The broker tells both servers their last user left: the program ends.
+  m_client->DisconnectServer("SRV_PLAYER");
+  m_client->DisconnectServer("SRV_RECORDER");
+  m_client->Unregister();
+}
+
+TEST_F(SonavelTest, SecondCopyNoBrokerAndTheExitCommand) {
+  ASSERT_TRUE(m_install->StartBroker());
+  HANDLE first = m_install->Start("Sonavel.exe", "NOBROKER");
+  ASSERT_NE(first, nullptr);
+  HWND dialog = nullptr;
+  for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "QX Audio Server V 1.0 R 378.0");
+  ASSERT_NE(dialog, nullptr) << "the dialog with the product version in its title";
+  HANDLE second = m_install->Start("Sonavel.exe");
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0) << "a second copy ends at once";
+  m_client = std::make_unique<QxReplyClient>("SONAVELTESTCLIENT", "audio server test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+  EXPECT_NE(m_client->ConnectServer("SRV_RECORDER", 3000), kQxServerConnected) << "nobroker registers nothing";
+  PostMessageA(dialog, WM_COMMAND, 32771, 0);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(first, kWaitMs), 0);
+  m_client->Unregister();
+  std::ifstream boxes(m_install->MessageBoxLog().GetText());
+  std::stringstream text;
+  text << boxes.rdbuf();
+  EXPECT_EQ(text.str(), "");
+}
+
+// The codec watcher: a missing program leaves start-up alone; a present one gets the visibility, the
+// interval and, at the end, the stop. Only the program of that name in the programs' folder starts.
+TEST_F(SonavelTest, CodecWatcherLink) {
+  CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server, warder;
+  ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1) && server.OpenSubKey("CodecWarder", warder, 1));
+  warder.SetValue("UseIt", "ON");
+  warder.SetValue("Visible", "OFF");
+  warder.SetValue("CheckInterval", 7ul);
+  for (const char* executable : {"nothere.exe", "C:\\elsewhere\\codecward.exe"}) {
+    SCOPED_TRACE(executable);
+    warder.SetValue("Executable", executable);
+    HANDLE sonavel = m_install->Start("Sonavel.exe", "nob");
+    ASSERT_NE(sonavel, nullptr);
+    HWND dialog = nullptr;
+    for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "QX Audio Server V 1.0 R 378.0");
+    ASSERT_NE(dialog, nullptr) << "start-up went on";
+    PostMessageA(dialog, WM_COMMAND, 32771, 0);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0);
+  }
+  std::string log;
+  for (int i = 0; i < 50 && log.find("4\n") == std::string::npos; ++i, Sleep(100)) {
+    std::ifstream in(m_install->Path("codecward.log").GetText());
+    std::stringstream text;
+    text << in.rdbuf();
+    log = text.str();
+  }
+  EXPECT_EQ(log, "2\n0 7\n4\n");
+}
+
+}  // namespace

@@ -1,0 +1,466 @@
+#include "audio/server/audio_device.h"
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "audio/server/audio_registry.h"
+#include "audio/server/audio_server_impl.h"
+#include "audio/server/sound_file_folder.h"
+
+namespace {
+
+// Ids in use; 0 is reserved for the placeholder and never given out.
+std::mutex g_ids_lock;
+std::set<unsigned long> g_ids{0};
+
+unsigned long TakeId() {
+  std::lock_guard<std::mutex> hold(g_ids_lock);
+  if (g_ids.size() == 0xFFFFFFFFul)
+    throw CQxSeriousException(kQxAudioOutOfIds, "AddNewIDToList", "CQxAudioDevice", "", "out of ids");
+  unsigned long id = 1;
+  for (auto it = g_ids.upper_bound(0); it != g_ids.end() && *it == id; ++it) ++id;
+  g_ids.insert(id);
+  return id;
+}
+
+void FreeId(unsigned long id) {
+  std::lock_guard<std::mutex> hold(g_ids_lock);
+  g_ids.erase(id);
+}
+
+CQxSeriousException TypeError(const char* function, const char* class_name, const CQxString& info,
+                              unsigned long code = kQxAudioWrongType) {
+  return CQxSeriousException(code, function, class_name, "", info);
+}
+
+bool FileExists(const CQxString& name) {
+  const DWORD attributes = GetFileAttributesA(name.GetText());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Free bytes on the drive of path.
+unsigned long long FreeBytes(const CQxString& path) {
+  const std::string root = path.str().substr(0, 3);
+  ULARGE_INTEGER free_bytes{};
+  if (!GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr)) return 0;
+  return free_bytes.QuadPart;
+}
+
+}  // namespace
+
+CQxAudioDevice::CQxAudioDevice() = default;
+
+CQxAudioDevice::CQxAudioDevice(CQxAudioServerImpl* server, QXDCORE_IOMODE mode) : m_server(server) {
+  CQxAudioRegistry& settings = TheAudioRegistry();
+  m_format = settings.GetDataFormat();
+  const long limit = settings.GetDiskspaceLimit();
+  m_diskspace_limit = limit > 0 ? static_cast<unsigned long>(limit) : 0;
+  m_folder = settings.GetSoundFileFolder();
+  QXDCoreOpen(m_core, mode, &Notify, this, m_format);
+  m_mode = mode;
+  try {
+    m_id = TakeId();
+  } catch (...) {
+    QXDCoreClose(m_core);
+    throw;
+  }
+}
+
+CQxAudioDevice::~CQxAudioDevice() {
+  CloseCore();
+  if (m_id) FreeId(m_id);
+}
+
+void CQxAudioDevice::CloseCore() {
+  if (m_core) QXDCoreClose(m_core);
+  m_core = nullptr;
+}
+
+bool CQxAudioDevice::IsOpenedBy(const CQxTelvanAddress& sender) const {
+  return m_client && m_client->GetApplicationID() == sender.GetApplicationID() &&
+         m_client->GetNetAddress() == sender.GetNetAddress();
+}
+
+unsigned long CQxAudioDevice::GetState() const {
+  const unsigned long state = m_state;
+  return state == 1 && m_voice == 0 ? 3 : state;
+}
+
+void CQxAudioDevice::SetIOMode(QXDCORE_IOMODE mode) {
+  if (QXDCoreSetIOMode(m_core, mode)) m_mode = mode;
+}
+
+CQxString CQxAudioDevice::GetIOFile() {
+  CQxFileName file;
+  QXDCoreGetIOFile(m_core, file);
+  return file.GetOSString();
+}
+
+void CQxAudioDevice::SetIOFile(const CQxString& name) { QXDCoreSetIOFile(m_core, CQxFileName(name), m_mode); }
+
+unsigned long CQxAudioDevice::SetInputDevice(const CQxAudioInputDevice& input) {
+  const unsigned long type = input.GetType();
+  if (type == AUDIOINPUT_DRIVER) {
+    if (m_mode == QXDCORE_OUTPUT)
+      throw TypeError("SetInputDevice", "CQxAudioDevice", "can't specify AUDIOINPUT_DRIVER for IOMode = QXDCORE_OUTPUT");
+    if (m_mode == QXDCORE_NOMODE) {
+      SetIOMode(QXDCORE_INPUT);
+    } else if (m_mode == QXDCORE_FILEONLY) {
+      SetIOFile(CQxString());
+      SetIOMode(QXDCORE_INPUT);
+      CQxChunkValueList<CQxString> names;
+      QXDCoreGetOutputFiles(m_core, names);
+      if (names.Length()) {
+        const CQxString first = names[0];
+        QXDCoreRemoveOutputFile(m_core, CQxFileName(first));
+        SetIOFile(first);
+      }
+    }
+    return 1;
+  }
+  if (type == AUDIOINPUT_NONE) {
+    SetIOFile(CQxString());
+    return 1;
+  }
+  const CQxString name = QxConfineSoundFile(input.GetName(), m_folder, "SetInputDevice");
+  if (!QXDCoreUseMCI(m_core) && !FileExists(name))
+    throw CQxSeriousException(kQxAudioMissingFile, "SetInputDevice", "CQxAudioDevice", input.GetName(), "");
+  if (m_mode == QXDCORE_OUTPUT || m_mode == QXDCORE_FILEONLY) {
+    SetIOFile(name);
+    return 1;
+  }
+  const CQxString old = GetIOFile();
+  SetIOMode(QXDCORE_FILEONLY);
+  SetIOFile(name);
+  if (!old.IsEmpty()) QXDCoreAddOutputFile(m_core, CQxFileName(old));
+  return 1;
+}
+
+CQxAudioInputDevice CQxAudioDevice::GetInputDevice() {
+  if (m_mode & QXDCORE_INPUT) return CQxAudioInputDevice(CQxString(), AUDIOINPUT_DRIVER);
+  const CQxString file = GetIOFile();
+  if (!file.IsEmpty() && (m_mode & (QXDCORE_OUTPUT | QXDCORE_FILEONLY))) return CQxAudioInputDevice(file, AUDIOINPUT_FILE);
+  return CQxAudioInputDevice();
+}
+
+unsigned long CQxAudioDevice::AddOutputDevice(const CQxAudioOutputDevice& output) {
+  if (output.GetType() == AUDIOOUTPUT_DRIVER) {
+    if (m_mode == QXDCORE_INPUT || m_mode == QXDCORE_FILEONLY)
+      throw TypeError("AddOutputDevice", "CQxAudioDevice", "can't specify AUDIOOUTPUT_DRIVER for IOMode = QXDCORE_INPUT");
+    if (m_mode == QXDCORE_NOMODE) SetIOMode(QXDCORE_OUTPUT);
+    return 1;
+  }
+  if (m_mode == QXDCORE_OUTPUT)
+    throw TypeError("AddOutputDevice", "CQxAudioDevice", "can't specify AUDIOOUTPUT_FILE for IOMode = QXDCORE_OUTPUT");
+  const CQxString name = QxConfineSoundFile(output.GetName(), m_folder, "AddOutputDevice");
+  if (!QXDCoreUseMCI(m_core) && !FileExists(name))
+    CQxTheSoundFile(name, 1, m_format, TheAudioRegistry().GetFileFormat() == QXAUDIO_FILEFORMAT_WAVE ? 0 : 1);
+  if (GetIOFile().IsEmpty()) {
+    if (m_mode == QXDCORE_NOMODE) SetIOMode(QXDCORE_INPUT);
+    SetIOFile(name);
+    return 1;
+  }
+  return QXDCoreAddOutputFile(m_core, CQxFileName(name));
+}
+
+void CQxAudioDevice::GetOutputDevices(std::vector<CQxAudioOutputDevice>& outputs) {
+  outputs.clear();
+  CQxChunkValueList<CQxString> names;
+  QXDCoreGetOutputFiles(m_core, names);
+  for (unsigned long i = 0; i < names.Length(); ++i) outputs.emplace_back(names[i], AUDIOOUTPUT_FILE);
+  const CQxString file = GetIOFile();
+  if (m_mode == QXDCORE_INPUT && !file.IsEmpty()) outputs.insert(outputs.begin(), CQxAudioOutputDevice(file, AUDIOOUTPUT_FILE));
+}
+
+unsigned long CQxAudioDevice::RemoveOutputDevice(const CQxAudioOutputDevice& output) {
+  if (output.GetType() != AUDIOOUTPUT_FILE)
+    throw TypeError("RemoveOutputDevice", "CQxAudioDevice", "is not of type AUDIOOUTPUT_FILE");
+  const CQxString name = QxConfineSoundFile(output.GetName(), m_folder, "RemoveOutputDevice");
+  const bool is_io_file = CQxFileName(name) == CQxFileName(GetIOFile());
+  if (m_mode == QXDCORE_FILEONLY && is_io_file)
+    throw CQxSeriousException(kQxAudioMissingFile, "RemoveOutputDevice", "CQxAudioDevice", output.GetName(), "");
+  if (m_mode == QXDCORE_INPUT && is_io_file) {
+    SetIOFile(CQxString());
+    return 1;
+  }
+  return QXDCoreRemoveOutputFile(m_core, CQxFileName(name));
+}
+
+unsigned long CQxAudioDevice::RemoveAllOutputDevices() { return QXDCoreRemoveAllOutputFiles(m_core); }
+
+void CQxAudioDevice::Start() {
+  if (m_mode & (QXDCORE_INPUT | QXDCORE_FILEONLY)) {
+    if (m_diskspace_limit) {
+      std::vector<CQxAudioOutputDevice> outputs;
+      GetOutputDevices(outputs);
+      for (const CQxAudioOutputDevice& output : outputs) {
+        if (output.GetType() != AUDIOOUTPUT_FILE) continue;
+        const unsigned long long bytes = FreeBytes(output.GetName());
+        const unsigned long long ms = bytes / (QxGetAudioFrame(m_format).bytes ? QxGetAudioFrame(m_format).bytes : 1) *
+                                      QxGetAudioFrame(m_format).ms;
+        if (ms < m_diskspace_limit)
+          throw CQxSeriousException(kQxAudioDiskFull, "Start", "CQxAudioDevice", output.GetName(),
+                                    CQxString(("free bytes: " + std::to_string(bytes) + " = " + std::to_string(ms) +
+                                               " ms").c_str()));
+      }
+    }
+    QXDCoreStartInput(m_core);
+  } else if (m_mode & QXDCORE_OUTPUT) {
+    QXDCoreStartOutput(m_core);
+  }
+}
+
+void CQxAudioDevice::Stop() {
+  if (m_mode & (QXDCORE_INPUT | QXDCORE_FILEONLY)) QXDCoreStopInput(m_core);
+  else if (m_mode & QXDCORE_OUTPUT) QXDCoreStopOutput(m_core);
+}
+
+void CQxAudioDevice::Pause() { QXDCorePauseInput(m_core); }
+
+unsigned long CQxAudioDevice::SetLevelInterval(unsigned long interval) {
+  if (!QXDCoreSetLevelInterval(m_core, interval)) m_level_interval = interval;
+  return 1;
+}
+unsigned long CQxAudioDevice::GetLevelInterval() {
+  unsigned long interval = 0;
+  return QXDCoreGetLevelInterval(m_core, interval) ? interval : m_level_interval;
+}
+unsigned long CQxAudioDevice::SetPositionInterval(unsigned long interval) {
+  if (!QXDCoreSetPositionInterval(m_core, interval)) m_position_interval = interval;
+  return 1;
+}
+unsigned long CQxAudioDevice::GetPositionInterval() {
+  unsigned long interval = 0;
+  return QXDCoreGetPositionInterval(m_core, interval) ? interval : m_position_interval;
+}
+
+void CQxAudioDevice::Notify(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t value2,
+                            void* user) {
+  static_cast<CQxAudioDevice*>(user)->OnNotification(kind, value1, value2);
+}
+
+void CQxAudioDevice::ReportError(long code) {
+  m_last_error = code;
+  m_server->OnError(m_client.get(), m_id, code, 0);
+}
+
+bool CQxAudioDevice::OnPosition(unsigned long position, unsigned long force) {
+  if (m_position_interval == kQxNoNotices) return true;
+  if (m_position_interval != 0) {
+    m_position_acc += kQxCoreReportMs;
+    if (m_position_acc < m_position_interval && !force) return true;
+  }
+  m_position_acc = 0;
+  m_server->OnPosition(m_client.get(), m_id, position);
+  return true;
+}
+
+bool CQxAudioDevice::OnEOS(unsigned long) { return true; }
+bool CQxAudioDevice::OnStopped(unsigned long) { return true; }
+
+void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1, uintptr_t value2) {
+  const unsigned long value = static_cast<unsigned long>(value1);
+  const CQxTelvanAddress* client = m_client.get();
+  switch (kind) {
+    case QXDCORE_ERROR: ReportError(static_cast<long>(value)); return;
+    case QXDCORE_POSITION: OnPosition(value, static_cast<unsigned long>(value2)); return;
+    case QXDCORE_LEVEL:
+      if (m_level_interval == kQxNoNotices) return;
+      m_level_acc += kQxCoreReportMs;
+      if (m_level_acc < m_level_interval) return;
+      m_level_acc = 0;
+      m_server->OnLevel(client, m_id, value);
+      return;
+    case QXDCORE_DATA: OnData(*reinterpret_cast<const CQxAudioData*>(value1)); return;
+    case QXDCORE_EOS:
+      if (OnEOS(value)) m_server->OnEOS(client, m_id, value);
+      return;
+    case QXDCORE_BOS: m_server->OnBOS(client, m_id, value); return;
+    case QXDCORE_ABOVE_VOR:
+      if (m_voice == 0) {
+        m_voice = 1;
+        m_server->OnAboveVOR(client, m_id, value);
+      }
+      return;
+    case QXDCORE_BELOW_VOR:
+      if (m_voice == 1) {
+        m_voice = 0;
+        m_server->OnBelowVOR(client, m_id, value);
+      }
+      return;
+    case QXDCORE_OUTPUT_STARTED:
+    case QXDCORE_INPUT_STARTED:
+      m_level_acc = m_level_interval;
+      m_position_acc = m_length_acc = m_position_interval;
+      if (m_state != 1) m_state = 1;
+      m_server->OnStart(client, m_id, value);
+      return;
+    case QXDCORE_OUTPUT_STOPPED:
+    case QXDCORE_INPUT_STOPPED:
+      if (!OnStopped(value)) return;
+      if (m_state != 0) {
+        if (m_position_acc != 0 && m_position_acc < m_position_interval) {
+          m_position_acc = m_position_interval;
+          // The notice only: a time stamp after the stop would stand for the next recording's start.
+          CQxAudioDevice::OnPosition(value, 0);
+        }
+        m_state = 0;
+      }
+      m_server->OnStop(client, m_id, value);
+      return;
+    case QXDCORE_INPUT_PAUSED:
+      if (m_state != 2) {
+        if (m_position_acc < m_position_interval) m_position_acc = m_position_interval;
+        m_state = 2;
+      }
+      m_server->OnPause(client, m_id, value);
+      return;
+    case QXDCORE_VOLUME_CHANGED: m_server->OnVolumeChanged(client, m_id, value); return;
+    case QXDCORE_FASTFORWARD_STARTED:
+      if (m_state != 1) m_state = 1;
+      m_server->OnFastForward(client, m_id, value);
+      return;
+    case QXDCORE_FASTFORWARD_STOPPED: m_state = 0; m_server->OnFastForwardStop(client, m_id, value); return;
+    case QXDCORE_FASTREWIND_STARTED:
+      if (m_state != 1) m_state = 1;
+      m_server->OnFastRewind(client, m_id, value);
+      return;
+    case QXDCORE_FASTREWIND_STOPPED: m_state = 0; m_server->OnFastRewindStop(client, m_id, value); return;
+    case QXDCORE_LENGTH_CHANGED:
+      if (m_position_interval == kQxNoNotices) return;
+      if (m_position_interval != 0) {
+        m_length_acc += kQxCoreReportMs;
+        if (m_length_acc < m_position_interval && !value2) return;
+      }
+      m_length_acc = 0;
+      m_server->OnLengthChanged(client, m_id, value);
+      return;
+  }
+}
+
+// ---- extended device ----
+
+CQxAudioDeviceEx::CQxAudioDeviceEx(CQxAudioServerImpl* server, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind)
+    : CQxAudioDevice(server, mode), m_kind(kind) {}
+
+CQxAudioDeviceEx::~CQxAudioDeviceEx() {
+  // The core's thread calls the outputs until the core is gone.
+  CloseCore();
+  std::lock_guard<std::mutex> hold(m_outputs_lock);
+  m_outputs.clear();
+}
+
+void CQxAudioDeviceEx::AddExternalOutput(std::unique_ptr<CQxExternalData> output) {
+  size_t count;
+  {
+    std::lock_guard<std::mutex> hold(m_outputs_lock);
+    m_outputs.push_back(std::move(output));
+    count = m_outputs.size();
+  }
+  if (count == 1 && m_core) QXDCoreSetDataOut(m_core, 1);
+}
+
+unsigned long CQxAudioDeviceEx::SetInputDevice(const CQxAudioInputDevice& input) {
+  if (input.GetType() == AUDIOINPUT_RECEIVER)
+    throw TypeError("SetInputDevice", "CQxAudioDeviceEx", "device type = AUDIOINPUT_RECEIVER", kQxAudioReceiverInput);
+  if (input.GetType() > AUDIOINPUT_DRIVER)
+    throw TypeError("SetInputDevice", "CQxAudioDeviceEx",
+                    CQxString(("device type = " + std::to_string(input.GetType())).c_str()));
+  return CQxAudioDevice::SetInputDevice(input);
+}
+
+unsigned long CQxAudioDeviceEx::AddOutputDevice(const CQxAudioOutputDevice& output) {
+  const unsigned long type = output.GetType();
+  if (type == AUDIOOUTPUT_SENDER || type == AUDIOOUTPUT_SOCKET) {
+    AddExternalOutput(std::make_unique<CQxAudioSender>(output.GetName(), 1, type == AUDIOOUTPUT_SOCKET ? 1 : 0));
+    return 1;
+  }
+  if (type != AUDIOOUTPUT_FILE && type != AUDIOOUTPUT_DRIVER)
+    throw TypeError("AddOutputDevice", "CQxAudioDeviceEx", CQxString(("device type = " + std::to_string(type)).c_str()));
+  return CQxAudioDevice::AddOutputDevice(output);
+}
+
+void CQxAudioDeviceEx::GetOutputDevices(std::vector<CQxAudioOutputDevice>& outputs) {
+  CQxAudioDevice::GetOutputDevices(outputs);
+  std::lock_guard<std::mutex> hold(m_outputs_lock);
+  for (const auto& output : m_outputs)
+    outputs.emplace_back(output->GetName(), output->IsRemote() ? AUDIOOUTPUT_SOCKET : AUDIOOUTPUT_SENDER);
+}
+
+unsigned long CQxAudioDeviceEx::RemoveOutputDevice(const CQxAudioOutputDevice& output) {
+  const unsigned long type = output.GetType();
+  if (type != AUDIOOUTPUT_SENDER && type != AUDIOOUTPUT_SOCKET) return CQxAudioDevice::RemoveOutputDevice(output);
+  const CQxString name = CQxAudioSender::MakeChannelName(output.GetName());
+  bool empty = false;
+  {
+    std::lock_guard<std::mutex> hold(m_outputs_lock);
+    auto it = m_outputs.end();
+    for (size_t i = m_outputs.size(); i-- > 0;) {
+      if (m_outputs[i]->GetName() == name) {
+        it = m_outputs.begin() + static_cast<long>(i);
+        break;
+      }
+    }
+    if (it == m_outputs.end())
+      throw CQxSeriousException(kQxAudioMissingFile, "RemoveOutputDevice", "CQxAudioDeviceEx", output.GetName(), "");
+    m_outputs.erase(it);
+    empty = m_outputs.empty();
+  }
+  if (empty) QXDCoreSetDataOut(m_core, 0);
+  return 1;
+}
+
+unsigned long CQxAudioDeviceEx::RemoveAllOutputDevices() {
+  {
+    std::lock_guard<std::mutex> hold(m_outputs_lock);
+    m_outputs.clear();
+  }
+  return QXDCoreRemoveAllOutputFiles(m_core);
+}
+
+template <typename Put>
+bool CQxAudioDeviceEx::ToOutputs(Put put, const char* trace) {
+  unsigned long failed = 0;
+  bool any = false;
+  {
+    std::lock_guard<std::mutex> hold(m_outputs_lock);
+    for (const auto& output : m_outputs) {
+      any = true;
+      if (!put(*output)) {
+        failed = output->GetErrorCode();
+        break;
+      }
+    }
+  }
+  if (failed) {
+    ReportError(static_cast<long>(failed));
+    Stop();
+    return false;
+  }
+  if (any && trace) m_server->Debug(trace);
+  return true;
+}
+
+void CQxAudioDeviceEx::OnData(const CQxAudioData& data) {
+  if (ToOutputs([&](CQxExternalData& o) { return o.PutData(data); }, "TOEXT_DATA")) m_eos_pending = true;
+}
+
+bool CQxAudioDeviceEx::OnPosition(unsigned long position, unsigned long force) {
+  const std::string trace = "TOEXT_TIMESTAMP: " + std::to_string(position);
+  if (!ToOutputs([&](CQxExternalData& o) { return o.PutTimestamp(position); }, trace.c_str())) return false;
+  return CQxAudioDevice::OnPosition(position, force);
+}
+
+bool CQxAudioDeviceEx::OnEOS(unsigned long) {
+  m_eos_pending = false;
+  return ToOutputs([](CQxExternalData& o) { return o.PutEOS(0); }, "TOEXT_EOS");
+}
+
+bool CQxAudioDeviceEx::OnStopped(unsigned long position) {
+  // An utterance always ends with one end of stream, also when the core's end of speech came late
+  // or not at all.
+  if (m_eos_pending && !OnEOS(position)) return false;
+  return ToOutputs([](CQxExternalData& o) { return o.PutStop(0); }, "TOEXT_STOP");
+}

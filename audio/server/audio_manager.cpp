@@ -1,0 +1,332 @@
+#include "audio/server/audio_manager.h"
+
+#include "audio/server/audio_registry.h"
+#include "audio/server/sound_file_folder.h"
+
+namespace {
+
+CQxSeriousException ManagerError(unsigned long code, const char* operation, const char* info = "") {
+  return CQxSeriousException(code, operation, "CQxAudioManager", "", info);
+}
+
+unsigned long ReadU32(CQxMessage& message) {
+  unsigned long value = 0;
+  message >> value;
+  return value;
+}
+
+}  // namespace
+
+CQxAudioManager::CQxAudioManager() {
+  QXDCoreInit();
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  m_devices.push_back(std::make_unique<CQxAudioDeviceEx>());
+}
+
+CQxAudioManager::~CQxAudioManager() {
+  CloseAll();
+  QXDCoreUnInit();
+}
+
+size_t CQxAudioManager::GetDeviceCount() const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  return m_devices.empty() ? 0 : m_devices.size() - 1;
+}
+
+CQxAudioDeviceEx* CQxAudioManager::FindDevice(unsigned long id) const {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (size_t i = 1; i < m_devices.size(); ++i)
+    if (m_devices[i]->GetId() == id) return m_devices[i].get();
+  return nullptr;
+}
+
+CQxMessage CQxAudioManager::Reply(const CQxMessage& request, unsigned long id) {
+  CQxMessage reply(4000);
+  reply.SetFunctionID(request.GetFunctionID());
+  reply << id;
+  return reply;
+}
+
+CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const char* operation, bool busy_check) {
+  const unsigned long id = ReadU32(m);
+  CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
+  // Only the client that opened a device commands it; to any other its id is unknown.
+  if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
+  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != 0)
+    throw ManagerError(kQxAudioBusy, operation);
+  return device;
+}
+
+void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
+  auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
+  device->SetClientAddress(a);
+  CQxAudioDeviceEx* opened = device.get();
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_devices.push_back(std::move(device));
+  }
+  CQxAudioRegistry& settings = TheAudioRegistry();
+  if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
+  CQxMessage reply(4000);
+  reply.SetFunctionID(1);
+  reply << opened->GetId();
+  s->OnDone(a, reply);
+  void* core = opened->GetCore();
+  if (kind == QXAUDIO_KIND_PLAYER) {
+    opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
+    opened->SetPositionInterval(static_cast<unsigned long>(settings.GetPlayPositionInterval()));
+  } else {
+    opened->SetLevelInterval(static_cast<unsigned long>(settings.GetRecordLevelInterval()));
+    opened->SetPositionInterval(static_cast<unsigned long>(settings.GetRecordLengthInterval()));
+    if (CQxAudioServerImpl::AmIReallyUsingMCI())
+      QXDCoreSetEOSTimeout(core, static_cast<unsigned long>(settings.GetEOSTimeout()));
+    QXDCoreSetVORLevel(core, static_cast<unsigned long>(settings.GetVORLevel()));
+  }
+}
+
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage&, CQxAudioServerImpl* s) { Open(a, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage&, CQxAudioServerImpl* s) {
+  Open(a, s, QXAUDIO_KIND_RECORDER);
+}
+
+void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
+  std::unique_ptr<CQxAudioDeviceEx> owned;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (size_t i = 1; i < m_devices.size(); ++i) {
+      if (m_devices[i].get() == device) {
+        owned = std::move(m_devices[i]);
+        m_devices.erase(m_devices.begin() + static_cast<long>(i));
+        break;
+      }
+    }
+  }
+  owned.reset();
+}
+
+void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoClose");
+  const unsigned long id = device->GetId();
+  Remove(device);
+  s->OnDone(a, Reply(m, id));
+}
+
+void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { Find(a, m, "DoStart")->Start(); }
+
+void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoStop");
+  if (device->GetState() != 0) return device->Stop();
+  unsigned long position = 0;
+  QXDCoreGetPosition(device->GetCore(), position);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << position;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoPause");
+  if (device->GetState() != 2) return device->Pause();
+  unsigned long position = 0;
+  QXDCoreGetPosition(device->GetCore(), position);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << position;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+  QXDCoreFastForward(Find(a, m, "DoFastForward")->GetCore());
+}
+void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+  QXDCoreFastRewind(Find(a, m, "DoFastRewind")->GetCore());
+}
+
+void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoSetInputDevice", true);
+  CQxAudioInputDevice input;
+  m >> input;
+  device->SetInputDevice(input);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << input;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoGetInputDevice");
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << device->GetInputDevice();
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice", true);
+  CQxAudioOutputDevice output;
+  m >> output;
+  device->AddOutputDevice(output);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << output;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoRemoveOutputDevice", true);
+  CQxAudioOutputDevice output;
+  m >> output;
+  device->RemoveOutputDevice(output);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << output;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoRemoveAllOutputDevices", true);
+  device->RemoveAllOutputDevices();
+  s->OnDone(a, Reply(m, device->GetId()));
+}
+
+void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoGetOutputDevices");
+  std::vector<CQxAudioOutputDevice> outputs;
+  device->GetOutputDevices(outputs);
+  if (outputs.empty()) outputs.emplace_back();
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << static_cast<unsigned long>(outputs.size());
+  for (const CQxAudioOutputDevice& output : outputs) reply << output;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoSetSoundfileSections", true);
+  CQxSoundfileSectionList sections;
+  m >> sections;
+  QXDCoreSetSoundfileSections(device->GetCore(), sections);
+  s->OnDone(a, Reply(m, device->GetId()));
+}
+
+void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoAddSoundfileSections");
+  CQxSoundfileSectionList sections;
+  m >> sections;
+  QXDCoreAddSoundfileSections(device->GetCore(), sections);
+  s->OnDone(a, Reply(m, device->GetId()));
+}
+
+void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoGetDataFormat");
+  QXAUDIO_DATAFORMAT format = QXAUDIO_DATAFORMAT_DEFAULT;
+  QXDCoreGetDataFormat(device->GetCore(), format);
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << static_cast<long>(format);
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  CQxAudioDeviceEx* device = Find(a, m, "DoDeleteFromFile", true);
+  unsigned long from = 0, to = 0;
+  m >> from >> to;
+  QXDCoreDeleteFromFile(device->GetCore(), from, to, CQxFileName());
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << from << to;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  Find(a, m, "DoIsFileFormatSupported");
+  CQxFileName file;
+  m >> file;
+  const CQxString name =
+      QxConfineSoundFile(file.GetOSString(), TheAudioRegistry().GetSoundFileFolder(), "DoIsFileFormatSupported");
+  CQxMessage reply(4000);
+  reply.SetFunctionID(m.GetFunctionID());
+  reply << QXDCoreIsFileFormatSupported(CQxFileName(name));
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  const unsigned long id = ReadU32(m);
+  CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
+  if (device && !device->IsOpenedBy(a)) device = nullptr;
+  CQxMessage reply = Reply(m, device ? id : 0);
+  if (device) reply << device->GetLastError();
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
+  CQxAudioDeviceEx* device = Find(a, m, n == 9 ? "Truncate" : "SetSimpleParameter", n == 9);
+  unsigned long value = 0;
+  m >> value;
+  void* core = device->GetCore();
+  switch (n) {
+    case 0: device->SetLevelInterval(value); break;
+    case 1:
+    case 2: device->SetPositionInterval(value); break;
+    case 4: QXDCoreSetPosition(core, value); break;
+    case 5: QXDCoreSetEOSTimeout(core, value); break;
+    case 6: QXDCoreSetVORTimeout(core, value); break;
+    case 7: QXDCoreSetVolume(core, value); break;
+    case 8: QXDCoreSetVORLevel(core, value); break;
+    case 9: QXDCoreTruncate(core, value); break;
+    case 11: QXDCoreSetPlaybackSpeed(core, value); break;
+    case 12: QXDCoreSetWriteMode(core, static_cast<QXAUDIO_WRITEMODE>(value)); break;
+    case 13: QXDCoreSetWindFactor(core, value); break;
+    case 14: QXDCoreSetMonkeyChatter(core, static_cast<QXAUDIO_MONKEYCHATTER>(value)); break;
+    case 15: QXDCoreSetPlaybackTone(core, value); break;
+  }
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << value;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
+  CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
+  unsigned long value = 0;
+  void* core = device->GetCore();
+  switch (n) {
+    case 0: value = device->GetLevelInterval(); break;
+    case 1:
+    case 2: value = device->GetPositionInterval(); break;
+    case 3: QXDCoreGetIOFileLength(core, value); break;
+    case 4: QXDCoreGetPosition(core, value); break;
+    case 5: QXDCoreGetEOSTimeout(core, value); break;
+    case 6: QXDCoreGetVORTimeout(core, value); break;
+    case 7: QXDCoreGetVolume(core, value); break;
+    case 8: QXDCoreGetVORLevel(core, value); break;
+    case 10: value = device->GetState(); break;
+    case 11: QXDCoreGetPlaybackSpeed(core, value); break;
+    case 12: {
+      QXAUDIO_WRITEMODE mode{};
+      QXDCoreGetWriteMode(core, mode);
+      value = static_cast<unsigned long>(mode);
+      break;
+    }
+    case 13: QXDCoreGetWindFactor(core, value); break;
+    case 14: {
+      QXAUDIO_MONKEYCHATTER chatter = QXAUDIO_MONKEYCHATTER_OFF;
+      QXDCoreGetMonkeyChatter(core, chatter);
+      value = static_cast<unsigned long>(chatter);
+      break;
+    }
+    case 15: QXDCoreGetPlaybackTone(core, value); break;
+  }
+  CQxMessage reply = Reply(m, device->GetId());
+  reply << value;
+  s->OnDone(a, reply);
+}
+
+void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (size_t i = m_devices.size(); i-- > 1;) {
+    if (m_devices[i]->GetKind() != kind) continue;
+    try {
+      Remove(m_devices[i].get());
+    } catch (...) {
+      // One device that fails to close does not keep the others open.
+    }
+  }
+}
+
+void CQxAudioManager::CloseAll() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  CloseAllPlayers();
+  CloseAllRecorders();
+  m_devices.clear();
+}

@@ -1,0 +1,68 @@
+// CQxAudioManager: carries out every command of the player and the recorder. It owns the open devices
+// of all clients of both servers (element 0 is a placeholder with id 0), finds the device a command
+// names, lets only the client that opened a device command it, calls the device and sends the reply
+// (device id first) through the server's OnDone. It starts and ends the use of the audio core.
+#ifndef AUDIO_SERVER_AUDIO_MANAGER_H
+#define AUDIO_SERVER_AUDIO_MANAGER_H
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "audio/server/audio_device.h"
+#include "audio/server/audio_server_impl.h"
+
+// Error codes of the manager.
+inline constexpr unsigned long kQxAudioInvalidId = 13;
+inline constexpr unsigned long kQxAudioBusy = 73;
+
+class CQxAudioManager : public CQxObject {
+ public:
+  using Address = const CQxTelvanAddress&;
+  CQxAudioManager();
+  ~CQxAudioManager() override;
+  CQxString GetObjectType() const override { return "CQxAudioManager"; }
+
+  void OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoClose(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoStart(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoGetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoFastForward(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s);
+  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
+  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
+
+  void CloseAll();
+  void CloseAllPlayers() { CloseKind(QXAUDIO_KIND_PLAYER); }
+  void CloseAllRecorders() { CloseKind(QXAUDIO_KIND_RECORDER); }
+  // Open devices (the placeholder not counted).
+  size_t GetDeviceCount() const;
+  // The device with id, or null.
+  CQxAudioDeviceEx* FindDevice(unsigned long id) const;
+
+ private:
+  CQxAudioDeviceEx* Find(Address sender, CQxMessage& m, const char* operation, bool busy_check = false);
+  void Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
+  void Remove(CQxAudioDeviceEx* device);
+  void CloseKind(QXAUDIO_DEVICEKIND kind);
+  static CQxMessage Reply(const CQxMessage& request, unsigned long id);
+
+  mutable std::recursive_mutex m_lock;
+  std::vector<std::unique_ptr<CQxAudioDeviceEx>> m_devices;
+};
+
+#endif  // AUDIO_SERVER_AUDIO_MANAGER_H

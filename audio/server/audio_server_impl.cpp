@@ -1,0 +1,207 @@
+#include "audio/server/audio_server_impl.h"
+
+#include "audio/core/dcore_api.h"
+#include "audio/server/audio_manager.h"
+
+unsigned long CQxAudioServerImpl::s_broker_down = 0;
+CQxAudioManager* CQxAudioServerImpl::s_manager = nullptr;
+unsigned long CQxAudioServerImpl::s_instances = 0;
+
+namespace {
+
+CQxServerHiddenWindow* g_player_window = nullptr;
+CQxServerHiddenWindow* g_recorder_window = nullptr;
+
+LRESULT CALLBACK HiddenWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message != kQxAudioBrokerMessage) return DefWindowProcA(window, message, w, l);
+  // Either window serves both servers.
+  for (CQxServerHiddenWindow* hidden : {g_player_window, g_recorder_window}) {
+    if (!hidden || !hidden->GetServer()) continue;
+    try {
+      hidden->GetServer()->OnBrokerMessage();
+    } catch (CQxException& e) {
+      e.Handle();
+    }
+  }
+  return 0;
+}
+
+CQxServerHiddenWindow* HiddenWindow(CQxServerHiddenWindow*& window, const char* name, CQxAudioServerImpl* server) {
+  // Made on first use, and again after a server destroyed it.
+  if (window && !window->GetHandle()) {
+    delete window;
+    window = nullptr;
+  }
+  if (!window) window = new CQxServerHiddenWindow(name);
+  window->SetServer(server);
+  return window;
+}
+
+}  // namespace
+
+CQxServerHiddenWindow::CQxServerHiddenWindow(const char* name) {
+  WNDCLASSA window_class{};
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = &HiddenWindowProc;
+  window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  window_class.lpszClassName = name;
+  RegisterClassA(&window_class);
+  m_window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                             CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+}
+
+void CQxServerHiddenWindow::Destroy() {
+  if (m_window) DestroyWindow(m_window);
+  m_window = nullptr;
+  m_server = nullptr;
+}
+
+CQxServerHiddenWindow* GetPlayerHiddenWindow(CQxAudioServerImpl* server) {
+  return HiddenWindow(g_player_window, "PLAYER Server Hidden Window", server);
+}
+CQxServerHiddenWindow* GetRecorderHiddenWindow(CQxAudioServerImpl* server) {
+  return HiddenWindow(g_recorder_window, "RECORDER Server Hidden Window", server);
+}
+
+CQxAudioServerImpl::CQxAudioServerImpl(const CQxString& name, unsigned long window) : CQxServerImpl(name, window) {
+  if (!s_manager) s_manager = new CQxAudioManager;
+  if (window) RegisterServer();
+  ++s_instances;
+}
+
+CQxAudioServerImpl::~CQxAudioServerImpl() {
+  try {
+    UnregisterServer();
+  } catch (CQxException& e) {
+    e.Handle();
+  } catch (...) {
+  }
+  if (--s_instances == 0 && s_manager) {
+    delete s_manager;
+    s_manager = nullptr;
+  }
+}
+
+unsigned long CQxAudioServerImpl::AmIReallyUsingMCI() { return QXDCoreUseMCI(nullptr); }
+
+extern "C" __declspec(dllexport) unsigned long AudioCheckInstallation() { return QXDCoreCheckInstallation(); }
+
+void CQxAudioServerImpl::OnShutdownServer() {
+  Debug("OnShutdownServer()");
+  m_shut_down = 1;
+  OnShutdown(CQxTelvanAddress());
+}
+
+void CQxAudioServerImpl::OnFocusChangeRequired(CQxMessage&) {
+  Debug("OnFocusChangeRequired()");
+  AllowFocusChange();
+}
+
+void CQxAudioServerImpl::OnSystemBrokerShutDown() {
+  Debug("OnSystemBrokerShutDown()");
+  s_broker_down = 1;
+  OnShutdown(CQxTelvanAddress());
+}
+
+unsigned long CQxAudioServerImpl::RegisterServer() {
+  m_registered = CQxServerImpl::RegisterServer();
+  if (!m_registered)
+    throw CQxSeriousException(kQxAudioRegisterFailed, "RegisterServer", "CQxAudioServerImpl", GetServerID(), "");
+  return m_registered;
+}
+
+unsigned long CQxAudioServerImpl::UnregisterServer() {
+  if (m_registered && !s_broker_down) {
+    m_registered = CQxServerImpl::UnregisterServer() ? 0 : 1;
+    if (m_registered)
+      throw CQxSeriousException(kQxAudioUnregisterFailed, "UnregisterServer", "CQxAudioServerImpl", GetServerID(), "");
+  }
+  return m_registered ? 0 : 1;
+}
+
+unsigned long CQxAudioServerImpl::Send(const CQxTelvanAddress* address, const CQxMessage& message) {
+  if (s_broker_down) return 1;
+  if (!address) return SendToFocus(message);
+  return Send(*address, message);
+}
+
+unsigned long CQxAudioServerImpl::Send(const CQxTelvanAddress& address, const CQxMessage& message) {
+  if (!s_broker_down) CQxServerImpl::Send(address, message);
+  return 1;
+}
+
+unsigned long CQxAudioServerImpl::SendToFocus(const CQxMessage& message) {
+  if (!s_broker_down) CQxServerImpl::SendToFocus(message);
+  OnResponse(CQxTelvanAddress(), message);
+  return 1;
+}
+
+void CQxAudioServerImpl::OnBrokerMessage() {
+  if (s_broker_down && m_shut_down) return;
+  GetNextBrokerMessage();
+}
+
+void CQxAudioServerImpl::Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table,
+                                  size_t count, unsigned long shutdown_id) {
+  const unsigned long function_id = message.GetFunctionID();
+  unsigned long id = 0;
+  if (message.Length() >= 4 && function_id != 1 && function_id != shutdown_id) {
+    message >> id;
+    message.Reset();
+  }
+  OnOnReceived(sender, message);
+  try {
+    if (function_id == shutdown_id) {
+      // Only the broker shuts a server down; the program does it through its own calls.
+      if (sender.GetApplicationID() != kQxSocketEventSender) return OnCommandNotSupported(sender, message);
+      return OnShutdown(sender);
+    }
+    const QxAudioCommand* command = nullptr;
+    for (size_t i = 0; i < count; ++i)
+      if (table[i].function_id == function_id) command = &table[i];
+    if (!command) return OnCommandNotSupported(sender, message);
+    if (command->operation) (s_manager->*(command->operation))(sender, message, this);
+    else if (command->set) s_manager->SetSimpleParameter(sender, message, this, command->parameter);
+    else s_manager->GetSimpleParameter(sender, message, this, command->parameter);
+  } catch (CQxException& e) {
+    if (m_handle_exceptions) e.Handle();
+    OnError(&sender, id, static_cast<long>(e.GetErrorCode()), function_id);
+  } catch (...) {
+    OnError(&sender, id, kQxAudioUnknownFailure, function_id);
+  }
+}
+
+void CQxAudioServerImpl::SendError(const CQxTelvanAddress* address, unsigned long id, long code,
+                                   unsigned long function_id, const QxAudioErrorIds& ids) {
+  CQxMessage reply(4000);
+  reply.SetFunctionID(code == static_cast<long>(kQxAudioNotSupported) || function_id == 0 ? ids.notice
+                                                                                          : function_id + ids.offset);
+  reply << id << code << function_id;
+  // Code 12 is an error like any other: it keeps the error reply's id.
+  Send(address, reply);
+  m_last_error = code;
+}
+
+void CQxAudioServerImpl::ShutDownServer(const CQxTelvanAddress& requester, unsigned long notice) {
+  CQxMessage message(4000);
+  message.SetFunctionID(notice);
+  message << requester;
+  OnResponse(requester, message);
+  if (!s_broker_down) SendToAllObjects(message);
+  try {
+    UnregisterServer();
+  } catch (CQxException& e) {
+    e.Handle();
+  } catch (...) {
+  }
+  OnShutdown();
+}
+
+void CQxAudioServerImpl::Notice(const CQxTelvanAddress* client, unsigned long function_id, unsigned long id,
+                                unsigned long value) {
+  CQxMessage notice(4000);
+  notice.SetFunctionID(function_id);
+  notice << id << value;
+  Send(client, notice);
+}

@@ -1,0 +1,150 @@
+// CQxAudioServerImpl: the common base of the player ("SRV_PLAYER") and the recorder ("SRV_RECORDER").
+// It binds them to the broker through the server base (registration, broker events, focus, sending),
+// shares the one audio manager among all audio server objects of the process, dispatches requests
+// through a server's command table and sends error replies, and offers the event operations through
+// which the devices report to the server that opened them. Each server has a hidden window that takes
+// the broker's message 15888; either window serves both servers.
+#ifndef AUDIO_SERVER_AUDIO_SERVER_IMPL_H
+#define AUDIO_SERVER_AUDIO_SERVER_IMPL_H
+
+#include <windows.h>
+
+#include "platform/telvanport.h"
+
+class CQxAudioManager;
+class CQxAudioServerImpl;
+
+// Error codes of the servers.
+inline constexpr unsigned long kQxAudioRegisterFailed = 76;
+inline constexpr unsigned long kQxAudioUnregisterFailed = 77;
+inline constexpr unsigned long kQxAudioNotSupported = 18;
+inline constexpr unsigned long kQxAudioUnknownFailure = 1;
+inline constexpr unsigned long kQxAudioCodeKeepsId = 12;
+inline constexpr unsigned long kQxAudioBrokerMessage = 0x3E10;
+
+// One command of a server's protocol: the manager operation that runs it, or a simple parameter.
+struct QxAudioCommand {
+  using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioServerImpl*);
+  unsigned long function_id;
+  Operation operation;  // null: the simple parameter below
+  int parameter;        // -1: none
+  bool set;
+};
+
+// How a server names its error replies: request id + offset, or notice for unsupported commands and
+// errors a device reports later.
+struct QxAudioErrorIds {
+  unsigned long offset;
+  unsigned long notice;
+};
+
+class CQxServerHiddenWindow : public CQxObject {
+ public:
+  explicit CQxServerHiddenWindow(const char* name);
+  ~CQxServerHiddenWindow() override { Destroy(); }
+  CQxString GetObjectType() const override { return "CQxServerHiddenWindow"; }
+  HWND GetHandle() const { return m_window; }
+  void SetServer(CQxAudioServerImpl* server) { m_server = server; }
+  CQxAudioServerImpl* GetServer() const { return m_server; }
+  void Destroy();
+
+ private:
+  HWND m_window = nullptr;
+  CQxAudioServerImpl* m_server = nullptr;
+};
+
+CQxServerHiddenWindow* GetPlayerHiddenWindow(CQxAudioServerImpl* server);
+CQxServerHiddenWindow* GetRecorderHiddenWindow(CQxAudioServerImpl* server);
+
+class CQxAudioServerImpl : public CQxServerImpl {
+ public:
+  // window nonzero registers at once.
+  CQxAudioServerImpl(const CQxString& name, unsigned long window);
+  ~CQxAudioServerImpl() override;
+  CQxString GetObjectType() const override { return "CQxAudioServerImpl"; }
+
+  void OnShutdownServer() override;
+  void OnServerStarted() override { Debug("OnServerStarted()"); }
+  void OnFocusChangeRequired(CQxMessage&) override;
+  void OnSystemBrokerShutDown() override;
+  void OnInvalidApplication() override { Debug("OnInvalidApplication()"); }
+  void OnBrokerError(CQxMessage&) override { Debug("OnBrokerError()"); }
+
+  unsigned long RegisterServer();
+  unsigned long UnregisterServer();
+  bool IsAudioRegistered() const { return m_registered != 0; }
+
+  // Each answers 1; while the broker is down nothing is sent. A null address goes to the focus.
+  unsigned long Send(const CQxTelvanAddress* address, const CQxMessage& message);
+  virtual unsigned long Send(const CQxTelvanAddress& address, const CQxMessage& message);
+  unsigned long SendToFocus(const CQxMessage& message);
+  virtual void OnShutdown() {}
+  virtual void OnShutdown(const CQxTelvanAddress& requester) { UnregisterServer(); }
+  virtual void OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) {}
+  void OnError(const CQxTelvanAddress& address, unsigned long id, long code, unsigned long function_id) {
+    OnError(&address, id, code, function_id);
+  }
+  virtual void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id) {}
+  // The way every command reply leaves.
+  void OnDone(const CQxTelvanAddress& address, const CQxMessage& reply) { Send(address, reply); }
+  void OnBrokerMessage();
+
+  // Device events: (client address or null, device id, value).
+  virtual void OnLevel(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnPosition(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnLengthChanged(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnEOS(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnBOS(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnAboveVOR(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnBelowVOR(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnStart(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnPause(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnVolumeChanged(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnFastForward(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnFastRewind(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnFastForwardStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+  virtual void OnFastRewindStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
+
+  void Debug(const char* text) { OnDebugOutput(text); }
+  // Trace hooks of the program.
+  virtual void OnOnReceived(const CQxTelvanAddress&, const CQxMessage&) {}
+  virtual void OnResponse(const CQxMessage&) {}
+  virtual void OnResponse(const CQxTelvanAddress&, const CQxMessage&) {}
+  virtual void OnDebugOutput(const char*) {}
+  virtual void OnSpecialDebugOutput(const char*) {}
+
+  long GetLastErrorCode() const { return m_last_error; }
+  static CQxAudioManager* GetAudioManager() { return s_manager; }
+  static bool IsBrokerDown() { return s_broker_down != 0; }
+  // Nonzero when the core works through the MCI machine.
+  static unsigned long AmIReallyUsingMCI();
+
+ protected:
+  // Runs one request through table (OnReceived of the player and the recorder).
+  void Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table, size_t count,
+                unsigned long shutdown_id);
+  // Sends the error reply: (id, code, function id) under function id + offset, or the notice id.
+  void SendError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id,
+                 const QxAudioErrorIds& ids);
+  // Closes the devices of this server, tells every application (notice with the requester's address)
+  // and unregisters.
+  void ShutDownServer(const CQxTelvanAddress& requester, unsigned long notice);
+  // Sends the notice (device id, value) to the client, or to the focus when there is none.
+  void Notice(const CQxTelvanAddress* client, unsigned long function_id, unsigned long id, unsigned long value);
+
+  unsigned long m_handle_exceptions = 0;
+  unsigned long m_registered = 0;
+  unsigned long m_shut_down = 0;
+  long m_last_error = 0;
+
+ private:
+  static unsigned long s_broker_down;
+  static CQxAudioManager* s_manager;
+  static unsigned long s_instances;
+};
+
+// Exported by the program: the audio core's installation check, its exceptions passed on.
+extern "C" unsigned long AudioCheckInstallation();
+
+#endif  // AUDIO_SERVER_AUDIO_SERVER_IMPL_H

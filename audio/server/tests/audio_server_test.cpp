@@ -1,0 +1,373 @@
+// The recorder and player in one process without a broker: their replies and notices are caught at
+// the trace hook every message passes. Dispatch tables and error-reply ids, the opener rule, notice
+// pacing, the input and output types by IO mode, the disk-space check, the end of stream at stop,
+// the sound-file folder and a refused shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "audio/server/audio_manager.h"
+#include "audio/server/play_server.h"
+#include "audio/server/record_server.h"
+#include "testing/registry_root.h"
+#include "testing/scratch_folder.h"
+
+namespace {
+
+
+class Recorder : public CQxRecordServerImpl {
+ public:
+  Recorder() : CQxRecordServerImpl("SRV_RECORDER", 0) {}
+  void OnResponse(const CQxTelvanAddress&, const CQxMessage& message) override {
+    sent.push_back(message);
+    sent.back().Reset();
+  }
+  std::vector<CQxMessage> sent;
+};
+
+class Player : public CQxPlayServerImpl {
+ public:
+  Player() : CQxPlayServerImpl("SRV_PLAYER", 0) {}
+  void OnResponse(const CQxTelvanAddress&, const CQxMessage& message) override {
+    sent.push_back(message);
+    sent.back().Reset();
+  }
+  std::vector<CQxMessage> sent;
+};
+
+// An output that keeps what the device puts, in order.
+class Recording : public CQxExternalData {
+ public:
+  explicit Recording(std::vector<unsigned long>* log) : CQxExternalData("log", nullptr, nullptr), m_log(log) {}
+  unsigned long PutData(const CQxAudioData&) override { return Log(QXAUDIO_STREAM_DATA); }
+  unsigned long PutEOS(unsigned long) override { return Log(QXAUDIO_STREAM_EOS); }
+  unsigned long PutTimestamp(unsigned long) override { return Log(QXAUDIO_STREAM_TIMESTAMP); }
+  unsigned long PutStop(unsigned long) override { return Log(QXAUDIO_STREAM_STOP); }
+  unsigned long fail_with = 0;
+
+ private:
+  unsigned long Log(unsigned long kind) {
+    m_log->push_back(kind);
+    if (!fail_with) return 1;
+    m_error = fail_with;
+    return 0;
+  }
+  std::vector<unsigned long>* m_log;
+};
+
+class AudioServerTest : public QxRegistryRootTest {
+ protected:
+  void SetUp() override {
+    QxRegistryRootTest::SetUp();
+    m_scratch.emplace("audioserver");
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
+    ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
+    server.SetValue("SoundFileFolder", m_scratch->Folder());
+    m_client.SetApplicationID("CLIENT");
+    m_recorder = std::make_unique<Recorder>();
+    m_player = std::make_unique<Player>();
+  }
+  void TearDown() override {
+    m_player.reset();
+    m_recorder.reset();
+    m_scratch.reset();
+    QxRegistryRootTest::TearDown();
+  }
+
+  template <typename Server>
+  CQxMessage Request(Server& server, unsigned long function_id, std::initializer_list<unsigned long> values,
+                     const CQxTelvanAddress* from = nullptr) {
+    CQxMessage request;
+    request.SetFunctionID(function_id);
+    for (unsigned long v : values) request << v;
+    CQxTelvanAddress sender = from ? *from : m_client;
+    server.sent.clear();
+    server.OnReceived(sender, request);
+    return server.sent.empty() ? CQxMessage() : server.sent.back();
+  }
+  unsigned long OpenRecorder() {
+    CQxMessage reply = Request(*m_recorder, 1, {});
+    unsigned long id = 0;
+    reply >> id;
+    return id;
+  }
+  CQxAudioDeviceEx* Device(unsigned long id) { return CQxAudioServerImpl::GetAudioManager()->FindDevice(id); }
+  static void ExpectError(CQxMessage reply, unsigned long function_id, unsigned long id, long code) {
+    EXPECT_EQ(reply.GetFunctionID(), function_id);
+    unsigned long got_id = 0, request = 0;
+    long got_code = 0;
+    reply >> got_id >> got_code >> request;
+    EXPECT_EQ(got_id, id);
+    EXPECT_EQ(got_code, code);
+  }
+
+  std::optional<QxScratchFolder> m_scratch;
+  CQxTelvanAddress m_client;
+  std::unique_ptr<Recorder> m_recorder;
+  std::unique_ptr<Player> m_player;
+};
+
+TEST_F(AudioServerTest, ErrorRepliesByCommand) {
+  const unsigned long id = OpenRecorder();
+  ASSERT_NE(id, 0u);
+  struct Case {
+    bool player;
+    unsigned long function_id;
+    std::initializer_list<unsigned long> body;
+    unsigned long reply_id, device_id;
+    long code;
+  } cases[] = {
+      {false, 0, {}, 73, 0, 18},      {false, 28, {}, 73, 0, 18},   {false, 35, {}, 73, 0, 18},
+      {false, 13, {999}, 46, 999, 13}, {false, 5, {999}, 38, 999, 13}, {true, 30, {}, 65, 0, 18},
+      {true, 33, {}, 65, 0, 18},      {true, 3, {999}, 34, 999, 13}, {true, 31, {999}, 62, 999, 13},
+      // Without the MCI machine the write mode is the core's refusal, code 10.
+      {false, 30, {id, 1}, 63, id, 10},
+  };
+  for (const Case& c : cases) {
+    CQxMessage reply = c.player ? Request(*m_player, c.function_id, c.body) : Request(*m_recorder, c.function_id, c.body);
+    SCOPED_TRACE(c.function_id);
+    ExpectError(reply, c.reply_id, c.device_id, c.code);
+  }
+}
+
+TEST_F(AudioServerTest, ParametersAnswerWithTheDeviceIdAndOnlyTheOpenerCommands) {
+  const unsigned long id = OpenRecorder();
+  CQxMessage reply = Request(*m_recorder, 24, {id, 300});
+  unsigned long got_id = 0, value = 0;
+  reply >> got_id >> value;
+  EXPECT_EQ(reply.GetFunctionID(), 24u);
+  EXPECT_EQ(got_id, id);
+  EXPECT_EQ(value, 300u);
+  reply = Request(*m_recorder, 6, {id});
+  reply >> got_id >> value;
+  EXPECT_EQ(value, 0u);  // stopped
+  // A player command that names the recorder's device acts on it.
+  reply = Request(*m_player, 5, {id});
+  EXPECT_EQ(reply.GetFunctionID(), 5u);
+
+  CQxTelvanAddress other;
+  other.SetApplicationID("OTHER");
+  ExpectError(Request(*m_recorder, 2, {id}, &other), 35, id, 13);
+  reply = Request(*m_recorder, 21, {id}, &other);
+  EXPECT_EQ(reply.GetFunctionID(), 21u);
+  reply >> got_id;
+  EXPECT_EQ(got_id, 0u);
+  EXPECT_EQ(reply.Remaining(), 0u);
+  EXPECT_NE(Device(id), nullptr);
+  reply = Request(*m_recorder, 2, {id});
+  EXPECT_EQ(reply.GetFunctionID(), 2u);
+  EXPECT_EQ(Device(id), nullptr);
+}
+
+TEST_F(AudioServerTest, FreedIdsAreReusedAndOutputsListedWhenEmpty) {
+  const unsigned long a = OpenRecorder(), b = OpenRecorder(), c = OpenRecorder();
+  Request(*m_recorder, 2, {b});
+  EXPECT_EQ(OpenRecorder(), b);
+  CQxMessage reply = Request(*m_recorder, 19, {a});
+  unsigned long id = 0, count = 0;
+  CQxAudioOutputDevice output(CQxString("x"), 9);
+  reply >> id >> count >> output;
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(output, CQxAudioOutputDevice());
+  (void)c;
+}
+
+TEST_F(AudioServerTest, ShutdownOnlyFromTheBroker) {
+  const unsigned long id = OpenRecorder();
+  ExpectError(Request(*m_recorder, 34, {}), 73, 0, 18);
+  EXPECT_NE(Device(id), nullptr);
+  CQxTelvanAddress broker;
+  broker.SetApplicationID(kQxSocketEventSender);
+  CQxMessage notice = Request(*m_recorder, 34, {}, &broker);
+  EXPECT_EQ(notice.GetFunctionID(), QXFROMRECORDER_SHUTDOWN);
+  EXPECT_EQ(Device(id), nullptr);
+}
+
+TEST_F(AudioServerTest, InputAndOutputTypesByIOMode) {
+  std::ofstream(m_scratch->Path("in.wav").str(), std::ios::binary).close();
+  struct Case {
+    const char* name;
+    bool input;  // else output
+    unsigned long type;
+    const char* file;
+    QXDCORE_IOMODE mode_before;
+    long code;  // 0: taken
+  } cases[] = {
+      {"receiver input", true, AUDIOINPUT_RECEIVER, "", QXDCORE_NOMODE, 10},
+      {"input type 5", true, 5, "", QXDCORE_NOMODE, 13},
+      {"driver output on input", false, AUDIOOUTPUT_DRIVER, "", QXDCORE_INPUT, 13},
+      {"driver input on output", true, AUDIOINPUT_DRIVER, "", QXDCORE_OUTPUT, 13},
+      {"file output on output", false, AUDIOOUTPUT_FILE, "out.wav", QXDCORE_OUTPUT, 13},
+      {"output type 0", false, AUDIOOUTPUT_NONE, "", QXDCORE_NOMODE, 13},
+      {"missing input file", true, AUDIOINPUT_FILE, "none.wav", QXDCORE_NOMODE, 48},
+      {"file outside the folder", false, AUDIOOUTPUT_FILE, "..\\escape.wav", QXDCORE_NOMODE, 48},
+      {"driver input", true, AUDIOINPUT_DRIVER, "", QXDCORE_NOMODE, 0},
+      {"file output", false, AUDIOOUTPUT_FILE, "out.wav", QXDCORE_NOMODE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned long id = OpenRecorder();
+    CQxAudioDeviceEx* device = Device(id);
+    if (c.mode_before == QXDCORE_INPUT) device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+    if (c.mode_before == QXDCORE_OUTPUT) device->AddOutputDevice(CQxAudioOutputDevice("", AUDIOOUTPUT_DRIVER));
+    ASSERT_EQ(device->GetIOMode(), c.mode_before);
+    long code = 0;
+    try {
+      if (c.input) device->SetInputDevice(CQxAudioInputDevice(c.file, c.type));
+      else device->AddOutputDevice(CQxAudioOutputDevice(c.file, c.type));
+    } catch (const CQxException& e) {
+      code = static_cast<long>(e.GetErrorCode());
+    }
+    EXPECT_EQ(code, c.code);
+    Request(*m_recorder, 2, {id});
+  }
+  EXPECT_FALSE(CQxFileSystemFile(CQxFileName(m_scratch->Path("..\\escape.wav"))).IsOnDisk());
+}
+
+TEST_F(AudioServerTest, AFileOutputWithoutRecordingFileBecomesIt) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  device->AddOutputDevice(CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE));
+  EXPECT_EQ(device->GetIOMode(), QXDCORE_INPUT);
+  std::vector<CQxAudioOutputDevice> outputs;
+  device->GetOutputDevices(outputs);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0].GetName(), m_scratch->Path("take.wav"));
+}
+
+TEST_F(AudioServerTest, StartRefusedBelowTheDiskSpaceLimit) {
+  CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server, recorder;
+  ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1) && server.OpenSubKey("Recorder", recorder, 1));
+  recorder.SetValue("DiskspaceLimit", 0x7FFFFFFFl);
+  const unsigned long id = OpenRecorder();
+  Device(id)->AddOutputDevice(CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE));
+  ExpectError(Request(*m_recorder, 3, {id}), 36, id, 1996);
+  EXPECT_EQ(Device(id)->GetState(), 0u);
+}
+
+TEST_F(AudioServerTest, NoticePacing) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  void* core = device->GetCore();
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1, uintptr_t v2 = 0) {
+    CQxAudioDevice::Notify(core, kind, v1, v2, device);
+  };
+  auto count = [&](unsigned long function_id) {
+    unsigned long n = 0;
+    for (const CQxMessage& m : m_recorder->sent) n += m.GetFunctionID() == function_id;
+    return n;
+  };
+  struct Case {
+    unsigned long interval, reports, expected;
+  } levels[] = {{300, 9, 3}, {0, 4, 4}, {kQxNoNotices, 9, 0}};
+  for (const Case& c : levels) {
+    device->SetLevelInterval(c.interval);
+    m_recorder->sent.clear();
+    for (unsigned long i = 0; i < c.reports; ++i) notify(QXDCORE_LEVEL, 10);
+    EXPECT_EQ(count(QXFROMRECORDER_LEVEL), c.expected) << c.interval;
+  }
+  // The start sends the first position at once; a pending position goes out before the stop notice.
+  device->SetPositionInterval(500);
+  std::vector<unsigned long> log;
+  device->AddExternalOutput(std::make_unique<Recording>(&log));
+  m_recorder->sent.clear();
+  notify(QXDCORE_INPUT_STARTED, 0);
+  notify(QXDCORE_POSITION, 100);
+  notify(QXDCORE_POSITION, 200);
+  notify(QXDCORE_INPUT_STOPPED, 250);
+  std::vector<unsigned long> ids;
+  for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
+  EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_STARTED, QXFROMRECORDER_POSITION, QXFROMRECORDER_POSITION,
+                                             QXFROMRECORDER_STOPPED}));
+  // The forced position carries no time stamp to the outputs: after the stop it would stand for the
+  // start of the next recording.
+  EXPECT_EQ(log, (std::vector<unsigned long>{QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_STOP}));
+}
+
+TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  std::vector<unsigned long> log;
+  auto output = std::make_unique<Recording>(&log);
+  Recording* recording = output.get();
+  device->AddExternalOutput(std::move(output));
+  CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 320);
+  block.SetLength(320);
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) {
+    CQxAudioDevice::Notify(device->GetCore(), kind, v1, 0, device);
+  };
+  // One utterance whose end of speech came in time, one where it never came before the stop.
+  notify(QXDCORE_INPUT_STARTED, 0);
+  notify(QXDCORE_POSITION, 0);
+  notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+  notify(QXDCORE_EOS, 10);
+  notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+  notify(QXDCORE_INPUT_STOPPED, 20);
+  using S = QXAUDIO_STREAM_MESSAGE;
+  EXPECT_EQ(log, (std::vector<unsigned long>{S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
+                                             S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_DATA,
+                                             S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_STOP}));
+  // A failing output is reported with its own code under the error notice.
+  recording->fail_with = 17;
+  m_recorder->sent.clear();
+  notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+  ASSERT_FALSE(m_recorder->sent.empty());
+  ExpectError(m_recorder->sent.front(), QXFROMRECORDER_ERROR, id, 17);
+  EXPECT_EQ(device->GetLastError(), 17);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    const unsigned long id = OpenRecorder();
+    CQxAudioDeviceEx* device = Device(id);
+    std::vector<unsigned long> log;
+    device->AddExternalOutput(std::make_unique<Recording>(&log));
+    device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+    device->AddOutputDevice(CQxAudioOutputDevice(take ? "b.wav" : "a.wav", AUDIOOUTPUT_FILE));
+    Request(*m_recorder, 8, {id, 0});  // record silence too
+    device->Start();
+    Sleep(1500);
+    device->Stop();
+    Sleep(300);
+    Request(*m_recorder, 2, {id});
+    size_t data = 0;
+    for (unsigned long kind : log) data += kind == QXAUDIO_STREAM_DATA;
+    EXPECT_GT(data, 5u);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  std::vector<unsigned long> log;
+  device->AddExternalOutput(std::make_unique<Recording>(&log));
+  device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  device->AddOutputDevice(CQxAudioOutputDevice("c.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 8, {id, 0});
+  device->Start();
+  Sleep(800);
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  ASSERT_GE(log.size(), 3u);
+  std::string order;
+  for (unsigned long k : log) order += std::to_string(k);
+  SCOPED_TRACE(order);
+  // The outputs saw the stop, and the end of stream after the last audio, before they went.
+  EXPECT_EQ(log.back(), static_cast<unsigned long>(QXAUDIO_STREAM_STOP));
+  const auto last_data = std::find(log.rbegin(), log.rend(), static_cast<unsigned long>(QXAUDIO_STREAM_DATA));
+  EXPECT_NE(std::find(log.rbegin(), last_data, static_cast<unsigned long>(QXAUDIO_STREAM_EOS)), last_data);
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The English corpus tool; the speech itself is made by tools/english-corpus.sh.
+//   qxengcorpus sentences <dictionary> <trie model> <count> <seed> <out>
+//       unique sentences of 4-14 words drawn from the model over the English context's words
+//   qxengcorpus inventory <lexicon> <training sentences> <out folder>
+//       English.PHI phonemes, English.RSI recognition symbols, English.FED front end,
+//       English.AMP acoustic-model parameters, English.RCP recognizer parameters
+//   qxengcorpus blocks <lexicon> <symbol inventory> <list> <user> <train set file>
+//       one block per list line "<sound file><TAB><sentence>", kept in a train set of the user
+//   qxengcorpus train <symbol inventory> <front end> <train set file> <references out>
+//       acoustic references trained from a linear start on the train set's blocks (blocks that cannot
+//       be aligned are dropped from the train set)
+// Every file is replaced atomically. Exit status 0 on success, 1 with a message otherwise.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "background-lexicon/tools/pronouncing_dictionary.h"
+#include "data/english/english_context.h"
+#include "data/english/english_inventory.h"
+#include "data/english/sentence_sampler.h"
+#include "platform/basalk/exceptions.h"
+#include "platform/basalk/file_name.h"
+#include "platform/basalk/file_system.h"
+#include "platform/lautmark/ac_model_parameter.h"
+#include "recognition/acoustic/linear_start.h"
+#include "recognition/acoustic/train_set.h"
+#include "recognition/records/recognizer_parameters.h"
+#include "recognition/server/features/feature_processor.h"
+
+namespace {
+
+constexpr uint32_t kMinWords = 4, kMaxWords = 14;
+const char* const kLanguage = "US English";
+
+int Fail(const std::string& text) {
+  std::cerr << "qxengcorpus: " << text << "\n";
+  return 1;
+}
+
+template <class T>
+bool WriteObject(const std::string& path, const T& object) {
+  std::ostringstream out;
+  out << object;
+  return out && QxWriteFileAtomically(path.c_str(), out.str()) != 0;
+}
+
+template <class T>
+bool ReadObject(const char* path, T* object) {
+  std::ifstream in(path, std::ios::binary);
+  return in && (in >> *object);
+}
+
+bool ReadLines(const char* path, std::vector<std::string>* lines) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) lines->push_back(line);
+  }
+  return true;
+}
+
+bool LoadLexicon(const char* path, CQxUserLexicon* lexicon) {
+  std::ifstream in(path, std::ios::binary);
+  return in && lexicon->Load(in) == 0;
+}
+
+int Sentences(char** argv) {
+  std::string error;
+  std::vector<CQxBldWord> dictionary;
+  std::ifstream dictionary_in(argv[0], std::ios::binary);
+  if (!dictionary_in || !ReadPronouncingDictionary(dictionary_in, &dictionary, &error)) {
+    return Fail(std::string("cannot read ") + argv[0] + " " + error);
+  }
+  QxTrieLanguageModel model;
+  std::ifstream model_in(argv[1], std::ios::binary);
+  if (!model_in || !QxReadTrieLanguageModel(model_in, &model, &error)) {
+    return Fail(std::string("cannot read ") + argv[1] + " " + error);
+  }
+  const unsigned long count = std::stoul(argv[2]);
+  const unsigned long seed = std::stoul(argv[3]);
+  std::vector<bool> allowed(model.words.size(), false);
+  for (const QxChosenWord& word : QxChooseEnglishWords(dictionary, model, kQxEnglishContextWords)) {
+    allowed[word.model_id] = true;
+  }
+  CQxSentenceSampler sampler(model, allowed, static_cast<uint32_t>(seed));
+  std::string text;
+  for (unsigned long i = 0; i < count; ++i) {
+    const std::string sentence = sampler.Next(kMinWords, kMaxWords);
+    if (sentence.empty()) return Fail("the model gives no further sentence");
+    text += sentence + "\n";
+  }
+  if (!QxWriteFileAtomically(argv[4], text)) return Fail(std::string("cannot write ") + argv[4]);
+  return 0;
+}
+
+int Inventory(char** argv) {
+  CQxUserLexicon lexicon;
+  if (!LoadLexicon(argv[0], &lexicon)) return Fail(std::string("cannot read ") + argv[0]);
+  std::vector<std::string> lines;
+  if (!ReadLines(argv[1], &lines)) return Fail(std::string("cannot read ") + argv[1]);
+  std::vector<std::vector<CQxPhonemeSequence>> sentences(lines.size());
+  std::string error;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!QxSentencePronunciations(lexicon, lines[i], &sentences[i], &error)) return Fail(error);
+  }
+  const CQxRecSymInventory symbols = QxEnglishSymbolInventory(sentences, kQxEnglishMaxSymbols, kQxEnglishMinTriphoneCount);
+  CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
+  parameters.SetLanguageName(kLanguage);
+  const std::string folder = std::string(argv[2]) + "\\English.";
+  if (!WriteObject(folder + "PHI", QxEnglishPhonemeInventory()) || !WriteObject(folder + "RSI", symbols) ||
+      !WriteObject(folder + "FED", QxDefaultFrontEndDescriptor()) ||
+      !WriteObject(folder + "AMP", CQxAcModelParameter()) || !WriteObject(folder + "RCP", parameters)) {
+    return Fail("cannot write into " + std::string(argv[2]));
+  }
+  std::cout << symbols.GetNumOfRecSyms() << " recognition symbols (" << symbols.NumberOfMonophones()
+            << " monophones)\n";
+  return 0;
+}
+
+int Blocks(char** argv) {
+  CQxUserLexicon lexicon;
+  if (!LoadLexicon(argv[0], &lexicon)) return Fail(std::string("cannot read ") + argv[0]);
+  CQxRecSymInventory symbols;
+  if (!ReadObject(argv[1], &symbols)) return Fail(std::string("cannot read ") + argv[1]);
+  std::vector<std::string> lines;
+  if (!ReadLines(argv[2], &lines)) return Fail(std::string("cannot read ") + argv[2]);
+  const CQxString user = argv[3];
+  const CQxFileName data_file(argv[4]);
+  const CQxContextSelection selection("English", "US_ENGLI", "US_ENGLI", "US_ENGLI", kLanguage, "General");
+  CQxTrainSet set(user, kLanguage);
+  set.SetTrainSetDataFile(data_file);
+  std::string error;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const size_t tab = lines[i].find('\t');
+    if (tab == std::string::npos) return Fail("list line " + std::to_string(i + 1) + " has no tab");
+    std::vector<CQxPhonemeSequence> words;
+    if (!QxSentencePronunciations(lexicon, lines[i].substr(tab + 1), &words, &error)) return Fail(error);
+    CQxSymSequenceList sequence;
+    if (!QxSentenceSymbols(symbols, words, &sequence)) return Fail("no symbols for line " + std::to_string(i + 1));
+    CQxFileName base(data_file.GetFolder() + "B" + CQxString(std::to_string(i).c_str()));
+    set.AddBlock(new CQxAcBlock(base, CQxFileName(lines[i].substr(0, tab).c_str()), CQxSoundFileInfo(), user,
+                                selection, &sequence, 0));
+  }
+  if (!set.SaveTrainSet()) return Fail(std::string("cannot write ") + argv[4]);
+  std::cout << set.GetNrOfBlocks() << " blocks\n";
+  return 0;
+}
+
+int Train(char** argv) {
+  CQxRecSymInventory symbols;
+  if (!ReadObject(argv[0], &symbols)) return Fail(std::string("cannot read ") + argv[0]);
+  CQxFrontEndDescriptor front_end;
+  if (!ReadObject(argv[1], &front_end)) return Fail(std::string("cannot read ") + argv[1]);
+  CQxTrainSet set{CQxFileName(argv[2])};
+  if (set.GetNrOfBlocks() == 0) return Fail(std::string("no blocks in ") + argv[2]);
+  CQxAcTrainer trainer(QxLinearStartParameters(), CQxAcDistanceCalculator());
+  CQxAcousticalReferences references;
+  const unsigned long result = QxTrainFromScratch(trainer, front_end, symbols, set, &references);
+  if (!WriteObject(argv[3], references)) return Fail(std::string("cannot write ") + argv[3]);
+  std::cout << set.GetNrOfBlocks() << " blocks trained, result " << result << ", "
+            << references.GetGeneralInfo().GetNrBasicProtos() + references.GetGeneralInfo().GetNrCompositeProtos()
+            << " prototypes\n";
+  return result == 1 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  try {
+    if (command == "sentences" && argc == 7) return Sentences(argv + 2);
+    if (command == "inventory" && argc == 5) return Inventory(argv + 2);
+    if (command == "blocks" && argc == 7) return Blocks(argv + 2);
+    if (command == "train" && argc == 6) return Train(argv + 2);
+  } catch (const CQxException& e) {
+    return Fail(e.GetReport().GetText());
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return Fail("usage: qxengcorpus sentences|inventory|blocks|train ... (see the tool's source)");
+}

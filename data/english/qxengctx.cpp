@@ -1,0 +1,56 @@
+// qxengctx <pronouncing dictionary> <trie language model> <lexicon out> <model out> [words]
+// Writes the English context (english_context.h): the user lexicon and the initial language model of
+// the most probable `words` (default 60,000) of the model that the dictionary has. Both files are
+// replaced atomically. Exit status 0 on success, 1 with a message on standard error otherwise.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "background-lexicon/tools/pronouncing_dictionary.h"
+#include "data/english/english_context.h"
+#include "platform/basalk/file_system.h"
+
+namespace {
+
+int Fail(const std::string& text) {
+  std::cerr << "qxengctx: " << text << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5 && argc != 6) {
+    return Fail("usage: qxengctx <dictionary> <trie model> <lexicon out> <model out> [words]");
+  }
+  uint32_t words = kQxEnglishContextWords;
+  if (argc == 6) {
+    try {
+      words = static_cast<uint32_t>(std::stoul(argv[5]));
+    } catch (const std::exception&) {
+      return Fail(std::string("bad word count ") + argv[5]);
+    }
+  }
+  std::string error;
+  std::vector<CQxBldWord> dictionary;
+  std::ifstream dictionary_in(argv[1], std::ios::binary);
+  if (!dictionary_in) return Fail(std::string("cannot open ") + argv[1]);
+  if (!ReadPronouncingDictionary(dictionary_in, &dictionary, &error)) return Fail(argv[1] + (": " + error));
+  QxTrieLanguageModel source;
+  std::ifstream model_in(argv[2], std::ios::binary);
+  if (!model_in) return Fail(std::string("cannot open ") + argv[2]);
+  if (!QxReadTrieLanguageModel(model_in, &source, &error)) return Fail(argv[2] + (": " + error));
+
+  CQxUserLexicon lexicon;
+  CQxLogLanguageModel model;
+  if (!QxBuildEnglishContext(dictionary, source, words, &lexicon, &model, &error)) return Fail(error);
+  std::ostringstream lexicon_out, model_out;
+  if (int32_t code = lexicon.Save(lexicon_out); code != 0) return Fail("saving the lexicon: " + std::to_string(code));
+  if (long code = model.Save(model_out); code != 0) return Fail("saving the model: " + std::to_string(code));
+  if (!QxWriteFileAtomically(argv[3], lexicon_out.str())) return Fail(std::string("cannot write ") + argv[3]);
+  if (!QxWriteFileAtomically(argv[4], model_out.str())) return Fail(std::string("cannot write ") + argv[4]);
+  std::cout << lexicon.GetNumberWords() << " words, " << model.GetSummary()->GetNumberBigrams()
+            << " bigrams\n";
+  return 0;
+}

@@ -1,0 +1,67 @@
+// The message frame reader of the messaging layer, and the request bodies of the persistent data
+// server read from such frames.
+#include <memory>
+
+#include "fuzz/fuzz_target.h"
+#include "platform/telvancore.h"
+#include "platform/telvancore/frame.h"
+#include "recognition/store/persistent_data_requests.h"
+
+namespace {
+
+// The message of a whole frame image; false when the frame reader refuses it.
+bool DecodeFrame(const std::string& bytes, CQxMessage* message) {
+  if (bytes.size() < kQxFrameHeadBytes) return false;
+  uint32_t rest_length = 0;
+  if (!QxDecodeFrameHead(bytes.data(), &rest_length) || bytes.size() - kQxFrameHeadBytes < rest_length) return false;
+  return QxDecodeFrameRest(bytes.substr(kQxFrameHeadBytes, rest_length), message);
+}
+
+CQxMessage Request(unsigned long id) {
+  CQxMessage m;
+  m.SetFunctionID(id);
+  m.Sender() = CQxTelvanAddress("APP1", "PERSISTENTDATASERVER", "obj");
+  m.Receiver() = CQxTelvanAddress("PERSISTENTDATASERVER", "PERSISTENTDATASERVER", "");
+  return m;
+}
+
+std::vector<std::string> FrameSeeds() {
+  CQxMessage empty = Request(4);
+  CQxMessage body = Request(27);
+  body << CQxString("Anna") << CQxString("English") << 42ul;
+  return {QxEncodeFrame(empty), QxEncodeFrame(body)};
+}
+
+QxFuzzResult ReadFrame(std::istream& in) {
+  CQxMessage message;
+  if (!DecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  return QxEncodeFrame(message);
+}
+
+// Request frames: strings (user, context, language names) and numbers in the forms the requests read.
+std::vector<std::string> RequestSeeds() {
+  std::vector<std::string> seeds;
+  for (unsigned long id = 0; id <= 28; ++id) {
+    CQxMessage m = Request(id);
+    m << CQxString("Anna") << CQxString("English") << CQxString("News") << 1ul << 2ul;
+    seeds.push_back(QxEncodeFrame(m));
+    seeds.push_back(QxEncodeFrame(Request(id)));
+  }
+  return seeds;
+}
+
+// One manager over the fuzzer's folder serves every input: state carries over, as in a server.
+QxFuzzResult ReadRequest(std::istream& in) {
+  static CQxPersistentDataManager manager{CQxFileName(CQxString(QxFuzzScratchFolder() + "pds\\")),
+                                          CQxFileName(CQxString(QxFuzzScratchFolder() + "pds\\"))};
+  static CQxPersistentDataRequests requests(&manager, [](const CQxMessage&) {});
+  CQxMessage message;
+  if (!DecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  requests.OnReceived(message);
+  return std::string();
+}
+
+}  // namespace
+
+QX_FUZZ_TARGET(message_frame, "messages/frame", FrameSeeds, ReadFrame);
+QX_FUZZ_TARGET(store_requests, "messages/store-requests", RequestSeeds, ReadRequest);

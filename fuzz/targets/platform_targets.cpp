@@ -1,0 +1,133 @@
+// Stream forms of the kernel, the containers and the platform libraries' records.
+#include "fuzz/fuzz_target.h"
+
+#include "containers/chunk_scalar_value_list.h"
+#include "containers/chunk_value_list.h"
+#include "containers/scalar_value_list.h"
+#include "containers/value_list.h"
+#include "platform/audiary.h"
+#include "platform/basalk.h"
+#include "platform/glyphora.h"
+#include "platform/lautmark.h"
+#include "platform/numerel.h"
+#include "platform/tessary.h"
+#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/features/feature_processor.h"
+
+namespace {
+
+template <class T>
+std::vector<std::string> DefaultSeed() {
+  return {QxFuzzWritten(T())};
+}
+
+std::vector<std::string> StringSeeds() {
+  return {QxFuzzWritten(CQxString()), QxFuzzWritten(CQxString("Lumetra")),
+          QxFuzzWritten(CQxString(std::string(300, 'x')))};
+}
+
+std::vector<std::string> FileNameSeeds() {
+  return {QxFuzzWritten(CQxFileName(CQxString("C:\\BREVO\\TESTDATA\\PDS\\user.lex"))), QxFuzzWritten(CQxFileName())};
+}
+
+std::vector<std::string> VersionHeaderSeeds() {
+  return {QxFuzzWritten(CQxVersionHeader(1, "User Lexicon")), QxFuzzWritten(CQxVersionHeader(7, ""))};
+}
+
+template <class List, class T>
+std::vector<std::string> ListSeeds() {
+  List empty, some;
+  const T items[] = {T(7), T(1007), T(2007)};
+  some.Insert(items, 3, -1);
+  return {QxFuzzWritten(empty), QxFuzzWritten(some)};
+}
+
+// Strings for the lists of objects.
+struct Text : CQxString {
+  explicit Text(int n) : CQxString(std::to_string(n)) {}
+};
+
+std::vector<std::string> MatrixSeeds() {
+  CQxMatrix<float> m(2, 3);
+  for (unsigned long r = 0; r < 2; ++r)
+    for (unsigned long c = 0; c < 3; ++c) m(r, c) = static_cast<float>(r * 3 + c) / 4;
+  return {QxFuzzWritten(m), QxFuzzWritten(CQxMatrix<float>())};
+}
+
+std::vector<std::string> PhonemeSequenceListSeeds() {
+  CQxPhonemeSequenceList list;
+  CQxPhonemeSequence a, b;
+  for (signed char p : {2, 3, 4}) a.Append(p);
+  b.Append(5);
+  list.AppendCopy(a);
+  list.AppendCopy(b);
+  return {QxFuzzWritten(list), QxFuzzWritten(CQxPhonemeSequenceList())};
+}
+
+using StringList = CQxValueList<CQxString>;
+using NumberList = CQxScalarValueList<unsigned long>;
+using StringChunkList = CQxChunkValueList<CQxString>;
+using NumberChunkList = CQxChunkScalarValueList<unsigned long>;
+const auto StringListSeeds = ListSeeds<StringList, Text>;
+const auto NumberListSeeds = ListSeeds<NumberList, unsigned long>;
+const auto StringChunkListSeeds = ListSeeds<StringChunkList, Text>;
+const auto NumberChunkListSeeds = ListSeeds<NumberChunkList, unsigned long>;
+
+// Models as the core's tests make them: five phonemes, their symbols, references with two prototypes.
+const QxSyntheticModels& Models() {
+  static const QxSyntheticModels models = QxSyntheticModels::Make(5, 1);
+  return models;
+}
+std::vector<std::string> PhonemeInventorySeeds() { return {QxFuzzWritten(*Models().phonemes), QxFuzzWritten(CQxPhonemeInventory())}; }
+std::vector<std::string> SymbolSeeds() { return {QxFuzzWritten(*Models().symbols)}; }
+std::vector<std::string> ReferenceSeeds() { return {QxFuzzWritten(*Models().references)}; }
+std::vector<std::string> SegmentSeeds() { return {QxFuzzWritten(*Models().references->GetSegmentPtr(0))}; }
+std::vector<std::string> FrontEndSeeds() { return {QxFuzzWritten(QxDefaultFrontEndDescriptor())}; }
+
+}  // namespace
+
+QX_FUZZ_STREAM_TARGET(string, "kernel/string", CQxString, StringSeeds);
+QX_FUZZ_STREAM_TARGET(file_name, "kernel/file-name", CQxFileName, FileNameSeeds);
+QX_FUZZ_STREAM_TARGET(version_header, "kernel/version-header", CQxVersionHeader, VersionHeaderSeeds);
+QX_FUZZ_STREAM_TARGET(value_list, "containers/value-list", StringList, StringListSeeds);
+QX_FUZZ_STREAM_TARGET(scalar_value_list, "containers/scalar-value-list", NumberList, NumberListSeeds);
+QX_FUZZ_STREAM_TARGET(chunk_value_list, "containers/chunk-value-list", StringChunkList, StringChunkListSeeds);
+QX_FUZZ_STREAM_TARGET(chunk_scalar_value_list, "containers/chunk-scalar-value-list", NumberChunkList,
+                      NumberChunkListSeeds);
+QX_FUZZ_STREAM_TARGET(matrix, "numerel/matrix", CQxMatrix<float>, MatrixSeeds);
+QX_FUZZ_STREAM_TARGET(sound_file_section, "audiary/sound-file-section", CQxSoundfileSection,
+                      DefaultSeed<CQxSoundfileSection>);
+QX_FUZZ_STREAM_TARGET(text_format_data, "glyphora/text-format-data", CQxTextFormatData, DefaultSeed<CQxTextFormatData>);
+QX_FUZZ_STREAM_TARGET(phoneme_sequences, "lautmark/phoneme-sequence-list", CQxPhonemeSequenceList,
+                      PhonemeSequenceListSeeds);
+QX_FUZZ_STREAM_TARGET(phoneme_inventory, "lautmark/phoneme-inventory", CQxPhonemeInventory, PhonemeInventorySeeds);
+QX_FUZZ_STREAM_TARGET(general_info, "lautmark/general-info", CQxGeneralInfo, DefaultSeed<CQxGeneralInfo>);
+QX_FUZZ_STREAM_TARGET(rcg_segment, "lautmark/rcg-segment", CQxRcgSegment, SegmentSeeds);
+QX_FUZZ_STREAM_TARGET(rec_sym_inventory, "lautmark/rec-sym-inventory", CQxRecSymInventory, SymbolSeeds);
+QX_FUZZ_STREAM_TARGET(front_end_descriptor, "lautmark/front-end-descriptor", CQxFrontEndDescriptor, FrontEndSeeds);
+QX_FUZZ_STREAM_TARGET(acoustical_references, "lautmark/acoustical-references", CQxAcousticalReferences,
+                      ReferenceSeeds);
+QX_FUZZ_STREAM_TARGET(ac_model_parameter, "lautmark/ac-model-parameter", CQxAcModelParameter,
+                      DefaultSeed<CQxAcModelParameter>);
+QX_FUZZ_STREAM_TARGET(train_result, "lautmark/train-result", CQxTrainResult, DefaultSeed<CQxTrainResult>);
+QX_FUZZ_STREAM_TARGET(word_list, "tessary/word-list", CQxWordList, DefaultSeed<CQxWordList>);
+QX_FUZZ_STREAM_TARGET(mail_settings, "tessary/mail-settings", CQxMailSettings, DefaultSeed<CQxMailSettings>);
+QX_FUZZ_STREAM_TARGET(context_selection, "tessary/context-selection", CQxContextSelection,
+                      DefaultSeed<CQxContextSelection>);
+QX_FUZZ_STREAM_TARGET(background_lexicon_info, "tessary/background-lexicon-info", CQxBackgroundLexiconInfo,
+                      DefaultSeed<CQxBackgroundLexiconInfo>);
+QX_FUZZ_STREAM_TARGET(phonetic_transcription_data, "tessary/phonetic-transcription-data",
+                      CQxPhoneticTranscriptionData, DefaultSeed<CQxPhoneticTranscriptionData>);
+QX_FUZZ_STREAM_TARGET(language_model_data, "tessary/language-model-data", CQxLanguageModelData,
+                      DefaultSeed<CQxLanguageModelData>);
+QX_FUZZ_STREAM_TARGET(lexicon_data, "tessary/lexicon-data", CQxLexiconData, DefaultSeed<CQxLexiconData>);
+QX_FUZZ_STREAM_TARGET(user, "tessary/user", CQxUser, DefaultSeed<CQxUser>);
+QX_FUZZ_STREAM_TARGET(result_word_path, "tessary/result-word-path", CQxResultWordPath, DefaultSeed<CQxResultWordPath>);
+QX_FUZZ_STREAM_TARGET(ac_ad_info, "tessary/ac-ad-info", CQxAcAdInfo, DefaultSeed<CQxAcAdInfo>);
+QX_FUZZ_STREAM_TARGET(lemmora_info, "tessary/lemmora-info", CQxLemmoraInfo, DefaultSeed<CQxLemmoraInfo>);
+QX_FUZZ_STREAM_TARGET(initial_training_parameters, "tessary/initial-training-parameters",
+                      CQxInitialTrainingParamters, DefaultSeed<CQxInitialTrainingParamters>);
+QX_FUZZ_STREAM_TARGET(bitmap, "tessary/bitmap", CQxBitmap, DefaultSeed<CQxBitmap>);
+QX_FUZZ_STREAM_TARGET(context, "tessary/context", CQxContext, DefaultSeed<CQxContext>);
+QX_FUZZ_STREAM_TARGET(recognizer_statistics, "tessary/recognizer-statistics", CQxRecognizerStatistics,
+                      DefaultSeed<CQxRecognizerStatistics>);

@@ -1,0 +1,1 @@
+// The error-text library holds string resources only.

@@ -1,0 +1,333 @@
+// The shared protocol of the adaptation servers and the short-term server: replies and error replies,
+// the busy and no-manager answers, the routes to the context manager, and the word checks.
+#include <gtest/gtest.h>
+
+#include "recognition/language/tests/adaptation_fixture.h"
+
+namespace {
+
+TEST(AdaptationErrorReplies, EveryRequestIdMapsToItsErrorReply) {
+  const struct {
+    unsigned long request, reply;
+  } kRows[] = {{0, 45},  {1, 46},  {2, 74},  {3, 47},  {4, 48},  {7, 48},  {5, 49},  {6, 49},  {8, 51},
+               {9, 51},  {10, 74}, {16, 52}, {17, 74}, {18, 54}, {19, 55}, {20, 56}, {21, 56}, {22, 57},
+               {23, 58}, {24, 59}, {25, 59}, {26, 74}, {27, 60}, {28, 61}, {29, 62}, {30, 63}, {31, 64},
+               {32, 66}, {33, 65}, {34, 67}, {35, 68}, {36, 69}, {37, 74}, {44, 70}, {45, 73}, {46, 72},
+               {47, 74}, {49, 74}, {1000, 74}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.request);
+    EXPECT_EQ(QxAdaptationErrorReply(row.request), row.reply);
+  }
+}
+
+TEST_F(AdaptationTest, WithoutManagerEveryRequestGets45With5002) {
+  RecordingServer<CQxLongTermAdaptationImpl> server(0ul, nullptr);
+  for (unsigned long id : {1ul, 3ul, 7ul, 46ul, 99ul}) {
+    SCOPED_TRACE(id);
+    Send(server, id, [](CQxMessage& m) { m << Dictation(); });
+    CQxMessage reply = Next(server);
+    EXPECT_EQ(reply.GetFunctionID(), 45u);
+    EXPECT_EQ(DiagCode(reply), QXAD_NOT_INITIALIZED);
+  }
+}
+
+// Request 3 of an ordinary client puts the word into the dictation's short-term lexicon only; the
+// manager is closed afterwards, so the next request (11) opens it again and sees the word.
+TEST_F(AdaptationTest, ShortTermWordsGoToTheDictationOnly) {
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_EQ(m_short_term->IsInitialized(), 0u);
+  EXPECT_EQ(StoredID("York"), 0u) << "the user lexicon is untouched";
+  const struct {
+    const char* dictation;
+    const char* word;
+    unsigned long known;
+  } kChecks[] = {{"Letter", "York", 1}, {"Letter", "cat", 1}, {"Letter", "Paris", 0}, {"Memo", "York", 0}};
+  for (const auto& check : kChecks) {
+    SCOPED_TRACE(std::string(check.dictation) + " " + check.word);
+    Send(*m_st_server, 11, [&](CQxMessage& m) { m << Dictation(check.dictation) << CQxString(check.word); });
+    CQxMessage reply = Next(*m_st_server);
+    ASSERT_EQ(reply.GetFunctionID(), 8u);
+    unsigned long known = 99;
+    CQxString word;
+    reply >> known >> word;
+    EXPECT_EQ(known, check.known);
+    EXPECT_EQ(word, check.word);
+  }
+}
+
+// The lexicon editor is known by the sender of its requests; a dictation that merely names the
+// editor as its user is an ordinary dictation.
+TEST_F(AdaptationTest, OnlyTheEditorApplicationWritesTheUserLexiconDirectly) {
+  const struct {
+    const char* client;
+    const char* user;
+    const char* word;
+    bool in_user_lexicon;
+  } kRows[] = {{"CLIENT", kQxLexiconEditorApplication, "York", false}, {kQxLexiconEditorApplication, "Anna", "New", true}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.client);
+    Send(*m_st_server, 3, [&](CQxMessage& m) { m << Dictation("Letter", row.user) << CQxString(row.word); },
+         row.client);
+    EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+    EXPECT_EQ(StoredID(row.word) != 0, row.in_user_lexicon);
+    EXPECT_EQ(m_context->IsInitialized(), 0u);
+    EXPECT_EQ(m_short_term->IsInitialized(), 0u);
+  }
+  // Saved when the context manager closed: a second store over the same folder reads it back.
+  m_st_server.reset();
+  m_context.reset();
+  m_short_term.reset();
+  m_long_term.reset();
+  m_store.reset();
+  CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
+  const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_NE(lexicon->GetCtxEntryID(CQxGrapheme("New")), 0u);
+  reread.UnLoadUserLexicon(Selection("OfficeLM"));
+}
+
+// Without a context manager the editor's requests and the request after 2 get (45, 5002); the
+// server goes on serving the short-term requests.
+TEST_F(AdaptationTest, RoutesWithoutAContextManagerAnswer45) {
+  RecordingServer<CQxShortTermAdaptationImpl> server(0ul, m_short_term.get());
+  m_short_term->SetShortTermAdaptationImpl(&server);
+  const struct {
+    unsigned long id;
+    const char* client;
+  } kRows[] = {{3, kQxLexiconEditorApplication}, {2, "CLIENT"}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.id);
+    Send(server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, row.client);
+    CQxMessage reply = Next(server);
+    EXPECT_EQ(reply.GetFunctionID(), 45u);
+    EXPECT_EQ(DiagCode(reply), QXAD_NOT_INITIALIZED);
+    Send(server, 12, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
+    EXPECT_EQ(Next(server).GetFunctionID(), 9u);
+  }
+  m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
+}
+
+// Request 2 sends the next request of the same client to the context manager; another client's
+// request is not rerouted.
+TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
+  Send(*m_st_server, 2, [](CQxMessage& m) { m << Dictation(); }, "A");
+  EXPECT_EQ(m_st_server->Waiting(), 0u) << "request 2 has no reply";
+  EXPECT_EQ(m_short_term->IsInitialized(), 0u) << "the user lexicon is free for the context manager";
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, "B");
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_EQ(StoredID("York"), 0u) << "B's word went to the short-term lexicon";
+
+  Send(*m_st_server, 2, [](CQxMessage& m) { m << Dictation(); }, "A");
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, "A");
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_NE(StoredID("York"), 0u) << "A's word went to the user lexicon";
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("New"); }, "A");
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_EQ(StoredID("New"), 0u) << "only the one request after 2 is rerouted";
+
+  // A request 2 that fails to open its manager sets no route.
+  ASSERT_NE(m_store->LockUserLexicon(Selection("OfficeLM")), nullptr);
+  Send(*m_st_server, 2, [](CQxMessage& m) { m << Dictation(); }, "A");
+  CQxMessage refused = Next(*m_st_server);
+  EXPECT_EQ(refused.GetFunctionID(), 74u);
+  EXPECT_EQ(DiagCode(refused), QXAD_USER_LEXICON_LOCK);
+  m_store->UnLockUserLexicon(Selection("OfficeLM"));
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("paris"); }, "A");
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  EXPECT_EQ(StoredID("paris"), 0u);
+}
+
+TEST_F(AdaptationTest, AddingWordsAndTexts) {
+  // 4: known and added words leave the list; xyz has no transcription in the small models.
+  Send(*m_st_server, 4, [](CQxMessage& m) {
+    m << Dictation() << Words({"cat", "York", "xyz"});
+    WriteRaw(m, 1);
+  });
+  CQxMessage rest = Next(*m_st_server);
+  ASSERT_EQ(rest.GetFunctionID(), 3u);
+  CQxWordList words;
+  rest >> words;
+  ASSERT_EQ(words.Length(), 1u);
+  EXPECT_EQ(words[0].GetSpelling(), "xyz");
+
+  // 5: given transcriptions; 6: phonetic strings, converted first.
+  Send(*m_st_server, 5, [](CQxMessage& m) { m << Dictation() << CQxString("ba") << OnePhoneme(); });
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 4u);
+  const struct {
+    const char* word;
+    const char* phonetic;
+    unsigned long reply, code;
+  } kStrings[] = {{"bab", "B AA B", 4, 0}, {"bob", "B QQ B", 49, QXAD_BAD_PHONETIC_STRING}};
+  for (const auto& row : kStrings) {
+    SCOPED_TRACE(row.phonetic);
+    Send(*m_st_server, 6, [&](CQxMessage& m) {
+      CQxChunkValueList<CQxString> strings(0, 4);
+      strings.Append(row.phonetic);
+      m << Dictation() << CQxString(row.word) << strings;
+    });
+    CQxMessage reply = Next(*m_st_server);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+    EXPECT_EQ(m_st_server->Waiting(), 0u) << "exactly one reply";
+  }
+  Send(*m_st_server, 12, [](CQxMessage& m) { m << Dictation() << CQxString("bob"); });
+  CQxMessage check = Next(*m_st_server);
+  ASSERT_EQ(check.GetFunctionID(), 9u);
+  EXPECT_EQ(Raw(check), 0u) << "a refused string adds nothing";
+
+  // 7: the text's unknown words are added; the rest keeps what could not be.
+  Send(*m_st_server, 7, [](CQxMessage& m) { m << Dictation() << Words({"the cat New", "xyz"}); });
+  CQxMessage text = Next(*m_st_server);
+  ASSERT_EQ(text.GetFunctionID(), 5u);
+  text >> words;
+  ASSERT_EQ(words.Length(), 1u);
+  EXPECT_EQ(words[0].GetSpelling(), "xyz");
+  // A text that cannot be split fails with its code, not with 0.
+  Send(*m_st_server, 7, [](CQxMessage& m) { m << Dictation() << Words({"bad\x01word"}); });
+  CQxMessage failed = Next(*m_st_server);
+  EXPECT_EQ(failed.GetFunctionID(), 50u);
+  EXPECT_EQ(DiagCode(failed), QXAD_TEXT_SPLIT);
+}
+
+TEST_F(AdaptationTest, TextChecks) {
+  const struct {
+    const char* text;
+    uint32_t known;
+  } kTexts[] = {{"", 0}, {"the cat", 1}, {"the zebra", 0}, {"cat", 1}};
+  for (const auto& row : kTexts) {
+    SCOPED_TRACE(row.text);
+    Send(*m_st_server, 10, [&](CQxMessage& m) { m << Dictation() << CQxString(row.text); });
+    CQxMessage reply = Next(*m_st_server);
+    ASSERT_EQ(reply.GetFunctionID(), 7u);
+    EXPECT_EQ(Raw(reply), row.known);
+  }
+  // 19: unknown words move to the reply in order; flagged words stay unchecked.
+  Send(*m_st_server, 19, [](CQxMessage& m) {
+    CQxWordList words = Words({"zebra", "cat", "gnu"});
+    words.Append(CQxWord("okapi", 0, 0, 0x800000));
+    m << Dictation() << words;
+  });
+  CQxMessage unknown = Next(*m_st_server);
+  ASSERT_EQ(unknown.GetFunctionID(), 16u);
+  CQxWordList words;
+  unknown >> words;
+  ASSERT_EQ(words.Length(), 2u);
+  EXPECT_EQ(words[0].GetSpelling(), "zebra");
+  EXPECT_EQ(words[1].GetSpelling(), "gnu");
+  // 14 and 48: the check thread answers with each client word that holds an unknown part, once.
+  for (unsigned long id : {14ul, 48ul}) {
+    SCOPED_TRACE(id);
+    Send(*m_st_server, id, [](CQxMessage& m) { m << Dictation() << Words({"the cat", "zebra gnu", "Cat", "sat"}); });
+    CQxMessage checked = Next(*m_st_server);
+    ASSERT_EQ(checked.GetFunctionID(), 11u);
+    checked >> words;
+    ASSERT_EQ(words.Length(), id == 14 ? 2u : 1u) << "48 also accepts words known lower-cased";
+    EXPECT_EQ(words[0].GetSpelling(), "zebra gnu");
+    Send(*m_st_server, 1, {});
+    EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 1u);
+  }
+}
+
+TEST_F(AdaptationTest, TokenizedTextAndCharacterSets) {
+  Send(*m_st_server, 15, [](CQxMessage& m) { m << Dictation() << Words({"the zebra", "cat"}); });
+  CQxMessage reply = Next(*m_st_server);
+  ASSERT_EQ(reply.GetFunctionID(), 12u);
+  CQxWordList unknown, words;
+  reply >> unknown >> words;
+  ASSERT_EQ(unknown.Length(), 1u);
+  EXPECT_EQ(unknown[0].GetSpelling(), "zebra");
+  ASSERT_EQ(words.Length(), 3u);
+  EXPECT_EQ(words[2].GetFlags() & QXTF_LEXICON_WORD, QXTF_LEXICON_WORD);
+  Send(*m_st_server, 42, [](CQxMessage& m) { m << Dictation(); });
+  CQxMessage sets = Next(*m_st_server);
+  ASSERT_EQ(sets.GetFunctionID(), 37u);
+  CQxString regular, irregular;
+  sets >> regular >> irregular;
+  const CQxLexiconParameters parameters = Lexicon().GetLexiconParameters();
+  EXPECT_EQ(regular, parameters.GetRegularCharacters());
+  EXPECT_EQ(irregular, parameters.GetIrregularCharacters());
+}
+
+// Format strings serve the request that carries them: one client's strings change nothing for another.
+TEST_F(AdaptationTest, FormatStringsBelongToTheirRequest) {
+  const struct {
+    const char* client;
+    std::initializer_list<const char*> format_strings;
+    std::vector<std::string> tokens;
+  } kRows[] = {{"A", {",", "."}, {"cat", ",", "dog", "."}}, {"B", {}, {"cat,dog."}}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.client);
+    Send(*m_st_server, 36, [&](CQxMessage& m) {
+      CQxFormatStrings strings(0, 4);
+      for (const char* s : row.format_strings) strings.Append(s);
+      m << Dictation() << CQxString("cat,dog.");
+      WriteRaw(m, 1);
+      m << strings;
+    }, row.client);
+    CQxMessage reply = Next(*m_st_server);
+    ASSERT_EQ(reply.GetFunctionID(), 31u);
+    CQxWordList tokens;
+    reply >> tokens;
+    ASSERT_EQ(tokens.Length(), row.tokens.size());
+    for (size_t i = 0; i < row.tokens.size(); ++i) EXPECT_EQ(tokens[i].GetSpelling().str(), row.tokens[i]);
+  }
+}
+
+TEST_F(AdaptationTest, FocusChangeClosesAnOpenAdaptationOnly) {
+  CQxMessage focus;
+  m_st_server->OnFocusChangeRequired(focus);
+  EXPECT_EQ(m_st_server->Waiting(), 0u);
+  Send(*m_st_server, 8, [](CQxMessage& m) {
+    m << Dictation();
+    WriteRaw(m, 0);
+    m << Words({"the", "cat"});
+  });
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 6u);
+  m_st_server->OnFocusChangeRequired(focus);
+  CQxMessage reply = Next(*m_st_server);
+  EXPECT_EQ(reply.GetFunctionID(), 74u);
+  EXPECT_EQ(DiagCode(reply), QXAD_FOCUS_LOST);
+  EXPECT_EQ(m_short_term->IsInitialized(), 0u);
+}
+
+// Request 8 leaves the short-term manager open: a second 8 fails to open it (5001) and closes it;
+// request 1 answers with the dictation of the last opening.
+TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
+  // A short-term model made elsewhere (as a dictation makes it) has no id range yet.
+  ASSERT_EQ(m_store->SetShortTermLanguageModel(new CQxShortTermLanguageModel, Selection("AnnaLM"), "Letter"), 1u);
+  Send(*m_st_server, 3, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
+  ASSERT_EQ(Next(*m_st_server).GetFunctionID(), 2u);
+  auto adapt = [this] {
+    Send(*m_st_server, 8, [](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, 0);
+      m << Words({"the", "York", "sat"});
+    });
+    return Next(*m_st_server);
+  };
+  EXPECT_EQ(adapt().GetFunctionID(), 6u);
+  EXPECT_EQ(m_short_term->IsInitialized(), 1u);
+  CQxMessage second = adapt();
+  EXPECT_EQ(second.GetFunctionID(), 51u);
+  EXPECT_EQ(DiagCode(second), QXAD_ALREADY_INITIALIZED);
+  EXPECT_EQ(m_short_term->IsInitialized(), 0u);
+  EXPECT_EQ(adapt().GetFunctionID(), 6u);
+  Send(*m_st_server, 1, {});
+  CQxMessage closed = Next(*m_st_server);
+  ASSERT_EQ(closed.GetFunctionID(), 1u);
+  CQxRecognitionDictation dictation;
+  closed >> dictation;
+  EXPECT_EQ(dictation, Dictation());
+  const CQxShortTermLanguageModel* model = m_store->LoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
+  const CQxShortTermLexicon* lexicon = m_store->LoadShortTermLexicon(Selection("AnnaLM"), "Letter");
+  ASSERT_NE(model, nullptr);
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(model->GetNgram(lexicon->GetCtxEntryID(CQxGrapheme("York"))).Count(), 2u) << "two adaptations counted";
+  m_store->UnLoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
+  m_store->UnLoadShortTermLexicon(Selection("AnnaLM"), "Letter");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The adaptation servers end to end: the broker starts the recognition server on demand; this test,
+// as the client that holds each server's focus, adds a new word to a dictation through the
+// short-term server, checks it, adapts the dictation's short-term model, then commits the text to
+// the user's long-term model through the long-term server. After the programs end, the store holds
+// the adapted user model that the next dictation loads. The system's channel names are global: runs
+// under the CTest lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/lautmark/english_phonemes.h"
+#include "recognition/language/long_term_adaptation_server.h"
+#include "recognition/language/short_term_adaptation_server.h"
+#include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/tests/store_installation_fixture.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+const CQxContextSelection kSelection("Desk", "OfficeLex", "AnnaLM", "Office", "English", "Topic");
+const CQxRecognitionDictation kDictation("Letter", CQxUser("Anna", 1), kSelection);
+
+class AdaptationServersTest : public QxStoreInstallationTest {
+ protected:
+  AdaptationServersTest() : QxStoreInstallationTest("ads", {"Mediast.exe", "Auralith.exe"}) {}
+  void SetUp() override {
+    QxStoreInstallationTest::SetUp();
+    for (const char* server : {kQxShortTermAdaptationServerName, kQxLongTermAdaptationServerName}) {
+      ASSERT_TRUE(m_install->RecordServer(server, "Auralith.exe"));
+    }
+  }
+
+  CQxFileName Data() const { return CQxFileName(DataFolder()); }
+
+  // The English inventory and transcription settings, and a context whose lexicon knows a few words.
+  void FillStore() {
+    CQxPersistentDataManager store(Data(), Data());
+    std::vector<const char*> names;
+    for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);
+    ASSERT_EQ(store.CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
+    CQxPhoneticTranscriptionData settings;
+    settings.SetLanguageName("English");
+    settings.SetSttDataPath(QxGetProgramFolder() + CQxString("stt\\"));
+    settings.SetLemmoraDllFileName(m_folder + CQxString("Lemmora.dll"));
+    settings.SetLemmoraDataPath(QxGetProgramFolder() + CQxString("US_ENGLI.BLD"));
+    ASSERT_EQ(store.CreatePhonTransParameters(settings, "English"), 1u);
+    CQxContext context("Office", CQxTopic("Topic"), CQxLanguage("English"));
+    CQxLexiconData lexicon_data("OfficeLex", "Office", "DasUser", 0);
+    lexicon_data.AddLanguageModelData(CQxLanguageModelData("AnnaLM", "OfficeLex", "Anna", 0));
+    context.GetLexiconDataList().Add(lexicon_data);
+    CQxContextList contexts;
+    contexts.Add(context);
+    ASSERT_EQ(store.CreateContextList(contexts), 1u);
+    ASSERT_EQ(store.CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    CQxUserLexicon lexicon;
+    for (const char* word : {"please", "send", "the", "report"}) {
+      CQxPhonemeSequenceList variants;
+      const signed char code = QxEnglishPhonemeCode("AH");
+      variants.AppendCopy(CQxPhonemeSequence(&code, 1));
+      uint16_t id = 0;
+      ASSERT_EQ(lexicon.AddEntry(id, CQxGrapheme(word), variants, 0), 0);
+    }
+    ASSERT_EQ(store.CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store.CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store.CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+  }
+
+  CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+    return m_client->Ask(server, id, fill);
+  }
+  void Connect(const char* server) {
+    ASSERT_EQ(m_client->ConnectServer(server, kWaitMs), kQxServerConnected);
+    ASSERT_TRUE(m_client->TakeFocus(server));
+  }
+  static void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
+  static CQxWordList Text(const char* text) {
+    CQxWordList words;
+    words.Append(CQxWord(text, 0, 0, 0));
+    return words;
+  }
+};
+
+TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
+  FillStore();
+  ASSERT_TRUE(StartBroker());
+  m_client = std::make_unique<QxReplyClient>("ADSTESTCLIENT", "adaptation servers test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+
+  Connect(kQxShortTermAdaptationServerName);
+  // hello is new to the lexicon: transcribed from the English background lexicon.
+  CQxMessage added = Ask(kQxShortTermAdaptationServerName, 3, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  EXPECT_EQ(added.GetFunctionID(), 2u);
+  CQxMessage checked =
+      Ask(kQxShortTermAdaptationServerName, 11, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  ASSERT_EQ(checked.GetFunctionID(), 8u);
+  unsigned long known = 0;
+  checked >> known;
+  EXPECT_EQ(known, 1u);
+  CQxMessage short_term = Ask(kQxShortTermAdaptationServerName, 8, [](CQxMessage& m) {
+    m << kDictation;
+    WriteRaw(m, 0);
+    m << Text("hello please send the report");
+  });
+  EXPECT_EQ(short_term.GetFunctionID(), 6u);
+  EXPECT_EQ(Ask(kQxShortTermAdaptationServerName, 1, {}).GetFunctionID(), 1u);
+  m_client->GiveUpFocus(kQxShortTermAdaptationServerName);
+
+  Connect(kQxLongTermAdaptationServerName);
+  CQxMessage long_term = Ask(kQxLongTermAdaptationServerName, 8, [](CQxMessage& m) {
+    m << kDictation;
+    WriteRaw(m, 1);
+    m << Text("please send the report");
+  });
+  EXPECT_EQ(long_term.GetFunctionID(), 6u);
+  EXPECT_EQ(Ask(kQxLongTermAdaptationServerName, 1, {}).GetFunctionID(), 1u);
+  CQxMessage info = Ask(kQxLongTermAdaptationServerName, 16, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  EXPECT_EQ(info.GetFunctionID(), 52u) << "hello went to the dictation, not to the user lexicon";
+  m_client->GiveUpFocus(kQxLongTermAdaptationServerName);
+  m_client->DisconnectServer(kQxShortTermAdaptationServerName);
+  m_client->DisconnectServer(kQxLongTermAdaptationServerName);
+  m_client->Unregister();
+  m_client.reset();
+  m_install->EndPrograms(kWaitMs, true);
+
+  // What the next dictation loads: the user model holds the committed text.
+  CQxPersistentDataManager store(Data(), Data());
+  const CQxUserLexicon* lexicon = store.LoadUserLexicon(kSelection);
+  const CQxUserLanguageModel* model = store.LoadUserLanguageModel(kSelection);
+  ASSERT_NE(lexicon, nullptr);
+  ASSERT_NE(model, nullptr);
+  const uint16_t send = lexicon->GetCtxEntryID(CQxGrapheme("send")), report = lexicon->GetCtxEntryID(CQxGrapheme("report"));
+  EXPECT_EQ(model->GetNgram(send).Count(), 1u);
+  EXPECT_EQ(model->GetNgram(report).Count(), 1u);
+  EXPECT_EQ(model->GetNgram(lexicon->GetCtxEntryID(CQxGrapheme("the")), report).Count(), 1u);
+  store.UnLoadUserLanguageModel(kSelection);
+  store.UnLoadUserLexicon(kSelection);
+}
+
+}  // namespace

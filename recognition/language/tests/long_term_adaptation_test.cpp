@@ -1,0 +1,488 @@
+// The long-term server: the language-model adaptation thread (a session that adapts short-term and
+// then commits to the long-term model), the busy answers and the abort of a long adaptation, the
+// lexicon editing requests, and the reorganisation with its progress.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <sstream>
+
+#include "recognition/language/tests/adaptation_fixture.h"
+
+namespace {
+
+class LongTermTest : public AdaptationTest {
+ protected:
+  // The word's unigram count in the stored user model of AnnaLM.
+  unsigned long StoredCount(const char* word) {
+    const uint16_t id = StoredID(word);
+    const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+    if (!model) return 0xFFFFFFFF;
+    unsigned long count = model->GetNgram(id).Count();
+    m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
+    return count;
+  }
+  void AdaptLM(CQxShortTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
+    Send(server, 8, [&](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, prepend);
+      m << text;
+    });
+  }
+  void AdaptLM(CQxLongTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
+    Send(server, 8, [&](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, prepend);
+      m << text;
+    });
+  }
+  // A text of n words from the office lexicon.
+  static CQxWordList LongText(unsigned long n) {
+    CQxWordList text;
+    for (unsigned long i = 0; i < n; ++i) text.Append(CQxWord(kOfficeWords[i % 8], 0, 0, 0));
+    return text;
+  }
+  template <class Server>
+  void Close(Server& server) {
+    Send(server, 1, {});
+    EXPECT_EQ(Next(server).GetFunctionID(), 1u);
+  }
+};
+
+// The client adapts the dictation's short-term model, closes it, then commits the text to the
+// user's long-term model, which the store then holds.
+TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
+  const CQxWordList text = Words({"the cat sat on a mat"});
+  AdaptLM(*m_st_server, text);
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 6u);
+  Close(*m_st_server);
+  EXPECT_EQ(StoredCount("cat"), 0u);
+
+  AdaptLM(*m_lt_server, text, 1);
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+  Close(*m_lt_server);
+  EXPECT_EQ(StoredCount("cat"), 1u);
+  EXPECT_EQ(StoredCount("sat"), 1u);
+  const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetNgram(StoredID("cat"), StoredID("sat")).Count(), 1u);
+  EXPECT_EQ(model->GetNgram(ARTIFICIALBEGIN_ID, StoredID("the")).Count(), 1u) << "the text begins a sentence";
+  m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
+  const CQxUserLanguageModel* other = m_store->LoadUserLanguageModel(Selection("BenLM"));
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->GetNgram(StoredID("cat")).Count(), 0u) << "only the dictation's own model learns";
+  m_store->UnLoadUserLanguageModel(Selection("BenLM"));
+}
+
+// While the adaptation thread runs, every request that needs the manager is refused with 5030 in its
+// own error reply; abort stops the thread, answers nothing more for the adaptation, closes the
+// manager and leaves the stored model as it was.
+TEST_F(LongTermTest, AbortDuringALongAdaptation) {
+  AdaptLM(*m_lt_server, LongText(390000));
+  ASSERT_EQ(m_long_term->IsThreadRunning(), 1u) << "the adaptation runs on its thread";
+  const struct {
+    unsigned long id, reply;
+  } kBusy[] = {{3, 47}, {7, 48}, {17, 74}, {99, 74}};
+  for (const auto& row : kBusy) {
+    SCOPED_TRACE(row.id);
+    Send(*m_lt_server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
+    CQxMessage reply = Next(*m_lt_server);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    EXPECT_EQ(DiagCode(reply), QXAD_BUSY);
+  }
+  Send(*m_lt_server, 45, {});
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 41u);
+  EXPECT_EQ(m_long_term->IsInitialized(), 0u);
+  EXPECT_EQ(Next(*m_lt_server, 2000).GetFunctionID(), 9999u) << "a stopped adaptation answers nothing";
+  EXPECT_EQ(StoredCount("cat"), 0u);
+  // The manager is usable again at once.
+  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u);
+  Send(*m_lt_server, 45, {});
+  CQxMessage again = Next(*m_lt_server);
+  EXPECT_EQ(again.GetFunctionID(), 73u);
+  EXPECT_EQ(DiagCode(again), QXAD_NOT_INITIALIZED);
+}
+
+TEST_F(LongTermTest, EditingRequests) {
+  auto ask = [this](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    Send(*m_lt_server, id, [&](CQxMessage& m) {
+      m << Dictation();
+      if (body) body(m);
+    });
+    return Next(*m_lt_server);
+  };
+  const signed char b = ::Code("B");
+  const struct {
+    const char* name;
+    unsigned long id;
+    std::function<void(CQxMessage&)> body;
+    unsigned long reply, code;
+  } kRows[] = {
+      {"info of a known word", 16, [](CQxMessage& m) { m << CQxString("cat"); }, 13, 0},
+      {"info of an unknown word", 16, [](CQxMessage& m) { m << CQxString("zebra"); }, 52, QXAD_UNKNOWN_WORD},
+      {"respell onto a taken spelling", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("dog"); }, 61,
+       QXAD_SPELLING_EXISTS},
+      {"respell", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("kitten"); }, 23, 0},
+      {"add a variant", 30,
+       [b](CQxMessage& m) {
+         CQxPhonemeSequenceList list;
+         list.AppendCopy(CQxPhonemeSequence(&b, 1));
+         m << CQxString("kitten") << list;
+       },
+       25, 0},
+      {"variant id", 33, [b](CQxMessage& m) { m << CQxString("kitten") << CQxPhonemeSequence(&b, 1); }, 28, 0},
+      {"delete a variant", 31,
+       [](CQxMessage& m) {
+         m << CQxString("kitten");
+         uint16_t variant = 0;
+         m.write(&variant, 2);
+       },
+       26, 0},
+      {"grammar flag of an unknown word", 32,
+       [](CQxMessage& m) {
+         m << CQxString("zebra");
+         WriteRaw(m, 1);
+       },
+       66, QXAD_GRAMMAR_FLAG},
+      {"mark for deletion", 43, [](CQxMessage& m) { m << CQxString("mat"); }, 38, 0},
+      {"class entry", 39,
+       [](CQxMessage& m) {
+         uint16_t id = 12;
+         m.write(&id, 2);
+         m << CQxString("Animals");
+         WriteRaw(m, 1);
+       },
+       34, 0},
+      {"class info", 41,
+       [](CQxMessage& m) {
+         uint16_t id = 12;
+         m.write(&id, 2);
+       },
+       36, 0},
+      {"lexicon info", 23, {}, 19, 0},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    CQxMessage reply = ask(row.id, row.body);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+  }
+  // Every edit was saved as the manager closed.
+  EXPECT_EQ(StoredID("cat"), 0u);
+  EXPECT_NE(StoredID("kitten"), 0u);
+  EXPECT_EQ(StoredID("mat"), 0u) << "a marked word is no longer found by spelling";
+  CQxMessage info = ask(23, {});
+  ASSERT_EQ(info.GetFunctionID(), 19u);
+  EXPECT_EQ(Raw(info), 7u) << "words";
+}
+
+// The lexicon editor's entry requests: entries carry phonetic strings; a query is kept for 22.
+TEST_F(LongTermTest, EntriesAndQueries) {
+  auto ask = [this](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    Send(*m_lt_server, id, [&](CQxMessage& m) {
+      m << Dictation();
+      if (body) body(m);
+    });
+    return Next(*m_lt_server);
+  };
+  auto entry = [](const char* spelling, const char* phonetic, uint32_t flags = 0) {
+    CQxLexiconEntry e;
+    e.spelling = spelling;
+    e.phonetics.Append(phonetic);
+    e.format_flags = flags;
+    return e;
+  };
+  CQxMessage none = ask(22, {});
+  EXPECT_EQ(none.GetFunctionID(), 57u);
+  EXPECT_EQ(DiagCode(none), QXAD_NO_QUERY);
+
+  const struct {
+    const char* name;
+    unsigned long id;
+    std::function<void(CQxMessage&)> body;
+    unsigned long reply, code;
+  } kRows[] = {
+      {"add an entry", 26, [&](CQxMessage& m) { m << entry("cow", "K AW"); }, 2, 0},
+      {"add an entry with a bad string", 26, [&](CQxMessage& m) { m << entry("ox", "AA QQ"); }, 47,
+       QXAD_BAD_PHONETIC_STRING},
+      {"add a taken spelling", 26, [&](CQxMessage& m) { m << entry("cat", "K AE T"); }, 47, QXAD_ENTRY_REFUSED},
+      {"change with a bad string", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("hound", "QQ"); }, 60,
+       QXAD_BAD_PHONETIC_STRING},
+      {"change onto a taken spelling", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("cat", "D AO G"); },
+       60, QXAD_ENTRY_REFUSED},
+      {"change", 27, [&](CQxMessage& m) { m << CQxString("sat") << entry("sits", "S IH T S"); }, 22, 0},
+      {"entry of an unknown word", 17, [](CQxMessage& m) { m << CQxString("zebra"); }, 53, QXAD_UNKNOWN_WORD},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    CQxMessage reply = ask(row.id, row.body);
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+  }
+  EXPECT_NE(StoredID("dog"), 0u) << "a refused change keeps the old word";
+  EXPECT_EQ(StoredID("sat"), 0u);
+  CQxMessage info = ask(17, [](CQxMessage& m) { m << CQxString("cow"); });
+  ASSERT_EQ(info.GetFunctionID(), 14u);
+  CQxLexiconEntry cow;
+  info >> cow;
+  EXPECT_EQ(cow.spelling, "cow");
+  ASSERT_EQ(cow.phonetics.Length(), 1u);
+  EXPECT_EQ(cow.phonetics[0L], "K AW");
+
+  CQxMessage text = ask(18, [](CQxMessage& m) { m << Words({"the cow", "zebra sits"}); });
+  ASSERT_EQ(text.GetFunctionID(), 15u);
+  std::vector<CQxLexiconEntry> entries;
+  text >> entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].spelling, "sits");
+  EXPECT_EQ(entries[2].phonetics[0L], "S IH T S");
+
+  for (unsigned long id : {20ul, 21ul}) {
+    SCOPED_TRACE(id);
+    CQxMessage query = ask(id, [](CQxMessage& m) {
+      CQxChunkValueList<CQxString> prefixes(0, 4);
+      prefixes.Append("c");
+      prefixes.Append("s");
+      m << prefixes;
+    });
+    ASSERT_EQ(query.GetFunctionID(), 17u);
+    std::vector<std::string> spellings;
+    if (id == 20) {
+      std::vector<CQxLexiconEntryOld> old;
+      query >> old;
+      for (const auto& e : old) spellings.push_back(e.spelling.str());
+    } else {
+      query >> entries;
+      for (const auto& e : entries) spellings.push_back(e.spelling.str());
+    }
+    EXPECT_EQ(spellings, (std::vector<std::string>{"cat", "cow", "sits"}));
+  }
+  CQxMessage next = ask(22, {});
+  ASSERT_EQ(next.GetFunctionID(), 18u);
+  EXPECT_EQ(Raw(next), 0u) << "the query stands after its last word";
+}
+
+// Format flags of a new entry go through the context's text-format data, which must be lockable;
+// an entry without flags leaves it alone.
+TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
+  ASSERT_NE(m_store->LockTextFormatData("Office"), nullptr);
+  const struct {
+    const char* spelling;
+    uint32_t flags;
+    unsigned long reply;
+  } kRows[] = {{"cow", 0, 2}, {"ox", 0x40000, 47}};
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.spelling);
+    Send(*m_lt_server, 26, [&](CQxMessage& m) {
+      CQxLexiconEntry entry;
+      entry.spelling = row.spelling;
+      entry.phonetics.Append("AA");
+      entry.format_flags = row.flags;
+      m << Dictation() << entry;
+    });
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), row.reply);
+  }
+  m_store->UnLockTextFormatData("Office");
+  Send(*m_lt_server, 35, [](CQxMessage& m) {
+    m << Dictation() << CQxString("ox");
+    WriteRaw(m, 0x40000);
+  });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 30u);
+  Send(*m_lt_server, 34, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
+  CQxMessage flags = Next(*m_lt_server);
+  ASSERT_EQ(flags.GetFunctionID(), 29u);
+  EXPECT_EQ(Raw(flags), 0x40000u);
+}
+
+TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
+  CQxLexiconEntry entry;
+  entry.spelling = "cow";
+  entry.phonetics.Append("K AW");
+  entry.format_flags = 0x40000;
+  entry.date = 20000;
+  entry.class_id = 7;
+  std::stringstream stream;
+  stream << std::vector<CQxLexiconEntry>{entry, entry};
+  std::vector<CQxLexiconEntry> read;
+  stream >> read;
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[1].spelling, "cow");
+  EXPECT_EQ(read[1].format_flags, 0x40000u);
+  EXPECT_EQ(read[1].date, 20000u);
+  EXPECT_EQ(read[1].class_id, 7u);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } kBad[] = {{"count past the limit", std::string("\xff\xff\xff\x00", 4)},
+              {"count past the data", std::string("\x02\x00\x00\x00", 4)},
+              {"short entry", std::string("\x01\x00\x00\x00\x03\x00\x00\x00cow", 11)}};
+  for (const auto& row : kBad) {
+    SCOPED_TRACE(row.name);
+    std::stringstream bad(row.bytes);
+    std::vector<CQxLexiconEntry> untouched(1);
+    bad >> untouched;
+    EXPECT_TRUE(bad.fail());
+    EXPECT_EQ(untouched.size(), 1u);
+  }
+}
+
+TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
+  Send(*m_lt_server, 37, [](CQxMessage& m) { WriteRaw(m, 0); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 32u);
+  Send(*m_lt_server, 28, [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 23u);
+  // The unsaved edit stays in the cached lexicon; a second store reads the file.
+  auto stored = [this](const char* word) {
+    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
+    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
+    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
+    return id;
+  };
+  EXPECT_EQ(stored("hound"), 0u);
+  Send(*m_lt_server, 38, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 33u);
+  EXPECT_NE(stored("hound"), 0u);
+}
+
+// Marked words leave the lexicon and every model of the lexicon; progress notices come in order.
+TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
+  for (const char* model : {"OfficeLM", "BenLM"}) {
+    Send(*m_lt_server, 8, [&](CQxMessage& m) {
+      m << CQxRecognitionDictation("Letter", CQxUser("Ben", 1), Selection(model));
+      WriteRaw(m, 0);
+      m << Words({"the dog ran"});
+    });
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+    Close(*m_lt_server);
+  }
+  const uint16_t dog = StoredID("dog");
+  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
+  Send(*m_lt_server, 47, [](CQxMessage& m) { m << Dictation(); });
+  CQxMessage useful = Next(*m_lt_server);
+  ASSERT_EQ(useful.GetFunctionID(), 43u);
+
+  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  std::vector<unsigned long> progress;
+  bool started = false;
+  for (;;) {
+    CQxMessage reply = Next(*m_lt_server);
+    if (reply.GetFunctionID() == 39) {
+      started = true;
+    } else if (reply.GetFunctionID() == 44) {
+      CQxProgress p;
+      reply >> p;
+      progress.push_back(p.GetPercent());
+    } else {
+      EXPECT_EQ(reply.GetFunctionID(), 40u);
+      break;
+    }
+  }
+  EXPECT_TRUE(started);
+  EXPECT_EQ(progress, (std::vector<unsigned long>{10, 15, 25, 35, 60, 70, 75, 85, 95}));
+  // The thread answers just before it ends.
+  for (int i = 0; i < 100 && m_long_term->IsThreadRunning(); ++i) Sleep(20);
+  Send(*m_lt_server, 46, {});
+  CQxMessage late = Next(*m_lt_server);
+  EXPECT_EQ(late.GetFunctionID(), 72u);
+  EXPECT_EQ(DiagCode(late), QXAD_NO_THREAD);
+  Close(*m_lt_server);
+  for (const char* model : {"OfficeLM", "BenLM"}) {
+    SCOPED_TRACE(model);
+    const CQxUserLanguageModel* lm = m_store->LoadUserLanguageModel(Selection(model));
+    ASSERT_NE(lm, nullptr);
+    EXPECT_EQ(lm->GetNgram(dog).Count(), 0u);
+    EXPECT_EQ(lm->GetNgram(StoredID("ran")).Count(), 1u);
+    m_store->UnLoadUserLanguageModel(Selection(model));
+  }
+  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(lexicon->GetNumberWords(), 7u);
+  EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 0u);
+  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+}
+
+// A long-term server that holds the reorganisation thread in its progress notice of 15 % (after the
+// copy, before the lexicon's choice) until the test lets it go or a second has passed.
+class HeldReorganisationServer : public RecordingServer<CQxLongTermAdaptationImpl> {
+ public:
+  using RecordingServer<CQxLongTermAdaptationImpl>::RecordingServer;
+  bool WaitUntilHeld() {
+    std::unique_lock<std::mutex> lock(m_gate);
+    return m_changed.wait_for(lock, std::chrono::seconds(20), [this] { return m_held; });
+  }
+
+ protected:
+  void Deliver(const CQxMessage& reply) override {
+    CQxMessage copy = reply;
+    CQxProgress progress;
+    if (copy.GetFunctionID() == 44 && (copy >> progress, progress.GetPercent() == 15)) {
+      std::unique_lock<std::mutex> lock(m_gate);
+      m_held = true;
+      m_changed.notify_all();
+      m_changed.wait_for(lock, std::chrono::seconds(1));
+    }
+    RecordingServer<CQxLongTermAdaptationImpl>::Deliver(reply);
+  }
+
+ private:
+  std::mutex m_gate;
+  std::condition_variable m_changed;
+  bool m_held = false;
+};
+
+// An abort while the reorganisation thread works on its copy: the thread stops at its next step and
+// answers nothing more, the stored lexicon is as it was and every lock is released.
+TEST_F(LongTermTest, AbortDuringAReorganisation) {
+  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  ASSERT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
+  HeldReorganisationServer server(0ul, m_long_term.get());
+  m_long_term->SetLongTermAdaptationImpl(&server);
+  Send(server, 44, [](CQxMessage& m) { m << Dictation(); });
+  ASSERT_TRUE(server.WaitUntilHeld());
+  Send(server, 45, {});
+  std::vector<unsigned long> replies;
+  for (CQxMessage reply = Next(server, 3000); reply.GetFunctionID() != 9999; reply = Next(server, 3000)) {
+    replies.push_back(reply.GetFunctionID());
+  }
+  EXPECT_EQ(replies, (std::vector<unsigned long>{39, 44, 44, 41})) << "started, 10 %, 15 %, aborted";
+  EXPECT_EQ(m_long_term->IsInitialized(), 0u);
+  m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  ASSERT_NE(lexicon, nullptr);
+  EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 1u) << "the marked word is still there";
+  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+  for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
+    EXPECT_NE(m_store->LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
+    m_store->UnLockUserLanguageModel(Selection(model));
+  }
+  EXPECT_NE(m_store->LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
+  m_store->UnLockInitialLanguageModel(Selection("OfficeLM"));
+  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u) << "the lexicon can be opened again";
+}
+
+TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
+  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  std::vector<unsigned long> progress;
+  for (;;) {
+    CQxMessage reply = Next(*m_lt_server);
+    if (reply.GetFunctionID() == 39) continue;
+    if (reply.GetFunctionID() != 44) {
+      EXPECT_EQ(reply.GetFunctionID(), 40u);
+      break;
+    }
+    CQxProgress p;
+    reply >> p;
+    progress.push_back(p.GetPercent());
+  }
+  EXPECT_EQ(progress, (std::vector<unsigned long>{10, 15, 95}));
+  Close(*m_lt_server);
+}
+
+}  // namespace
