@@ -1,0 +1,293 @@
+#include "control/control_manager.h"
+
+#include <string>
+
+#include "control/control_names.h"
+#include "control/control_server.h"
+#include "control/control_settings.h"
+
+namespace {
+
+unsigned long LeadingId(CQxMessage& request) {
+  CQxMessage copy(request);
+  copy.Reset();
+  unsigned long id = 0;
+  if (copy.Length() >= 4) copy >> id;
+  return id;
+}
+
+CQxMessage NewReply(const CQxMessage& request) {
+  CQxMessage reply(4000);
+  reply.SetFunctionID(request.GetFunctionID());
+  return reply;
+}
+
+}  // namespace
+
+unsigned long QxProtocolButton(long core_button) {
+  switch (core_button) {
+    case -2: return 98;
+    case 1: return 108;
+    case 2: return 104;
+    case 3: return 103;
+    case 4: return 107;
+    case 5: return 106;
+    case 6: return 102;
+    case 7: return 101;
+    case 8: return 100;
+    case 9: return 105;
+    case 10: return 109;
+    case 11: return 110;
+    case 12: return 111;
+    case 13: return 112;
+  }
+  return 99;
+}
+
+unsigned long QxProtocolFSWButton(long core_button) {
+  switch (core_button) {
+    case -2: return 98;
+    case 2: return 104;
+    case 3: return 103;
+    case 7: return 101;
+    case 8: return 100;
+  }
+  return 99;
+}
+
+CQxControlManager::CQxControlManager(CQxControlServerImpl* server, long message_handling)
+    : m_server(server), m_message_handling(message_handling) {
+  m_devices.push_back(std::make_unique<CQxControlDevice>());
+}
+
+CQxControlManager::~CQxControlManager() {
+  std::vector<std::unique_ptr<CQxControlDevice>> devices;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    devices.swap(m_devices);
+  }
+  // Opened devices first, the placeholder last.
+  while (devices.size() > 1) devices.pop_back();
+}
+
+CQxControlDevice* CQxControlManager::Lookup(const CQxTelvanAddress& sender, CQxMessage& request) {
+  const unsigned long id = LeadingId(request);
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (size_t i = 1; i < m_devices.size(); ++i)
+    if (m_devices[i]->GetId() == id && m_devices[i]->GetOwner() == sender) return m_devices[i].get();
+  return m_devices[0].get();
+}
+
+CQxControlDevice* CQxControlManager::LookupKnown(const CQxTelvanAddress& sender, CQxMessage& request,
+                                                const char* function) {
+  CQxControlDevice* device = Lookup(sender, request);
+  if (!device->IsValid())
+    throw CQxSeriousException(kQxControlErrorInvalid, function, "CQxControlManager", "", "invalid id");
+  // The request's body goes on after the id.
+  request.Reset();
+  unsigned long id = 0;
+  request >> id;
+  return device;
+}
+
+void CQxControlManager::Reply(const CQxTelvanAddress& sender, CQxMessage& reply) {
+  m_server->OnDone(sender, reply);
+}
+
+void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& request) {
+  request.Reset();
+  unsigned long type = 0;
+  request >> type;
+  CQxControlRegistry settings;
+  if (type == QXCTRL_DEVICE_NONE) type = settings.DeviceType();
+  m_server->Debug(QxControlDeviceName(type) + " " + settings.Configuration(type));
+  auto device = std::make_unique<CQxControlDevice>(type, this, sender);
+  CQxControlDevice* opened = device.get();
+  unsigned long id = 0;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    m_devices.push_back(std::move(device));
+    id = m_devices.back()->GetId();
+  }
+  CQxMessage reply = NewReply(request);
+  reply << id;
+  Reply(sender, reply);
+  if (opened->IsConnected() && !opened->GetConnectedSent()) {
+    CQxTelvanAddress owner(sender);
+    m_server->OnConnected(&owner, id, 0);
+  }
+}
+
+void CQxControlManager::DoClose(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoClose");
+  const unsigned long id = device->GetId();
+  std::unique_ptr<CQxControlDevice> removed;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (size_t i = 1; i < m_devices.size(); ++i) {
+      if (m_devices[i].get() == device) {
+        removed = std::move(m_devices[i]);
+        m_devices.erase(m_devices.begin() + static_cast<long>(i));
+        break;
+      }
+    }
+  }
+  // Closed outside the lock: closing waits for the device's handler, whose thread may be delivering
+  // a notification that needs the lock.
+  removed.reset();
+  CQxMessage reply = NewReply(request);
+  reply << id;
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoSetEnable");
+  unsigned long state = 0;
+  request >> state;
+  if (state == QXCCORE_ENABLE_ON) device->SetNotify(1);
+  else if (state == QXCCORE_ENABLE_OFF) device->SetNotify(0);
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId();
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoGetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoGetEnable");
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << (device->GetNotify() ? QXCCORE_ENABLE_ON : QXCCORE_ENABLE_OFF);
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoSetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoSetViewMode");
+  unsigned long mode = 0;
+  request >> mode;
+  device->SetViewMode(mode);
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << device->GetViewMode();
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoGetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoGetViewMode");
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << device->GetViewMode();
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoSetState(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxMessage reply(request);
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoGetState(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxMessage reply(request);
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoGetButton(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoGetButton");
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << QxProtocolButton(device->GetButton());
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoGetError(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = Lookup(sender, request);
+  CQxMessage reply = NewReply(request);
+  if (device->IsValid()) reply << device->GetId() << device->GetLastError();
+  else reply << 0ul << 0xFFFFFFFFul;
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoLEDOn(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoLEDOn");
+  unsigned long led = 0, frequency = 0;
+  request >> led >> frequency;
+  device->LEDOn(led, frequency);
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << led << frequency;
+  Reply(sender, reply);
+}
+
+void CQxControlManager::DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& request) {
+  CQxControlDevice* device = LookupKnown(sender, request, "DoLEDOff");
+  unsigned long led = 0;
+  request >> led;
+  device->LEDOff(led);
+  CQxMessage reply = NewReply(request);
+  reply << device->GetId() << led;
+  Reply(sender, reply);
+}
+
+bool CQxControlManager::Delivers(unsigned long id) {
+  if (m_message_handling == QXCTRL_MESSAGEHANDLING_FOCUS) return true;
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (size_t i = 1; i < m_devices.size(); ++i)
+    if (m_devices[i]->GetId() == id) return m_devices[i]->GetNotify() != 0;
+  return false;
+}
+
+void CQxControlManager::OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) {
+  m_server->LogDebug("OnButtonPressed() " + std::to_string(button), 0);
+  if (Delivers(id)) m_server->OnButtonPressed(owner, id, QxProtocolButton(button));
+}
+
+void CQxControlManager::OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) {
+  m_server->LogDebug("OnButtonReleased() " + std::to_string(button), 0);
+  if (Delivers(id)) m_server->OnButtonReleased(owner, id, QxProtocolButton(button));
+}
+
+void CQxControlManager::OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) {
+  m_server->LogDebug("OnFSWButtonPressed() " + std::to_string(button), 0);
+  if (Delivers(id)) m_server->OnFSWButtonPressed(owner, id, QxProtocolFSWButton(button));
+}
+
+void CQxControlManager::OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) {
+  m_server->LogDebug("OnFSWButtonReleased() " + std::to_string(button), 0);
+  if (Delivers(id)) m_server->OnFSWButtonReleased(owner, id, QxProtocolFSWButton(button));
+}
+
+void CQxControlManager::OnDeviceError(const CQxTelvanAddress* owner, unsigned long id, long code) {
+  m_server->OnError(owner, id, code, 0);
+}
+void CQxControlManager::OnDeviceConnected(const CQxTelvanAddress* owner, unsigned long id) {
+  m_server->OnConnected(owner, id, 0);
+}
+void CQxControlManager::OnDeviceDisconnected(const CQxTelvanAddress* owner, unsigned long id) {
+  m_server->OnDisconnected(owner, id, 0);
+}
+void CQxControlManager::OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id) {
+  m_server->OnFSWConnected(owner, id, 0);
+}
+void CQxControlManager::OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id) {
+  m_server->OnFSWDisconnected(owner, id, 0);
+}
+
+void CQxControlManager::ActivateFirstDevice() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  if (m_devices.size() < 2) return;
+  try {
+    m_devices[1]->Activate(1);
+  } catch (...) {
+  }
+}
+
+unsigned long CQxControlManager::CountConnectedDevices() {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  unsigned long count = 0;
+  for (size_t i = 1; i < m_devices.size(); ++i) {
+    try {
+      if (m_devices[i]->IsConnected()) ++count;
+    } catch (CQxException&) {
+    }
+  }
+  return count;
+}
+
+bool CQxControlManager::HasDevicesOfOthers(const CQxTelvanAddress& sender) {
+  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  for (size_t i = 1; i < m_devices.size(); ++i)
+    if (m_devices[i]->GetOwner() != sender) return true;
+  return false;
+}

@@ -1,0 +1,80 @@
+#include "control/device_shells.h"
+
+#include <string>
+
+#include "control/control_core.h"
+
+void CQxCtlEventHandler::SetNotification(unsigned long state) {
+  if (state != QXCCORE_ENABLE_ON && state != QXCCORE_ENABLE_OFF)
+    throw CQxSeriousException(kQxControlErrorInvalid, "SetNotification", "CQxCtlEventHandler",
+                              std::to_string(state), "");
+  m_notification = state;
+}
+
+void CQxCtlEventHandler::ButtonPressed(long button) {
+  m_last_button = button;
+  Notify(QXCCORE_NOTIFY_BUTTON_PRESSED, button);
+}
+
+void CQxCtlEventHandler::ButtonReleased(long button) { Notify(QXCCORE_NOTIFY_BUTTON_RELEASED, button); }
+
+void CQxCtlEventHandler::FSWButtonPressed(long button) {
+  m_last_fsw_button = button;
+  Notify(QXCCORE_NOTIFY_FSW_PRESSED, button);
+}
+
+void CQxCtlEventHandler::FSWButtonReleased(long button) {
+  m_last_fsw_button = button;
+  Notify(QXCCORE_NOTIFY_FSW_RELEASED, button);
+}
+
+void CQxCtlEventHandler::Notify(unsigned long code, long value) {
+  if (m_notification == QXCCORE_ENABLE_ON && m_handle && m_handle->callback)
+    m_handle->callback(m_handle, code, value, m_handle->user_data);
+}
+
+void CQxCtlEventHandler::OnMicPressed(long button, void* shell) {
+  static_cast<CQxCtlEventHandler*>(shell)->ButtonPressed(button);
+}
+void CQxCtlEventHandler::OnMicReleased(long button, void* shell) {
+  static_cast<CQxCtlEventHandler*>(shell)->ButtonReleased(button);
+}
+void CQxCtlEventHandler::OnMicConnection(unsigned long connected, void* shell) {
+  auto* self = static_cast<CQxCtlEventHandler*>(shell);
+  if (connected) self->Connected();
+  else self->Disconnected();
+}
+void CQxCtlEventHandler::OnFswPressed(long button, void* shell) {
+  static_cast<CQxCtlEventHandler*>(shell)->FSWButtonPressed(button);
+}
+void CQxCtlEventHandler::OnFswReleased(long button, void* shell) {
+  static_cast<CQxCtlEventHandler*>(shell)->FSWButtonReleased(button);
+}
+void CQxCtlEventHandler::OnFswConnection(unsigned long connected, void* shell) {
+  auto* self = static_cast<CQxCtlEventHandler*>(shell);
+  if (connected) self->FSWConnected();
+  else self->FSWDisconnected();
+}
+
+CQxDigitalGameportMic::CQxDigitalGameportMic(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+  m_joystick = std::make_unique<CQxJoystickHandler>(&OnMicPressed, &OnMicReleased, &OnMicConnection, this,
+                                                    QXCTLWIN_GAMEPORT_MIC);
+}
+
+CQxGameportFsw::CQxGameportFsw(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+  m_joystick = std::make_unique<CQxJoystickHandler>(&OnFswPressed, &OnFswReleased, &OnFswConnection, this,
+                                                    QXCTLWIN_GAMEPORT_FSW);
+}
+
+void CQxShowHandler::SetViewMode(unsigned long mode) {
+  if (!QxCheckViewMode(mode, false))
+    throw CQxSeriousException(kQxControlErrorInvalid, "SetViewMode", "CQxShowHandler", std::to_string(mode), "");
+  m_view_mode = mode;
+  Show(mode);
+}
+
+unsigned long CQxShowHandler::Show(unsigned long mode) {
+  if (!QxCheckViewMode(mode, false))
+    throw CQxSeriousException(kQxControlErrorInvalid, "Show", "CQxShowHandler", std::to_string(mode), "");
+  return 1;
+}

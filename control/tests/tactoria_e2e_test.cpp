@@ -1,0 +1,106 @@
+// Tactoria end to end: the broker starts it on demand for "SRV_CONTROL", a client opens and closes a
+// device and ends it; without the broker ("nobroker") it runs unregistered, and a second copy ends at
+// once. The system's names are global: this runs under the CTest lock "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "control/control_server.h"
+#include "testing/installed_programs.h"
+#include "testing/reply_client.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+
+std::vector<unsigned long> Values(CQxMessage message) {
+  message.Reset();
+  std::vector<unsigned long> values;
+  while (message.Remaining() >= 4) {
+    unsigned long v = 0;
+    message >> v;
+    values.push_back(v);
+  }
+  return values;
+}
+
+class TactoriaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_install.emplace("tactoria", std::vector<std::string>{"Mediast.exe", "Tactoria.exe"});
+    ASSERT_TRUE(m_install->IsReady()) << m_install->Error();
+  }
+  void TearDown() override {
+    m_client.reset();
+    m_install->EndPrograms(kWaitMs, true);
+    EXPECT_EQ(MessageBoxes(), "") << "no message box is expected";
+    m_install.reset();
+  }
+  std::string MessageBoxes() const {
+    std::ifstream in(m_install->MessageBoxLog().str(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::optional<QxInstalledPrograms> m_install;
+  std::unique_ptr<QxReplyClient> m_client;
+};
+
+TEST_F(TactoriaTest, UnderTheBrokerItServesAClientAndEndsOnRequest) {
+  ASSERT_TRUE(m_install->RecordServer(kQxControlServerName, "Tactoria.exe"));
+  ASSERT_NE(m_install->StartBroker(), nullptr);
+  m_client = std::make_unique<QxReplyClient>("TACTORIATESTCLIENT", "control server test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+
+  // Connecting makes the broker start the program.
+  ASSERT_EQ(m_client->ConnectServer(kQxControlServerName, kWaitMs), kQxServerConnected);
+  CQxMessage reply = m_client->Ask(kQxControlServerName, QXTOCTRL_OPEN, [](CQxMessage& m) { m << 2ul; });
+  EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXTOCTRL_OPEN));
+  EXPECT_EQ(Values(reply), (std::vector<unsigned long>{1}));
+  const struct {
+    unsigned long id;
+    std::vector<unsigned long> body, want_body;
+    unsigned long want_id;
+  } kRows[] = {
+      {QXTOCTRL_GET_BUTTON, {1}, {1, 98}, QXTOCTRL_GET_BUTTON},
+      {10, {}, {0, 18, 10}, QXFROMCTRL_NOT_SUPPORTED},
+      {QXTOCTRL_CLOSE, {1}, {1}, QXTOCTRL_CLOSE},
+      {QXTOCTRL_CLOSE, {1}, {1, 13, 2}, QXTOCTRL_CLOSE + 13},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.id);
+    reply = m_client->Ask(kQxControlServerName, row.id, [&](CQxMessage& m) {
+      for (unsigned long v : row.body) m << v;
+    });
+    EXPECT_EQ(reply.GetFunctionID(), row.want_id);
+    EXPECT_EQ(Values(reply), row.want_body);
+  }
+  // Shut down: the notice to every client, then the program ends (the fixture waits for it).
+  reply = m_client->Ask(kQxControlServerName, QXTOCTRL_SHUTDOWN);
+  EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
+}
+
+TEST_F(TactoriaTest, WithoutTheBrokerItRunsAloneAndASecondCopyEndsAtOnce) {
+  HANDLE first = m_install->Start("Tactoria.exe", "NoBroker");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(first, 3000), -1) << "it keeps running without a broker";
+  HANDLE second = m_install->Start("Tactoria.exe", "nob");
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0);
+  // No broker shuts it down: close its dialog as the user would.
+  HWND dialog = nullptr;
+  for (int i = 0; i < 100 && !dialog; ++i) {
+    dialog = FindWindowA(nullptr, "QX Control Server V 1.0 R 0.1");
+    if (!dialog) Sleep(50);
+  }
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(dialog, WM_COMMAND, 4, 0);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(first, kWaitMs), 0);
+}
+
+}  // namespace
