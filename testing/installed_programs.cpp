@@ -104,6 +104,30 @@ HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {
   return nullptr;
 }
 
+HWND QxInstalledPrograms::WindowOf(HANDLE process, const char* title, unsigned long timeout_ms) {
+  struct Search {
+    DWORD process_id;
+    const char* title;
+    HWND found;
+  } search{GetProcessId(process), title, nullptr};
+  for (unsigned long waited = 0;; waited += 50) {
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          char text[256] = {};
+          GetWindowTextA(window, text, sizeof(text));
+          if (owner != s->process_id || std::string(text) != s->title) return TRUE;
+          s->found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found || waited >= timeout_ms) return search.found;
+    Sleep(50);
+  }
+}
+
 long QxInstalledPrograms::ExitCode(HANDLE process, unsigned long wait_ms) {
   if (WaitForSingleObject(process, wait_ms) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;

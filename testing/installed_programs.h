@@ -42,6 +42,9 @@ class QxInstalledPrograms {
   // Starts the broker and waits until its registration pipe takes clients; its handle (owned here), or
   // null when it did not start or its pipe did not come.
   HANDLE StartBroker(unsigned long timeout_ms = 20000);
+  // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came.
+  // Titles are not unique: other tests' programs may show the same one.
+  static HWND WindowOf(HANDLE process, const char* title, unsigned long timeout_ms = 10000);
   // The exit code, or -1 when the process did not end within wait_ms.
   static long ExitCode(HANDLE process, unsigned long wait_ms);
 

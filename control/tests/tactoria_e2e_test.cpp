@@ -93,11 +93,7 @@ TEST_F(TactoriaTest, WithoutTheBrokerItRunsAloneAndASecondCopyEndsAtOnce) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0);
   // No broker shuts it down: close its dialog as the user would.
-  HWND dialog = nullptr;
-  for (int i = 0; i < 100 && !dialog; ++i) {
-    dialog = FindWindowA(nullptr, "QX Control Server V 1.0 R 0.1");
-    if (!dialog) Sleep(50);
-  }
+  HWND dialog = QxInstalledPrograms::WindowOf(first, "QX Control Server V 1.0 R 0.1");
   ASSERT_NE(dialog, nullptr);
   PostMessageA(dialog, WM_COMMAND, 4, 0);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, kWaitMs), 0);

@@ -190,8 +190,7 @@ TEST_F(SonavelTest, SecondCopyNoBrokerAndTheExitCommand) {
   ASSERT_TRUE(m_install->StartBroker());
   HANDLE first = m_install->Start("Sonavel.exe", "NOBROKER");
   ASSERT_NE(first, nullptr);
-  HWND dialog = nullptr;
-  for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "QX Audio Server V 1.0 R 378.0");
+  HWND dialog = QxInstalledPrograms::WindowOf(first, "QX Audio Server V 1.0 R 378.0");
   ASSERT_NE(dialog, nullptr) << "the dialog with the product version in its title";
   HANDLE second = m_install->Start("Sonavel.exe");
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0) << "a second copy ends at once";
@@ -220,8 +219,7 @@ TEST_F(SonavelTest, CodecWatcherLink) {
     warder.SetValue("Executable", executable);
     HANDLE sonavel = m_install->Start("Sonavel.exe", "nob");
     ASSERT_NE(sonavel, nullptr);
-    HWND dialog = nullptr;
-    for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "QX Audio Server V 1.0 R 378.0");
+    HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
     ASSERT_NE(dialog, nullptr) << "start-up went on";
     PostMessageA(dialog, WM_COMMAND, 32771, 0);
     EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0);
