@@ -35,6 +35,15 @@ const std::string& QxFuzzScratchFolder() {
   return path;
 }
 
+std::string QxFuzzScratchFile(const std::string& name, const std::string& bytes) {
+  const std::string path = QxFuzzScratchFolder() + name;
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -89,6 +89,8 @@ std::string QxFuzzReadAll(std::istream& in);
 
 // A folder of the fuzzer's process for targets that read files (trailing backslash); deleted at exit.
 const std::string& QxFuzzScratchFolder();
+// Writes bytes to the file name in the scratch folder (plainly: inputs come fast); gives its path.
+std::string QxFuzzScratchFile(const std::string& name, const std::string& bytes);
 
 #define QX_FUZZ_STREAM_TARGET(id, name, type, seeds)                 \
   static const QxFuzzRegistration qx_fuzz_target_##id{                \
