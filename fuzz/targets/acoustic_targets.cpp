@@ -29,7 +29,7 @@ QX_FUZZ_STREAM_TARGET(simple_block_set, "acoustic/simple-block-set", CQxSimpleBl
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(block_set, "acoustic/block-set", CQxBlockSet, DefaultSeed<CQxBlockSet>);
 QX_FUZZ_STREAM_TARGET(train_set, "acoustic/train-set", CQxTrainSet, DefaultSeed<CQxTrainSet>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(symbol_tree, "acoustic/phonetic-symbol-tree", CQxPhSymbolTree, DefaultSeed<CQxPhSymbolTree>);
-QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(learn_profile, "acoustic/learn-profile", CQxAtrLearnProfile, DefaultSeed<CQxAtrLearnProfile>);
+QX_FUZZ_STREAM_TARGET(learn_profile, "acoustic/learn-profile", CQxAtrLearnProfile, DefaultSeed<CQxAtrLearnProfile>);
 QX_FUZZ_STREAM_TARGET(sound_file_info, "acoustic/sound-file-info", CQxSoundFileInfo, DefaultSeed<CQxSoundFileInfo>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(time_align_parameters, "acoustic/time-align-parameters", CQxAcousticalAcTimeAlignParameters,
                       DefaultSeed<CQxAcousticalAcTimeAlignParameters>);
