@@ -1,6 +1,6 @@
 // Language services: the statistical transcriber's model files (TBL, PHM, MM; built by the model
 // writer, read only by the system), the performance analyser's results, and the request bodies of
-// the phonetic transcription and alternatives servers read from frames.
+// the phonetic transcription, alternatives and performance analyser servers read from frames.
 #include <memory>
 
 #include "fuzz/fuzz_frames.h"
@@ -8,6 +8,8 @@
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/language/analysis_results.h"
+#include "recognition/language/performance_analyser_manager.h"
+#include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server_manager.h"
 #include "recognition/language/tests/small_models.h"
@@ -114,6 +116,51 @@ QxFuzzResult ReadAlternativesRequest(std::istream& in) {
   return std::string();
 }
 
+std::vector<std::string> AnalyserRequestSeeds() {
+  const CQxContextSelection selection("Office", "Office", "Office", "Office", "English", "Office");
+  CQxWordList reference, recognized;
+  reference.Append(CQxWord("their", 0, 200, 0));
+  reference.Append(CQxWord("house", 200, 400, 0));
+  recognized.Append(CQxWord("there", 0, 200, 0));
+  std::vector<std::string> seeds;
+  for (unsigned long id : {QXPAS_ERROR_GRAPHEME_BASED, QXPAS_ERROR_PHONETIC_BASED}) {
+    CQxMessage m = QxFuzzRequest(id, kQxPerformanceAnalyserServerName);
+    m << selection << reference << recognized;
+    seeds.push_back(QxEncodeFrame(m));
+  }
+  CQxMessage perplexity = QxFuzzRequest(QXPAS_PERPLEXITY, kQxPerformanceAnalyserServerName);
+  perplexity << selection << CQxString("their house");
+  seeds.push_back(QxEncodeFrame(perplexity));
+  seeds.push_back(QxEncodeFrame(QxFuzzRequest(QXPAS_ABORT, kQxPerformanceAnalyserServerName)));
+  return seeds;
+}
+
+// The analyser's replies go nowhere.
+class QuietAnalyser : public CQxPerformanceAnalyserServerImpl {
+ public:
+  using CQxPerformanceAnalyserServerImpl::CQxPerformanceAnalyserServerImpl;
+
+ protected:
+  void SendReply(const CQxMessage&) override {}
+};
+
+// One analyser serves every input; its manager goes first at exit, as its worker replies through the server.
+struct Analyser {
+  std::unique_ptr<CQxPerformanceAnalyserManager> manager =
+      std::make_unique<CQxPerformanceAnalyserManager>(Store("analyser\\"), nullptr);
+  std::unique_ptr<QuietAnalyser> server = std::make_unique<QuietAnalyser>(0, manager.get());
+  Analyser() { manager->SetPerformanceAnalyserImpl(server.get()); }
+  ~Analyser() { manager.reset(); }
+};
+
+QxFuzzResult ReadAnalyserRequest(std::istream& in) {
+  static Analyser analyser;
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  analyser.server->OnReceived(message.Sender(), message);
+  return std::string();
+}
+
 }  // namespace
 
 QX_FUZZ_TARGET(tbl_file, "language/tbl-file", TblSeeds, &ReadModelFile<CQxPhonTransParameters>);
@@ -125,3 +172,5 @@ QX_FUZZ_TARGET(transcription_requests, "messages/phonetic-transcription-requests
                ReadTranscriptionRequest);
 QX_FUZZ_TARGET(alternatives_requests, "messages/alternatives-requests", AlternativesRequestSeeds,
                ReadAlternativesRequest);
+QX_FUZZ_TARGET(analyser_requests, "messages/performance-analyser-requests", AnalyserRequestSeeds,
+               ReadAnalyserRequest);
