@@ -35,6 +35,15 @@ const std::string& QxFuzzScratchFolder() {
   return path;
 }
 
+std::string QxFuzzScratchFile(const std::string& name, const std::string& bytes) {
+  const std::string path = QxFuzzScratchFolder() + name;
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  return path;
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -140,6 +149,7 @@ class Run {
   QxFuzzReport Go() {
     std::vector<std::string> seeds = m_target.seeds();
     QxAllocationWatch::Install();  // modules the target loaded by name for its seeds (Lemmora.dll)
+    ChoosePrefill(seeds);
     for (const std::string& seed : seeds) Try(seed);
     for (const std::string& seed : seeds) {
       if (seed.size() > m_options.small_seed_bytes) continue;
@@ -257,7 +267,10 @@ class Run {
       const char* kind = seekable ? " (seekable stream)" : " (non-seekable stream)";
       if (!outcome.failure.empty()) Finding(outcome.failure + kind, input);
       if (took > m_options.input_limit_seconds) Finding("input took " + std::to_string(took) + " s" + kind, input);
-      if (!outcome.result) continue;
+      if (!outcome.result) {
+        if (seekable && outcome.failure.empty()) CheckUntouched(input);
+        continue;
+      }
       accepted = true;
       if (seekable && !outcome.result->empty()) CheckRoundTrip(input, *outcome.result);
     }
@@ -276,6 +289,40 @@ class Run {
     if (*again.result != saved) Finding("save-reload-save differs", input);
   }
 
+  // The prefill of the untouched check: the longest seed the object reads.
+  void ChoosePrefill(const std::vector<std::string>& seeds) {
+    if (!m_target.read_over) return;
+    for (const std::string& seed : seeds) {
+      if (seed.size() < m_prefill.size()) continue;
+      std::string before;
+      try {
+        std::istringstream empty;
+        m_target.read_over(empty, seed, &before);
+      } catch (...) {
+        continue;
+      }
+      if (!before.empty()) m_prefill = seed;
+    }
+  }
+
+  // A read that fails must leave its object as it was.
+  void CheckUntouched(const std::string& input) {
+    if (!m_target.read_over || m_prefill.empty()) return;
+    std::string before;
+    QxFuzzResult after;
+    QxAllocationWatch::Reset();
+    try {
+      std::istringstream in(input);
+      after = m_target.read_over(in, m_prefill, &before);
+    } catch (...) {
+      return;  // the plain read reported what matters
+    }
+    if (!after || *after == before) return;
+    // Such a reader fails this way for most refused inputs: the first input is shown, the rest counted.
+    if (m_changed_objects++ == 0) return Finding("a failed read changes its object", input);
+    ++m_report.findings;
+  }
+
   void Finding(const std::string& what, const std::string& input) {
     ++m_report.findings;
     Report(m_target.name, what, input);
@@ -286,6 +333,8 @@ class Run {
   Clock::time_point m_deadline;
   std::mt19937_64 m_random;
   std::vector<std::string> m_accepted_pool;
+  std::string m_prefill;
+  uint64_t m_changed_objects = 0;
   QxFuzzReport m_report;
 };
 

@@ -1,8 +1,9 @@
 // The fuzzing engine: runs one target's inputs through its reader, on a seekable and on a
 // non-seekable stream each, and reports findings: a crash (the process ends, with the input written
 // out first), an input that runs past the time limit, a heap request at or above the allocation limit
-// (refused), an exception other than CQxException, and an accepted input whose saved form does not
-// read back to the same bytes.
+// (refused), an exception other than CQxException, an accepted input whose saved form does not
+// read back to the same bytes, and for stream targets a refused input that changes the object it was
+// read into (fuzz_target.h; only the first such input of a target is printed, all are counted).
 //
 // Inputs, in this order until the time budget is spent: every seed; every truncation of seeds up to
 // kSmallSeedBytes; boundary values (1, 2 and 4 bytes) written at every offset of those seeds; then

@@ -81,6 +81,6 @@ QX_FUZZ_TARGET(short_term_lexicon, "lexica/short-term-lexicon", ShortTermLexicon
                &ReadLexicon<CQxShortTermLexicon>);
 QX_FUZZ_STREAM_TARGET(word_class, "lexica/word-class", CQxWordClass, WordClassSeeds);
 QX_FUZZ_STREAM_TARGET(grapheme, "lexica/grapheme", CQxGrapheme, GraphemeSeeds);
-QX_FUZZ_STREAM_TARGET(lexicon_word, "lexica/lexicon-word", CQxLexiconWord, LexiconWordSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(lexicon_word, "lexica/lexicon-word", CQxLexiconWord, LexiconWordSeeds);
 QX_FUZZ_STREAM_TARGET(phonetic_variants, "lexica/phonetic-variants", CQxPhoneticVariants, PhoneticVariantsSeeds);
 QX_FUZZ_TARGET(lexicon_parameters, "lexica/lexicon-parameters", LexiconParametersSeeds, ReadLexiconParameters);

@@ -2,28 +2,13 @@
 // server read from such frames.
 #include <memory>
 
+#include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/telvancore.h"
-#include "platform/telvancore/frame.h"
 #include "recognition/store/persistent_data_requests.h"
 
 namespace {
 
-// The message of a whole frame image; false when the frame reader refuses it.
-bool DecodeFrame(const std::string& bytes, CQxMessage* message) {
-  if (bytes.size() < kQxFrameHeadBytes) return false;
-  uint32_t rest_length = 0;
-  if (!QxDecodeFrameHead(bytes.data(), &rest_length) || bytes.size() - kQxFrameHeadBytes < rest_length) return false;
-  return QxDecodeFrameRest(bytes.substr(kQxFrameHeadBytes, rest_length), message);
-}
-
-CQxMessage Request(unsigned long id) {
-  CQxMessage m;
-  m.SetFunctionID(id);
-  m.Sender() = CQxTelvanAddress("APP1", "PERSISTENTDATASERVER", "obj");
-  m.Receiver() = CQxTelvanAddress("PERSISTENTDATASERVER", "PERSISTENTDATASERVER", "");
-  return m;
-}
+CQxMessage Request(unsigned long id) { return QxFuzzRequest(id, "PERSISTENTDATASERVER"); }
 
 std::vector<std::string> FrameSeeds() {
   CQxMessage empty = Request(4);
@@ -34,7 +19,7 @@ std::vector<std::string> FrameSeeds() {
 
 QxFuzzResult ReadFrame(std::istream& in) {
   CQxMessage message;
-  if (!DecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
   return QxEncodeFrame(message);
 }
 
@@ -56,7 +41,7 @@ QxFuzzResult ReadRequest(std::istream& in) {
                                           CQxFileName(CQxString(QxFuzzScratchFolder() + "pds\\"))};
   static CQxPersistentDataRequests requests(&manager, [](const CQxMessage&) {});
   CQxMessage message;
-  if (!DecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
   requests.OnReceived(message);
   return std::string();
 }

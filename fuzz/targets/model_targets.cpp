@@ -57,9 +57,9 @@ std::vector<std::string> ParameterSeeds() { return {QxFuzzWritten(CQxRecognizerP
 
 }  // namespace
 
-QX_FUZZ_STREAM_TARGET(user_language_model, "models/user-language-model", CQxUserLanguageModel, UserModelSeeds);
-QX_FUZZ_STREAM_TARGET(log_language_model, "models/log-language-model", CQxLogLanguageModel, LogModelSeeds);
-QX_FUZZ_STREAM_TARGET(short_term_language_model, "models/short-term-language-model", CQxShortTermLanguageModel,
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(user_language_model, "models/user-language-model", CQxUserLanguageModel, UserModelSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(log_language_model, "models/log-language-model", CQxLogLanguageModel, LogModelSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(short_term_language_model, "models/short-term-language-model", CQxShortTermLanguageModel,
                       ShortTermModelSeeds);
-QX_FUZZ_STREAM_TARGET(lm_summary, "models/lm-summary", CQxLMSummary, SummarySeeds);
-QX_FUZZ_STREAM_TARGET(recognizer_parameters, "records/recognizer-parameters", CQxRecognizerParameters, ParameterSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(lm_summary, "models/lm-summary", CQxLMSummary, SummarySeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(recognizer_parameters, "records/recognizer-parameters", CQxRecognizerParameters, ParameterSeeds);

@@ -86,19 +86,19 @@ std::vector<std::string> FrontEndSeeds() { return {QxFuzzWritten(QxDefaultFrontE
 
 }  // namespace
 
-QX_FUZZ_STREAM_TARGET(string, "kernel/string", CQxString, StringSeeds);
-QX_FUZZ_STREAM_TARGET(file_name, "kernel/file-name", CQxFileName, FileNameSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(string, "kernel/string", CQxString, StringSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(file_name, "kernel/file-name", CQxFileName, FileNameSeeds);
 QX_FUZZ_STREAM_TARGET(version_header, "kernel/version-header", CQxVersionHeader, VersionHeaderSeeds);
-QX_FUZZ_STREAM_TARGET(value_list, "containers/value-list", StringList, StringListSeeds);
-QX_FUZZ_STREAM_TARGET(scalar_value_list, "containers/scalar-value-list", NumberList, NumberListSeeds);
-QX_FUZZ_STREAM_TARGET(chunk_value_list, "containers/chunk-value-list", StringChunkList, StringChunkListSeeds);
-QX_FUZZ_STREAM_TARGET(chunk_scalar_value_list, "containers/chunk-scalar-value-list", NumberChunkList,
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(value_list, "containers/value-list", StringList, StringListSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(scalar_value_list, "containers/scalar-value-list", NumberList, NumberListSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(chunk_value_list, "containers/chunk-value-list", StringChunkList, StringChunkListSeeds);
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(chunk_scalar_value_list, "containers/chunk-scalar-value-list", NumberChunkList,
                       NumberChunkListSeeds);
 QX_FUZZ_STREAM_TARGET(matrix, "numerel/matrix", CQxMatrix<float>, MatrixSeeds);
 QX_FUZZ_STREAM_TARGET(sound_file_section, "audiary/sound-file-section", CQxSoundfileSection,
                       DefaultSeed<CQxSoundfileSection>);
 QX_FUZZ_STREAM_TARGET(text_format_data, "glyphora/text-format-data", CQxTextFormatData, DefaultSeed<CQxTextFormatData>);
-QX_FUZZ_STREAM_TARGET(phoneme_sequences, "lautmark/phoneme-sequence-list", CQxPhonemeSequenceList,
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(phoneme_sequences, "lautmark/phoneme-sequence-list", CQxPhonemeSequenceList,
                       PhonemeSequenceListSeeds);
 QX_FUZZ_STREAM_TARGET(phoneme_inventory, "lautmark/phoneme-inventory", CQxPhonemeInventory, PhonemeInventorySeeds);
 QX_FUZZ_STREAM_TARGET(general_info, "lautmark/general-info", CQxGeneralInfo, DefaultSeed<CQxGeneralInfo>);

@@ -38,7 +38,7 @@ void CQxFeatureCacheFileIn::Close() {
   if (m_stream.is_open()) m_stream.close();
   m_stream.clear();
   m_descriptor.Empty();
-  m_data_start = m_feature_count = 0;
+  m_data_start = m_feature_count = m_next = 0;
   m_buffer.clear();
   m_buffer.shrink_to_fit();
 }
@@ -76,6 +76,9 @@ void CQxFeatureCacheFileIn::ReadHeader() {
   if (version == 0) {
     uint32_t id = 0, stored_count = 0;
     if (!QxReadU32(m_stream, &id) || !QxReadU32(m_stream, &stored_count)) HeaderFails("Bad header");
+    // Without a magic number, the id is what tells a cache file: it names a plain feature.
+    if (id != QX_FEATURE_CEPSTRAL && id != QX_FEATURE_SPECTRAL && id != QX_FEATURE_SCALED_SPECTRAL)
+      HeaderFails("Bad header");
     descriptor.Append(CQxFeatureDescriptor(id));
     descriptor.Append(CQxLtsFeatureDsc(CQxVectorTpl<float>(), kOldFormDimension));
     dimension = descriptor.GetDimension();
@@ -102,14 +105,16 @@ void CQxFeatureCacheFileIn::ReadHeader() {
 }
 
 void CQxFeatureCacheFileIn::Reset() {
+  m_next = 0;
   m_stream.clear();
   m_stream.seekg(m_data_start);
 }
 
 unsigned long CQxFeatureCacheFileIn::GetNextFeature(CQxVectorTpl<float>* feature) {
-  if (!m_stream.is_open() || m_dimension == 0) return 0;
+  if (!m_stream.is_open() || m_dimension == 0 || m_next >= m_feature_count) return 0;
   const std::size_t bytes = m_old_form ? m_dimension : 2 * m_dimension;
   if (!m_stream.read(reinterpret_cast<char*>(m_buffer.data()), bytes)) return 0;
+  ++m_next;
   QxSizeFeature(feature, m_dimension);
   CQxVectorTpl<float>& out = *feature;
   if (m_old_form) {

@@ -7,10 +7,12 @@
 // file size). A component c is stored as (clamp(c, -128, 127) + 128) x 256 with the fraction dropped
 // and read back as v / 256 - 128.
 // Old form (read only): u32 feature-descriptor id, u32 n, then n vectors of d bytes holding c + 128;
-// its descriptor is that id followed by a 32-value long-term-spectrum step.
+// its descriptor is that id (a plain feature: cepstral, spectral or scaled spectral) followed by a
+// 32-value long-term-spectrum step.
 //
-// Readers check what the file holds: a descriptor of dimension 0, a header that cannot be read, or an
-// old-form count beyond the bytes that follow it make Open fail (0) and the constructor throw.
+// Readers check what the file holds: a descriptor of dimension 0, a header that cannot be read, an
+// old-form id that names no plain feature or an old-form count beyond the bytes that follow it make
+// Open fail (0) and the constructor throw.
 #ifndef RECOGNITION_ACOUSTIC_FEATURE_CACHE_FILE_H
 #define RECOGNITION_ACOUSTIC_FEATURE_CACHE_FILE_H
 
@@ -39,7 +41,8 @@ class CQxFeatureCacheFileIn : public CQxFeatureSource {
 
   unsigned long GetFeatureCount() const override { return m_feature_count; }
   // Reads the next vector into the first d components (the vector is sized up when shorter); 1, or 0
-  // at the end of the file (the vector is then unchanged).
+  // after GetFeatureCount() vectors or at the end of the file (the vector is then unchanged). An old
+  // form file's bytes beyond its stored count are not delivered.
   unsigned long GetNextFeature(CQxVectorTpl<float>* feature) override;
   // Back to the first vector.
   void Reset() override;
@@ -66,6 +69,7 @@ class CQxFeatureCacheFileIn : public CQxFeatureSource {
   unsigned long m_old_form = 0;
   uint32_t m_data_start = 0;
   uint32_t m_feature_count = 0;
+  uint32_t m_next = 0;  // vectors delivered since the last Reset
   std::vector<unsigned char> m_buffer;
   uint32_t m_dimension = 0;
   std::ifstream m_stream;

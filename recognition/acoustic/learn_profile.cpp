@@ -133,10 +133,11 @@ std::istream& operator>>(std::istream& in, CQxAtrLearnProfile& p) {
   // kQxMaxLearnProfile bytes, whatever the count.
   if (!QxReadCount(in, kQxMaxLearnProfile - 1, 0, &n)) return in;
   uint8_t flags[kQxMaxLearnProfile];
-  if (!QxReadRaw(in, flags, sizeof(flags))) return in;
+  uint32_t scratch = 0, linear_start = 0;
+  if (!QxReadRaw(in, flags, sizeof(flags)) || !QxReadU32(in, &scratch) || !QxReadU32(in, &linear_start)) return in;
   p.m_nr_iterations = n;
   std::memcpy(p.m_flags, flags, sizeof(flags));
-  if (!QxReadU32(in, &p.m_scratch)) return in;
-  QxReadU32(in, &p.m_linear_start);
+  p.m_scratch = scratch;
+  p.m_linear_start = linear_start;
   return in;
 }

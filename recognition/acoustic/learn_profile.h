@@ -44,8 +44,8 @@ class CQxAtrLearnProfile : public CQxObject {
 
   friend std::ostream& operator<<(std::ostream& out, const CQxAtrLearnProfile& p);
   // Another data name or version: failbit and CQxSeriousException (13, "operator>>", the class name,
-  // "Wrong filetype" or "Unknown file version", ""). A count of iterations that the flags cannot hold
-  // sets failbit and keeps the profile as it was. The percentages keep their values.
+  // "Wrong filetype" or "Unknown file version", ""). A count of iterations that the flags cannot hold,
+  // or a body cut short, sets failbit and keeps the profile as it was. The percentages keep their values.
   friend std::istream& operator>>(std::istream& in, CQxAtrLearnProfile& p);
 
  private:

@@ -108,6 +108,23 @@ TEST_F(FeatureCacheTest, OldFormIsReadWithItsStoredIdAndCount) {
   EXPECT_EQ(in.GetNextFeature(&v), 0u);
 }
 
+TEST_F(FeatureCacheTest, OldFormDeliversNoVectorBeyondItsCount) {
+  std::ostringstream old;
+  QxWriteU32(old, QX_FEATURE_SPECTRAL);
+  QxWriteU32(old, 1);
+  old << std::string(64, '\x80');  // two vectors' bytes behind a count of one
+  ASSERT_NE(QxWriteFileAtomically(Path("short.cas"), old.str()), 0u);
+  CQxFeatureCacheFileIn in{CQxFileName(Path("short.cas"))};
+  ASSERT_EQ(in.GetFeatureCount(), 1u);
+  CQxVectorTpl<float> v;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    EXPECT_EQ(in.GetNextFeature(&v), 1u);
+    EXPECT_EQ(in.GetNextFeature(&v), 0u) << "the count ends the vectors";
+    in.Reset();
+  }
+}
+
 TEST_F(FeatureCacheTest, ReaderRefusesWhatItCannotTrust) {
   const std::string good = ReadFile(WriteCache("good.cas", 3).GetOSString());
   std::ostringstream old_overcount;
@@ -121,6 +138,9 @@ TEST_F(FeatureCacheTest, ReaderRefusesWhatItCannotTrust) {
   QxWriteU32(magic_version0, 0);
   magic_version0 << std::string(72, '\x80');
   short_descriptor << good.substr(0, 10);
+  std::ostringstream old_unknown_id;
+  QxWriteU32(old_unknown_id, 0xFF000001);
+  QxWriteU32(old_unknown_id, 0);
   const struct {
     const char* name;
     std::string bytes;
@@ -129,6 +149,7 @@ TEST_F(FeatureCacheTest, ReaderRefusesWhatItCannotTrust) {
       {"magic with the old form's version", magic_version0.str()},
       {"old form counting more vectors than it holds", old_overcount.str()},
       {"cut inside the descriptor", short_descriptor.str()},
+      {"old form naming no plain feature", old_unknown_id.str()},
       {"empty", ""},
   };
   for (const auto& c : kCases) {

@@ -183,6 +183,28 @@ TEST(LearnProfileTest, CountBeyondTheFlagsIsRefused) {
   }
 }
 
+TEST(LearnProfileTest, BodyCutShortKeepsTheProfile) {
+  CQxAtrLearnProfile written, kept;
+  written.Init("lffffR");
+  kept.Init("fR");
+  std::ostringstream out;
+  out << written;
+  const std::string bytes = out.str();
+  constexpr struct { const char* name; std::size_t cut; } kCases[] = {
+      {"inside the flags", 100}, {"before scratch", 8}, {"inside linear start", 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream in(bytes.substr(0, bytes.size() - c.cut));
+    CQxAtrLearnProfile read = kept;
+    in >> read;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(read.GetNrIterations(), 2u);
+    EXPECT_EQ(read.DoStartLinear(), kept.DoStartLinear());
+    EXPECT_EQ(read.DoScratch(0), kept.DoScratch(0));
+    EXPECT_EQ(Marks(read, &CQxAtrLearnProfile::DoWrite, 'w'), Marks(kept, &CQxAtrLearnProfile::DoWrite, 'w'));
+  }
+}
+
 // The log file writes "date time  text" lines; the texts without that prefix.
 std::vector<std::string> LogTexts(const CQxString& path) {
   std::string bytes;
