@@ -17,6 +17,7 @@ case "$files" in
   @*) files="@$(windows "$(cd "$(dirname "${files#@}")" && pwd)/$(basename "${files#@}")")" ;;
   *) files=$(windows "$(cd "$(dirname "$files")" && pwd)/$(basename "$files")") ;;
 esac
+cd "$build/bin"
 wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
 key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
 for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER; do
@@ -24,7 +25,6 @@ for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER; do
 done
 wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$data/")" /f >/dev/null 2>&1
 
-cd "$build/bin"
 pin=()
 [ -z "$measures" ] || pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')")
 "${pin[@]}" "$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
