@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
 # Accuracy and speed on the English test sets of tools/english-corpus.sh, side by side with PocketSphinx
 # from Debian (pocketsphinx_batch, generic en-us model, its language model and dictionary), on the same
-# audio in one run. Prints one table: word error rate (plain word alignment: substitutions, deletions and
-# insertions over the reference words), real-time factor (processor time over speech time, one core) and
-# peak memory (resident set of the process, the peak working set for ours). With acoustic references
-# this system decodes the same audio through its recognizer core library (qxengdecode, one process per
-# set, English context and the corpus's inventory and recognizer parameters) and adds its rows.
-#   english-benchmark.sh [-r <acoustic references> [-w <lm weight> <word penalty> <pruning threshold>]
-#                        [-o]] [sets...]   (default: test-a test-b; -o: this system only, for tuning)
+# audio in one run. Prints one table: word error rate (the system's error-rate alignment, qxwer:
+# substitutions, deletions and insertions over the reference words, utterance by utterance), real-time
+# factor (processor time over speech time, one core) and peak memory (resident set of the process, the
+# peak working set for the core-library decoder).
+# This system's rows:
+#   -s  through the whole server: the English data installed into a new store (tools/english-install.sh,
+#       the Male references), each set dictated by qxdictate through the broker and Auralith.exe on one
+#       core (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
+#       start (loading the English context included) to its end.
+#   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
+#       English context and the corpus's inventory and recognizer parameters).
+#   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
+#                        [-o] [sets...]   (default: test-a test-b; -o: this system only, for tuning)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 corpus="$build/english/corpus"
 model=/usr/share/pocketsphinx/model/en-us
 [ -d "$corpus/test-a" ] || { echo "no corpus: run tools/english-corpus.sh first" >&2; exit 1; }
-references="" tuning=()
+references="" tuning=() server=0
+if [ "${1:-}" = -s ]; then server=1; shift; fi
 if [ "${1:-}" = -r ]; then references=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2; fi
 if [ "${1:-}" = -w ]; then tuning=("$2" "$3" "$4"); shift 4; fi
 peer_too=1
@@ -26,20 +33,7 @@ trap 'rm -rf "$work"' EXIT
 
 # wer <reference list> <hypotheses>: both one utterance a line ("<file><TAB><words>" and "<words>").
 # Prints "<errors> <reference words>".
-wer() {
-  cut -f2 "$1" | paste -d '\t' - "$2" | awk -F '\t' '
-    {
-      n = split($1, r, " "); m = split($2, h, " ")
-      for (i = 0; i <= n; i++) d[i, 0] = i
-      for (j = 0; j <= m; j++) d[0, j] = j
-      for (i = 1; i <= n; i++) for (j = 1; j <= m; j++) {
-        c = d[i - 1, j - 1] + (r[i] != h[j]); if (d[i - 1, j] + 1 < c) c = d[i - 1, j] + 1
-        if (d[i, j - 1] + 1 < c) c = d[i, j - 1] + 1; d[i, j] = c
-      }
-      errors += d[n, m]; words += n
-    }
-    END { print errors, words }'
-}
+wer() { (cd "$build" && "$root/tools/wine-run.sh" bin/qxwer.exe "Z:$1" "Z:$2" </dev/null) | tr -d '\r'; }
 
 # speech_seconds <list>
 speech_seconds() { cut -f1 "$1" | sed 's/^Z://' | xargs soxi -D | awk '{s += $1} END {print s}'; }
@@ -69,10 +63,15 @@ ours() {
     awk '{print $1, $2 * 1024}'
 }
 
-if [ -n "$references" ]; then
-  "$root/tools/wine-prefix.sh" "$build" start
-  trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
-fi
+# ours_server <list> <hypotheses>: prints "<cpu seconds> <peak KB>".
+ours_server() {
+  "$root/tools/english-dictate.sh" "$work/store" Speaker "@$1" "$work/measures" >"$2"
+  cat "$work/measures"
+}
+
+[ "$server" = 0 ] || "$root/tools/english-install.sh" "$work/store" Speaker "${tuning[@]}" >/dev/null
+"$root/tools/wine-prefix.sh" "$build" start
+trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
 printf '%-12s %-7s %6s %7s %7s %9s\n' system set words WER RTF "memory MB"
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
@@ -83,9 +82,14 @@ for set in "${sets[@]}"; do
     awk -v s=pocketsphinx -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
       'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
   fi
-  [ -n "$references" ] || continue
-  read -r cpu kb < <(ours "$list" "$work/$set.ours")
+  if [ "$server" = 1 ]; then
+    read -r cpu kb < <(ours_server "$list" "$work/$set.ours")
+  elif [ -n "$references" ]; then
+    read -r cpu kb < <(ours "$list" "$work/$set.ours")
+  else
+    continue
+  fi
   read -r errors words < <(wer "$list" "$work/$set.ours")
-  awk -v s=lumetra -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
+  awk -v s="$([ "$server" = 1 ] && echo lumetra/srv || echo lumetra)" -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
     'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
 done

@@ -43,3 +43,20 @@ done
 broker=$!
 "$root/tools/wine-run.sh" ./qxrecognizerclient.exe </dev/null
 end_broker
+# English: the context and the references when missing (a corpus of 500 training sentences per set
+# when it has to be made here, about a third of tools/english-corpus.sh's default), installed into a
+# new store of the build tree; a sentence spoken by a held-out voice is dictated through the real
+# programs and the recognised text printed beside it.
+english="$build/english"
+[ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
+[ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" 500
+store="$build/run-store"
+rm -rf "$store"
+"$root/tools/english-install.sh" "$store" Speaker
+"$root/tools/wine-prefix.sh" "$build" start
+sentence="the president said that the new plan would help the city"
+espeak-ng -v en-us+m3 -s 160 -w "$store/spoken.raw.wav" "$sentence"
+sox -D "$store/spoken.raw.wav" -r 16000 -b 16 -c 1 "$store/spoken.wav" vol 0.8
+text=$("$root/tools/english-dictate.sh" "$store" Speaker "$store/spoken.wav")
+echo "spoken:     $sentence"
+echo "recognised: $text"

@@ -1,5 +1,8 @@
 // qxdictate: a small client of the running system (not part of it). Usage:
 //   qxdictate <user> <sound file> [<context selection>]
+//   qxdictate <user> @<list file> [<context selection>]
+// The list form recognises the sound files of the list ("<sound file>[<TAB>anything]" a line) one after
+// the other in one prepared dictation and prints one line per file.
 // It registers with the broker (waiting up to 20 s for one), takes the user from the store's server
 // ("PERSISTENTDATASERVER"), with the named context selection or the user's default one, copies the
 // sound file into the user's sound-file folder of the store when it is not there already (the
@@ -10,8 +13,10 @@
 
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "recognition/server/engine/recognizer_protocol.h"
 #include "recognition/store/persistent_data_requests.h"
@@ -83,10 +88,22 @@ bool PlaceSoundFile(const std::string& user, const std::string& file, std::strin
   return CopyFileA(file.c_str(), placed->c_str(), FALSE) != 0;
 }
 
+// The sound files of a list: the text before the first tab of each non-empty line.
+bool ReadList(const std::string& path, std::vector<std::string>* files) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  files->clear();
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) files->push_back(line.substr(0, line.find('\t')));
+  }
+  return !files->empty();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail(2, "usage: qxdictate <user> <sound file> [<context selection>]");
+  if (argc < 3) return Fail(2, "usage: qxdictate <user> <sound file>|@<list file> [<context selection>]");
   const std::string user_name = argv[1], file = argv[2], selection_name = argc > 3 ? argv[3] : "";
   DictationClient client("QXDICTATE", "qxdictate");
   for (ULONGLONG deadline = GetTickCount64() + kWaitMs; !client.Register(1000); Sleep(50))
@@ -115,16 +132,27 @@ int main(int argc, char** argv) {
       else selection = user.GetContextSelectionList()[index];
     }
   }
-  std::string placed;
-  if (result == 0 && !PlaceSoundFile(user_name, file, &placed)) result = Fail(7, "cannot place " + file);
+  std::vector<std::string> files{file}, placed;
+  if (result == 0 && file.starts_with("@") && !ReadList(file.substr(1), &files))
+    result = Fail(7, "cannot read the list " + file.substr(1));
+  for (const std::string& each : files) {
+    if (result != 0) break;
+    placed.emplace_back();
+    if (!PlaceSoundFile(user_name, each, &placed.back())) result = Fail(7, "cannot place " + each);
+  }
 
   const CQxRecognitionDictation dictation("qxdictate", user, selection);
   if (result == 0 && (!client.Open(kQxDictationRecognizerName) ||
                       !client.Send(kQxDictationRecognizerName, QXRCG_PREPARE,
                                    [&](CQxMessage& m) { m << dictation << 0ul; })))
     result = Fail(8, "the dictation recognizer cannot be reached");
-  // Prepared, then started, then results until the stopped notice.
+  // Prepared, then per file started, then results until the stopped notice.
   std::string text;
+  size_t next = 0;
+  auto start = [&] {
+    client.Send(kQxDictationRecognizerName, QXRCG_START,
+                [&](CQxMessage& m) { m << CQxFileName(placed[next].c_str()) << 0ul; });
+  };
   enum { kPreparing, kStarting, kRunning, kDone } stage = kPreparing;
   while (result == 0 && stage != kDone) {
     if (!client.Next(&reply, kNoticeWaitMs)) {
@@ -134,8 +162,7 @@ int main(int argc, char** argv) {
     const unsigned long id = reply.GetFunctionID();
     if (stage == kPreparing && id == QXRCG_PREPARED) {
       stage = kStarting;
-      client.Send(kQxDictationRecognizerName, QXRCG_START,
-                  [&](CQxMessage& m) { m << CQxFileName(placed.c_str()) << 0ul; });
+      start();
     } else if (stage == kStarting && id == QXRCG_STARTED) {
       stage = kRunning;
     } else if (id == QXRCG_RESULT) {
@@ -144,7 +171,11 @@ int main(int argc, char** argv) {
       reply >> words_result >> words;
       for (unsigned long i = 0; i < words.Length(); ++i) text += (text.empty() ? "" : " ") + words[i].GetSpelling().str();
     } else if (stage == kRunning && id == QXRCG_STOPPED) {
-      stage = kDone;
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+      text.clear();
+      stage = ++next < placed.size() ? kStarting : kDone;
+      if (stage == kStarting) start();
     } else if (id == QxRecognizerErrorReplyID(QXRCG_PREPARE) || id == QxRecognizerErrorReplyID(QXRCG_START)) {
       unsigned long code = 0;
       reply >> code;
@@ -152,10 +183,6 @@ int main(int argc, char** argv) {
                                                                         : "start failed, code ") +
                             std::to_string(code));
     }
-  }
-  if (stage == kDone) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
   }
   if (stage != kPreparing) client.Send(kQxDictationRecognizerName, QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; });
   for (const char* server : {kQxDictationRecognizerName, kQxPersistentDataServerName}) client.DisconnectServer(server);

@@ -1,8 +1,8 @@
 // The whole road through the real programs: the broker starts Auralith on demand; qxdictate, a
 // process of its own, has a sound file of a task made from that very sound (tone_task.h) recognised
-// for a user of the store and prints the words; then this test, as a client, prepares command
-// recognition, adds a grammar, connects an audio channel, sends the same sound as live audio and gets
-// the grammar's command. The system's names are global: this runs under the CTest lock "mediast".
+// for a user of the store and prints the words, then a list of two such files a line each; then this
+// test, as a client, prepares command recognition, adds a grammar, connects an audio channel, sends the
+// same sound as live audio and gets the grammar's command. The system's names are global: this runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -100,6 +100,11 @@ TEST_F(DictateTest, SoundFileIsDictatedAndSpokenCommandRecognised) {
   std::string text;
   EXPECT_EQ(Run(std::string(QxToneTask::kUser) + " \"" + wave.str() + "\"", &text), 0);
   EXPECT_EQ(text, "Low high\r\n");
+  // A list: every file in one dictation, a line each; the text continues, so only the first is capitalised.
+  const CQxString list = m_install->Path("songs.txt");
+  std::ofstream(list.GetText(), std::ios::binary) << wave.str() << "\tfirst\r\n\n" << wave.str() << "\n";
+  EXPECT_EQ(Run(std::string(QxToneTask::kUser) + " \"@" + list.str() + "\"", &text), 0);
+  EXPECT_EQ(text, "Low high\r\nlow high\r\n");
 
   ASSERT_TRUE(m_client->TakeFocus(kQxCommandRecognizerName));
   ASSERT_EQ(Ask(QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); }).GetFunctionID(),

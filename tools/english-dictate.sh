@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Dictates sound files through the real programs on an installed store (tools/english-install.sh): the
+# broker starts Auralith.exe on demand for the recognizers and the store's server, and qxdictate has
+# the files recognised for the user and prints one line of text per file; broker and Auralith end when
+# qxdictate leaves. The wine server of the build tree must be running (tools/wine-prefix.sh).
+#   english-dictate.sh <data root> <user> <sound file>|@<list file> [<measures>]
+# With <measures>, the programs run on one processor core and the file gets Auralith's processor
+# seconds and peak resident memory in KB ("<seconds> <KB>"), sampled while it runs.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 3 ] || { echo "usage: $0 <data root> <user> <sound file>|@<list file> [<measures>]" >&2; exit 2; }
+data=$(cd "$1" && pwd)
+user=$2 files=$3 measures=${4:-}
+build="$root/build"
+windows() { printf 'Z:%s' "${1//\//\\}"; }
+case "$files" in
+  @*) files="@$(windows "$(cd "$(dirname "${files#@}")" && pwd)/$(basename "${files#@}")")" ;;
+  *) files=$(windows "$(cd "$(dirname "$files")" && pwd)/$(basename "$files")") ;;
+esac
+cd "$build/bin"
+wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
+key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
+for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER; do
+  wine_run reg add "$key\\Broker\\Servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1
+done
+wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$data/")" /f >/dev/null 2>&1
+
+pin=()
+[ -z "$measures" ] || pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')")
+"${pin[@]}" "$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
+broker=$!
+# Auralith of this build tree's prefix: its processor time (user + system ticks) and peak resident set.
+sample() {
+  local ticks=0 kb=0 pid
+  : > "$measures"
+  while kill -0 "$broker" 2>/dev/null; do
+    for pid in $(pgrep -f 'Auralith\.exe' || true); do
+      grep -qz "^WINEPREFIX=$build/wineprefix\$" "/proc/$pid/environ" 2>/dev/null || continue
+      ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$ticks")
+      kb=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo "$kb")
+      echo "$ticks $kb" > "$measures.part"
+    done
+    sleep 0.2
+  done
+  [ -f "$measures.part" ] && awk -v hz="$(getconf CLK_TCK)" '{print $1 / hz, $2}' "$measures.part" > "$measures"
+  rm -f "$measures.part"
+}
+[ -z "$measures" ] || { sample & sampler=$!; }
+status=0
+"${pin[@]}" "$root/tools/wine-run.sh" ./qxdictate.exe "$user" "$files" </dev/null | tr -d '\r' || status=$?
+for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
+if kill "$broker" 2>/dev/null; then echo "english-dictate: the broker did not end with its last application" >&2; status=1; fi
+wait "$broker" || status=1
+[ -z "$measures" ] || wait "$sampler"
+exit "$status"
