@@ -27,7 +27,7 @@ using QxServerSlotFactory = std::unique_ptr<CQxHostedServer> (*)(const CQxServer
 
 struct CQxServerSlot {
   QXHOSTED_SERVER index;
-  QxServerSlotFactory create;  // null: not built yet
+  QxServerSlotFactory create;  // null: the program has no such server
 };
 
 // The six slots in start-up order (phonetic transcription, short-term and long-term adaptation,

@@ -26,7 +26,7 @@ unsigned long QxRegisterServers(const CQxHostedServers& servers, void* owner) {
   for (unsigned long i = 0; i < kQxHostedServerCount; ++i) {
     if (!servers[i]) {
       OutputDebugStringA(
-          (std::string("Auralith: ") + kQxHostedServerNames[i].broker_name + " is not built; not registered\n").c_str());
+          (std::string("Auralith: ") + kQxHostedServerNames[i].broker_name + " is not hosted; not registered\n").c_str());
       continue;
     }
     if (!servers[i]->Register()) {

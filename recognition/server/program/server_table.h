@@ -1,6 +1,6 @@
 // The program's nine servers in their fixed orders: registration (and unregistration, and the index
 // of every per-server table), and the order in which one broker notification serves them. A null
-// entry is a server whose component is not built yet: it is skipped everywhere.
+// entry is a server the program does not host: it is skipped everywhere.
 #ifndef RECOGNITION_SERVER_PROGRAM_SERVER_TABLE_H
 #define RECOGNITION_SERVER_PROGRAM_SERVER_TABLE_H
 
