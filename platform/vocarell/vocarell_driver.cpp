@@ -1,12 +1,13 @@
 // The installable MCI driver of device type "Vocarell" for WAVE files (16-bit mono 16 kHz): opening a
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
-// volume, speed and tone. Recording, playback and winding on the sound card answer
-// MCIERR_UNSUPPORTED_FUNCTION, except that a device opened for file-only input (open flag 0x100000)
-// "plays" its file by handing it, block by block, to the data window named by the data-notifying
+// volume, speed and tone. Playback sends the file from the position to its end, or the ranges of the
+// sections text, to the sound card through waveOut; a device opened for file-only input (open flag
+// 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
 // format set, through named shared memory (six header words, the sixth the byte count, then the
-// bytes), and reports positions and the completion to the play command's callback window. Every text
-// and count of a parameter block is bounded before use.
+// bytes). Both report positions and the completion to the play command's callback window. Recording
+// and winding answer MCIERR_UNSUPPORTED_FUNCTION. Every text and count of a parameter block is
+// bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmddk.h>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/vocarell.h"
 #include "platform/audiary/sound_file.h"
@@ -43,7 +46,7 @@ struct Device {
 
 DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
 std::atomic<unsigned long> g_block_counter{0};
-constexpr unsigned long kFileOnlyBlockMs = 100;
+constexpr unsigned long kBlockMs = 100;
 constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
 constexpr DWORD kDataFormatNotify = 0x10000000;
 constexpr DWORD kOpenFileOnly = 0x100000;
@@ -69,6 +72,78 @@ void NotifyDone(const Device& device, DWORD_PTR flags, DWORD_PTR callback) {
   if ((flags & MCI_NOTIFY) != 0) mciDriverNotify(reinterpret_cast<HANDLE>(callback), device.id, MCI_NOTIFY_SUCCESSFUL);
 }
 
+// The sound card's output: blocks queued in a ring of buffers, each handed back when played.
+class SoundCard {
+ public:
+  // Opens the default output for the driver's format; 0, else the MCI error.
+  DWORD Open() {
+    const CQxWAVEFormat format(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    WAVEFORMATEX wave = {};
+    wave.wFormatTag = WAVE_FORMAT_PCM;
+    wave.nChannels = format.GetChannels();
+    wave.nSamplesPerSec = format.GetSamplesPerSec();
+    wave.nAvgBytesPerSec = format.GetAvgBytesPerSec();
+    wave.nBlockAlign = format.GetBlockAlign();
+    wave.wBitsPerSample = format.GetBitsPerSample();
+    m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_event == nullptr) return MCIERR_OUT_OF_MEMORY;
+    const MMRESULT result = waveOutOpen(&m_out, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(m_event), 0, CALLBACK_EVENT);
+    if (result == MMSYSERR_NOERROR) return 0;
+    m_out = nullptr;
+    return result == MMSYSERR_ALLOCATED ? MCIERR_WAVE_OUTPUTSINUSE : MCIERR_WAVE_OUTPUTUNSPECIFIED;
+  }
+  ~SoundCard() {
+    if (m_out != nullptr) {
+      waveOutReset(m_out);
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &slot.header, sizeof slot.header);
+      }
+      waveOutClose(m_out);
+    }
+    if (m_event != nullptr) CloseHandle(m_event);
+  }
+  // Queues one block once a buffer is free; false when stopped first or the card refuses it.
+  bool Write(const CQxAudioData& block, const std::atomic<bool>& stop) {
+    Slot* free = nullptr;
+    while (free == nullptr) {
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) == 0 || (slot.header.dwFlags & WHDR_DONE) != 0) free = &slot;
+      }
+      if (free != nullptr) break;
+      if (stop) return false;
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+    if ((free->header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &free->header, sizeof free->header);
+    free->bytes.assign(block.GetData(), block.GetData() + block.GetLength());
+    free->header = WAVEHDR{};
+    free->header.lpData = free->bytes.data();
+    free->header.dwBufferLength = static_cast<DWORD>(free->bytes.size());
+    return waveOutPrepareHeader(m_out, &free->header, sizeof free->header) == MMSYSERR_NOERROR &&
+           waveOutWrite(m_out, &free->header, sizeof free->header) == MMSYSERR_NOERROR;
+  }
+  // Waits until every queued block has been played, or until stopped.
+  void Drain(const std::atomic<bool>& stop) {
+    for (;;) {
+      bool busy = false;
+      for (const auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0 && (slot.header.dwFlags & WHDR_DONE) == 0) busy = true;
+      }
+      if (!busy || stop) return;
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+  }
+
+ private:
+  static constexpr DWORD kWaitMs = 20;
+  struct Slot {
+    WAVEHDR header = {};
+    std::vector<char> bytes;
+  };
+  HWAVEOUT m_out = nullptr;
+  HANDLE m_event = nullptr;
+  Slot m_slots[4];
+};
+
 // Hands one block to the data window through shared memory that lives until the window has answered.
 void SendBlock(const Device& device, const CQxAudioData& block) {
   wchar_t name[64];
@@ -86,22 +161,64 @@ void SendBlock(const Device& device, const CQxAudioData& block) {
   CloseHandle(mapping);
 }
 
-// File-only input: the file from the position to its end, in blocks, then the completion notice.
-void PlayFileOnly(Device* device, HWND callback) {
+// Plays the ranges of the file (none: from the position to the end) to the sound card, or for file-only
+// input to the data window, then sends the completion notice.
+void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, unsigned long>> ranges,
+          std::unique_ptr<SoundCard> card) {
+  bool failed = false;
   try {
     CQxTheSoundFile file(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
     const unsigned long length = file.GetLengthMs();
+    if (ranges.empty()) ranges.emplace_back(device->position, length);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
-    while (!device->stop && device->position < length) {
-      const unsigned long ms = length - device->position < kFileOnlyBlockMs ? length - device->position : kFileOnlyBlockMs;
-      if (file.Read(device->position, ms, &block) == 0 || block.GetLength() == 0) break;
-      if (device->data_window != nullptr) SendBlock(*device, block);
-      device->position += ms;
-      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    for (const auto& range : ranges) {
+      const unsigned long end = range.second < length ? range.second : length;
+      if (range.first < end) device->position = range.first;
+      while (!device->stop && device->position < end) {
+        const unsigned long ms = end - device->position < kBlockMs ? end - device->position : kBlockMs;
+        // The last block at the file's end also takes the samples of its last part millisecond.
+        file.Read(device->position, end == length && device->position + ms == end ? ms + 1 : ms, &block);
+        if (block.GetLength() == 0) break;
+        if (card) {
+          if (!card->Write(block, device->stop)) break;
+        } else if (device->data_window != nullptr) {
+          SendBlock(*device, block);
+        }
+        device->position += ms;
+        PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+      }
     }
+    if (card) card->Drain(device->stop);
   } catch (...) {
+    failed = true;
   }
-  mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
+  card.reset();
+  mciDriverNotify(callback, device->id,
+                  device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+}
+
+// The ranges of a sections text "start,end;start,end;..." (ms), read no further than kMaxSectionsText;
+// false when the text is malformed.
+bool ParseSections(LPCSTR text, std::vector<std::pair<unsigned long, unsigned long>>& ranges) {
+  constexpr size_t kMaxSectionsText = 4096;
+  if (text == nullptr) return false;
+  size_t size = 0;
+  while (size < kMaxSectionsText && text[size] != 0) ++size;
+  if (size == kMaxSectionsText) return false;
+  const std::string sections(text, size);
+  size_t at = 0;
+  while (at < sections.size()) {
+    const size_t comma = sections.find(',', at), semicolon = sections.find(';', at);
+    if (comma == std::string::npos || semicolon == std::string::npos || comma > semicolon) return false;
+    const std::string first = sections.substr(at, comma - at), second = sections.substr(comma + 1, semicolon - comma - 1);
+    if (first.empty() || second.empty() || first.find_first_not_of("0123456789") != std::string::npos ||
+        second.find_first_not_of("0123456789") != std::string::npos || first.size() > 9 || second.size() > 9) {
+      return false;
+    }
+    ranges.emplace_back(std::stoul(first), std::stoul(second));
+    at = semicolon + 1;
+  }
+  return true;
 }
 
 void StopPlayer(Device& device) {
@@ -169,11 +286,21 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
       case MCI_SET:  // milliseconds; the one format the driver writes
         if ((flags & kDataFormatNotify) != 0) device.data_window = reinterpret_cast<HWND>(callback);
         return 0;
-      case MCI_PLAY:
-        if (!device.file_only) return MCIERR_UNSUPPORTED_FUNCTION;
+      case MCI_PLAY: {
+        std::vector<std::pair<unsigned long, unsigned long>> ranges;
+        if ((flags & QXMCI_PLAY_SECTIONS) != 0 &&
+            !ParseSections(reinterpret_cast<const QXMCI_PLAY_PARMS*>(parameters)->lpstrSections, ranges)) {
+          return MCIERR_BAD_INTEGER;
+        }
         StopPlayer(device);
-        device.player = std::thread(&PlayFileOnly, &device, reinterpret_cast<HWND>(callback));
+        std::unique_ptr<SoundCard> card;
+        if (!device.file_only) {
+          card = std::make_unique<SoundCard>();
+          if (const DWORD error = card->Open()) return error;
+        }
+        device.player = std::thread(&Play, &device, reinterpret_cast<HWND>(callback), std::move(ranges), std::move(card));
         return 0;
+      }
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
         const unsigned long length = LengthMs(device);

@@ -13,24 +13,15 @@
 #include "platform/basalk/file_system.h"
 #include "platform/basalk/process.h"
 #include "platform/basalk/tests/kernel_fixture.h"
+#include "audio/core/tests/mci_driver_registration.h"
 
 namespace {
-
-constexpr const char* kMciKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\MCI";
 
 class MciDriverEndToEndTest : public KernelTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kMciKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
-              ERROR_SUCCESS);
-    const char driver[] = "vocarell.dll";
-    RegSetValueExA(m_key, "Vocarell", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver), sizeof driver);
-  }
-  void TearDown() override {
-    RegDeleteValueA(m_key, "Vocarell");
-    RegCloseKey(m_key);
-    KernelTest::TearDown();
+    ASSERT_TRUE(m_driver.IsRegistered());
   }
   static void Callback(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t, void* user) {
     auto* self = static_cast<MciDriverEndToEndTest*>(user);
@@ -52,7 +43,7 @@ class MciDriverEndToEndTest : public KernelTest {
     return path;
   }
 
-  HKEY m_key = nullptr;
+  QxMciDriverRegistration m_driver;
   CQxCriticalSection m_lock;
   std::vector<unsigned long> m_lengths;
   unsigned long m_data_bytes = 0;

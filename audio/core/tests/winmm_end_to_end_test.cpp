@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "audio/core/audio_input_device.h"
+#include "audio/core/audio_mci_machine.h"
 #include "audio/core/audio_output_device.h"
 #include "audio/core/dcore_api.h"
+#include "audio/core/tests/mci_driver_registration.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
 
@@ -198,6 +200,37 @@ TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
   EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STARTED));
   EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
   QXDCoreClose(handle);
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + speech.size(), played.size());
+  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+// The MCI machine plays through our driver to the sound card: the speech reaches the speaker, and the
+// driver's completion notice ends the playback.
+TEST(WinmmEndToEndTest, TheMciMachinePlaysItsFileThroughTheDriver) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartOutput(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STARTED));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+    unsigned long position = 0, length = 0;
+    machine.GetPosition(position);
+    machine.GetIOFileLength(length);
+    EXPECT_EQ(position, length);
+  }
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
   const size_t at = FindSpeech(played, speech);
