@@ -6,7 +6,9 @@
 // 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
 // format set, through named shared memory (six header words, the sixth the byte count, then the
 // bytes). Both report positions and the completion to the play command's callback window. Recording
-// and winding answer MCIERR_UNSUPPORTED_FUNCTION. Every text and count of a parameter block is
+// takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
+// hands each block to the data window while data output is on and reports positions and the
+// completion likewise. Winding answers MCIERR_UNSUPPORTED_FUNCTION. Every text and count of a parameter block is
 // bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
@@ -47,6 +49,7 @@ struct Device {
 DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
 std::atomic<unsigned long> g_block_counter{0};
 constexpr unsigned long kBlockMs = 100;
+constexpr DWORD kBlockBytes = kBlockMs * 32;  // 16-bit mono 16 kHz
 constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
 constexpr DWORD kDataFormatNotify = 0x10000000;
 constexpr DWORD kOpenFileOnly = 0x100000;
@@ -72,19 +75,25 @@ void NotifyDone(const Device& device, DWORD_PTR flags, DWORD_PTR callback) {
   if ((flags & MCI_NOTIFY) != 0) mciDriverNotify(reinterpret_cast<HANDLE>(callback), device.id, MCI_NOTIFY_SUCCESSFUL);
 }
 
+// The one format the driver plays and records.
+WAVEFORMATEX DriverFormat() {
+  const CQxWAVEFormat format(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  WAVEFORMATEX wave = {};
+  wave.wFormatTag = WAVE_FORMAT_PCM;
+  wave.nChannels = format.GetChannels();
+  wave.nSamplesPerSec = format.GetSamplesPerSec();
+  wave.nAvgBytesPerSec = format.GetAvgBytesPerSec();
+  wave.nBlockAlign = format.GetBlockAlign();
+  wave.wBitsPerSample = format.GetBitsPerSample();
+  return wave;
+}
+
 // The sound card's output: blocks queued in a ring of buffers, each handed back when played.
 class SoundCard {
  public:
   // Opens the default output for the driver's format; 0, else the MCI error.
   DWORD Open() {
-    const CQxWAVEFormat format(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-    WAVEFORMATEX wave = {};
-    wave.wFormatTag = WAVE_FORMAT_PCM;
-    wave.nChannels = format.GetChannels();
-    wave.nSamplesPerSec = format.GetSamplesPerSec();
-    wave.nAvgBytesPerSec = format.GetAvgBytesPerSec();
-    wave.nBlockAlign = format.GetBlockAlign();
-    wave.wBitsPerSample = format.GetBitsPerSample();
+    const WAVEFORMATEX wave = DriverFormat();
     m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     if (m_event == nullptr) return MCIERR_OUT_OF_MEMORY;
     const MMRESULT result = waveOutOpen(&m_out, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(m_event), 0, CALLBACK_EVENT);
@@ -144,6 +153,76 @@ class SoundCard {
   Slot m_slots[4];
 };
 
+// The sound card's input: a ring of buffers the card fills in turn.
+class SoundCardInput {
+ public:
+  // Opens the default input for the driver's format and starts it; 0, else the MCI error.
+  DWORD Open() {
+    const WAVEFORMATEX wave = DriverFormat();
+    m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_event == nullptr) return MCIERR_OUT_OF_MEMORY;
+    const MMRESULT result = waveInOpen(&m_in, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(m_event), 0, CALLBACK_EVENT);
+    if (result != MMSYSERR_NOERROR) {
+      m_in = nullptr;
+      return result == MMSYSERR_ALLOCATED ? MCIERR_WAVE_INPUTSINUSE : MCIERR_WAVE_INPUTUNSPECIFIED;
+    }
+    for (auto& slot : m_slots) {
+      slot.bytes.assign(kBlockBytes, 0);
+      if (!Queue(slot)) return MCIERR_WAVE_INPUTUNSPECIFIED;
+    }
+    return waveInStart(m_in) == MMSYSERR_NOERROR ? 0 : MCIERR_WAVE_INPUTUNSPECIFIED;
+  }
+  ~SoundCardInput() {
+    if (m_in != nullptr) {
+      waveInReset(m_in);
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0) waveInUnprepareHeader(m_in, &slot.header, sizeof slot.header);
+      }
+      waveInClose(m_in);
+    }
+    if (m_event != nullptr) CloseHandle(m_event);
+  }
+  // Waits for the next filled buffer and moves its bytes to *block; false when stopped first (the
+  // card then gives back what it had recorded, which the next calls return) or nothing is left.
+  bool Next(CQxAudioData* block, const std::atomic<bool>& stop) {
+    Slot& slot = m_slots[m_next];
+    if ((slot.header.dwFlags & WHDR_PREPARED) == 0) return false;  // given back after the reset
+    while ((slot.header.dwFlags & WHDR_DONE) == 0) {
+      if (stop && !m_reset) {
+        waveInReset(m_in);  // every buffer comes back done
+        m_reset = true;
+      }
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+    waveInUnprepareHeader(m_in, &slot.header, sizeof slot.header);
+    const DWORD bytes = slot.header.dwBytesRecorded <= slot.bytes.size() ? slot.header.dwBytesRecorded : 0;
+    block->SetData(slot.bytes.data(), bytes);
+    m_next = (m_next + 1) % kSlots;
+    if (!m_reset && !Queue(slot)) return false;
+    return true;
+  }
+
+ private:
+  static constexpr DWORD kWaitMs = 20;
+  static constexpr size_t kSlots = 4;
+  struct Slot {
+    WAVEHDR header = {};
+    std::vector<char> bytes;
+  };
+  bool Queue(Slot& slot) {
+    slot.header = WAVEHDR{};
+    slot.header.lpData = slot.bytes.data();
+    slot.header.dwBufferLength = static_cast<DWORD>(slot.bytes.size());
+    return waveInPrepareHeader(m_in, &slot.header, sizeof slot.header) == MMSYSERR_NOERROR &&
+           waveInAddBuffer(m_in, &slot.header, sizeof slot.header) == MMSYSERR_NOERROR;
+  }
+  HWAVEIN m_in = nullptr;
+  HANDLE m_event = nullptr;
+  Slot m_slots[kSlots];
+  size_t m_next = 0;
+  bool m_reset = false;
+};
+
 // Hands one block to the data window through shared memory that lives until the window has answered.
 void SendBlock(const Device& device, const CQxAudioData& block) {
   wchar_t name[64];
@@ -189,6 +268,31 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
       }
     }
     if (card) card->Drain(device->stop);
+  } catch (...) {
+    failed = true;
+  }
+  card.reset();
+  mciDriverNotify(callback, device->id,
+                  device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Records from the sound card into the file at the position until stopped, then sends the completion
+// notice.
+void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_ptr<SoundCardInput> card) {
+  bool failed = false;
+  try {
+    CQxTheSoundFile file(device->path.c_str(), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    device->new_file = false;
+    file.SetWriteMode(mode);
+    CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kBlockBytes);
+    while (card->Next(&block, device->stop)) {
+      if (block.GetLength() == 0) continue;
+      file.Write(block, device->position);
+      device->position = file.GetPosition();
+      if (device->data_out != 0 && device->data_window != nullptr) SendBlock(*device, block);
+      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    }
+    file.Close();
   } catch (...) {
     failed = true;
   }
@@ -299,6 +403,16 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
           if (const DWORD error = card->Open()) return error;
         }
         device.player = std::thread(&Play, &device, reinterpret_cast<HWND>(callback), std::move(ranges), std::move(card));
+        return 0;
+      }
+      case MCI_RECORD: {
+        if (device.file_only || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        auto card = std::make_unique<SoundCardInput>();
+        if (const DWORD error = card->Open()) return error;
+        const QXAUDIO_WRITEMODE mode =
+            (flags & MCI_RECORD_OVERWRITE) != 0 ? QXAUDIO_WRITEMODE_OVERWRITE : QXAUDIO_WRITEMODE_INSERT;
+        device.player = std::thread(&Record, &device, reinterpret_cast<HWND>(callback), mode, std::move(card));
         return 0;
       }
       case MCI_SEEK: {
