@@ -8,7 +8,8 @@
 // bytes). Both report positions and the completion to the play command's callback window. Recording
 // takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
 // hands each block to the data window while data output is on and reports positions and the
-// completion likewise. Winding answers MCIERR_UNSUPPORTED_FUNCTION. Every text and count of a parameter block is
+// completion likewise. Winding moves the position toward the file's start or end by the wind factor
+// (times real time, at least 1), reporting positions and the completion at the start or end. Every text and count of a parameter block is
 // bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
@@ -301,6 +302,19 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
                   device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
 
+// Winds toward the file's start or end until there or stopped, then sends the completion notice.
+void Wind(Device* device, HWND callback, bool rewind) {
+  const unsigned long length = LengthMs(*device);
+  const unsigned long step = kBlockMs * (device->wind > 1 ? device->wind : 1);
+  while (!device->stop && (rewind ? device->position > 0 : device->position < length)) {
+    Sleep(kBlockMs);
+    const unsigned long at = device->position;
+    device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
+    PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+  }
+  mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
+}
+
 // The ranges of a sections text "start,end;start,end;..." (ms), read no further than kMaxSectionsText;
 // false when the text is malformed.
 bool ParseSections(LPCSTR text, std::vector<std::pair<unsigned long, unsigned long>>& ranges) {
@@ -415,6 +429,11 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
         device.player = std::thread(&Record, &device, reinterpret_cast<HWND>(callback), mode, std::move(card));
         return 0;
       }
+      case QXMCI_WIND:
+        if ((flags & (QXMCI_WIND_REWIND | QXMCI_WIND_FORWARD)) == 0 || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0);
+        return 0;
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
         const unsigned long length = LengthMs(device);
