@@ -42,7 +42,7 @@ struct Device {
   HWND data_window = nullptr;  // from the data-notifying format set
   std::thread player;          // file-only input
   std::atomic<bool> stop{false};
-  unsigned long position = 0;
+  std::atomic<unsigned long> position{0};  // also moved by the worker thread
   DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
         data_out = 0;
 };
