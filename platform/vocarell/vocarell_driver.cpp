@@ -1,12 +1,16 @@
 // The installable MCI driver of device type "Vocarell" for WAVE files (16-bit mono 16 kHz): opening a
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
-// volume, speed and tone. Recording, playback and winding on the sound card answer
-// MCIERR_UNSUPPORTED_FUNCTION, except that a device opened for file-only input (open flag 0x100000)
-// "plays" its file by handing it, block by block, to the data window named by the data-notifying
+// volume, speed and tone. Playback sends the file from the position to its end, or the ranges of the
+// sections text, to the sound card through waveOut; a device opened for file-only input (open flag
+// 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
 // format set, through named shared memory (six header words, the sixth the byte count, then the
-// bytes), and reports positions and the completion to the play command's callback window. Every text
-// and count of a parameter block is bounded before use.
+// bytes). Both report positions and the completion to the play command's callback window. Recording
+// takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
+// hands each block to the data window while data output is on and reports positions and the
+// completion likewise. Winding moves the position toward the file's start or end by the wind factor
+// (times real time, at least 1), reporting positions and the completion at the start or end. Every text and count of a parameter block is
+// bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmddk.h>
@@ -16,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/vocarell.h"
 #include "platform/audiary/sound_file.h"
@@ -36,14 +42,15 @@ struct Device {
   HWND data_window = nullptr;  // from the data-notifying format set
   std::thread player;          // file-only input
   std::atomic<bool> stop{false};
-  unsigned long position = 0;
+  std::atomic<unsigned long> position{0};  // also moved by the worker thread
   DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
         data_out = 0;
 };
 
 DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
 std::atomic<unsigned long> g_block_counter{0};
-constexpr unsigned long kFileOnlyBlockMs = 100;
+constexpr unsigned long kBlockMs = 100;
+constexpr DWORD kBlockBytes = kBlockMs * 32;  // 16-bit mono 16 kHz
 constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
 constexpr DWORD kDataFormatNotify = 0x10000000;
 constexpr DWORD kOpenFileOnly = 0x100000;
@@ -69,6 +76,154 @@ void NotifyDone(const Device& device, DWORD_PTR flags, DWORD_PTR callback) {
   if ((flags & MCI_NOTIFY) != 0) mciDriverNotify(reinterpret_cast<HANDLE>(callback), device.id, MCI_NOTIFY_SUCCESSFUL);
 }
 
+// The one format the driver plays and records.
+WAVEFORMATEX DriverFormat() {
+  const CQxWAVEFormat format(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  WAVEFORMATEX wave = {};
+  wave.wFormatTag = WAVE_FORMAT_PCM;
+  wave.nChannels = format.GetChannels();
+  wave.nSamplesPerSec = format.GetSamplesPerSec();
+  wave.nAvgBytesPerSec = format.GetAvgBytesPerSec();
+  wave.nBlockAlign = format.GetBlockAlign();
+  wave.wBitsPerSample = format.GetBitsPerSample();
+  return wave;
+}
+
+// The sound card's output: blocks queued in a ring of buffers, each handed back when played.
+class SoundCard {
+ public:
+  // Opens the default output for the driver's format; 0, else the MCI error.
+  DWORD Open() {
+    const WAVEFORMATEX wave = DriverFormat();
+    m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_event == nullptr) return MCIERR_OUT_OF_MEMORY;
+    const MMRESULT result = waveOutOpen(&m_out, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(m_event), 0, CALLBACK_EVENT);
+    if (result == MMSYSERR_NOERROR) return 0;
+    m_out = nullptr;
+    return result == MMSYSERR_ALLOCATED ? MCIERR_WAVE_OUTPUTSINUSE : MCIERR_WAVE_OUTPUTUNSPECIFIED;
+  }
+  ~SoundCard() {
+    if (m_out != nullptr) {
+      waveOutReset(m_out);
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &slot.header, sizeof slot.header);
+      }
+      waveOutClose(m_out);
+    }
+    if (m_event != nullptr) CloseHandle(m_event);
+  }
+  // Queues one block once a buffer is free; false when stopped first or the card refuses it.
+  bool Write(const CQxAudioData& block, const std::atomic<bool>& stop) {
+    Slot* free = nullptr;
+    while (free == nullptr) {
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) == 0 || (slot.header.dwFlags & WHDR_DONE) != 0) free = &slot;
+      }
+      if (free != nullptr) break;
+      if (stop) return false;
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+    if ((free->header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &free->header, sizeof free->header);
+    free->bytes.assign(block.GetData(), block.GetData() + block.GetLength());
+    free->header = WAVEHDR{};
+    free->header.lpData = free->bytes.data();
+    free->header.dwBufferLength = static_cast<DWORD>(free->bytes.size());
+    return waveOutPrepareHeader(m_out, &free->header, sizeof free->header) == MMSYSERR_NOERROR &&
+           waveOutWrite(m_out, &free->header, sizeof free->header) == MMSYSERR_NOERROR;
+  }
+  // Waits until every queued block has been played, or until stopped.
+  void Drain(const std::atomic<bool>& stop) {
+    for (;;) {
+      bool busy = false;
+      for (const auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0 && (slot.header.dwFlags & WHDR_DONE) == 0) busy = true;
+      }
+      if (!busy || stop) return;
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+  }
+
+ private:
+  static constexpr DWORD kWaitMs = 20;
+  struct Slot {
+    WAVEHDR header = {};
+    std::vector<char> bytes;
+  };
+  HWAVEOUT m_out = nullptr;
+  HANDLE m_event = nullptr;
+  Slot m_slots[4];
+};
+
+// The sound card's input: a ring of buffers the card fills in turn.
+class SoundCardInput {
+ public:
+  // Opens the default input for the driver's format and starts it; 0, else the MCI error.
+  DWORD Open() {
+    const WAVEFORMATEX wave = DriverFormat();
+    m_event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    if (m_event == nullptr) return MCIERR_OUT_OF_MEMORY;
+    const MMRESULT result = waveInOpen(&m_in, WAVE_MAPPER, &wave, reinterpret_cast<DWORD_PTR>(m_event), 0, CALLBACK_EVENT);
+    if (result != MMSYSERR_NOERROR) {
+      m_in = nullptr;
+      return result == MMSYSERR_ALLOCATED ? MCIERR_WAVE_INPUTSINUSE : MCIERR_WAVE_INPUTUNSPECIFIED;
+    }
+    for (auto& slot : m_slots) {
+      slot.bytes.assign(kBlockBytes, 0);
+      if (!Queue(slot)) return MCIERR_WAVE_INPUTUNSPECIFIED;
+    }
+    return waveInStart(m_in) == MMSYSERR_NOERROR ? 0 : MCIERR_WAVE_INPUTUNSPECIFIED;
+  }
+  ~SoundCardInput() {
+    if (m_in != nullptr) {
+      waveInReset(m_in);
+      for (auto& slot : m_slots) {
+        if ((slot.header.dwFlags & WHDR_PREPARED) != 0) waveInUnprepareHeader(m_in, &slot.header, sizeof slot.header);
+      }
+      waveInClose(m_in);
+    }
+    if (m_event != nullptr) CloseHandle(m_event);
+  }
+  // Waits for the next filled buffer and moves its bytes to *block; false when stopped first (the
+  // card then gives back what it had recorded, which the next calls return) or nothing is left.
+  bool Next(CQxAudioData* block, const std::atomic<bool>& stop) {
+    Slot& slot = m_slots[m_next];
+    if ((slot.header.dwFlags & WHDR_PREPARED) == 0) return false;  // given back after the reset
+    while ((slot.header.dwFlags & WHDR_DONE) == 0) {
+      if (stop && !m_reset) {
+        waveInReset(m_in);  // every buffer comes back done
+        m_reset = true;
+      }
+      WaitForSingleObject(m_event, kWaitMs);
+    }
+    waveInUnprepareHeader(m_in, &slot.header, sizeof slot.header);
+    const DWORD bytes = slot.header.dwBytesRecorded <= slot.bytes.size() ? slot.header.dwBytesRecorded : 0;
+    block->SetData(slot.bytes.data(), bytes);
+    m_next = (m_next + 1) % kSlots;
+    if (!m_reset && !Queue(slot)) return false;
+    return true;
+  }
+
+ private:
+  static constexpr DWORD kWaitMs = 20;
+  static constexpr size_t kSlots = 4;
+  struct Slot {
+    WAVEHDR header = {};
+    std::vector<char> bytes;
+  };
+  bool Queue(Slot& slot) {
+    slot.header = WAVEHDR{};
+    slot.header.lpData = slot.bytes.data();
+    slot.header.dwBufferLength = static_cast<DWORD>(slot.bytes.size());
+    return waveInPrepareHeader(m_in, &slot.header, sizeof slot.header) == MMSYSERR_NOERROR &&
+           waveInAddBuffer(m_in, &slot.header, sizeof slot.header) == MMSYSERR_NOERROR;
+  }
+  HWAVEIN m_in = nullptr;
+  HANDLE m_event = nullptr;
+  Slot m_slots[kSlots];
+  size_t m_next = 0;
+  bool m_reset = false;
+};
+
 // Hands one block to the data window through shared memory that lives until the window has answered.
 void SendBlock(const Device& device, const CQxAudioData& block) {
   wchar_t name[64];
@@ -86,22 +241,102 @@ void SendBlock(const Device& device, const CQxAudioData& block) {
   CloseHandle(mapping);
 }
 
-// File-only input: the file from the position to its end, in blocks, then the completion notice.
-void PlayFileOnly(Device* device, HWND callback) {
+// Plays the ranges of the file (none: from the position to the end) to the sound card, or for file-only
+// input to the data window, then sends the completion notice.
+void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, unsigned long>> ranges,
+          std::unique_ptr<SoundCard> card) {
+  bool failed = false;
   try {
     CQxTheSoundFile file(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
     const unsigned long length = file.GetLengthMs();
+    if (ranges.empty()) ranges.emplace_back(device->position, length);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
-    while (!device->stop && device->position < length) {
-      const unsigned long ms = length - device->position < kFileOnlyBlockMs ? length - device->position : kFileOnlyBlockMs;
-      if (file.Read(device->position, ms, &block) == 0 || block.GetLength() == 0) break;
-      if (device->data_window != nullptr) SendBlock(*device, block);
-      device->position += ms;
+    for (const auto& range : ranges) {
+      const unsigned long end = range.second < length ? range.second : length;
+      if (range.first < end) device->position = range.first;
+      while (!device->stop && device->position < end) {
+        const unsigned long ms = end - device->position < kBlockMs ? end - device->position : kBlockMs;
+        // The last block at the file's end also takes the samples of its last part millisecond.
+        file.Read(device->position, end == length && device->position + ms == end ? ms + 1 : ms, &block);
+        if (block.GetLength() == 0) break;
+        if (card) {
+          if (!card->Write(block, device->stop)) break;
+        } else if (device->data_window != nullptr) {
+          SendBlock(*device, block);
+        }
+        device->position += ms;
+        PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+      }
+    }
+    if (card) card->Drain(device->stop);
+  } catch (...) {
+    failed = true;
+  }
+  card.reset();
+  mciDriverNotify(callback, device->id,
+                  device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Records from the sound card into the file at the position until stopped, then sends the completion
+// notice.
+void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_ptr<SoundCardInput> card) {
+  bool failed = false;
+  try {
+    CQxTheSoundFile file(device->path.c_str(), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    device->new_file = false;
+    file.SetWriteMode(mode);
+    CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kBlockBytes);
+    while (card->Next(&block, device->stop)) {
+      if (block.GetLength() == 0) continue;
+      file.Write(block, device->position);
+      device->position = file.GetPosition();
+      if (device->data_out != 0 && device->data_window != nullptr) SendBlock(*device, block);
       PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
     }
+    file.Close();
   } catch (...) {
+    failed = true;
+  }
+  card.reset();
+  mciDriverNotify(callback, device->id,
+                  device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+}
+
+// Winds toward the file's start or end until there or stopped, then sends the completion notice.
+void Wind(Device* device, HWND callback, bool rewind) {
+  const unsigned long length = LengthMs(*device);
+  const unsigned long step = kBlockMs * (device->wind > 1 ? device->wind : 1);
+  while (!device->stop && (rewind ? device->position > 0 : device->position < length)) {
+    Sleep(kBlockMs);
+    const unsigned long at = device->position;
+    device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
+    PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
   }
   mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
+}
+
+// The ranges of a sections text "start,end;start,end;..." (ms), read no further than kMaxSectionsText;
+// false when the text is malformed.
+bool ParseSections(LPCSTR text, std::vector<std::pair<unsigned long, unsigned long>>& ranges) {
+  constexpr size_t kMaxSectionsText = 4096;
+  if (text == nullptr) return false;
+  size_t size = 0;
+  while (size < kMaxSectionsText && text[size] != 0) ++size;
+  if (size == kMaxSectionsText) return false;
+  const std::string sections(text, size);
+  size_t at = 0;
+  while (at < sections.size()) {
+    const size_t comma = sections.find(',', at), semicolon = sections.find(';', at);
+    if (comma == std::string::npos || semicolon == std::string::npos || comma > semicolon) return false;
+    const std::string first = sections.substr(at, comma - at), second = sections.substr(comma + 1, semicolon - comma - 1);
+    if (first.empty() || second.empty() || first.find_first_not_of("0123456789") != std::string::npos ||
+        second.find_first_not_of("0123456789") != std::string::npos || first.size() > 9 || second.size() > 9) {
+      return false;
+    }
+    ranges.emplace_back(std::stoul(first), std::stoul(second));
+    at = semicolon + 1;
+  }
+  return true;
 }
 
 void StopPlayer(Device& device) {
@@ -169,10 +404,35 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
       case MCI_SET:  // milliseconds; the one format the driver writes
         if ((flags & kDataFormatNotify) != 0) device.data_window = reinterpret_cast<HWND>(callback);
         return 0;
-      case MCI_PLAY:
-        if (!device.file_only) return MCIERR_UNSUPPORTED_FUNCTION;
+      case MCI_PLAY: {
+        std::vector<std::pair<unsigned long, unsigned long>> ranges;
+        if ((flags & QXMCI_PLAY_SECTIONS) != 0 &&
+            !ParseSections(reinterpret_cast<const QXMCI_PLAY_PARMS*>(parameters)->lpstrSections, ranges)) {
+          return MCIERR_BAD_INTEGER;
+        }
         StopPlayer(device);
-        device.player = std::thread(&PlayFileOnly, &device, reinterpret_cast<HWND>(callback));
+        std::unique_ptr<SoundCard> card;
+        if (!device.file_only) {
+          card = std::make_unique<SoundCard>();
+          if (const DWORD error = card->Open()) return error;
+        }
+        device.player = std::thread(&Play, &device, reinterpret_cast<HWND>(callback), std::move(ranges), std::move(card));
+        return 0;
+      }
+      case MCI_RECORD: {
+        if (device.file_only || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        auto card = std::make_unique<SoundCardInput>();
+        if (const DWORD error = card->Open()) return error;
+        const QXAUDIO_WRITEMODE mode =
+            (flags & MCI_RECORD_OVERWRITE) != 0 ? QXAUDIO_WRITEMODE_OVERWRITE : QXAUDIO_WRITEMODE_INSERT;
+        device.player = std::thread(&Record, &device, reinterpret_cast<HWND>(callback), mode, std::move(card));
+        return 0;
+      }
+      case QXMCI_WIND:
+        if ((flags & (QXMCI_WIND_REWIND | QXMCI_WIND_FORWARD)) == 0 || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
+        StopPlayer(device);
+        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0);
         return 0;
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);

@@ -13,28 +13,20 @@
 #include "platform/basalk/file_system.h"
 #include "platform/basalk/process.h"
 #include "platform/basalk/tests/kernel_fixture.h"
+#include "audio/core/tests/mci_driver_registration.h"
 
 namespace {
-
-constexpr const char* kMciKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\MCI";
 
 class MciDriverEndToEndTest : public KernelTest {
  protected:
   void SetUp() override {
     KernelTest::SetUp();
-    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, kMciKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr),
-              ERROR_SUCCESS);
-    const char driver[] = "vocarell.dll";
-    RegSetValueExA(m_key, "Vocarell", 0, REG_SZ, reinterpret_cast<const BYTE*>(driver), sizeof driver);
-  }
-  void TearDown() override {
-    RegDeleteValueA(m_key, "Vocarell");
-    RegCloseKey(m_key);
-    KernelTest::TearDown();
+    ASSERT_TRUE(m_driver.IsRegistered());
   }
   static void Callback(void* const&, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t, void* user) {
     auto* self = static_cast<MciDriverEndToEndTest*>(user);
     CQxBlockExcluder hold(self->m_lock);
+    if (kind >= QXDCORE_FASTFORWARD_STARTED && kind <= QXDCORE_FASTREWIND_STOPPED) self->m_winds.push_back(kind);
     if (kind == QXDCORE_LENGTH_CHANGED) self->m_lengths.push_back(static_cast<unsigned long>(value1));
     if (kind == QXDCORE_DATA) self->m_data_bytes += reinterpret_cast<const CQxAudioData*>(value1)->GetLength();
     if (kind == QXDCORE_EOS || kind == QXDCORE_INPUT_STOPPED || kind == QXDCORE_DATA) {
@@ -52,9 +44,10 @@ class MciDriverEndToEndTest : public KernelTest {
     return path;
   }
 
-  HKEY m_key = nullptr;
+  QxMciDriverRegistration m_driver;
   CQxCriticalSection m_lock;
   std::vector<unsigned long> m_lengths;
+  std::vector<QXDCORE_NOTIFICATION> m_winds;
   unsigned long m_data_bytes = 0;
   std::vector<QXDCORE_NOTIFICATION> m_ends;  // data runs, ends of stream and input stopped, in order
 };
@@ -127,6 +120,43 @@ TEST_F(MciDriverEndToEndTest, FileOnlyInputStreamsTheFileAndEndsWithOneEndOfStre
   CQxBlockExcluder hold(m_lock);
   EXPECT_EQ(m_data_bytes, 32000u);
   EXPECT_EQ(m_ends, (std::vector<QXDCORE_NOTIFICATION>{QXDCORE_DATA, QXDCORE_EOS, QXDCORE_INPUT_STOPPED}));
+}
+
+// Winding runs to the file's end or start by itself and reports its start and its end.
+TEST_F(MciDriverEndToEndTest, WindingRunsToTheEndsOfTheFile) {
+  const CQxString path = MakeSecond();
+  CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  machine.SetCallback(&Callback, this);
+  machine.SetIOFile(CQxFileName(path), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  machine.SetWindFactor(4);
+  machine.SetPosition(300);
+  const struct { const char* name; unsigned long (CQxAudioMCIMachine::*wind)(); unsigned long end;
+                 QXDCORE_NOTIFICATION started, stopped; } kCases[] = {
+      {"forward", &CQxAudioMCIMachine::FastForward, 1000, QXDCORE_FASTFORWARD_STARTED, QXDCORE_FASTFORWARD_STOPPED},
+      {"rewind", &CQxAudioMCIMachine::FastRewind, 0, QXDCORE_FASTREWIND_STARTED, QXDCORE_FASTREWIND_STOPPED},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      CQxBlockExcluder hold(m_lock);
+      m_winds.clear();
+    }
+    ASSERT_EQ((machine.*c.wind)(), 1u);
+    for (int i = 0; i < 300; ++i) {
+      {
+        CQxBlockExcluder hold(m_lock);
+        if (m_winds.size() == 2) break;
+      }
+      QxSleep(10);
+    }
+    {
+      CQxBlockExcluder hold(m_lock);
+      EXPECT_EQ(m_winds, (std::vector<QXDCORE_NOTIFICATION>{c.started, c.stopped}));
+    }
+    unsigned long position = 1;
+    machine.GetPosition(position);
+    EXPECT_EQ(position, c.end);
+  }
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "audio/core/audio_input_device.h"
+#include "audio/core/audio_mci_machine.h"
 #include "audio/core/audio_output_device.h"
 #include "audio/core/dcore_api.h"
+#include "audio/core/tests/mci_driver_registration.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
 
@@ -204,6 +206,79 @@ TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
   ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
   ASSERT_LE(at + speech.size(), played.size());
   EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+// The MCI machine plays through our driver to the sound card: the speech reaches the speaker, and the
+// driver's completion notice ends the playback.
+TEST(WinmmEndToEndTest, TheMciMachinePlaysItsFileThroughTheDriver) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartOutput(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STARTED));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+    unsigned long position = 0, length = 0;
+    machine.GetPosition(position);
+    machine.GetIOFileLength(length);
+    EXPECT_EQ(position, length);
+  }
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + speech.size(), played.size());
+  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+}
+
+// The MCI machine records through our driver: the speech from the microphone reaches the client and
+// the file, and stopping ends the recording with the driver's notice.
+TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetVORLevel(0);
+    machine.SetDataOut(1);
+    ASSERT_EQ(machine.StartInput(0), 1u);
+    for (int i = 0; i < 100; ++i) {
+      const std::string data = client.Data();
+      const size_t at = FindSpeech(data, speech);
+      if (at != std::string::npos && at + speech.size() <= data.size()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    machine.Stop();
+    for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STARTED));
+    EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STOPPED));
+  }
+  std::string recorded;
+  {
+    CQxTheSoundFile file(".\\recorded.wav", 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+    CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, file.GetLengthBytes());
+    file.GetNextAudioData(&data);
+    recorded.assign(data.GetData(), data.GetLength());
+  }
+  const std::string delivered = client.Data();
+  EXPECT_EQ(recorded.compare(0, delivered.size(), delivered), 0) << "the file differs from the blocks passed on";
+  const size_t at = FindSpeech(recorded, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
+  ASSERT_LE(at + speech.size(), recorded.size());
+  EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
 }
 
 }  // namespace
