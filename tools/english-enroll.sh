@@ -6,10 +6,10 @@
 # has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
-#   english-enroll.sh [<voice, default en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 50>]]]
+#   english-enroll.sh [<voice, default en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 100>]]]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-50}
+voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
 build="$root/build"
 corpus="$build/english/corpus"
 [ -f "$corpus/dev.txt" ] || { echo "no corpus: run tools/english-corpus.sh first" >&2; exit 1; }
