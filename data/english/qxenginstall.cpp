@@ -5,6 +5,9 @@
 //     Male and Female references as the initial ones, the transcriber's English.MM, .PHM and .TBL of the
 //     transcription folder, US_ENGLI.LEX as the training lexicon and the recognizer parameters;
 //   the background lexicon (library and data file copied below the store, then referenced);
+//   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
+//   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
+//   and the speech monophones in halves down to single ones, a class needing 500 frames;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -14,8 +17,10 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/basalk/file_system.h"
+#include "recognition/acoustic/train_param_set.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
 
@@ -35,6 +40,32 @@ bool WriteObject(const std::string& path, const T& object) {
   std::ostringstream out(std::ios::binary);
   out << object;
   return out && QxWriteFileAtomically(path.c_str(), out.str());
+}
+
+// Subtree over the monophones ids[first, last): a leaf for one, else an inner node over both halves.
+Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first, size_t last, const std::string& name) {
+  if (last - first == 1) return new Node<Symbol>(Symbol(static_cast<uint32_t>(ids[first]), ("m" + std::to_string(ids[first])).c_str()));
+  auto* node = new Node<Symbol>(Symbol(0, name.c_str()));
+  const size_t middle = first + (last - first) / 2;
+  node->firstChild = SplitInHalves(ids, first, middle, name + "0");
+  node->secondChild = SplitInHalves(ids, middle, last, name + "1");
+  node->firstChild->parent = node->secondChild->parent = node;
+  return node;
+}
+
+CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
+  std::vector<unsigned long> speech;
+  for (unsigned long i = 0; i < symbols.NumberOfMonophones(); ++i)
+    if (i != symbols.GetSilenceSymbol()) speech.push_back(i);
+  CQxPhSymbolTree tree;
+  auto* top = new Node<Symbol>(QxRootSymbol());
+  top->firstChild = SplitInHalves({symbols.GetSilenceSymbol()}, 0, 1, "");
+  top->secondChild = SplitInHalves(speech, 0, speech.size(), "S");
+  top->firstChild->parent = top->secondChild->parent = top;
+  tree.SetRoot(top);
+  CQxAcTrainParamSet parameters;
+  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 500, 1, 1.0, 1);
+  return parameters;
 }
 
 // The store's error of the last failed step.
@@ -79,6 +110,10 @@ int Install(char** argv) {
     return Fail("the language import failed: " + StoreError(store));
   if (!store.ImportBackgroundLexiconCopies(kLanguage, file(argv[4]), file(argv[5]), CQxFileName()))
     return Fail("the background-lexicon import failed: " + StoreError(store));
+  CQxRecSymInventory symbols;
+  if (!QxReadObjectFile(file(corpus + "English.RSI"), symbols)) return Fail("cannot read " + corpus + "English.RSI");
+  if (!store.CreateAcousticalTrainParameterSet(TrainingParameters(symbols), kLanguage))
+    return Fail("the training parameters cannot be stored: " + StoreError(store));
 
   CQxContext context(kContext, CQxTopic(kTopic), language);
   if (!store.ImportContext(file(tuned + "English.TXF"), file(english + "US_ENGLI.LEX"),

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Enrollment of a new voice through the acoustic adaptation server, end to end through the real
+# programs: installs the English data into a new store (tools/english-install.sh, the user "Speaker"
+# with the Male references), speaks the development sentences (build/english/corpus/dev.txt) and the
+# test-a sentences with a voice no training used, dictates the test sentences (tools/english-dictate.sh),
+# has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
+# up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
+# and after.
+#   english-enroll.sh [<voice, default en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 100>]]]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
+build="$root/build"
+corpus="$build/english/corpus"
+[ -f "$corpus/dev.txt" ] || { echo "no corpus: run tools/english-corpus.sh first" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+windows() { printf 'Z:%s' "${1//\//\\}"; }
+
+# speak <folder> <sentences> <speeds>: 16-bit mono 16 kHz files and their list.txt in work/folder.
+speak() {
+  local folder="$work/$1" rates=($3) i=0
+  mkdir -p "$folder"
+  while IFS= read -r sentence; do
+    espeak-ng -v "$voice" -s "${rates[i % ${#rates[@]}]}" -w "$folder/raw.wav" "$sentence"
+    sox -D "$folder/raw.wav" -r 16000 -b 16 -c 1 "$folder/E$i.wav" vol 0.8
+    printf 'Z:%s\t%s\n' "$folder/E$i.wav" "$sentence" >> "$folder/list.txt"
+    i=$((i + 1))
+  done < "$2"
+  rm -f "$folder/raw.wav"
+}
+speak enroll <(head -n "$enroll" "$corpus/dev.txt") "150 175 200"
+speak test <(head -n "$tests" "$corpus/test-a.txt") "175"
+
+"$root/tools/english-install.sh" "$work/store" Speaker >/dev/null
+"$root/tools/wine-prefix.sh" "$build" start
+trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
+wine_run() { (cd "$build/bin" && "$root/tools/wine-run.sh" "$@" </dev/null); }
+
+# wer <hypotheses>: "<errors> <reference words>" against the test list.
+wer() { wine_run qxwer.exe "$(windows "$work/test/list.txt")" "$(windows "$1")" | tr -d '\r'; }
+
+"$root/tools/english-dictate.sh" "$work/store" Speaker "@$work/test/list.txt" > "$work/before.txt"
+
+# The enrollment: the broker starts Auralith for the store's server and "SRV_ACAD" and ends with qxenroll.
+key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
+wine_run reg add "$key\\Broker\\Servers" /v SRV_ACAD /d 'Auralith.exe' /f >/dev/null 2>&1
+wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windows "$work/acoustic/")" /f >/dev/null 2>&1
+started=$(date +%s)
+wine_run ./Mediast.exe &
+broker=$!
+wine_run ./qxenroll.exe Speaker "@$(windows "$work/enroll/list.txt")"
+for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
+if kill "$broker" 2>/dev/null; then echo "english-enroll: the broker did not end with its last application" >&2; fi
+wait "$broker" || true
+enrolled=$(($(date +%s) - started))
+
+"$root/tools/english-dictate.sh" "$work/store" Speaker "@$work/test/list.txt" > "$work/after.txt"
+
+seconds=$(cd "$work/enroll" && soxi -D E*.wav | awk '{s += $1} END {printf "%.0f", s}')
+echo "voice $voice, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train"
+printf '%-18s %6s %7s\n' references words WER
+for stage in before after; do
+  read -r errors words < <(wer "$work/$stage.txt")
+  awk -v s="$stage enrollment" -v w="$words" -v e="$errors" 'BEGIN {printf "%-18s %6d %6.1f%%\n", s, w, 100 * e / w}'
+done
