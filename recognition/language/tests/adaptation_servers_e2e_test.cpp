@@ -13,6 +13,7 @@
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
+#include "recognition/language/tests/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 
@@ -37,15 +38,7 @@ class AdaptationServersTest : public QxStoreInstallationTest {
   // The English inventory and transcription settings, and a context whose lexicon knows a few words.
   void FillStore() {
     CQxPersistentDataManager store(Data(), Data());
-    std::vector<const char*> names;
-    for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);
-    ASSERT_EQ(store.CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
-    CQxPhoneticTranscriptionData settings;
-    settings.SetLanguageName("English");
-    settings.SetSttDataPath(QxGetProgramFolder() + CQxString("stt\\"));
-    settings.SetLemmoraDllFileName(m_folder + CQxString("Lemmora.dll"));
-    settings.SetLemmoraDataPath(QxGetProgramFolder() + CQxString("US_ENGLI.BLD"));
-    ASSERT_EQ(store.CreatePhonTransParameters(settings, "English"), 1u);
+    ASSERT_TRUE(QxStoreEnglishTranscription(store, m_folder));
     CQxContext context("Office", CQxTopic("Topic"), CQxLanguage("English"));
     CQxLexiconData lexicon_data("OfficeLex", "Office", "DasUser", 0);
     lexicon_data.AddLanguageModelData(CQxLanguageModelData("AnnaLM", "OfficeLex", "Anna", 0));

@@ -12,6 +12,7 @@
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server.h"
+#include "recognition/language/tests/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/tests/store_installation_fixture.h"
@@ -38,15 +39,7 @@ TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistic
     // library of the installation, the build's English background lexicon and models.
     const CQxFileName data(DataFolder());
     CQxPersistentDataManager store(data, data);
-    std::vector<const char*> names;
-    for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);
-    ASSERT_EQ(store.CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
-    CQxPhoneticTranscriptionData settings;
-    settings.SetLanguageName("English");
-    settings.SetSttDataPath(QxGetProgramFolder() + CQxString("stt\\"));
-    settings.SetLemmoraDllFileName(m_folder + CQxString("Lemmora.dll"));
-    settings.SetLemmoraDataPath(QxGetProgramFolder() + CQxString("US_ENGLI.BLD"));
-    ASSERT_EQ(store.CreatePhonTransParameters(settings, "English"), 1u);
+    ASSERT_TRUE(QxStoreEnglishTranscription(store, m_folder));
   }
   ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<QxReplyClient>("PTSTESTCLIENT", "phonetic transcription server test");
