@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/lautmark/english_phonemes.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/tests/english_transcription_store.h"

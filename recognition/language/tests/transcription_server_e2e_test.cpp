@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/lautmark/english_phonemes.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server.h"
 #include "recognition/language/tests/english_transcription_store.h"
