@@ -12,7 +12,7 @@
 
 namespace QxAllocationWatch {
 
-// Patches the modules loaded so far; false when the C runtime's functions are not found.
+// Patches the modules already loaded; false when the C runtime's functions are not found.
 bool Install();
 // 0: no limit.
 void SetLimit(std::size_t bytes);

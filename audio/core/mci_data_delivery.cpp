@@ -25,7 +25,7 @@ void CQxMCIDataDelivery::Deliver(CQxAudioData& block) {
     return;
   }
   if (end <= m_last) {
-    // The end lies at or before the start of this block: it closes the audio delivered so far.
+    // The end lies at or before the start of this block: it closes the audio already delivered.
     SendEOS();
     m_sink.OnDeliveredData(block);
     return;

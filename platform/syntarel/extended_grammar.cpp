@@ -168,7 +168,7 @@ uint32_t CQxExtendedGrammar::Check(const CQxGrammarStringList& words, CQxAnnotat
 unsigned long CQxExtendedGrammar::Expand(CQxGrammarStringList* sentences, unsigned long max) const {
   if (m_net.states.empty() || max == 0) return 0;
   unsigned long count = 0;
-  // Depth first over the acyclic network; each entry is a state and the sentence so far.
+  // Depth first over the acyclic network; each entry is a state and the sentence that leads to it.
   std::vector<std::pair<uint32_t, CQxString>> stack{{0, CQxString()}};
   while (!stack.empty() && count < max) {
     auto [state, text] = std::move(stack.back());

@@ -93,7 +93,7 @@ class CQxFeatureCacheFileOut : public CQxObject {
   virtual const CQxFrontEndDescriptor& GetFrontEndDescriptor() const { return m_descriptor; }
   // Moves the write position to the first vector.
   virtual void Reset();
-  // Vectors in the file so far (0 when not open and good); the write position is kept.
+  // Vectors written to or found in the file (0 when not open and good); the write position is kept.
   virtual unsigned long GetFeatureCount();
   // Writes the first d components of feature (which must have at least d); 1 when the stream is good
   // afterwards.

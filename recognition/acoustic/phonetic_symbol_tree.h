@@ -60,7 +60,7 @@ class CQxPhSymbolTree : public CQxTreeBase<Symbol> {
   // Replaces the tree by the text file. A line that does not begin with its node's name, a line
   // missing, a token over 255 characters or nesting deeper than kQxMaxSymbolTreeDepth: CQxSeriousException
   // (0, "Import", "CQxPhSymbolTree", "", ""); a bad label throws RemoveLabel's. The tree then holds
-  // what was built so far.
+  // what was built before the failure.
   virtual void Import(const CQxFileName& file);
   // Writes the text form (an empty file for a tree without inner nodes), replacing the file
   // atomically; CQxSeriousException (0, "Export", "CQxPhSymbolTree", "", "") when it cannot be written.

@@ -47,7 +47,7 @@ class CQxAcTrainParamSet : public CQxAcParametersBase {
   virtual uint32_t& Split1() { return m_split1; }
   virtual const uint32_t& Split2() const { return m_split2; }
   virtual uint32_t& Split2() { return m_split2; }
-  // The training time to recommend for references trained `trainings` times so far for
+  // The training time to recommend for references already trained `trainings` times for
   // training_time_ms: 0 trainings give time 0 below Threshold and time 1 from it on, 1 gives time 1,
   // more give time 2.
   virtual const uint32_t& RecommendedTime(uint32_t trainings, uint32_t training_time_ms) const;

@@ -62,7 +62,7 @@ CQxContextSubtreeCollector::CQxContextSubtreeCollector(const CQxContextSelection
 
 CQxContextSubtree::CQxContextSubtree(const CQxContextSelection& selection, CQxPersistentDataManager* store)
     : CQxContextSubtreeCollector(selection, store) {
-  // Members built so far are released by their destructors when a later lock raises.
+  // Members already built are released by their destructors when a later lock raises.
   m_lexicon = std::make_unique<CQxLexiconPtr>(selection, store);
   m_initial = std::make_unique<CQxInitialLmPtr>(selection, store);
   const CQxNamedSet<CQxContextSelection>& selections = ContextSelectionList();

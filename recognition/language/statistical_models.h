@@ -22,7 +22,7 @@
 #include "recognition/language/phon_trans_parameters.h"
 
 // One partial transcription: meta-grapheme and meta-phoneme strings of equal length, both starting
-// with the start marker; cost so far (lower is better); grapheme symbols of the segment covered.
+// with the start marker; cost of the path (lower is better); grapheme symbols of the segment covered.
 struct CQxHypothesis {
   stt_Sequence graphemes, phonemes;
   double cost = 0.0;

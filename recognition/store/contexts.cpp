@@ -89,7 +89,7 @@ unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& t
   if (!ExistContextList()) CreateContextList(CQxContextList());
   CQxContextList contexts;
   if (!LoadLockContextList(contexts)) return 0;
-  // What is stored so far; a failure deletes it again, each deletion keeping the failure's error.
+  // What is already stored; a failure deletes it again, each deletion keeping the failure's error.
   enum Stored { kNothing, kTextFormat, kInitialModel, kLexicon, kUserModel, kBitmap };
   Stored stored = kNothing;
   auto fail = [&]() {

@@ -65,7 +65,7 @@ class AudioMachineTest : public KernelTest {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_events;
   }
-  // The kinds of the events so far, leaving out levels and data when asked.
+  // The kinds of the events received, leaving out levels and data when asked.
   std::vector<unsigned long> Kinds(bool with_data = false) {
     std::vector<unsigned long> kinds;
     for (const Event& e : Events()) {

@@ -60,7 +60,7 @@ class FakeBroker {
     for (const CQxMessage& m : Messages()) ids.push_back(m.GetFunctionID());
     return ids;
   }
-  // The registrations so far, after waiting until at least count have arrived: a client's Open returns
+  // The registrations received, after waiting until at least count have arrived: a client's Open returns
   // once its registration is sent, before the broker has taken it.
   std::vector<CQxMessage> Registrations(std::size_t count = 1, unsigned long timeout_ms = kFakeBrokerWaitMs) {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -67,7 +67,7 @@ class CQxDataLock {
 
 }  // namespace
 
-// What a training start has taken so far, for its undo.
+// What a training start has taken, for its undo.
 struct CQxAcAdManager::Training {
   bool data_locked = false;
   bool excluder_claimed = false;

@@ -155,7 +155,7 @@ class CQxResult : public CQxObject {
 };
 
 std::ostream& operator<<(std::ostream& out, const CQxResult& result);
-// On a short stream failbit is set and the results read so far are kept.
+// On a short stream failbit is set and the results read before the end are kept.
 std::istream& operator>>(std::istream& in, CQxResult& result);
 
 #endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_MESSAGES_H

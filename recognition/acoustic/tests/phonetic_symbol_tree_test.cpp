@@ -226,7 +226,7 @@ TEST_F(SymbolTreeFileTest, BadFilesAreRefused) {
       EXPECT_EQ(e.GetErrorCode(), 0u);
       EXPECT_EQ(e.GetFunctionName(), c.function);
     }
-    ASSERT_NE(tree.GetRoot(), nullptr) << "the root built so far stays";
+    ASSERT_NE(tree.GetRoot(), nullptr) << "the root built before the failure stays";
     EXPECT_TRUE(tree.GetRoot()->value == QxRootSymbol());
   }
   CQxFileSystemFile(CQxFileName(m_path)).DeleteFromDisk();

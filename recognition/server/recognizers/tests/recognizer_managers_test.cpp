@@ -48,7 +48,7 @@ class RecordingServer : public Server {
       if (m_arrived.wait_for(lock, std::chrono::milliseconds(kWaitMs)) == std::cv_status::timeout) return std::nullopt;
     }
   }
-  // The ids of every message so far, and forgets them.
+  // The ids of every message received, and forgets them.
   std::vector<unsigned long> TakeIds() {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<unsigned long> ids;
@@ -57,7 +57,7 @@ class RecordingServer : public Server {
     m_taken = 0;
     return ids;
   }
-  // The u32 bodies of every message with id so far (in order).
+  // The u32 bodies of every message with id received (in order).
   std::vector<unsigned long> Values(unsigned long id) {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<unsigned long> values;
@@ -158,7 +158,7 @@ class RecognizerManagersTest : public ::testing::Test {
     EXPECT_TRUE(QxToneTask::WriteWave(path.str(), QxToneTask::Samples()));
     return path;
   }
-  // The spellings of every result notice so far, joined by blanks.
+  // The spellings of every result notice received, joined by blanks.
   std::string ResultText() {
     std::string text;
     for (CQxMessage& m : m_dictation->All(QXRCG_RESULT)) {
