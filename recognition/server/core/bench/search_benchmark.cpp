@@ -9,11 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <set>
 #include <string>
-#include <tuple>
 
 #include "recognition/lexica/lexicon_interface.h"
+#include "recognition/server/core/bench/random_triphones.h"
 #include "recognition/server/core/core_result.h"
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/phonetic_tree_builder.h"
@@ -47,12 +46,7 @@ int main() {
   for (auto& n : kNames) n = "p";
   CQxPhonemeInventory phonemes(kNames, 40);
   CQxRecSymInventory symbols(&phonemes);
-  std::set<std::tuple<int, int, int>> seen;
-  while (symbols.GetNumOfRecSyms() < 1000) {
-    const int p0 = 2 + random() % 39, left = 1 + random() % 40, right = 1 + random() % 40;
-    if (seen.insert({p0, left, right}).second)
-      symbols.AppendSymbol(static_cast<signed char>(p0), static_cast<signed char>(left), static_cast<signed char>(right));
-  }
+  QxAddRandomTriphones(random, 1000, &symbols);
   // Monophone prototypes at random; a context symbol's lie near those of its monophone.
   CQxAcousticalReferences references(symbols.GetNumOfSegments());
   const unsigned long g = symbols.DefSegCount();

@@ -6,10 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
-#include <set>
 #include <string>
-#include <tuple>
 
+#include "recognition/server/core/bench/random_triphones.h"
 #include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
@@ -41,12 +40,7 @@ int main() {
   for (auto& n : kNames) n = "p";
   CQxPhonemeInventory phonemes(kNames, 40);
   CQxRecSymInventory symbols(&phonemes);
-  std::set<std::tuple<int, int, int>> seen;
-  while (symbols.GetNumOfRecSyms() < 1000) {
-    const int p0 = 2 + random() % 39, left = 1 + random() % 40, right = 1 + random() % 40;
-    if (seen.insert({p0, left, right}).second)
-      symbols.AppendSymbol(static_cast<signed char>(p0), static_cast<signed char>(left), static_cast<signed char>(right));
-  }
+  QxAddRandomTriphones(random, 1000, &symbols);
   CQxAcousticalReferences references(symbols.GetNumOfSegments());
   for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s) {
     CQxRcgSegment* segment = references.GetSegmentPtr(s);

@@ -12,11 +12,10 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
-#include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "recognition/server/core/bench/random_triphones.h"
 #include "recognition/server/features/tests/test_audio.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
@@ -97,12 +96,7 @@ int main() {
   for (auto& n : kNames) n = "p";
   CQxPhonemeInventory phonemes(kNames, 40);
   CQxRecSymInventory symbols(&phonemes);
-  std::set<std::tuple<int, int, int>> seen;
-  while (symbols.GetNumOfRecSyms() < 1000) {
-    const int p0 = 2 + random() % 39, left = 1 + random() % 40, right = 1 + random() % 40;
-    if (seen.insert({p0, left, right}).second)
-      symbols.AppendSymbol(static_cast<signed char>(p0), static_cast<signed char>(left), static_cast<signed char>(right));
-  }
+  QxAddRandomTriphones(random, 1000, &symbols);
   CQxAcousticalReferences references(symbols.GetNumOfSegments());
   references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
   for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s) {
