@@ -17,7 +17,7 @@
 #include "audio/core/audio_mci_machine.h"
 #include "audio/core/audio_output_device.h"
 #include "audio/core/dcore_api.h"
-#include "audio/core/tests/mci_driver_registration.h"
+#include "testing/mci_driver_registration.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
 
