@@ -8,8 +8,6 @@
 
 #include <windows.h>
 
-inline constexpr const char* kQxAudioDriverFile = "mirovax.dll";
-
 // The driver message: parameter 1 points to a QXDRV_REQUEST, parameter 2 to a QXDRV_REPLY, both in
 // the caller's memory. The result is nonzero on success, 0 when a record or a pointer it needs is
 // null, the code or the value is out of range, or the MCI device refuses the command.
