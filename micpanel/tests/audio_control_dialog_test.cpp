@@ -139,6 +139,31 @@ TEST_F(AudioControlDialogTest, MovingASliderSetsHundredMinusItsPosition) {
   EXPECT_EQ(Position(IDC_VOLUME), 100) << "after a failed set the timer shows the driver's real value (0)";
 }
 
+TEST_F(AudioControlDialogTest, AClosedDriverAnswersNothingAndMovesNoSlider) {
+  m_driver.Close();
+  const struct { const char* name; bool (CQxAudioDriverLink::*get)(unsigned long*) const;
+                 bool (CQxAudioDriverLink::*set)(unsigned long) const; } kValues[] = {
+      {"volume", &CQxAudioDriverLink::GetDriverVolume, &CQxAudioDriverLink::SetDriverVolume},
+      {"speed", &CQxAudioDriverLink::GetDriverSpeed, &CQxAudioDriverLink::SetDriverSpeed},
+      {"tone", &CQxAudioDriverLink::GetDriverTone, &CQxAudioDriverLink::SetDriverTone},
+  };
+  for (const auto& row : kValues) {
+    SCOPED_TRACE(row.name);
+    unsigned long got = 0xDEADBEEF;
+    EXPECT_FALSE((m_driver.*row.get)(&got));
+    EXPECT_EQ(got, 0xDEADBEEFu);
+    EXPECT_FALSE((m_driver.*row.set)(50));
+  }
+  g_sends.clear();
+  Open();
+  PumpFor(2 * CAudioControlDialog::kTimerMs);
+  EXPECT_TRUE(g_sends.empty()) << "nothing is sent to a closed driver";
+  for (int id : {IDC_VOLUME, IDC_TONE, IDC_SPEED}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Position(id), 0) << "where the slider starts";
+  }
+}
+
 TEST_F(AudioControlDialogTest, TheTimerFollowsChangesMadeThroughAnotherOpening) {
   CAudioControlDialog& dialog = Open();
   CQxAudioDriverLink other;  // as another program would open the driver
