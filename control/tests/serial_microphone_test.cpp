@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "control/control_core.h"
+#include "control/control_server.h"
 #include "control/serial_microphone.h"
 #include "platform/kordel.h"
 #include "platform/kordel/tests/serial_cable.h"
@@ -208,6 +210,48 @@ TEST_F(SerialMicrophoneTest, TheCoreReportsTheMicrophoneAndKeepsTheLastButtonWhi
   m_device->Drain();
   ASSERT_EQ(QXCCoreClose(&handle), 1u);
   EXPECT_EQ(m_device->Receive(2, kWaitMs), (Bytes{14, 3})) << "closing shows view mode 1";
+}
+
+// Counts what the server sends, from any thread, instead of handing it to a broker.
+class CountingServer : public CQxControlServerImpl {
+ public:
+  CountingServer() : CQxControlServerImpl(kQxControlServerName, 0, QXCTRL_MESSAGEHANDLING_OPENER) {}
+  std::atomic<unsigned long> presses{0};
+
+ protected:
+  void OnResponse(const CQxTelvanAddress&, const CQxMessage& message) override {
+    if (message.GetFunctionID() == QXFROMCTRL_BUTTON_PRESSED) ++presses;
+  }
+};
+
+TEST_F(SerialMicrophoneTest, DevicesComeAndGoWhileTheMicrophoneReports) {
+  CountingServer server;
+  CQxTelvanAddress client("CLIENTA", "", "");
+  // A device that stays open sees every press; others open and close on this thread meanwhile, while
+  // the link's thread delivers to them.
+  auto open = [&] {
+    CQxMessage request;
+    request.SetFunctionID(QXTOCTRL_OPEN);
+    request << static_cast<unsigned long>(QXCTRL_DEVICE_SERIAL_MIC);
+    server.OnReceived(client, request);
+  };
+  auto close = [&](unsigned long id) {
+    CQxMessage request;
+    request.SetFunctionID(QXTOCTRL_CLOSE);
+    request << id;
+    server.OnReceived(client, request);
+  };
+  open();
+  constexpr unsigned long kRounds = 100;
+  for (unsigned long round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(m_device->Send({9, 1, 8, 1}));
+    open();
+    close(2);
+  }
+  const DWORD start = GetTickCount();
+  while (server.presses < kRounds && GetTickCount() - start < kWaitMs) Sleep(20);
+  EXPECT_GE(server.presses.load(), kRounds) << "the device that stayed open saw every press";
+  close(1);
 }
 
 }  // namespace
