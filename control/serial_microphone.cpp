@@ -147,7 +147,7 @@ void CQxSerialComm::OnReport(unsigned char status, unsigned char connection) {
   if (status & 1) {
     ForEachHandler([button](CQxSerialHandler* h) { h->OnButton(button); });
     m_last_button = button;
-  } else if (button != kQxCoreNoButton && button != -1) {
+  } else if (button != kQxCoreNoButton) {
     ForEachHandler([button](CQxSerialHandler* h) { h->OnButtonReleased(button); });
   }
 }

@@ -61,7 +61,9 @@ std::vector<CQxString> ValueNames(Parameter parameter) {
       for (unsigned long type = QXCTRL_DEVICE_NONE; type <= QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW; ++type)
         names.push_back(QxControlDeviceName(type));
       break;
-    case kNotification: names = {"QXCTRL_NOTIFICATION_NONE", "QXCTRL_NOTIFICATION_ON", "QXCTRL_NOTIFICATION_OFF"}; break;
+    case kNotification:
+      names = {"QXCTRL_NOTIFICATION_NONE", "QXCTRL_NOTIFICATION_ON", "QXCTRL_NOTIFICATION_OFF"};
+      break;
     case kState: numbered("QXCTRL_STATE_", 15); break;
     case kLed: numbered("QXCTRL_LED_", 5); break;
     case kFrequency: numbered("QXCTRL_FREQUENCY_", 16); break;

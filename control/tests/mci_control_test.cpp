@@ -6,9 +6,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "control/control_core.h"
 #include "control/control_settings.h"
 #include "control/mci_control.h"
+#include "control/tests/event_record.h"
 #include "platform/clavorin.h"
 #include "platform/kordel/tests/serial_cable.h"
 #include "testing/mci_driver_registration.h"
@@ -27,37 +25,16 @@ constexpr const char* kDevicePort = "COM54";
 constexpr DWORD kWaitMs = 5000;
 using Bytes = std::vector<unsigned char>;
 
-// What the callbacks saw, as text, from any thread.
-class Events {
- public:
-  void Add(const std::string& event) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_events.push_back(event);
-    m_changed.notify_all();
-  }
-  // Waits until count events came (or timeout_ms), then a little longer for any extra one.
-  std::vector<std::string> Wait(size_t count, DWORD timeout_ms = kWaitMs) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [&] { return m_events.size() >= count; });
-    m_changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return m_events.size() > count; });
-    return m_events;
-  }
-
- private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::vector<std::string> m_events;
-};
 
 // "P1m": press of button 1 of the microphone; "R8f": release of button 8 of the foot switch.
 void OnPress(long button, unsigned long main_device, void* events) {
-  static_cast<Events*>(events)->Add("P" + std::to_string(button) + (main_device ? "m" : "f"));
+  static_cast<QxEventRecord*>(events)->Add("P" + std::to_string(button) + (main_device ? "m" : "f"));
 }
 void OnRelease(long button, unsigned long main_device, void* events) {
-  static_cast<Events*>(events)->Add("R" + std::to_string(button) + (main_device ? "m" : "f"));
+  static_cast<QxEventRecord*>(events)->Add("R" + std::to_string(button) + (main_device ? "m" : "f"));
 }
 void OnCore(void*, unsigned long notification, long value, void* events) {
-  static_cast<Events*>(events)->Add(std::to_string(notification) + ":" + std::to_string(value));
+  static_cast<QxEventRecord*>(events)->Add(std::to_string(notification) + ":" + std::to_string(value));
 }
 
 class MciControlTest : public QxRegistryRootTest {
@@ -85,7 +62,7 @@ class MciControlTest : public QxRegistryRootTest {
 };
 
 TEST_F(MciControlTest, EventsReachEveryHandlerWithACallback) {
-  Events first, second, silent;
+  QxEventRecord first, second, silent;
   CQxMCIControlHandler a(&OnPress, &OnRelease, nullptr, &first);
   CQxMCIControlHandler b(&OnPress, &OnRelease, nullptr, &second);
   CQxMCIControlHandler quiet(nullptr, &OnRelease, nullptr, &silent);
@@ -123,7 +100,7 @@ TEST_F(MciControlTest, TheDeviceIsOpenedOnceAndClosedWithTheLastHandler) {
   EXPECT_EQ(CQxMCIControlHandler::DeviceId(), 0u);
   EXPECT_EQ(CQxMCIControlHandler::EventWindow(), nullptr);
   // The port is free again: the driver closed it.
-  Events events;
+  QxEventRecord events;
   CQxMCIControlHandler again(&OnPress, &OnRelease, nullptr, &events);
   ASSERT_TRUE(m_device->Send({4, 0}));
   EXPECT_EQ(events.Wait(1), std::vector<std::string>{"P7m"});
@@ -146,7 +123,7 @@ TEST_F(MciControlTest, DisplayCodesAndConfigureGoToTheDevice) {
 TEST_F(MciControlTest, UnderUseMciEveryTypeOpensTheMciShell) {
   m_control.SetValue(kQxControlUseMCI, "ON");
   EXPECT_EQ(QXCCoreCheckInstallation(), 1u);
-  Events events;
+  QxEventRecord events;
   void* handle = nullptr;
   ASSERT_EQ(QXCCoreOpen(&handle, QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW, &OnCore, &events), 1u)
       << QXCCoreGetLastError();

@@ -7,15 +7,13 @@
 #include <windows.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "control/control_core.h"
 #include "control/control_server.h"
 #include "control/serial_microphone.h"
+#include "control/tests/event_record.h"
 #include "platform/kordel.h"
 #include "platform/kordel/tests/serial_cable.h"
 #include "testing/registry_root.h"
@@ -38,34 +36,20 @@ class SerialEnvironment : public QxRegistryRootEnvironment {
 };
 const auto* const the_environment = ::testing::AddGlobalTestEnvironment(new SerialEnvironment);
 
-// What the callbacks saw, as text ("C", "D", "P6", "R6"), from any thread.
-class Events {
- public:
-  void Add(const std::string& event) {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_events.push_back(event);
-    m_changed.notify_all();
-  }
-  // Waits until count events came (or timeout_ms), then a little longer for any extra one.
-  std::vector<std::string> Wait(size_t count, DWORD timeout_ms = kWaitMs) {
-    std::unique_lock<std::mutex> hold(m_lock);
-    m_changed.wait_for(hold, std::chrono::milliseconds(timeout_ms), [&] { return m_events.size() >= count; });
-    m_changed.wait_for(hold, std::chrono::milliseconds(200), [&] { return m_events.size() > count; });
-    return m_events;
-  }
 
- private:
-  std::mutex m_lock;
-  std::condition_variable m_changed;
-  std::vector<std::string> m_events;
-};
-
-void OnPress(long button, void* events) { static_cast<Events*>(events)->Add("P" + std::to_string(button)); }
-void OnRelease(long button, void* events) { static_cast<Events*>(events)->Add("R" + std::to_string(button)); }
-void OnConnection(unsigned long connected, void* events) { static_cast<Events*>(events)->Add(connected ? "C" : "D"); }
+// "C" connected, "D" disconnected, "P6" press and "R6" release of button 6.
+void OnPress(long button, void* events) {
+  static_cast<QxEventRecord*>(events)->Add("P" + std::to_string(button));
+}
+void OnRelease(long button, void* events) {
+  static_cast<QxEventRecord*>(events)->Add("R" + std::to_string(button));
+}
+void OnConnection(unsigned long connected, void* events) {
+  static_cast<QxEventRecord*>(events)->Add(connected ? "C" : "D");
+}
 
 void OnCore(void*, unsigned long notification, long value, void* events) {
-  static_cast<Events*>(events)->Add(std::to_string(notification) + ":" + std::to_string(value));
+  static_cast<QxEventRecord*>(events)->Add(std::to_string(notification) + ":" + std::to_string(value));
 }
 
 using Bytes = std::vector<unsigned char>;
@@ -105,7 +89,7 @@ class SerialMicrophoneTest : public ::testing::Test {
 };
 
 TEST_F(SerialMicrophoneTest, ABurstOfReportsReachesEveryHandlerInOrder) {
-  Events first, second;
+  QxEventRecord first, second;
   CQxSerialHandler a(&OnPress, &OnRelease, &OnConnection, &first);
   CQxSerialHandler b(&OnPress, &OnRelease, &OnConnection, &second);
   // Each report is status (bit 0 pressed, code above) and connection.
@@ -138,7 +122,7 @@ TEST_F(SerialMicrophoneTest, ABurstOfReportsReachesEveryHandlerInOrder) {
 }
 
 TEST_F(SerialMicrophoneTest, ViewModesAndLedsGoOutOnTheWire) {
-  Events events;
+  QxEventRecord events;
   CQxSerialHandler serial(&OnPress, &OnRelease, &OnConnection, &events);
   m_device->Drain();
   {
@@ -180,7 +164,7 @@ TEST_F(SerialMicrophoneTest, ViewModesAndLedsGoOutOnTheWire) {
 }
 
 TEST_F(SerialMicrophoneTest, RotationCyclesTheLedsUntilAnotherRequest) {
-  Events events;
+  QxEventRecord events;
   CQxSerialHandler serial(&OnPress, &OnRelease, &OnConnection, &events);
   m_device->Drain();
   // LED 1 with frequency 3: every 200 ms the next of LEDs 3, 2, 4 (driver codes 1, 2, 3).
@@ -193,7 +177,7 @@ TEST_F(SerialMicrophoneTest, RotationCyclesTheLedsUntilAnotherRequest) {
 }
 
 TEST_F(SerialMicrophoneTest, TheCoreReportsTheMicrophoneAndKeepsTheLastButtonWhileSilent) {
-  Events events;
+  QxEventRecord events;
   void* handle = nullptr;
   ASSERT_EQ(QXCCoreOpen(&handle, QXCTRL_DEVICE_SERIAL_MIC, &OnCore, &events), 1u) << QXCCoreGetLastError();
   ASSERT_TRUE(m_device->Send({5, 1, 4, 1}));  // code 2: press and release of button 2

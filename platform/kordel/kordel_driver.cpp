@@ -85,8 +85,8 @@ HANDLE KordelCreateFile(LPCSTR name, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD,
     return INVALID_HANDLE_VALUE;
   }
   auto* driver = new Driver;
-  const DWORD error =
-      driver->port.Open(ConfiguredPort(), [driver](BYTE status, BYTE connection) { OnReport(*driver, status, connection); });
+  const DWORD error = driver->port.Open(
+      ConfiguredPort(), [driver](BYTE status, BYTE connection) { OnReport(*driver, status, connection); });
   if (error) {
     delete driver;
     SetLastError(error);

@@ -40,7 +40,8 @@ class KordelTest : public QxRegistryRootTest {
   bool Request() {
     DWORD returned = 0;
     m_output = 0xdeadbeef;
-    return KordelDeviceIoControl(m_driver, QXKORDEL_NOTIFY_STATE, &m_input, 4, &m_output, 4, &returned, &m_overlapped) ||
+    return KordelDeviceIoControl(m_driver, QXKORDEL_NOTIFY_STATE, &m_input, 4, &m_output, 4, &returned,
+                                 &m_overlapped) ||
            GetLastError() == ERROR_IO_PENDING;
   }
   // The status and connection bytes of the next completed request, or -1 when none came.

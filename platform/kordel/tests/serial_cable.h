@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,10 @@ class QxSerialCable {
       unsigned char buffer[64];
       DWORD read = 0;
       const DWORD wanted = static_cast<DWORD>(std::min<size_t>(sizeof buffer, count - bytes.size()));
-      if (ReadFile(m_port, buffer, wanted, &read, nullptr) && read > 0) bytes.insert(bytes.end(), buffer, buffer + read);
-      else Sleep(10);
+      if (ReadFile(m_port, buffer, wanted, &read, nullptr) && read > 0)
+        bytes.insert(bytes.end(), buffer, buffer + read);
+      else
+        Sleep(10);
     }
     return bytes;
   }
