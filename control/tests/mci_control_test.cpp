@@ -86,6 +86,18 @@ TEST_F(MciControlTest, EventsReachEveryHandlerWithACallback) {
   EXPECT_EQ(silent.Wait(1, 300), std::vector<std::string>{}) << "a handler without a press callback is not registered";
 }
 
+TEST_F(MciControlTest, HandlersComeAndGoWhileEventsArrive) {
+  QxEventRecord kept, passing;
+  CQxMCIControlHandler stays(&OnPress, &OnRelease, nullptr, &kept);
+  // The window thread delivers while this thread adds and removes handlers.
+  constexpr size_t kRounds = 100;
+  for (size_t round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(m_device->Send({18, 0}));
+    CQxMCIControlHandler other(&OnPress, &OnRelease, nullptr, &passing);
+  }
+  EXPECT_EQ(kept.Wait(kRounds).size(), kRounds) << "the handler that stayed saw every event";
+}
+
 TEST_F(MciControlTest, TheDeviceIsOpenedOnceAndClosedWithTheLastHandler) {
   EXPECT_EQ(CQxMCIControlHandler::DeviceId(), 0u);
   auto first = std::make_unique<CQxMCIControlHandler>(nullptr, nullptr, nullptr, nullptr);
