@@ -8,8 +8,6 @@
 namespace {
 
 constexpr const char* kCoreClass = "QXCTLCOR-API";
-// Error of MCI when no driver of the type is installed (MCIERR_INVALID_DEVICE_NAME).
-constexpr unsigned long kMciInvalidDeviceName = 263;
 
 std::atomic<long> the_last_error{0};
 
@@ -53,13 +51,15 @@ bool QxCheckFrequency(unsigned long value, bool raise) { return Check(value, 15,
 
 void CQxControlHandle::SetDeviceName(unsigned long type) {
   device_type = type;
-  shell.reset();
+  // The view-mode handler first: it shows through the shell's low-level handler when it goes.
   show.reset();
-  // The MCI control device and the serial microphone driver are not part of this build: opening them
-  // fails as it does where their drivers are not installed.
-  if (CQxCtlcorRegistry().UseMCI())
-    throw CQxSeriousException(kQxControlErrorMciBase + kMciInvalidDeviceName, "Open", "CQxMCIControlHandler", "",
-                              "MCI_OPEN");
+  shell.reset();
+  if (CQxCtlcorRegistry().UseMCI()) {
+    auto mci = std::make_unique<CQxMCIEventHandler>(this);
+    show = std::make_unique<CQxMCIShowHandler>(mci->Mci());
+    shell = std::move(mci);
+    return;
+  }
   switch (type) {
     case QXCTRL_DEVICE_NONE:
       return;
@@ -72,9 +72,14 @@ void CQxControlHandle::SetDeviceName(unsigned long type) {
       show = std::make_unique<CQxAGMShowHandler>();
       return;
     case QXCTRL_DEVICE_SERIAL_MIC:
-    case QXCTRL_DEVICE_SERIAL_MIC_GP_FSW:
-      throw CQxSeriousException(kQxControlErrorSerialDriver, "Init", "CQxSerialComm", "\\\\.\\KORDEL.VXD",
-                                "error = 2");
+    case QXCTRL_DEVICE_SERIAL_MIC_GP_FSW: {
+      std::unique_ptr<CQxSerialMic> serial;
+      if (type == QXCTRL_DEVICE_SERIAL_MIC) serial = std::make_unique<CQxSerialMic>(this);
+      else serial = std::make_unique<CQxSerialMicGpFsw>(this);
+      show = std::make_unique<CQxSerialShowHandler>(serial->Serial());
+      shell = std::move(serial);
+      return;
+    }
     case QXCTRL_DEVICE_GAMEPORT_FSW:
       shell = std::make_unique<CQxGameportFsw>(this);
       show = std::make_unique<CQxDGMShowHandler>();
@@ -100,8 +105,8 @@ unsigned long QXCCoreClose(void** handle) {
   return Guarded([&] {
     CQxControlHandle* h = OpenHandle(handle ? *handle : nullptr, "QXCCoreClose");
     h->open = 0;
-    h->shell.reset();
     h->show.reset();
+    h->shell.reset();
     delete h;
     *handle = nullptr;
   });

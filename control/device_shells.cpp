@@ -56,12 +56,38 @@ void CQxCtlEventHandler::OnFswConnection(unsigned long connected, void* shell) {
   else self->FSWDisconnected();
 }
 
+void CQxCtlEventHandler::OnMciPressed(long button, unsigned long main_device, void* shell) {
+  if (main_device) OnMicPressed(button, shell);
+  else OnFswPressed(button, shell);
+}
+void CQxCtlEventHandler::OnMciReleased(long button, unsigned long main_device, void* shell) {
+  if (main_device) OnMicReleased(button, shell);
+  else OnFswReleased(button, shell);
+}
+void CQxCtlEventHandler::OnMciConnection(unsigned long connected, unsigned long main_device, void* shell) {
+  if (main_device) OnMicConnection(connected, shell);
+  else OnFswConnection(connected, shell);
+}
+
 CQxDigitalGameportMic::CQxDigitalGameportMic(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
   m_joystick = std::make_unique<CQxJoystickHandler>(&OnMicPressed, &OnMicReleased, &OnMicConnection, this,
                                                     QXCTLWIN_GAMEPORT_MIC);
 }
 
 CQxGameportFsw::CQxGameportFsw(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+  m_joystick = std::make_unique<CQxJoystickHandler>(&OnFswPressed, &OnFswReleased, &OnFswConnection, this,
+                                                    QXCTLWIN_GAMEPORT_FSW);
+}
+
+CQxMCIEventHandler::CQxMCIEventHandler(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+  m_mci = std::make_unique<CQxMCIControlHandler>(&OnMciPressed, &OnMciReleased, &OnMciConnection, this);
+}
+
+CQxSerialMic::CQxSerialMic(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+  m_serial = std::make_unique<CQxSerialHandler>(&OnMicPressed, &OnMicReleased, &OnMicConnection, this);
+}
+
+CQxSerialMicGpFsw::CQxSerialMicGpFsw(CQxControlHandle* handle) : CQxSerialMic(handle) {
   m_joystick = std::make_unique<CQxJoystickHandler>(&OnFswPressed, &OnFswReleased, &OnFswConnection, this,
                                                     QXCTLWIN_GAMEPORT_FSW);
 }
@@ -77,4 +103,33 @@ unsigned long CQxShowHandler::Show(unsigned long mode) {
   if (!QxCheckViewMode(mode, false))
     throw CQxSeriousException(kQxControlErrorInvalid, "Show", "CQxShowHandler", std::to_string(mode), "");
   return 1;
+}
+
+CQxMCIShowHandler::~CQxMCIShowHandler() {
+  try {
+    Show(1);
+  } catch (CQxException&) {
+  }
+}
+
+CQxSerialShowHandler::~CQxSerialShowHandler() {
+  try {
+    Show(1);
+  } catch (CQxException&) {
+  }
+}
+
+unsigned long CQxSerialShowHandler::Show(unsigned long mode) {
+  if (!m_serial) return 0;
+  switch (mode) {
+    case 0: return m_serial->LEDFun(200);
+    case 1: case 8: case 9: case 10: case 11: return m_serial->LEDOff(1);
+    case 2: case 12: return m_serial->LEDOn(3, 0);
+    case 3: case 13: return m_serial->LEDOn(2, 0);
+    case 4: return m_serial->LEDOn(3, 5);
+    case 5: return m_serial->LEDOn(2, 5);
+    case 6: case 14: return m_serial->LEDOn(4, 0);
+    case 7: return m_serial->LEDOn(4, 5);
+  }
+  return 0;
 }

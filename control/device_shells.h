@@ -1,8 +1,7 @@
 // Device shells: each owns the low-level handler of its hardware, remembers the last buttons and passes
 // presses, releases and connection changes on as core notifications through its handle's callback while
 // its notification state is on. View-mode handlers turn view modes and LED requests into what the
-// hardware shows. The gameport shells are here; the serial microphone and the MCI control device are
-// not part of this build (their types fail to open, see control_core.cpp).
+// hardware shows.
 #ifndef CONTROL_DEVICE_SHELLS_H
 #define CONTROL_DEVICE_SHELLS_H
 
@@ -10,6 +9,8 @@
 
 #include "control/control_types.h"
 #include "control/joystick.h"
+#include "control/mci_control.h"
+#include "control/serial_microphone.h"
 
 class CQxControlHandle;
 
@@ -45,6 +46,10 @@ class CQxCtlEventHandler : public CQxObject {
   static void OnFswPressed(long button, void* shell);
   static void OnFswReleased(long button, void* shell);
   static void OnFswConnection(unsigned long connected, void* shell);
+  // MCI callbacks: the main device's buttons and connection, or the foot switch's.
+  static void OnMciPressed(long button, unsigned long main_device, void* shell);
+  static void OnMciReleased(long button, unsigned long main_device, void* shell);
+  static void OnMciConnection(unsigned long connected, unsigned long main_device, void* shell);
 
  private:
   void Notify(unsigned long code, long value);
@@ -84,6 +89,43 @@ class CQxGameportFsw : public CQxCtlEventHandler {
   std::unique_ptr<CQxJoystickHandler> m_joystick;
 };
 
+// Any type under UseMCI: the dictation control device through its MCI driver.
+class CQxMCIEventHandler : public CQxCtlEventHandler {
+ public:
+  explicit CQxMCIEventHandler(CQxControlHandle* handle);
+  CQxString GetObjectType() const override { return "CQxMCIEventHandler"; }
+  long GetButton() const override { return 0; }
+  unsigned long IsConnected() const override { return m_mci->IsConnected(); }
+  unsigned long Activate(unsigned long flag) override { return flag ? m_mci->Activate() : m_mci->Deactivate(); }
+  CQxMCIControlHandler* Mci() const { return m_mci.get(); }
+
+ private:
+  std::unique_ptr<CQxMCIControlHandler> m_mci;
+};
+
+// Type 3: the serial microphone.
+class CQxSerialMic : public CQxCtlEventHandler {
+ public:
+  explicit CQxSerialMic(CQxControlHandle* handle);
+  CQxString GetObjectType() const override { return "CQxSerialMic"; }
+  long GetButton() const override { return m_serial->GetButton(); }
+  unsigned long IsConnected() const override { return m_serial->IsConnected(); }
+  CQxSerialHandler* Serial() const { return m_serial.get(); }
+
+ private:
+  std::unique_ptr<CQxSerialHandler> m_serial;
+};
+
+// Type 4: the serial microphone's buttons with the gameport foot switch.
+class CQxSerialMicGpFsw : public CQxSerialMic {
+ public:
+  explicit CQxSerialMicGpFsw(CQxControlHandle* handle);
+  CQxString GetObjectType() const override { return "CQxSerialMicGpFsw"; }
+
+ private:
+  std::unique_ptr<CQxJoystickHandler> m_joystick;
+};
+
 class CQxShowHandler : public CQxObject {
  public:
   CQxString GetObjectType() const override { return "CQxShowHandler"; }
@@ -106,6 +148,40 @@ class CQxDGMShowHandler : public CQxShowHandler {
 class CQxAGMShowHandler : public CQxShowHandler {
  public:
   CQxString GetObjectType() const override { return "CQxAGMShowHandler"; }
+};
+
+// Shows view modes on the MCI device's display; shows view mode 1 when deleted.
+class CQxMCIShowHandler : public CQxShowHandler {
+ public:
+  explicit CQxMCIShowHandler(CQxMCIControlHandler* mci) : m_mci(mci) {}
+  ~CQxMCIShowHandler() override;
+  CQxString GetObjectType() const override { return "CQxMCIShowHandler"; }
+  unsigned long Show(unsigned long mode) override { return m_mci ? m_mci->Display(mode) : 0; }
+  unsigned long LEDOn(unsigned long led, unsigned long frequency) override {
+    return m_mci ? m_mci->LEDOn(led, frequency) : 0;
+  }
+  unsigned long LEDOff(unsigned long led) override { return m_mci ? m_mci->LEDOff(led) : 0; }
+
+ private:
+  CQxMCIControlHandler* m_mci;
+};
+
+// Shows view modes with the serial microphone's LEDs; switches them off when deleted.
+class CQxSerialShowHandler : public CQxShowHandler {
+ public:
+  explicit CQxSerialShowHandler(CQxSerialHandler* serial) : m_serial(serial) {}
+  ~CQxSerialShowHandler() override;
+  CQxString GetObjectType() const override { return "CQxSerialShowHandler"; }
+  // 0 rotating LEDs; 1, 8-11 all off; 2, 12 LED 3; 3, 13 LED 2; 4 LED 3 blinking (frequency 5);
+  // 5 LED 2 blinking; 6, 14 LED 4; 7 LED 4 blinking. 0 without a handler or above 14.
+  unsigned long Show(unsigned long mode) override;
+  unsigned long LEDOn(unsigned long led, unsigned long frequency) override {
+    return m_serial ? m_serial->LEDOn(led, frequency) : 0;
+  }
+  unsigned long LEDOff(unsigned long led) override { return m_serial ? m_serial->LEDOff(led) : 0; }
+
+ private:
+  CQxSerialHandler* m_serial;
 };
 
 #endif  // CONTROL_DEVICE_SHELLS_H

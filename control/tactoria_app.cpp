@@ -48,6 +48,10 @@ BOOL CTactoriaApp::InitInstance() {
 
 void CTactoriaApp::Serve() {
   try {
+    m_mci = std::make_unique<CQxMCIControlHandler>(nullptr, nullptr, nullptr, nullptr);
+  } catch (...) {
+  }
+  try {
     ControlCheckInstallation();
   } catch (CQxException& e) {
     m_installation_error = e.GetErrorCode();
@@ -66,9 +70,11 @@ void CTactoriaApp::Serve() {
     }
   }
   m_dialog->DoModal();
+  m_mci.reset();
 }
 
 int CTactoriaApp::ExitInstance() {
+  m_mci.reset();
   m_server.reset();
   m_dialog.reset();
   m_pMainWnd = nullptr;

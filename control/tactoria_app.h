@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "control/dialog_control_server.h"
+#include "control/mci_control.h"
 #include "platform/mfc.h"
 
 inline constexpr const char* kQxControlInstanceSemaphore = "The Control Server";
@@ -28,6 +29,8 @@ class CTactoriaApp : public CWinApp {
   void Serve();
 
   std::unique_ptr<CQxSemaphore> m_instance;
+  // Keeps the MCI control device open while the dialog runs; absent when it cannot be opened.
+  std::unique_ptr<CQxMCIControlHandler> m_mci;
   std::unique_ptr<CQxDialogControlServer> m_server;
   std::unique_ptr<CQxControlServerDlg> m_dialog;
   unsigned long m_installation_error = 0;

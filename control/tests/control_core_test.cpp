@@ -12,6 +12,7 @@
 #include "control/control_names.h"
 #include "control/control_settings.h"
 #include "control/tests/fake_joystick.h"
+#include "platform/kordel.h"
 #include "testing/registry_root.h"
 
 namespace {
@@ -114,6 +115,10 @@ TEST_F(ControlCoreTest, ChecksComeBeforeTheHandleAndCodesAreKept) {
 
   EXPECT_EQ(QXCCoreOpen(&handle, QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW, &Collect, &m_events), 0u);
   EXPECT_EQ(QXCCoreGetLastError(), static_cast<long>(kQxControlErrorNoShell));
+  // The serial microphone's driver on a port that does not exist.
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), kordel;
+  ASSERT_TRUE(root.OpenSubKey(kQxKordelKey, kordel, 1));
+  kordel.SetValue(kQxKordelPortValue, "COM97");
   EXPECT_EQ(QXCCoreOpen(&handle, QXCTRL_DEVICE_SERIAL_MIC, &Collect, &m_events), 0u);
   EXPECT_EQ(QXCCoreGetLastError(), static_cast<long>(kQxControlErrorSerialDriver));
 

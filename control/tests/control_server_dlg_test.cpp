@@ -1,10 +1,12 @@
-// The main dialog: hidden after start, lines only while shown, the line limit and the settings listing.
+// The main dialog: hidden after start, lines only while shown, the line limit and the settings listing;
+// the tester: menu commands select requests and their parameters, "Do it!" lists them.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include "control/control_server_dlg.h"
 #include "control/control_settings.h"
+#include "control/tester_dialog.h"
 #include "control/tactoria_resources.h"
 #include "testing/registry_root.h"
 
@@ -78,6 +80,46 @@ TEST_F(ControlServerDlgTest, InfoListsTheSettings) {
   EXPECT_NE(Line(dialog, 8).str().find("device name: VandrelDigitalGameportMic"), std::string::npos);
   EXPECT_NE(Line(dialog, 15).str().find("messages QXCTRL_MESSAGEHANDLING_OPENER"), std::string::npos);
   dialog.DestroyWindow();
+}
+
+TEST(TesterDialogTest, CommandsSelectRequestsAndParameters) {
+  CQxTesterDialog tester;
+  ASSERT_TRUE(tester.Create());
+  auto count = [&](int combo) { return SendDlgItemMessageA(tester.m_hWnd, combo, CB_GETCOUNT, 0, 0); };
+  // Each parameter lists its values' names, then "<invalid>".
+  const struct {
+    UINT command;
+    const char* request;
+    const char* first_label;
+    LRESULT first_count, second_count;
+  } kRows[] = {
+      {ID_TESTER_OPEN, "1", "Device name", 8, 0},  {ID_TESTER_CLOSE, "2", "", 0, 0},
+      {ID_TESTER_OPEN_CLOSE, "1+2", "Device name", 8, 0}, {ID_TESTER_SET_NOTIFICATION, "3", "Notification", 4, 0},
+      {ID_TESTER_SET_STATE, "7", "State", 16, 0},  {ID_TESTER_LED_ON, "12", "LED", 6, 17},
+      {ID_TESTER_LED_OFF, "13", "LED", 6, 0},      {ID_TESTER_SHUTDOWN, "14", "", 0, 0},
+      {ID_TESTER_INVALID, "0", "", 0, 0},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.request);
+    SendMessageA(tester.m_hWnd, WM_COMMAND, row.command, 0);
+    EXPECT_EQ(tester.GetDlgItemText(IDC_TESTER_REQUEST), row.request);
+    EXPECT_EQ(tester.GetDlgItemText(IDC_TESTER_FIRST_LABEL), row.first_label);
+    EXPECT_EQ(count(IDC_TESTER_FIRST), row.first_count);
+    EXPECT_EQ(count(IDC_TESTER_SECOND), row.second_count);
+  }
+  SendMessageA(tester.m_hWnd, WM_COMMAND, ID_TESTER_OPEN_CLOSE, 0);
+  SendDlgItemMessageA(tester.m_hWnd, IDC_TESTER_FIRST, CB_SETCURSEL, 3, 0);
+  SendMessageA(tester.m_hWnd, WM_COMMAND, IDOK, 0);
+  char line[256] = {};
+  ASSERT_EQ(SendDlgItemMessageA(tester.m_hWnd, IDC_TESTER_OUTPUT, LB_GETCOUNT, 0, 0), 2);
+  SendDlgItemMessageA(tester.m_hWnd, IDC_TESTER_OUTPUT, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(line));
+  EXPECT_NE(std::string(line).find("  @ControlTester: QXTOCTRL_OPEN (1) VandrelSerialMic"), std::string::npos) << line;
+  SendMessageA(tester.m_hWnd, WM_COMMAND, IDC_TESTER_TOGGLE, 0);
+  EXPECT_EQ(tester.GetDlgItemText(IDC_TESTER_TOGGLE), "Enable");
+  SendMessageA(tester.m_hWnd, WM_COMMAND, IDC_TESTER_CLEAR, 0);
+  SendMessageA(tester.m_hWnd, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(SendDlgItemMessageA(tester.m_hWnd, IDC_TESTER_OUTPUT, LB_GETCOUNT, 0, 0), 0) << "output is off";
+  tester.DestroyWindow();
 }
 
 }  // namespace
