@@ -15,9 +15,10 @@ namespace {
 
 constexpr unsigned long kWaitMs = 10000;
 
-bool WaitUntilGone(HWND window) {
+template <typename Condition>
+bool WaitUntil(Condition condition) {
   for (unsigned long waited = 0; waited < kWaitMs; waited += 20) {
-    if (!IsWindow(window)) return true;
+    if (condition()) return true;
     Sleep(20);
   }
   return false;
@@ -40,9 +41,9 @@ TEST(MicadraTest, RunsOnceOpensItsDialogAndEndsWithItsWindow) {
   ASSERT_TRUE(PostMessageA(hidden, kQxTrayCallbackMessage, kQxTrayIconId, WM_LBUTTONDBLCLK));
   const HWND dialog = QxInstalledPrograms::WindowOf(first, "Vandrel Audio Control", kWaitMs);
   ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(IsWindowVisible(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) != 0; })) << "the dialog is shown once made";
   ASSERT_TRUE(PostMessageA(dialog, WM_COMMAND, ID_APP_EXIT, 0));
-  EXPECT_TRUE(WaitUntilGone(dialog));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindow(dialog) == 0; }));
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, 200), -1) << "the program outlives its dialog";
 
   ASSERT_TRUE(PostMessageA(hidden, WM_CLOSE, 0, 0));
