@@ -2,7 +2,8 @@
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
 // volume, speed and tone. Playback sends the file from the position to its end, or the ranges of the
-// sections text, to the sound card through waveOut; a device opened for file-only input (open flag
+// sections text, to the sound card through waveOut, shaped by the device-wide values (shared by all
+// processes, applied block by block so that a change is heard during playback); a device opened for file-only input (open flag
 // 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
 // format set, through named shared memory (six header words, the sixth the byte count, then the
 // bytes). Both report positions and the completion to the play command's callback window. Recording
@@ -24,6 +25,8 @@
 #include <vector>
 
 #include "platform/vocarell.h"
+#include "platform/vocarell/device_wide_settings.h"
+#include "platform/vocarell/playback_effects.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"
 
@@ -47,7 +50,11 @@ struct Device {
         data_out = 0;
 };
 
-DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
+// Opened at the first use, held until the driver is unloaded.
+CQxDeviceWideSettings& DeviceWide() {
+  static CQxDeviceWideSettings settings;
+  return settings;
+}
 std::atomic<unsigned long> g_block_counter{0};
 constexpr unsigned long kBlockMs = 100;
 constexpr DWORD kBlockBytes = kBlockMs * 32;  // 16-bit mono 16 kHz
@@ -112,8 +119,8 @@ class SoundCard {
     }
     if (m_event != nullptr) CloseHandle(m_event);
   }
-  // Queues one block once a buffer is free; false when stopped first or the card refuses it.
-  bool Write(const CQxAudioData& block, const std::atomic<bool>& stop) {
+  // Queues count samples once a buffer is free; false when stopped first or the card refuses them.
+  bool Write(const int16_t* samples, size_t count, const std::atomic<bool>& stop) {
     Slot* free = nullptr;
     while (free == nullptr) {
       for (auto& slot : m_slots) {
@@ -124,7 +131,8 @@ class SoundCard {
       WaitForSingleObject(m_event, kWaitMs);
     }
     if ((free->header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &free->header, sizeof free->header);
-    free->bytes.assign(block.GetData(), block.GetData() + block.GetLength());
+    const char* bytes = reinterpret_cast<const char*>(samples);
+    free->bytes.assign(bytes, bytes + count * sizeof(int16_t));
     free->header = WAVEHDR{};
     free->header.lpData = free->bytes.data();
     free->header.dwBufferLength = static_cast<DWORD>(free->bytes.size());
@@ -251,6 +259,8 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     const unsigned long length = file.GetLengthMs();
     if (ranges.empty()) ranges.emplace_back(device->position, length);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
+    std::vector<int16_t> samples, played;
     for (const auto& range : ranges) {
       const unsigned long end = range.second < length ? range.second : length;
       if (range.first < end) device->position = range.first;
@@ -260,7 +270,10 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
         file.Read(device->position, end == length && device->position + ms == end ? ms + 1 : ms, &block);
         if (block.GetLength() == 0) break;
         if (card) {
-          if (!card->Write(block, device->stop)) break;
+          samples.resize(block.GetLength() / sizeof(int16_t));
+          memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
+          effects.Process(DeviceWide().Values(), samples.data(), samples.size(), &played);
+          if (!played.empty() && !card->Write(played.data(), played.size(), device->stop)) break;
         } else if (device->data_window != nullptr) {
           SendBlock(*device, block);
         }
@@ -485,17 +498,20 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
       }
       case QXMCI_GLOBAL_SET: {
         const auto* block = reinterpret_cast<const QXMCI_GLOBAL_SET_PARMS*>(parameters);
-        if ((flags & QXMCI_GLOBAL_TONE) != 0) g_tone = block->dwTone;
-        if ((flags & QXMCI_GLOBAL_SPEED) != 0) g_speed = block->dwSpeed;
-        if ((flags & QXMCI_GLOBAL_VOLUME) != 0) g_volume = block->dwVolume;
+        CQxDeviceWideSettings& settings = DeviceWide();
+        if (!settings.IsOpen()) return MCIERR_DRIVER_INTERNAL;
+        if ((flags & QXMCI_GLOBAL_TONE) != 0) settings.Set(QXMCI_GLOBAL_TONE, block->dwTone);
+        if ((flags & QXMCI_GLOBAL_SPEED) != 0) settings.Set(QXMCI_GLOBAL_SPEED, block->dwSpeed);
+        if ((flags & QXMCI_GLOBAL_VOLUME) != 0) settings.Set(QXMCI_GLOBAL_VOLUME, block->dwVolume);
         return 0;
       }
       case QXMCI_GLOBAL_STATUS: {
         auto* block = reinterpret_cast<QXMCI_GLOBAL_STATUS_PARMS*>(parameters);
-        if (block->dwItem == QXMCI_GLOBAL_TONE) block->dwReturn = g_tone;
-        else if (block->dwItem == QXMCI_GLOBAL_SPEED) block->dwReturn = g_speed;
-        else if (block->dwItem == QXMCI_GLOBAL_VOLUME) block->dwReturn = g_volume;
-        else return MCIERR_UNSUPPORTED_FUNCTION;
+        CQxDeviceWideSettings& settings = DeviceWide();
+        if (!settings.IsOpen()) return MCIERR_DRIVER_INTERNAL;
+        DWORD value = 0;
+        if (!settings.Get(block->dwItem, &value)) return MCIERR_UNSUPPORTED_FUNCTION;
+        block->dwReturn = value;
         return 0;
       }
       default:
@@ -511,7 +527,10 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
                                                             LPARAM parameter1, LPARAM parameter2) {
   switch (message) {
-    case DRV_LOAD: case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
+    case DRV_LOAD:
+      DeviceWide();  // the device-wide values live while some process has the driver loaded
+      return 1;
+    case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
       return 1;
     case DRV_QUERYCONFIGURE:
       return 0;

@@ -82,10 +82,13 @@ TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
     for (const auto& c : kSettings) {
       SCOPED_TRACE(c.name);
       ++value;
+      unsigned long before = 0;
+      (machine.*c.get)(before);
       EXPECT_EQ((machine.*c.set)(value), 1u);
       unsigned long read = 0;
       EXPECT_EQ((machine.*c.get)(read), 1u);
       EXPECT_EQ(read, value);
+      (machine.*c.set)(before);  // the device-wide values are every process's
     }
     // A driver error reaches the caller with its command.
     try {

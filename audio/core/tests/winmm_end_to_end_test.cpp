@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "audio/core/audio_mci_machine.h"
 #include "audio/core/audio_output_device.h"
 #include "audio/core/dcore_api.h"
+#include "audio/core/global_audio.h"
 #include "testing/mci_driver_registration.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
@@ -279,6 +281,62 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
   ASSERT_LE(at + speech.size(), recorded.size());
   EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+// Runs the value setter (a program beside the tests) with arguments; its exit code, -1 when it did not
+// start or end.
+long RunValueSetter(const std::string& arguments) {
+  std::string line = QxQuoteArgument(QxGetProgramFolder() + "vocarell_value_setter.exe").str() + " " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.hProcess, &code))
+    code = static_cast<DWORD>(-1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<long>(code);
+}
+
+// The device-wide volume is the driver's, not the process's: set from a second process while this one
+// holds the driver, it reads back here and halves every sample the driver plays.
+TEST(WinmmEndToEndTest, TheDriverPlaysWithTheValuesAnotherProcessSet) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const CQxGlobalAudio1 holder;  // keeps the driver, and with it the shared values, loaded here
+  ASSERT_NE(holder.GetDeviceID(), 0u);
+  const std::string speech = SpeechSamples();
+  std::string halved = speech;
+  for (size_t i = 0; i + 1 < halved.size(); i += 2) {
+    const int16_t sample = static_cast<int16_t>((speech[i] & 0xFF) | speech[i + 1] << 8);
+    const auto half = static_cast<int16_t>(std::lround(sample / 2.0));
+    halved[i] = static_cast<char>(half & 0xFF);
+    halved[i + 1] = static_cast<char>((half >> 8) & 0xFF);
+  }
+  ASSERT_EQ(RunValueSetter("volume 50"), 0);
+  unsigned long volume = 0;
+  GetGlobalAudio().GetVolume(volume);
+  EXPECT_EQ(volume, 50u);
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartOutput(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+  }
+  GetGlobalAudio().SetVolume(kQxMciDefaultVolume);
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, halved);
+  ASSERT_NE(at, std::string::npos) << "halved speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + halved.size(), played.size());
+  EXPECT_TRUE(played.compare(at, halved.size(), halved) == 0) << "played speech differs from the halved file";
 }
 
 }  // namespace
