@@ -84,6 +84,14 @@ enum QXMCI_MESSAGE : UINT {
   QXMCI_MSG_ERROR_101 = 0x608,
   QXMCI_MSG_ERROR_100 = 0x609,
 };
+// wParam of QXMCI_MSG_VOR and QXMCI_MSG_SPEECH.
+constexpr WPARAM QXMCI_VOR_BELOW = 1, QXMCI_VOR_ABOVE = 2;
+constexpr WPARAM QXMCI_SPEECH_END = 1, QXMCI_SPEECH_BEGIN = 2;
+// The level the driver reports while recording is the mean absolute sample value of a block; for the
+// VOR threshold (percent) kQxMciLevelFullScale counts as 100 %. An interval of kQxMciNoReports
+// switches its reports off; 0 reports every block (100 ms).
+constexpr DWORD kQxMciLevelFullScale = 20480;
+constexpr DWORD kQxMciNoReports = 0xFFFFFFFF;
 
 // The driver's blocks; the standard ones are WINMM's (MCI_OPEN_PARMSA, MCI_GENERIC_PARMS,
 // MCI_RECORD_PARMS, MCI_SAVE_PARMSA, MCI_SEEK_PARMS, MCI_STATUS_PARMS, MCI_WAVE_SET_PARMS,

@@ -8,8 +8,9 @@
 // format set, through named shared memory (six header words, the sixth the byte count, then the
 // bytes). Both report positions and the completion to the play command's callback window. Recording
 // takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
-// hands each block to the data window while data output is on and reports positions and the
-// completion likewise. Winding moves the position toward the file's start or end by the wind factor
+// hands each block to the data window while data output is on and reports levels, the VOR threshold,
+// begin and end of speech, positions, the growing length and the completion likewise (input_monitor.h).
+// Level and position reports follow the intervals of the extended set. Winding moves the position toward the file's start or end by the wind factor
 // (times real time, at least 1), reporting positions and the completion at the start or end. Every text and count of a parameter block is
 // bounded before use.
 #include <windows.h>
@@ -26,6 +27,7 @@
 
 #include "platform/vocarell.h"
 #include "platform/vocarell/device_wide_settings.h"
+#include "platform/vocarell/input_monitor.h"
 #include "platform/vocarell/playback_effects.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"
@@ -46,9 +48,14 @@ struct Device {
   std::thread player;          // file-only input
   std::atomic<bool> stop{false};
   std::atomic<unsigned long> position{0};  // also moved by the worker thread
-  DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
-        data_out = 0;
+  // Set by commands while the worker thread reads them.
+  std::atomic<DWORD> wind{0}, chatter_switch{0}, vor{0}, eos_timeout{0}, level_interval{0}, position_interval{0},
+      data_out{0};
 };
+
+QxInputMonitorSettings MonitorSettings(const Device& device) {
+  return {device.vor, device.eos_timeout, device.level_interval, device.position_interval};
+}
 
 // Opened at the first use, held until the driver is unloaded.
 CQxDeviceWideSettings& DeviceWide() {
@@ -260,6 +267,7 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     if (ranges.empty()) ranges.emplace_back(device->position, length);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
     CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
+    CQxReportPacer positions;
     std::vector<int16_t> samples, played;
     for (const auto& range : ranges) {
       const unsigned long end = range.second < length ? range.second : length;
@@ -278,7 +286,7 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
           SendBlock(*device, block);
         }
         device->position += ms;
-        PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+        if (positions.Due(device->position_interval, ms)) PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
       }
     }
     if (card) card->Drain(device->stop);
@@ -299,12 +307,27 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
     device->new_file = false;
     file.SetWriteMode(mode);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kBlockBytes);
+    CQxInputMonitor monitor;
+    std::vector<int16_t> samples;
+    unsigned long reported_length = file.GetLengthMs();
     while (card->Next(&block, device->stop)) {
       if (block.GetLength() == 0) continue;
       file.Write(block, device->position);
       device->position = file.GetPosition();
       if (device->data_out != 0 && device->data_window != nullptr) SendBlock(*device, block);
-      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+      samples.resize(block.GetLength() / sizeof(int16_t));
+      memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
+      bool positioned = false;
+      for (const QxInputReport& report : monitor.OnBlock(MonitorSettings(*device), samples.data(), samples.size(),
+                                                         block.GetLengthMs(), device->position)) {
+        PostMessageW(callback, report.message, report.value, 0);
+        positioned |= report.message == QXMCI_MSG_POSITION;
+      }
+      const unsigned long length = file.GetLengthMs();
+      if (positioned && length != reported_length) {
+        reported_length = length;
+        PostMessageW(callback, QXMCI_MSG_LENGTH, length, 0);
+      }
     }
     file.Close();
   } catch (...) {
@@ -318,12 +341,14 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
 // Winds toward the file's start or end until there or stopped, then sends the completion notice.
 void Wind(Device* device, HWND callback, bool rewind) {
   const unsigned long length = LengthMs(*device);
-  const unsigned long step = kBlockMs * (device->wind > 1 ? device->wind : 1);
+  const DWORD factor = device->wind;
+  const unsigned long step = kBlockMs * (factor > 1 ? factor : 1);
+  CQxReportPacer positions;
   while (!device->stop && (rewind ? device->position > 0 : device->position < length)) {
     Sleep(kBlockMs);
     const unsigned long at = device->position;
     device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
-    PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    if (positions.Due(device->position_interval, kBlockMs)) PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
   }
   mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
 }

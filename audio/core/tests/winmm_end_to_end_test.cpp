@@ -139,7 +139,9 @@ struct Client {
     if (kind == QXDCORE_DATA) {
       const auto* data = reinterpret_cast<const CQxAudioData*>(value1);
       self->data.append(data->GetData(), data->GetLength());
-    } else if (kind != QXDCORE_LEVEL && kind != QXDCORE_POSITION) {
+    } else if (kind == QXDCORE_LEVEL) {
+      self->loudest = std::max<unsigned long>(self->loudest, static_cast<unsigned long>(value1));
+    } else if (kind != QXDCORE_POSITION) {
       self->kinds.push_back(kind);
     }
   }
@@ -151,9 +153,14 @@ struct Client {
     std::lock_guard<std::mutex> lock(mutex);
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
   }
+  std::vector<unsigned long> Kinds() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return kinds;
+  }
   std::mutex mutex;
   std::string data;
   std::vector<unsigned long> kinds;
+  unsigned long loudest = 0;  // the highest level reported, percent
 };
 
 TEST(WinmmEndToEndTest, TheMachineRecordsSpeechIntoItsFile) {
@@ -281,6 +288,46 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
   ASSERT_LE(at + speech.size(), recorded.size());
   EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+// With VOR on, the driver marks the speech it records: the client sees its levels, the threshold
+// crossed both ways, and each begin of speech closed by one end of stream, the last before the stop.
+TEST(WinmmEndToEndTest, TheMciDriverMarksTheSpeechItRecords) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetVORLevel(5);
+    machine.SetEOSTimeout(300);
+    machine.SetDataOut(1);
+    ASSERT_EQ(machine.StartInput(0), 1u);
+    for (int i = 0; i < 100; ++i) {
+      const std::string data = client.Data();
+      const size_t at = FindSpeech(data, speech);
+      if (at != std::string::npos && at + speech.size() + 32000 <= data.size()) break;  // and 1 s of silence
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    machine.Stop();
+    for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(client.loudest, 5u);
+  EXPECT_TRUE(client.Seen(QXDCORE_ABOVE_VOR));
+  EXPECT_TRUE(client.Seen(QXDCORE_BELOW_VOR));
+  std::string marks;  // + begin of speech, - end of stream, | input stopped
+  for (unsigned long kind : client.Kinds()) {
+    if (kind == QXDCORE_BOS) marks += '+';
+    if (kind == QXDCORE_EOS) marks += '-';
+    if (kind == QXDCORE_INPUT_STOPPED) marks += '|';
+  }
+  ASSERT_GE(marks.size(), 3u) << marks;
+  EXPECT_EQ(marks.substr(marks.size() - 2), "-|") << marks;
+  for (size_t i = 0; i + 1 < marks.size(); ++i) EXPECT_EQ(marks[i], i % 2 == 0 ? '+' : '-') << marks;
 }
 
 // Runs the value setter (a program beside the tests) with arguments; its exit code, -1 when it did not
