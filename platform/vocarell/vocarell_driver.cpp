@@ -11,7 +11,9 @@
 // hands each block to the data window while data output is on and reports levels, the VOR threshold,
 // begin and end of speech, positions, the growing length and the completion likewise (input_monitor.h).
 // Level and position reports follow the intervals of the extended set. Winding moves the position toward the file's start or end by the wind factor
-// (times real time, at least 1), reporting positions and the completion at the start or end. Every text and count of a parameter block is
+// (times real time, at least 1), reporting positions and the completion at the start or end; with
+// monkey chatter on (the chatter switch off) it plays kChatterMs of the file at each new position, or
+// winds silently when the sound card is busy. Every text and count of a parameter block is
 // bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
@@ -49,7 +51,8 @@ struct Device {
   std::atomic<bool> stop{false};
   std::atomic<unsigned long> position{0};  // also moved by the worker thread
   // Set by commands while the worker thread reads them.
-  std::atomic<DWORD> wind{0}, chatter_switch{0}, vor{0}, eos_timeout{0}, level_interval{0}, position_interval{0},
+  // The chatter switch is on while monkey chatter is off, which it is at first.
+  std::atomic<DWORD> wind{0}, chatter_switch{1}, vor{0}, eos_timeout{0}, level_interval{0}, position_interval{0},
       data_out{0};
 };
 
@@ -64,6 +67,7 @@ CQxDeviceWideSettings& DeviceWide() {
 }
 std::atomic<unsigned long> g_block_counter{0};
 constexpr unsigned long kBlockMs = 100;
+constexpr unsigned long kChatterMs = 100;
 constexpr DWORD kBlockBytes = kBlockMs * 32;  // 16-bit mono 16 kHz
 constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
 constexpr DWORD kDataFormatNotify = 0x10000000;
@@ -239,6 +243,15 @@ class SoundCardInput {
   bool m_reset = false;
 };
 
+// Shapes a block of the file by the device-wide values and queues it on the card; false when stopped
+// first or the card refuses it.
+bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData& block, const std::atomic<bool>& stop) {
+  std::vector<int16_t> samples(block.GetLength() / sizeof(int16_t)), played;
+  memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
+  effects.Process(DeviceWide().Values(), samples.data(), samples.size(), &played);
+  return played.empty() || card.Write(played.data(), played.size(), stop);
+}
+
 // Hands one block to the data window through shared memory that lives until the window has answered.
 void SendBlock(const Device& device, const CQxAudioData& block) {
   wchar_t name[64];
@@ -268,7 +281,6 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
     CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
     CQxReportPacer positions;
-    std::vector<int16_t> samples, played;
     for (const auto& range : ranges) {
       const unsigned long end = range.second < length ? range.second : length;
       if (range.first < end) device->position = range.first;
@@ -278,10 +290,7 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
         file.Read(device->position, end == length && device->position + ms == end ? ms + 1 : ms, &block);
         if (block.GetLength() == 0) break;
         if (card) {
-          samples.resize(block.GetLength() / sizeof(int16_t));
-          memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
-          effects.Process(DeviceWide().Values(), samples.data(), samples.size(), &played);
-          if (!played.empty() && !card->Write(played.data(), played.size(), device->stop)) break;
+          if (!PlayShaped(*card, effects, block, device->stop)) break;
         } else if (device->data_window != nullptr) {
           SendBlock(*device, block);
         }
@@ -339,17 +348,35 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
 }
 
 // Winds toward the file's start or end until there or stopped, then sends the completion notice.
-void Wind(Device* device, HWND callback, bool rewind) {
+void Wind(Device* device, HWND callback, bool rewind, std::unique_ptr<SoundCard> card) {
   const unsigned long length = LengthMs(*device);
   const DWORD factor = device->wind;
   const unsigned long step = kBlockMs * (factor > 1 ? factor : 1);
   CQxReportPacer positions;
+  std::unique_ptr<CQxTheSoundFile> file;
+  CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
+  CQxAudioData snippet(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+  try {
+    if (card) file = std::make_unique<CQxTheSoundFile>(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+  } catch (...) {
+    card.reset();  // an unreadable file winds silently
+  }
   while (!device->stop && (rewind ? device->position > 0 : device->position < length)) {
     Sleep(kBlockMs);
     const unsigned long at = device->position;
     device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
     if (positions.Due(device->position_interval, kBlockMs)) PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    if (card && device->position < length) {
+      try {
+        file->Read(device->position, kChatterMs, &snippet);
+        PlayShaped(*card, effects, snippet, device->stop);
+      } catch (...) {
+        card.reset();
+      }
+    }
   }
+  if (card) card->Drain(device->stop);
+  card.reset();
   mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
 }
 
@@ -467,11 +494,18 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
         device.player = std::thread(&Record, &device, reinterpret_cast<HWND>(callback), mode, std::move(card));
         return 0;
       }
-      case QXMCI_WIND:
+      case QXMCI_WIND: {
         if ((flags & (QXMCI_WIND_REWIND | QXMCI_WIND_FORWARD)) == 0 || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
         StopPlayer(device);
-        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0);
+        std::unique_ptr<SoundCard> card;
+        if (device.chatter_switch == 0) {
+          card = std::make_unique<SoundCard>();
+          if (card->Open() != 0) card.reset();
+        }
+        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0,
+                                    std::move(card));
         return 0;
+      }
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
         const unsigned long length = LengthMs(device);

@@ -290,6 +290,48 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
 }
 
+// Winding with monkey chatter on plays a snippet of the file at each new position; with it off winding is
+// silent.
+TEST(WinmmEndToEndTest, TheMciDriverChattersWhileWinding) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  constexpr unsigned long kFactor = 4, kStepMs = 100 * kFactor;
+  const auto played_snippets = [&] {
+    std::string played;
+    QxReadWholeFile(".\\played.raw", &played);
+    size_t found = 0;
+    for (size_t at = kStepMs * 32; at + 3200 <= speech.size(); at += kStepMs * 32)
+      found += played.find(speech.substr(at, 3200)) != std::string::npos;
+    return found;
+  };
+  const struct { const char* name; QXAUDIO_MONKEYCHATTER chatter; bool heard; } kCases[] = {
+      {"chatter off", QXAUDIO_MONKEYCHATTER_OFF, false},
+      {"chatter on", QXAUDIO_MONKEYCHATTER_ON, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Client client;
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetMonkeyChatter(c.chatter);
+    machine.SetWindFactor(kFactor);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.FastForward(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_FASTFORWARD_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(client.Seen(QXDCORE_FASTFORWARD_STOPPED));
+    const size_t snippets = played_snippets();
+    if (c.heard) {
+      EXPECT_GE(snippets, speech.size() / (kStepMs * 32) / 2) << "too few snippets played";
+    } else {
+      EXPECT_EQ(snippets, 0u);
+    }
+  }
+}
+
 // With VOR on, the driver marks the speech it records: the client sees its levels, the threshold
 // crossed both ways, and each begin of speech closed by one end of stream, the last before the stop.
 TEST(WinmmEndToEndTest, TheMciDriverMarksTheSpeechItRecords) {
