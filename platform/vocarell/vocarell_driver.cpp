@@ -253,11 +253,20 @@ bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData
 }
 
 // Hands one block to the data window through shared memory that lives until the window has answered.
+// The memory is always made afresh: a name that someone else holds already is passed over.
 void SendBlock(const Device& device, const CQxAudioData& block) {
+  constexpr int kNameAttempts = 100;
   wchar_t name[64];
-  wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
   const DWORD bytes = block.GetLength();
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+  HANDLE mapping = nullptr;
+  for (int attempt = 0; attempt < kNameAttempts && mapping == nullptr; ++attempt) {
+    wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+    if (mapping != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+      CloseHandle(mapping);
+      mapping = nullptr;
+    }
+  }
   if (mapping == nullptr) return;
   if (auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))) {
     const DWORD header[6] = {0, 0, 0, 0, 0, bytes};
