@@ -447,6 +447,18 @@ TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
     EXPECT_EQ(Value(Request(*m_player, 5, {player})), 0u);  // stopped
     EXPECT_EQ(Value(Request(*m_player, 7, {player})), c.end_position);
   }
+  // Sections play their ranges only: the playback ends at the end of the last one.
+  CQxSoundfileSectionList sections;
+  for (const CQxSoundfileSection& section : {CQxSoundfileSection(0, 200), CQxSoundfileSection(600, 800)})
+    sections.Add(&section, 1);
+  ASSERT_EQ(QXDCoreSetSoundfileSections(Device(player)->GetCore(), sections), 1u);
+  {
+    std::lock_guard<std::mutex> hold(m_player->lock);
+    m_player->sent.clear();
+  }
+  Request(*m_player, 3, {player});
+  ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 10000));
+  EXPECT_EQ(Value(Request(*m_player, 7, {player})), 800u);
   EXPECT_EQ(Request(*m_player, 2, {player}).GetFunctionID(), 2u);
 }
 
