@@ -1,20 +1,21 @@
 // The installable MCI driver of device type "Vocarell" for WAVE files (16-bit mono 16 kHz): opening a
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
-// volume, speed and tone. Playback sends the file from the position to its end, or the ranges of the
-// sections text, to the sound card through waveOut, shaped by the device-wide values (shared by all
-// processes, applied block by block so that a change is heard during playback); a device opened for file-only input (open flag
-// 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
-// format set, through named shared memory (six header words, the sixth the byte count, then the
-// bytes). Both report positions and the completion to the play command's callback window. Recording
-// takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
-// hands each block to the data window while data output is on and reports levels, the VOR threshold,
-// begin and end of speech, positions, the growing length and the completion likewise (input_monitor.h).
-// Level and position reports follow the intervals of the extended set. Winding moves the position toward the file's start or end by the wind factor
-// (times real time, at least 1), reporting positions and the completion at the start or end; with
-// monkey chatter on (the chatter switch off) it plays kChatterMs of the file at each new position, or
-// winds silently when the sound card is busy. Every text and count of a parameter block is
-// bounded before use.
+// volume, speed and tone (shared by all processes, platform/vocarell.h).
+// Playback sends the file from the position to its end, or the ranges of the sections text, to the
+// sound card through waveOut, shaped block by block by the device-wide values, so that a change is
+// heard during playback; a device opened for file-only input (open flag 0x100000) instead hands its
+// file, block by block, to the data window named by the data-notifying format set, through named shared
+// memory (six header words, the sixth the byte count, then the bytes). Both report positions and the
+// completion to the play command's callback window.
+// Recording takes the sound card's input through waveIn into the file at the position (inserted or
+// overwriting), hands each block to the data window while data output is on and reports levels, the
+// VOR threshold, begin and end of speech, positions, the growing length and the completion likewise
+// (input_monitor.h). Level and position reports follow the intervals of the extended set.
+// Winding moves the position toward the file's start or end by the wind factor (times real time, at
+// least 1), reporting positions and the completion at the start or end; with monkey chatter on (the
+// chatter switch off) it plays kChatterMs of the file at each new position, or winds silently when the
+// sound card is busy. Every text and count of a parameter block is bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmddk.h>
@@ -245,7 +246,8 @@ class SoundCardInput {
 
 // Shapes a block of the file by the device-wide values and queues it on the card; false when stopped
 // first or the card refuses it.
-bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData& block, const std::atomic<bool>& stop) {
+bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData& block,
+                const std::atomic<bool>& stop) {
   std::vector<int16_t> samples(block.GetLength() / sizeof(int16_t)), played;
   memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
   effects.Process(DeviceWide().Values(), samples.data(), samples.size(), &played);
@@ -304,7 +306,9 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
           SendBlock(*device, block);
         }
         device->position += ms;
-        if (positions.Due(device->position_interval, ms)) PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+        if (positions.Due(device->position_interval, ms)) {
+          PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+        }
       }
     }
     if (card) card->Drain(device->stop);
@@ -374,7 +378,9 @@ void Wind(Device* device, HWND callback, bool rewind, std::unique_ptr<SoundCard>
     Sleep(kBlockMs);
     const unsigned long at = device->position;
     device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
-    if (positions.Due(device->position_interval, kBlockMs)) PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    if (positions.Due(device->position_interval, kBlockMs)) {
+      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    }
     if (card && device->position < length) {
       try {
         file->Read(device->position, kChatterMs, &snippet);
@@ -511,8 +517,8 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
           card = std::make_unique<SoundCard>();
           if (card->Open() != 0) card.reset();
         }
-        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0,
-                                    std::move(card));
+        const bool rewind = (flags & QXMCI_WIND_REWIND) != 0;
+        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), rewind, std::move(card));
         return 0;
       }
       case MCI_SEEK: {

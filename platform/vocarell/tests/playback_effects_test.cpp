@@ -54,7 +54,8 @@ TEST(PlaybackEffectsTest, ValuesShapeTheSamplesAsDocumented) {
       {"volume 50 halves every sample", {50, 50, 50}, Noise(4000, 32767),
        [](const auto& in, const auto& out) {
          ASSERT_EQ(out.size(), in.size());
-         for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], std::lround(in[i] / 2.0)) << "at " << i << " of " << in[i];
+         for (size_t i = 0; i < in.size(); ++i)
+           ASSERT_EQ(out[i], std::lround(in[i] / 2.0)) << "at " << i << " of " << in[i];
        }},
       {"speed 100 plays at double speed", {50, 100, 100}, Noise(4000, 32767),
        [](const auto& in, const auto& out) {
