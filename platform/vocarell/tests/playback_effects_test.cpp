@@ -1,6 +1,6 @@
 // Playback shaping by the device-wide values: neutral values leave the samples alone, the ends of each
 // range do what platform/vocarell.h says, results clip instead of wrapping, and a stream cut into blocks
-// sounds the same as in one piece.
+// sounds the same as the whole stream.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,12 +100,12 @@ TEST(PlaybackEffectsTest, BlocksOfOneStreamSoundLikeTheWhole) {
                  std::to_string(values.volume));
     const std::vector<int16_t> whole = Shape(values, in);
     CQxPlaybackEffects effects(kRateHz);
-    std::vector<int16_t> pieces, out;
+    std::vector<int16_t> joined, out;
     for (size_t at = 0; at < in.size(); at += 1600) {
       effects.Process(values, in.data() + at, std::min<size_t>(1600, in.size() - at), &out);
-      pieces.insert(pieces.end(), out.begin(), out.end());
+      joined.insert(joined.end(), out.begin(), out.end());
     }
-    EXPECT_EQ(pieces, whole);
+    EXPECT_EQ(joined, whole);
   }
 }
 
