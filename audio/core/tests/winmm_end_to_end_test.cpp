@@ -404,10 +404,32 @@ TEST(WinmmEndToEndTest, TheDriverPlaysWithTheValuesAnotherProcessSet) {
     halved[i] = static_cast<char>(half & 0xFF);
     halved[i + 1] = static_cast<char>((half >> 8) & 0xFF);
   }
+  // A section made afresh holds the defaults.
+  const struct { const char* name; unsigned long (CQxGlobalAudio::*get)(unsigned long&) const; DWORD value; }
+      kDefaults[] = {{"volume", &CQxGlobalAudio::GetVolume, kQxMciDefaultVolume},
+                     {"speed", &CQxGlobalAudio::GetPlaybackSpeed, kQxMciDefaultSpeed},
+                     {"tone", &CQxGlobalAudio::GetPlaybackTone, kQxMciDefaultTone}};
+  for (const auto& c : kDefaults) {
+    SCOPED_TRACE(c.name);
+    unsigned long value = 0xdeadbeef;
+    (GetGlobalAudio().*c.get)(value);
+    EXPECT_EQ(value, c.value);
+  }
   ASSERT_EQ(RunValueSetter("volume 50"), 0);
   unsigned long volume = 0;
   GetGlobalAudio().GetVolume(volume);
   EXPECT_EQ(volume, 50u);
+  // The section's layout: magic, tone, speed, volume.
+  HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, kQxMciDeviceSettingsName);
+  ASSERT_NE(section, nullptr);
+  if (const auto* words = static_cast<const DWORD*>(MapViewOfFile(section, FILE_MAP_READ, 0, 0, 16))) {
+    EXPECT_EQ(std::vector<DWORD>(words, words + 4),
+              (std::vector<DWORD>{kQxMciDeviceSettingsMagic, kQxMciDefaultTone, kQxMciDefaultSpeed, 50}));
+    UnmapViewOfFile(words);
+  } else {
+    ADD_FAILURE() << "section not mapped";
+  }
+  CloseHandle(section);
   Client client;
   {
     CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
