@@ -11,7 +11,8 @@
 // Recording takes the sound card's input through waveIn into the file at the position (inserted or
 // overwriting), hands each block to the data window while data output is on and reports levels, the
 // VOR threshold, begin and end of speech, positions, the growing length and the completion likewise
-// (input_monitor.h). Level and position reports follow the intervals of the extended set.
+// (input_monitor.h). Level and position reports follow the intervals of the extended set; the position
+// where a run of playing, recording or winding ends is always reported.
 // Winding moves the position toward the file's start or end by the wind factor (times real time, at
 // least 1), reporting positions and the completion at the start or end; with monkey chatter on (the
 // chatter switch off) it plays kChatterMs of the file at each new position, or winds silently when the
@@ -244,6 +245,12 @@ class SoundCardInput {
   bool m_reset = false;
 };
 
+// The position where a run ended, reported whatever the position interval: the client starts its next
+// run there.
+void ReportEnd(const Device& device, HWND callback) {
+  PostMessageW(callback, QXMCI_MSG_POSITION, device.position, 0);
+}
+
 // Shapes a block of the file by the device-wide values and queues it on the card; false when stopped
 // first or the card refuses it.
 bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData& block,
@@ -316,6 +323,7 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     failed = true;
   }
   card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id,
                   device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
@@ -356,6 +364,7 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
     failed = true;
   }
   card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id,
                   device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
@@ -392,6 +401,7 @@ void Wind(Device* device, HWND callback, bool rewind, std::unique_ptr<SoundCard>
   }
   if (card) card->Drain(device->stop);
   card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
 }
 

@@ -462,6 +462,31 @@ TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
   EXPECT_EQ(Request(*m_player, 2, {player}).GetFunctionID(), 2u);
 }
 
+// However seldom the driver reports positions, a take ends at the position where recording stopped, so
+// that the next take starts there instead of overwriting the end of the last one.
+TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  ASSERT_NE(device, nullptr);
+  device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  device->AddOutputDevice(CQxAudioOutputDevice("takes.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 8, {id, 0});
+  Request(*m_recorder, 22, {id, 5000});  // position and length reports every 5 s
+  unsigned long length = 0;
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    Request(*m_recorder, 3, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
+    Sleep(700);
+    Request(*m_recorder, 4, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+    const unsigned long now = Value(Request(*m_recorder, 7, {id}));
+    EXPECT_GE(now, length + 600) << "the take overwrote the last one";
+    length = now;
+  }
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+}
+
 TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   const unsigned long id = OpenRecorder();
   CQxAudioDeviceEx* device = Device(id);
