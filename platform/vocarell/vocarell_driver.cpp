@@ -12,7 +12,8 @@
 // overwriting), hands each block to the data window while data output is on and reports levels, the
 // VOR threshold, begin and end of speech, positions, the growing length and the completion likewise
 // (input_monitor.h). Level and position reports follow the intervals of the extended set; the position
-// where a run of playing, recording or winding ends is always reported.
+// where a run of playing, recording or winding ends, and the length a recording ends with, are always
+// reported.
 // Winding moves the position toward the file's start or end by the wind factor (times real time, at
 // least 1), reporting positions and the completion at the start or end; with monkey chatter on (the
 // chatter switch off) it plays kChatterMs of the file at each new position, or winds silently when the
@@ -359,6 +360,7 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
         PostMessageW(callback, QXMCI_MSG_LENGTH, length, 0);
       }
     }
+    if (file.GetLengthMs() != reported_length) PostMessageW(callback, QXMCI_MSG_LENGTH, file.GetLengthMs(), 0);
     file.Close();
   } catch (...) {
     failed = true;
