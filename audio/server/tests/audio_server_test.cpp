@@ -463,7 +463,8 @@ TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
 }
 
 // However seldom the driver reports positions, a take ends at the position where recording stopped, so
-// that the next take starts there instead of overwriting the end of the last one.
+// that the next take starts there instead of overwriting the end of the last one, and the client hears
+// the length it ends with.
 TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
   const unsigned long id = OpenRecorder();
   CQxAudioDeviceEx* device = Device(id);
@@ -480,8 +481,15 @@ TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
     Sleep(700);
     Request(*m_recorder, 4, {id});
     ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+    unsigned long noticed = 0;  // the last length notice
+    {
+      std::lock_guard<std::mutex> hold(m_recorder->lock);
+      for (const CQxMessage& m : m_recorder->sent)
+        if (m.GetFunctionID() == QXFROMRECORDER_LENGTH) noticed = Value(m);
+    }
     const unsigned long now = Value(Request(*m_recorder, 7, {id}));
     EXPECT_GE(now, length + 600) << "the take overwrote the last one";
+    EXPECT_EQ(noticed, now) << "the final length was not reported";
     length = now;
   }
   EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
