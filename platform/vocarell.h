@@ -84,6 +84,14 @@ enum QXMCI_MESSAGE : UINT {
   QXMCI_MSG_ERROR_101 = 0x608,
   QXMCI_MSG_ERROR_100 = 0x609,
 };
+// wParam of QXMCI_MSG_VOR and QXMCI_MSG_SPEECH.
+constexpr WPARAM QXMCI_VOR_BELOW = 1, QXMCI_VOR_ABOVE = 2;
+constexpr WPARAM QXMCI_SPEECH_END = 1, QXMCI_SPEECH_BEGIN = 2;
+// The level the driver reports while recording is the mean absolute sample value of a block; for the
+// VOR threshold (percent) kQxMciLevelFullScale counts as 100 %. An interval of kQxMciNoReports
+// switches its reports off; 0 reports every block (100 ms).
+constexpr DWORD kQxMciLevelFullScale = 20480;
+constexpr DWORD kQxMciNoReports = 0xFFFFFFFF;
 
 // The driver's blocks; the standard ones are WINMM's (MCI_OPEN_PARMSA, MCI_GENERIC_PARMS,
 // MCI_RECORD_PARMS, MCI_SAVE_PARMSA, MCI_SEEK_PARMS, MCI_STATUS_PARMS, MCI_WAVE_SET_PARMS,
@@ -146,5 +154,30 @@ struct QXMCI_GLOBAL_STATUS_PARMS {
   DWORD dwItem;
 };
 #pragma pack(pop)
+
+// Device-wide volume, speed and tone (QXMCI_GLOBAL_SET and QXMCI_GLOBAL_STATUS) are shared by every
+// process that loads the driver: the named section kQxMciDeviceSettingsName of 16 bytes, four
+// little-endian u32 words: the magic kQxMciDeviceSettingsMagic, then tone, speed and volume (the order of
+// the set block). The first process to load the driver creates it and writes the magic and the defaults
+// while it holds the named mutex kQxMciDeviceSettingsLockName, which every opener takes too; the section
+// lives while any process holds the driver. Each value is read and written as one atomic 32-bit word.
+// A set stores the value as given and a status returns it unchanged; playback applies it clamped to
+// 0..100:
+// - volume v: every sample times v / 100 (100 plays the file as it is, 0 is silence);
+// - speed s: the samples are resampled (linear interpolation) by the rate 2^((s - 50) / 50), from half
+//   speed at 0 to double speed at 100, so that pitch follows the speed; 50 plays the file as it is;
+// - tone t: a one-pole low-pass at kQxMciToneCornerHz splits each sample into low and high parts; the
+//   output is x + k * (high - low) with k = (t - 50) / 50, so 0 keeps only the lows doubled, 100 only
+//   the highs doubled and 50 plays the file as it is.
+// Tone and volume come first, speed last; results beyond the 16-bit range are clipped to it.
+constexpr const char* kQxMciDeviceSettingsName = "VocarellDeviceSettings";
+constexpr const char* kQxMciDeviceSettingsLockName = "VocarellDeviceSettingsLock";
+constexpr DWORD kQxMciDeviceSettingsMagic = 0x53565851;  // "QXVS"
+constexpr DWORD kQxMciDeviceSettingsBytes = 16;
+constexpr DWORD kQxMciDefaultVolume = 100;
+constexpr DWORD kQxMciDefaultSpeed = 50;
+constexpr DWORD kQxMciDefaultTone = 50;
+constexpr DWORD kQxMciMaxDeviceValue = 100;
+constexpr double kQxMciToneCornerHz = 1000.0;
 
 #endif  // PLATFORM_VOCARELL_H

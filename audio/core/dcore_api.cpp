@@ -178,7 +178,13 @@ unsigned long QXDCoreOverrideMCISetting(const unsigned long& value) {
 }
 
 unsigned long QXDCoreCheckInstallation() {
-  if (UseMCI()) throw CQxFatalException(QXDCORE_FATAL_MCI_UNUSABLE, kUnknown, kUnknown, "", "");
+  if (UseMCI()) {
+    try {
+      CQxAudioMCIMachine probe(QXDCORE_NOMODE, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    } catch (...) {
+      throw CQxFatalException(QXDCORE_FATAL_MCI_UNUSABLE, kUnknown, kUnknown, "", "");
+    }
+  }
   unsigned long result =
       CQxCoreAudioInputDevice::CheckIfAnyDevicesInstalled() & CQxCoreAudioOutputDevice::CheckIfAnyDevicesInstalled();
   if (result == 0) throw CQxFatalException(QXDCORE_FATAL_NO_DEVICES, kUnknown, kUnknown, "", "");

@@ -1,16 +1,23 @@
 // The installable MCI driver of device type "Vocarell" for WAVE files (16-bit mono 16 kHz): opening a
 // file or making a new one, length, position and format, seeking, deleting ranges, saving, the
 // settings of the extended set, the file services (extensions, delete, copy) and the device-wide
-// volume, speed and tone. Playback sends the file from the position to its end, or the ranges of the
-// sections text, to the sound card through waveOut; a device opened for file-only input (open flag
-// 0x100000) instead hands its file, block by block, to the data window named by the data-notifying
-// format set, through named shared memory (six header words, the sixth the byte count, then the
-// bytes). Both report positions and the completion to the play command's callback window. Recording
-// takes the sound card's input through waveIn into the file at the position (inserted or overwriting),
-// hands each block to the data window while data output is on and reports positions and the
-// completion likewise. Winding moves the position toward the file's start or end by the wind factor
-// (times real time, at least 1), reporting positions and the completion at the start or end. Every text and count of a parameter block is
-// bounded before use.
+// volume, speed and tone (shared by all processes, platform/vocarell.h).
+// Playback sends the file from the position to its end, or the ranges of the sections text, to the
+// sound card through waveOut, shaped block by block by the device-wide values, so that a change is
+// heard during playback; a device opened for file-only input (open flag 0x100000) instead hands its
+// file, block by block, to the data window named by the data-notifying format set, through named shared
+// memory (six header words, the sixth the byte count, then the bytes). Both report positions and the
+// completion to the play command's callback window.
+// Recording takes the sound card's input through waveIn into the file at the position (inserted or
+// overwriting), hands each block to the data window while data output is on and reports levels, the
+// VOR threshold, begin and end of speech, positions, the growing length and the completion likewise
+// (input_monitor.h). Level and position reports follow the intervals of the extended set; the position
+// where a run of playing, recording or winding ends, and the length a recording ends with, are always
+// reported.
+// Winding moves the position toward the file's start or end by the wind factor (times real time, at
+// least 1), reporting positions and the completion at the start or end; with monkey chatter on (the
+// chatter switch off) it plays kChatterMs of the file at each new position, or winds silently when the
+// sound card is busy. Every text and count of a parameter block is bounded before use.
 #include <windows.h>
 #include <mmsystem.h>
 #include <mmddk.h>
@@ -24,6 +31,9 @@
 #include <vector>
 
 #include "platform/vocarell.h"
+#include "platform/vocarell/device_wide_settings.h"
+#include "platform/vocarell/input_monitor.h"
+#include "platform/vocarell/playback_effects.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"
 
@@ -43,13 +53,24 @@ struct Device {
   std::thread player;          // file-only input
   std::atomic<bool> stop{false};
   std::atomic<unsigned long> position{0};  // also moved by the worker thread
-  DWORD wind = 0, chatter_switch = 0, vor = 0, eos_timeout = 0, level_interval = 0, position_interval = 0,
-        data_out = 0;
+  // Set by commands while the worker thread reads them.
+  // The chatter switch is on while monkey chatter is off, which it is at first.
+  std::atomic<DWORD> wind{0}, chatter_switch{1}, vor{0}, eos_timeout{0}, level_interval{0}, position_interval{0},
+      data_out{0};
 };
 
-DWORD g_tone = 0, g_speed = 0, g_volume = 0;  // device-wide
+QxInputMonitorSettings MonitorSettings(const Device& device) {
+  return {device.vor, device.eos_timeout, device.level_interval, device.position_interval};
+}
+
+// Opened at the first use, held until the driver is unloaded.
+CQxDeviceWideSettings& DeviceWide() {
+  static CQxDeviceWideSettings settings;
+  return settings;
+}
 std::atomic<unsigned long> g_block_counter{0};
 constexpr unsigned long kBlockMs = 100;
+constexpr unsigned long kChatterMs = 100;
 constexpr DWORD kBlockBytes = kBlockMs * 32;  // 16-bit mono 16 kHz
 constexpr DWORD kHeaderBytes = 6 * sizeof(DWORD);
 constexpr DWORD kDataFormatNotify = 0x10000000;
@@ -112,8 +133,8 @@ class SoundCard {
     }
     if (m_event != nullptr) CloseHandle(m_event);
   }
-  // Queues one block once a buffer is free; false when stopped first or the card refuses it.
-  bool Write(const CQxAudioData& block, const std::atomic<bool>& stop) {
+  // Queues count samples once a buffer is free; false when stopped first or the card refuses them.
+  bool Write(const int16_t* samples, size_t count, const std::atomic<bool>& stop) {
     Slot* free = nullptr;
     while (free == nullptr) {
       for (auto& slot : m_slots) {
@@ -124,7 +145,8 @@ class SoundCard {
       WaitForSingleObject(m_event, kWaitMs);
     }
     if ((free->header.dwFlags & WHDR_PREPARED) != 0) waveOutUnprepareHeader(m_out, &free->header, sizeof free->header);
-    free->bytes.assign(block.GetData(), block.GetData() + block.GetLength());
+    const char* bytes = reinterpret_cast<const char*>(samples);
+    free->bytes.assign(bytes, bytes + count * sizeof(int16_t));
     free->header = WAVEHDR{};
     free->header.lpData = free->bytes.data();
     free->header.dwBufferLength = static_cast<DWORD>(free->bytes.size());
@@ -224,12 +246,37 @@ class SoundCardInput {
   bool m_reset = false;
 };
 
+// The position where a run ended, reported whatever the position interval: the client starts its next
+// run there.
+void ReportEnd(const Device& device, HWND callback) {
+  PostMessageW(callback, QXMCI_MSG_POSITION, device.position, 0);
+}
+
+// Shapes a block of the file by the device-wide values and queues it on the card; false when stopped
+// first or the card refuses it.
+bool PlayShaped(SoundCard& card, CQxPlaybackEffects& effects, const CQxAudioData& block,
+                const std::atomic<bool>& stop) {
+  std::vector<int16_t> samples(block.GetLength() / sizeof(int16_t)), played;
+  memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
+  effects.Process(DeviceWide().Values(), samples.data(), samples.size(), &played);
+  return played.empty() || card.Write(played.data(), played.size(), stop);
+}
+
 // Hands one block to the data window through shared memory that lives until the window has answered.
+// The memory is always made afresh: a name that someone else holds already is passed over.
 void SendBlock(const Device& device, const CQxAudioData& block) {
+  constexpr int kNameAttempts = 100;
   wchar_t name[64];
-  wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
   const DWORD bytes = block.GetLength();
-  HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+  HANDLE mapping = nullptr;
+  for (int attempt = 0; attempt < kNameAttempts && mapping == nullptr; ++attempt) {
+    wsprintfW(name, L"VocarellData-%lu-%lu", GetCurrentProcessId(), ++g_block_counter);
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kHeaderBytes + bytes, name);
+    if (mapping != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+      CloseHandle(mapping);
+      mapping = nullptr;
+    }
+  }
   if (mapping == nullptr) return;
   if (auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0))) {
     const DWORD header[6] = {0, 0, 0, 0, 0, bytes};
@@ -251,6 +298,8 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     const unsigned long length = file.GetLengthMs();
     if (ranges.empty()) ranges.emplace_back(device->position, length);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
+    CQxReportPacer positions;
     for (const auto& range : ranges) {
       const unsigned long end = range.second < length ? range.second : length;
       if (range.first < end) device->position = range.first;
@@ -260,12 +309,14 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
         file.Read(device->position, end == length && device->position + ms == end ? ms + 1 : ms, &block);
         if (block.GetLength() == 0) break;
         if (card) {
-          if (!card->Write(block, device->stop)) break;
+          if (!PlayShaped(*card, effects, block, device->stop)) break;
         } else if (device->data_window != nullptr) {
           SendBlock(*device, block);
         }
         device->position += ms;
-        PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+        if (positions.Due(device->position_interval, ms)) {
+          PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+        }
       }
     }
     if (card) card->Drain(device->stop);
@@ -273,6 +324,7 @@ void Play(Device* device, HWND callback, std::vector<std::pair<unsigned long, un
     failed = true;
   }
   card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id,
                   device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
@@ -286,32 +338,72 @@ void Record(Device* device, HWND callback, QXAUDIO_WRITEMODE mode, std::unique_p
     device->new_file = false;
     file.SetWriteMode(mode);
     CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kBlockBytes);
+    CQxInputMonitor monitor;
+    std::vector<int16_t> samples;
+    unsigned long reported_length = file.GetLengthMs();
     while (card->Next(&block, device->stop)) {
       if (block.GetLength() == 0) continue;
       file.Write(block, device->position);
       device->position = file.GetPosition();
       if (device->data_out != 0 && device->data_window != nullptr) SendBlock(*device, block);
-      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+      samples.resize(block.GetLength() / sizeof(int16_t));
+      memcpy(samples.data(), block.GetData(), samples.size() * sizeof(int16_t));
+      bool positioned = false;
+      for (const QxInputReport& report : monitor.OnBlock(MonitorSettings(*device), samples.data(), samples.size(),
+                                                         block.GetLengthMs(), device->position)) {
+        PostMessageW(callback, report.message, report.value, 0);
+        positioned |= report.message == QXMCI_MSG_POSITION;
+      }
+      const unsigned long length = file.GetLengthMs();
+      if (positioned && length != reported_length) {
+        reported_length = length;
+        PostMessageW(callback, QXMCI_MSG_LENGTH, length, 0);
+      }
     }
+    if (file.GetLengthMs() != reported_length) PostMessageW(callback, QXMCI_MSG_LENGTH, file.GetLengthMs(), 0);
     file.Close();
   } catch (...) {
     failed = true;
   }
   card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id,
                   device->stop ? MCI_NOTIFY_ABORTED : failed ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
 }
 
 // Winds toward the file's start or end until there or stopped, then sends the completion notice.
-void Wind(Device* device, HWND callback, bool rewind) {
+void Wind(Device* device, HWND callback, bool rewind, std::unique_ptr<SoundCard> card) {
   const unsigned long length = LengthMs(*device);
-  const unsigned long step = kBlockMs * (device->wind > 1 ? device->wind : 1);
+  const DWORD factor = device->wind;
+  const unsigned long step = kBlockMs * (factor > 1 ? factor : 1);
+  CQxReportPacer positions;
+  std::unique_ptr<CQxTheSoundFile> file;
+  CQxPlaybackEffects effects(DriverFormat().nSamplesPerSec);
+  CQxAudioData snippet(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+  try {
+    if (card) file = std::make_unique<CQxTheSoundFile>(device->path.c_str(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+  } catch (...) {
+    card.reset();  // an unreadable file winds silently
+  }
   while (!device->stop && (rewind ? device->position > 0 : device->position < length)) {
     Sleep(kBlockMs);
     const unsigned long at = device->position;
     device->position = rewind ? (at > step ? at - step : 0) : (length - at > step ? at + step : length);
-    PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    if (positions.Due(device->position_interval, kBlockMs)) {
+      PostMessageW(callback, QXMCI_MSG_POSITION, device->position, 0);
+    }
+    if (card && device->position < length) {
+      try {
+        file->Read(device->position, kChatterMs, &snippet);
+        PlayShaped(*card, effects, snippet, device->stop);
+      } catch (...) {
+        card.reset();
+      }
+    }
   }
+  if (card) card->Drain(device->stop);
+  card.reset();
+  ReportEnd(*device, callback);
   mciDriverNotify(callback, device->id, device->stop ? MCI_NOTIFY_ABORTED : MCI_NOTIFY_SUCCESSFUL);
 }
 
@@ -429,11 +521,18 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
         device.player = std::thread(&Record, &device, reinterpret_cast<HWND>(callback), mode, std::move(card));
         return 0;
       }
-      case QXMCI_WIND:
+      case QXMCI_WIND: {
         if ((flags & (QXMCI_WIND_REWIND | QXMCI_WIND_FORWARD)) == 0 || device.path.empty()) return MCIERR_UNSUPPORTED_FUNCTION;
         StopPlayer(device);
-        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), (flags & QXMCI_WIND_REWIND) != 0);
+        std::unique_ptr<SoundCard> card;
+        if (device.chatter_switch == 0) {
+          card = std::make_unique<SoundCard>();
+          if (card->Open() != 0) card.reset();
+        }
+        const bool rewind = (flags & QXMCI_WIND_REWIND) != 0;
+        device.player = std::thread(&Wind, &device, reinterpret_cast<HWND>(callback), rewind, std::move(card));
         return 0;
+      }
       case MCI_SEEK: {
         const auto* seek = reinterpret_cast<const MCI_SEEK_PARMS*>(parameters);
         const unsigned long length = LengthMs(device);
@@ -485,17 +584,20 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
       }
       case QXMCI_GLOBAL_SET: {
         const auto* block = reinterpret_cast<const QXMCI_GLOBAL_SET_PARMS*>(parameters);
-        if ((flags & QXMCI_GLOBAL_TONE) != 0) g_tone = block->dwTone;
-        if ((flags & QXMCI_GLOBAL_SPEED) != 0) g_speed = block->dwSpeed;
-        if ((flags & QXMCI_GLOBAL_VOLUME) != 0) g_volume = block->dwVolume;
+        CQxDeviceWideSettings& settings = DeviceWide();
+        if (!settings.IsOpen()) return MCIERR_DRIVER_INTERNAL;
+        if ((flags & QXMCI_GLOBAL_TONE) != 0) settings.Set(QXMCI_GLOBAL_TONE, block->dwTone);
+        if ((flags & QXMCI_GLOBAL_SPEED) != 0) settings.Set(QXMCI_GLOBAL_SPEED, block->dwSpeed);
+        if ((flags & QXMCI_GLOBAL_VOLUME) != 0) settings.Set(QXMCI_GLOBAL_VOLUME, block->dwVolume);
         return 0;
       }
       case QXMCI_GLOBAL_STATUS: {
         auto* block = reinterpret_cast<QXMCI_GLOBAL_STATUS_PARMS*>(parameters);
-        if (block->dwItem == QXMCI_GLOBAL_TONE) block->dwReturn = g_tone;
-        else if (block->dwItem == QXMCI_GLOBAL_SPEED) block->dwReturn = g_speed;
-        else if (block->dwItem == QXMCI_GLOBAL_VOLUME) block->dwReturn = g_volume;
-        else return MCIERR_UNSUPPORTED_FUNCTION;
+        CQxDeviceWideSettings& settings = DeviceWide();
+        if (!settings.IsOpen()) return MCIERR_DRIVER_INTERNAL;
+        DWORD value = 0;
+        if (!settings.Get(block->dwItem, &value)) return MCIERR_UNSUPPORTED_FUNCTION;
+        block->dwReturn = value;
         return 0;
       }
       default:
@@ -511,7 +613,10 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
                                                             LPARAM parameter1, LPARAM parameter2) {
   switch (message) {
-    case DRV_LOAD: case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
+    case DRV_LOAD:
+      DeviceWide();  // the device-wide values live while some process has the driver loaded
+      return 1;
+    case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
       return 1;
     case DRV_QUERYCONFIGURE:
       return 0;

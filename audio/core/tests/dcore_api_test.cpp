@@ -113,7 +113,14 @@ TEST_F(DCoreApiTest, TheMCISettingAndItsOverride) {
   EXPECT_EQ(QXDCoreUnInit(), 1u);
   EXPECT_EQ(mci.calls.back().message, static_cast<UINT>(MCI_CLOSE));
   EXPECT_EQ(mci.calls.back().id, held);
+  // The installation check tries an MCI machine before it checks the wave devices.
+  mci.calls.clear();
+  EXPECT_EQ(QXDCoreCheckInstallation(), 1u);
+  EXPECT_EQ(mci.Calls(MCI_OPEN).size(), mci.Calls(MCI_CLOSE).size());
+  EXPECT_FALSE(mci.Calls(MCI_OPEN).empty());
+  mci.failures[MCI_OPEN] = MCIERR_DEVICE_NOT_INSTALLED;
   EXPECT_EQ(CodeOf([] { QXDCoreCheckInstallation(); }), QXDCORE_FATAL_MCI_UNUSABLE);
+  mci.failures.clear();
   QXDCoreOverrideMCISetting(0);
   ASSERT_EQ(QXDCoreOpen(handle, QXDCORE_OUTPUT, nullptr, nullptr, QXAUDIO_DATAFORMAT_PCM16_16KHZ), 1u);
   EXPECT_EQ(static_cast<CQxObject*>(static_cast<CQxAudioMachineBase*>(handle))->GetObjectType(), "CQxAudioMachine");

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "audio/core/audio_mci_machine.h"
@@ -82,10 +83,13 @@ TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
     for (const auto& c : kSettings) {
       SCOPED_TRACE(c.name);
       ++value;
+      unsigned long before = 0;
+      (machine.*c.get)(before);
       EXPECT_EQ((machine.*c.set)(value), 1u);
       unsigned long read = 0;
       EXPECT_EQ((machine.*c.get)(read), 1u);
       EXPECT_EQ(read, value);
+      (machine.*c.set)(before);  // the device-wide values are every process's
     }
     // A driver error reaches the caller with its command.
     try {
@@ -120,6 +124,44 @@ TEST_F(MciDriverEndToEndTest, FileOnlyInputStreamsTheFileAndEndsWithOneEndOfStre
   CQxBlockExcluder hold(m_lock);
   EXPECT_EQ(m_data_bytes, 32000u);
   EXPECT_EQ(m_ends, (std::vector<QXDCORE_NOTIFICATION>{QXDCORE_DATA, QXDCORE_EOS, QXDCORE_INPUT_STOPPED}));
+}
+
+// The driver makes each data block's shared memory afresh: names that another holder took already are
+// passed over, so that no audio lands in memory someone else controls, and none is lost.
+TEST_F(MciDriverEndToEndTest, DataBlocksPassOverNamesTakenAlready) {
+  constexpr DWORD kBytes = 4096;
+  std::vector<HANDLE> taken;
+  for (int n = 1; n <= 64; ++n) {
+    const std::wstring name = L"VocarellData-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kBytes, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    taken.push_back(mapping);
+  }
+  const CQxString path = MakeSecond();
+  {
+    CQxAudioMCIMachine machine(QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Callback, this);
+    machine.SetIOFile(CQxFileName(path), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetDataOut(1);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartInput(0), 1u);
+    for (int i = 0; i < 500; ++i) {
+      {
+        CQxBlockExcluder hold(m_lock);
+        if (!m_ends.empty() && m_ends.back() == QXDCORE_INPUT_STOPPED) break;
+      }
+      QxSleep(10);
+    }
+  }
+  for (HANDLE mapping : taken) {
+    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBytes));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, kBytes), std::string(kBytes, '\0')) << "audio written into memory taken already";
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+  }
+  CQxBlockExcluder hold(m_lock);
+  EXPECT_EQ(m_data_bytes, 32000u);
 }
 
 // Winding runs to the file's end or start by itself and reports its start and its end.

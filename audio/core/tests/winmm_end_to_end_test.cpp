@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "audio/core/audio_mci_machine.h"
 #include "audio/core/audio_output_device.h"
 #include "audio/core/dcore_api.h"
+#include "audio/core/global_audio.h"
 #include "testing/mci_driver_registration.h"
 #include "platform/audiary.h"
 #include "platform/basalk.h"
@@ -137,7 +139,9 @@ struct Client {
     if (kind == QXDCORE_DATA) {
       const auto* data = reinterpret_cast<const CQxAudioData*>(value1);
       self->data.append(data->GetData(), data->GetLength());
-    } else if (kind != QXDCORE_LEVEL && kind != QXDCORE_POSITION) {
+    } else if (kind == QXDCORE_LEVEL) {
+      self->loudest = std::max<unsigned long>(self->loudest, static_cast<unsigned long>(value1));
+    } else if (kind != QXDCORE_POSITION) {
       self->kinds.push_back(kind);
     }
   }
@@ -149,9 +153,14 @@ struct Client {
     std::lock_guard<std::mutex> lock(mutex);
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
   }
+  std::vector<unsigned long> Kinds() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return kinds;
+  }
   std::mutex mutex;
   std::string data;
   std::vector<unsigned long> kinds;
+  unsigned long loudest = 0;  // the highest level reported, percent
 };
 
 TEST(WinmmEndToEndTest, TheMachineRecordsSpeechIntoItsFile) {
@@ -279,6 +288,166 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
   ASSERT_LE(at + speech.size(), recorded.size());
   EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+}
+
+// Winding with monkey chatter on plays a snippet of the file at each new position; with it off winding is
+// silent.
+TEST(WinmmEndToEndTest, TheMciDriverChattersWhileWinding) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  constexpr unsigned long kFactor = 4, kStepMs = 100 * kFactor;
+  const auto played_snippets = [&] {
+    std::string played;
+    QxReadWholeFile(".\\played.raw", &played);
+    size_t found = 0;
+    for (size_t at = kStepMs * 32; at + 3200 <= speech.size(); at += kStepMs * 32)
+      found += played.find(speech.substr(at, 3200)) != std::string::npos;
+    return found;
+  };
+  const struct { const char* name; QXAUDIO_MONKEYCHATTER chatter; bool heard; } kCases[] = {
+      {"chatter off", QXAUDIO_MONKEYCHATTER_OFF, false},
+      {"chatter on", QXAUDIO_MONKEYCHATTER_ON, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Client client;
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetMonkeyChatter(c.chatter);
+    machine.SetWindFactor(kFactor);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.FastForward(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_FASTFORWARD_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(client.Seen(QXDCORE_FASTFORWARD_STOPPED));
+    const size_t snippets = played_snippets();
+    if (c.heard) {
+      EXPECT_GE(snippets, speech.size() / (kStepMs * 32) / 2) << "too few snippets played";
+    } else {
+      EXPECT_EQ(snippets, 0u);
+    }
+  }
+}
+
+// With VOR on, the driver marks the speech it records: the client sees its levels, the threshold
+// crossed both ways, and each begin of speech closed by one end of stream, the last before the stop.
+TEST(WinmmEndToEndTest, TheMciDriverMarksTheSpeechItRecords) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const std::string speech = SpeechSamples();
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetVORLevel(5);
+    machine.SetEOSTimeout(300);
+    machine.SetDataOut(1);
+    ASSERT_EQ(machine.StartInput(0), 1u);
+    for (int i = 0; i < 100; ++i) {
+      const std::string data = client.Data();
+      const size_t at = FindSpeech(data, speech);
+      if (at != std::string::npos && at + speech.size() + 32000 <= data.size()) break;  // and 1 s of silence
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    machine.Stop();
+    for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_GE(client.loudest, 5u);
+  EXPECT_TRUE(client.Seen(QXDCORE_ABOVE_VOR));
+  EXPECT_TRUE(client.Seen(QXDCORE_BELOW_VOR));
+  std::string marks;  // + begin of speech, - end of stream, | input stopped
+  for (unsigned long kind : client.Kinds()) {
+    if (kind == QXDCORE_BOS) marks += '+';
+    if (kind == QXDCORE_EOS) marks += '-';
+    if (kind == QXDCORE_INPUT_STOPPED) marks += '|';
+  }
+  ASSERT_GE(marks.size(), 3u) << marks;
+  EXPECT_EQ(marks.substr(marks.size() - 2), "-|") << marks;
+  for (size_t i = 0; i + 1 < marks.size(); ++i) EXPECT_EQ(marks[i], i % 2 == 0 ? '+' : '-') << marks;
+}
+
+// Runs the value setter (a program beside the tests) with arguments; its exit code, -1 when it did not
+// start or end.
+long RunValueSetter(const std::string& arguments) {
+  std::string line = QxQuoteArgument(QxGetProgramFolder() + "vocarell_value_setter.exe").str() + " " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return -1;
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0 || !GetExitCodeProcess(process.hProcess, &code))
+    code = static_cast<DWORD>(-1);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<long>(code);
+}
+
+// The device-wide volume is the driver's, not the process's: set from a second process while this one
+// holds the driver, it reads back here and halves every sample the driver plays.
+TEST(WinmmEndToEndTest, TheDriverPlaysWithTheValuesAnotherProcessSet) {
+  ASSERT_TRUE(HaveSoundServer()) << "no sound server: run through tools/sound-server.sh";
+  QxMciDriverRegistration driver;
+  ASSERT_TRUE(driver.IsRegistered());
+  const CQxGlobalAudio1 holder;  // keeps the driver, and with it the shared values, loaded here
+  ASSERT_NE(holder.GetDeviceID(), 0u);
+  const std::string speech = SpeechSamples();
+  std::string halved = speech;
+  for (size_t i = 0; i + 1 < halved.size(); i += 2) {
+    const int16_t sample = static_cast<int16_t>((speech[i] & 0xFF) | speech[i + 1] << 8);
+    const auto half = static_cast<int16_t>(std::lround(sample / 2.0));
+    halved[i] = static_cast<char>(half & 0xFF);
+    halved[i + 1] = static_cast<char>((half >> 8) & 0xFF);
+  }
+  // A section made afresh holds the defaults.
+  const struct { const char* name; unsigned long (CQxGlobalAudio::*get)(unsigned long&) const; DWORD value; }
+      kDefaults[] = {{"volume", &CQxGlobalAudio::GetVolume, kQxMciDefaultVolume},
+                     {"speed", &CQxGlobalAudio::GetPlaybackSpeed, kQxMciDefaultSpeed},
+                     {"tone", &CQxGlobalAudio::GetPlaybackTone, kQxMciDefaultTone}};
+  for (const auto& c : kDefaults) {
+    SCOPED_TRACE(c.name);
+    unsigned long value = 0xdeadbeef;
+    (GetGlobalAudio().*c.get)(value);
+    EXPECT_EQ(value, c.value);
+  }
+  ASSERT_EQ(RunValueSetter("volume 50"), 0);
+  unsigned long volume = 0;
+  GetGlobalAudio().GetVolume(volume);
+  EXPECT_EQ(volume, 50u);
+  // The section's layout: magic, tone, speed, volume.
+  HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, kQxMciDeviceSettingsName);
+  ASSERT_NE(section, nullptr);
+  if (const auto* words = static_cast<const DWORD*>(MapViewOfFile(section, FILE_MAP_READ, 0, 0, 16))) {
+    EXPECT_EQ(std::vector<DWORD>(words, words + 4),
+              (std::vector<DWORD>{kQxMciDeviceSettingsMagic, kQxMciDefaultTone, kQxMciDefaultSpeed, 50}));
+    UnmapViewOfFile(words);
+  } else {
+    ADD_FAILURE() << "section not mapped";
+  }
+  CloseHandle(section);
+  Client client;
+  {
+    CQxAudioMCIMachine machine(QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Client::Callback, &client);
+    machine.SetIOFile(CQxFileName(".\\speech.wav"), QXDCORE_OUTPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartOutput(), 1u);
+    for (int i = 0; i < 150 && !client.Seen(QXDCORE_OUTPUT_STOPPED); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(client.Seen(QXDCORE_OUTPUT_STOPPED)) << "playback did not end by itself";
+  }
+  GetGlobalAudio().SetVolume(kQxMciDefaultVolume);
+  std::string played;
+  ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
+  const size_t at = FindSpeech(played, halved);
+  ASSERT_NE(at, std::string::npos) << "halved speech not found in " << played.size() << " played bytes";
+  ASSERT_LE(at + halved.size(), played.size());
+  EXPECT_TRUE(played.compare(at, halved.size(), halved) == 0) << "played speech differs from the halved file";
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The recording road through the real programs, beside a sound server that feeds speech: the broker
 // starts Auralith and Sonavel on demand; a client prepares a dictation, connects the recognizer's audio
-// to a channel, adds a sender of that channel to a recorder device and records a WAVE file. The
-// dictation manager computes one feature vector per 10 ms of everything recorded, and "source stopped"
-// answers the stop at the end of the stream. The system's names are global: lock "mediast".
+// to a channel, adds a sender of that channel to a recorder device and records a WAVE file, once through
+// the wave devices and once ("UseMCI" on) through our MCI driver. The dictation manager computes one
+// feature vector per 10 ms of everything recorded, and "source stopped" answers the stop at the end of
+// the stream. The system's names are global: lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,16 +18,22 @@
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"
+#include "testing/mci_driver_registration.h"
 
 namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
-class SonavelDictationTest : public QxStoreInstallationTest {
+// The parameter is the audio server's "UseMCI" setting.
+class SonavelDictationTest : public QxStoreInstallationTest, public testing::WithParamInterface<const char*> {
  protected:
   SonavelDictationTest() : QxStoreInstallationTest("sonaveldict", {"Mediast.exe", "Auralith.exe", "Sonavel.exe"}) {}
   void SetUp() override {
     QxStoreInstallationTest::SetUp();
+    if (CQxString(GetParam()) == "ON") {
+      m_driver.emplace();
+      ASSERT_TRUE(m_driver->IsRegistered());
+    }
     {
       CQxPersistentDataManager manager{CQxFileName(DataFolder()), CQxFileName(DataFolder())};
       ASSERT_TRUE(QxToneTask::Store(manager));
@@ -34,6 +42,7 @@ class SonavelDictationTest : public QxStoreInstallationTest {
     CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
     server.SetValue("SoundFileFolder", m_folder);
+    server.SetValue("UseMCI", CQxString(GetParam()));
     // The recognizer logs every feature vector it computes: one per 10 ms of audio it received.
     CQxRegistryKey recognition;
     ASSERT_TRUE(root.OpenSubKey("Recognition Server", recognition, 1));
@@ -63,9 +72,11 @@ class SonavelDictationTest : public QxStoreInstallationTest {
     reply.SetFunctionID(0xFFFFFFFF);
     return reply;
   }
+
+  std::optional<QxMciDriverRegistration> m_driver;
 };
 
-TEST_F(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
+TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   const char* recognizer = kQxDictationRecognizerName;
   ASSERT_EQ(m_client->ConnectServer(recognizer, kWaitMs), kQxServerConnected);
   ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
@@ -127,5 +138,7 @@ TEST_F(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   for (const char* server : {"SRV_RECORDER", recognizer}) m_client->DisconnectServer(server);
   m_client->Unregister();
 }
+
+INSTANTIATE_TEST_SUITE_P(UseMCI, SonavelDictationTest, testing::Values("OFF", "ON"));
 
 }  // namespace

@@ -1,43 +1,53 @@
 // The recorder and player in one process without a broker: their replies and notices are caught at
 // the trace hook every message passes. Dispatch tables and error-reply ids, the opener rule, notice
 // pacing, the input and output types by IO mode, the disk-space check, the end of stream at stop,
-// the sound-file folder and a refused shutdown.
+// the sound-file folder and a refused shutdown; with "UseMCI" on, playing, winding, recording and
+// editing through our MCI driver.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "audio/server/audio_manager.h"
 #include "audio/server/play_server.h"
 #include "audio/server/record_server.h"
+#include "testing/mci_driver_registration.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
 namespace {
 
 
-class Recorder : public CQxRecordServerImpl {
+// A server that keeps its replies and notices in order; notices may come from the core's threads.
+template <typename Server>
+class Capturing : public Server {
  public:
-  Recorder() : CQxRecordServerImpl("SRV_RECORDER", 0) {}
+  explicit Capturing(const char* name) : Server(name, 0) {}
   void OnResponse(const CQxTelvanAddress&, const CQxMessage& message) override {
+    std::lock_guard<std::mutex> hold(lock);
     sent.push_back(message);
     sent.back().Reset();
   }
-  std::vector<CQxMessage> sent;
-};
-
-class Player : public CQxPlayServerImpl {
- public:
-  Player() : CQxPlayServerImpl("SRV_PLAYER", 0) {}
-  void OnResponse(const CQxTelvanAddress&, const CQxMessage& message) override {
-    sent.push_back(message);
-    sent.back().Reset();
+  // Whether a message with function_id is among those sent, waiting up to timeout_ms for it.
+  bool WaitFor(unsigned long function_id, unsigned long timeout_ms) {
+    for (const DWORD start = GetTickCount();; Sleep(20)) {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        for (const CQxMessage& m : sent)
+          if (m.GetFunctionID() == function_id) return true;
+      }
+      if (GetTickCount() - start > timeout_ms) return false;
+    }
   }
+  std::mutex lock;
   std::vector<CQxMessage> sent;
 };
+using Recorder = Capturing<CQxRecordServerImpl>;
+using Player = Capturing<CQxPlayServerImpl>;
 
 // An output that keeps what the device puts, in order.
 class Recording : public CQxExternalData {
@@ -68,8 +78,8 @@ class AudioServerTest : public QxRegistryRootTest {
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
     server.SetValue("SoundFileFolder", m_scratch->Folder());
     m_client.SetApplicationID("CLIENT");
-    m_recorder = std::make_unique<Recorder>();
-    m_player = std::make_unique<Player>();
+    m_recorder = std::make_unique<Recorder>("SRV_RECORDER");
+    m_player = std::make_unique<Player>("SRV_PLAYER");
   }
   void TearDown() override {
     m_player.reset();
@@ -85,8 +95,12 @@ class AudioServerTest : public QxRegistryRootTest {
     request.SetFunctionID(function_id);
     for (unsigned long v : values) request << v;
     CQxTelvanAddress sender = from ? *from : m_client;
-    server.sent.clear();
+    {
+      std::lock_guard<std::mutex> hold(server.lock);
+      server.sent.clear();
+    }
     server.OnReceived(sender, request);
+    std::lock_guard<std::mutex> hold(server.lock);
     return server.sent.empty() ? CQxMessage() : server.sent.back();
   }
   unsigned long OpenRecorder() {
@@ -368,6 +382,156 @@ TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
   EXPECT_EQ(log.back(), static_cast<unsigned long>(QXAUDIO_STREAM_STOP));
   const auto last_data = std::find(log.rbegin(), log.rend(), static_cast<unsigned long>(QXAUDIO_STREAM_DATA));
   EXPECT_NE(std::find(log.rbegin(), last_data, static_cast<unsigned long>(QXAUDIO_STREAM_EOS)), last_data);
+}
+
+}  // namespace
+
+namespace {
+
+// The same servers over our MCI driver: "UseMCI" on, the driver registered for the test. Its files are
+// 16-bit mono 16 kHz WAVE files in the sound-file folder.
+class AudioServerMciTest : public AudioServerTest {
+ protected:
+  void SetUp() override {
+    AudioServerTest::SetUp();
+    ASSERT_TRUE(m_driver.IsRegistered());
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server;
+    ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
+    server.SetValue("UseMCI", CQxString("ON"));
+  }
+  // A file of ms milliseconds of silence in the sound-file folder.
+  void MakeFile(const char* name, unsigned long ms) {
+    CQxTheSoundFile file(m_scratch->Path(name), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, ms * 32);
+    audio.SetLength(ms * 32);
+    file.Write(audio, kQxSoundFilePosEnd);
+    file.Close();
+  }
+  // The value of a parameter reply (id, value); 0xFFFFFFFF when the reply holds none.
+  static unsigned long Value(CQxMessage reply) {
+    unsigned long id = 0, value = 0xFFFFFFFF;
+    reply >> id >> value;
+    return value;
+  }
+
+  QxMciDriverRegistration m_driver;
+};
+
+TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
+  MakeFile("take.wav", 1000);
+  CQxMessage opened = Request(*m_player, 1, {});
+  unsigned long player = 0;
+  opened >> player;
+  ASSERT_NE(Device(player), nullptr);
+  ASSERT_EQ(CQxAudioServerImpl::AmIReallyUsingMCI(), 1u);
+  Device(player)->SetInputDevice(CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE));
+  Request(*m_player, 14, {player, kQxNoNotices});  // no position notices
+  EXPECT_EQ(Value(Request(*m_player, 12, {player})), 1000u);
+  EXPECT_EQ(Value(Request(*m_player, 22, {player, 4})), 4u);  // wind factor
+  EXPECT_EQ(Value(Request(*m_player, 23, {player})), 4u);
+  EXPECT_EQ(Value(Request(*m_player, 6, {player, 300})), 300u);
+  EXPECT_EQ(Value(Request(*m_player, 7, {player})), 300u);
+  const struct {
+    const char* name;
+    unsigned long command, started, stopped, end_position;
+  } kCases[] = {
+      {"forward", 27, QXFROMPLAYER_FORWARD, QXFROMPLAYER_FORWARD_STOP, 1000},
+      {"rewind", 26, QXFROMPLAYER_REWIND, QXFROMPLAYER_REWIND_STOP, 0},
+      {"play", 3, QXFROMPLAYER_STARTED, QXFROMPLAYER_STOPPED, 1000},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Request(*m_player, c.command, {player});
+    EXPECT_TRUE(m_player->WaitFor(c.started, 1000));
+    ASSERT_TRUE(m_player->WaitFor(c.stopped, 10000)) << "did not end by itself";
+    EXPECT_EQ(Value(Request(*m_player, 5, {player})), 0u);  // stopped
+    EXPECT_EQ(Value(Request(*m_player, 7, {player})), c.end_position);
+  }
+  // Sections play their ranges only: the playback ends at the end of the last one.
+  CQxSoundfileSectionList sections;
+  for (const CQxSoundfileSection& section : {CQxSoundfileSection(0, 200), CQxSoundfileSection(600, 800)})
+    sections.Add(&section, 1);
+  ASSERT_EQ(QXDCoreSetSoundfileSections(Device(player)->GetCore(), sections), 1u);
+  {
+    std::lock_guard<std::mutex> hold(m_player->lock);
+    m_player->sent.clear();
+  }
+  Request(*m_player, 3, {player});
+  ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 10000));
+  EXPECT_EQ(Value(Request(*m_player, 7, {player})), 800u);
+  EXPECT_EQ(Request(*m_player, 2, {player}).GetFunctionID(), 2u);
+}
+
+// However seldom the driver reports positions, a take ends at the position where recording stopped, so
+// that the next take starts there instead of overwriting the end of the last one, and the client hears
+// the length it ends with.
+TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  ASSERT_NE(device, nullptr);
+  device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  device->AddOutputDevice(CQxAudioOutputDevice("takes.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 8, {id, 0});
+  Request(*m_recorder, 22, {id, 5000});  // position and length reports every 5 s
+  unsigned long length = 0;
+  for (int take = 0; take < 2; ++take) {
+    SCOPED_TRACE(take);
+    Request(*m_recorder, 3, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
+    Sleep(700);
+    Request(*m_recorder, 4, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+    unsigned long noticed = 0;  // the last length notice
+    {
+      std::lock_guard<std::mutex> hold(m_recorder->lock);
+      for (const CQxMessage& m : m_recorder->sent)
+        if (m.GetFunctionID() == QXFROMRECORDER_LENGTH) noticed = Value(m);
+    }
+    const unsigned long now = Value(Request(*m_recorder, 7, {id}));
+    EXPECT_GE(now, length + 600) << "the take overwrote the last one";
+    EXPECT_EQ(noticed, now) << "the final length was not reported";
+    length = now;
+  }
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+}
+
+TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  ASSERT_NE(device, nullptr);
+  device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  device->AddOutputDevice(CQxAudioOutputDevice("edit.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 8, {id, 0});  // record silence too
+  Request(*m_recorder, 3, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
+  Sleep(1200);
+  Request(*m_recorder, 4, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+  const unsigned long recorded = Value(Request(*m_recorder, 7, {id}));
+  ASSERT_GE(recorded, 1000u);
+  ASSERT_LT(recorded, 60000u);
+  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), recorded);  // the position is at the end
+  // Deleting a range and truncating shorten the file, also while the device is the driver's.
+  EXPECT_EQ(Request(*m_recorder, 32, {id, 100, 300}).GetFunctionID(), 32u);
+  EXPECT_EQ(Value(Request(*m_recorder, 7, {id})), recorded - 200);
+  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), 100u);
+  Request(*m_recorder, 20, {id, 250});
+  EXPECT_EQ(Value(Request(*m_recorder, 7, {id})), 250u);
+  // Recording again inserts at the position.
+  Request(*m_recorder, 30, {id, QXAUDIO_WRITEMODE_INSERT});
+  Request(*m_recorder, 26, {id, 100});
+  m_recorder->sent.clear();
+  Request(*m_recorder, 3, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
+  Sleep(600);
+  Request(*m_recorder, 4, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+  const unsigned long inserted = Value(Request(*m_recorder, 7, {id})) - 250;
+  EXPECT_GE(inserted, 500u);
+  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), 100 + inserted);
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  CQxTheSoundFile file(m_scratch->Path("edit.wav"), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
+  EXPECT_EQ(file.GetLengthMs(), 250 + inserted);
 }
 
 }  // namespace
