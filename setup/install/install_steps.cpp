@@ -31,7 +31,17 @@ unsigned long QxInstallAcousticParameters(CQxPersistentDataManager& store, const
 unsigned long QxInstallBackgroundLexicon(CQxPersistentDataManager& store, const CQxString& language_name,
                                          const CQxFileName& library_file, const CQxFileName& data_file,
                                          const CQxFileName& bitmap_file) {
-  return store.ImportBackgroundLexiconCopies(language_name, library_file, data_file, bitmap_file);
+  // The import points the transcription parameters at the copies before it reads the lexicon through the
+  // library: a lexicon that then fails must not stay named there.
+  CQxPhoneticTranscriptionData before;
+  const bool existed = store.ExistPhonTransParameters(language_name) &&
+                       store.LoadPhonTransParameters(before, language_name);
+  if (store.ImportBackgroundLexiconCopies(language_name, library_file, data_file, bitmap_file)) return 1;
+  if (existed)
+    store.CreatePhonTransParameters(before, language_name);
+  else
+    store.DeletePhonTransParameters(language_name);
+  return 0;
 }
 
 unsigned long QxInstallContextFiles(CQxPersistentDataManager& store, const CQxString& context_name,

@@ -34,7 +34,8 @@ unsigned long QxInstallAcousticParameters(CQxPersistentDataManager& store, const
                                           const CQxFileName& train_file, const CQxFileName& adapt_file);
 
 // Copies the background lexicon's library and data file (data_file with or without its extension)
-// below the store and points the language's transcription parameters at the copies.
+// below the store and points the language's transcription parameters at the copies. A lexicon that
+// cannot be read leaves the transcription parameters as they were.
 unsigned long QxInstallBackgroundLexicon(CQxPersistentDataManager& store, const CQxString& language_name,
                                          const CQxFileName& library_file, const CQxFileName& data_file,
                                          const CQxFileName& bitmap_file);
