@@ -95,7 +95,8 @@ void CBatchInstaller::Run() {
     QxMessageBox(m_parameters.owner, "No new data will be installed!", kCaption, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  QxWriteRegistryRootFile(m_programs + CQxString(kQxRegistryRootFile), kBatchInstallRoot);
+  const CQxString root_file = m_programs + CQxString(kQxRegistryRootFile);
+  if (!QxWriteRegistryRootFile(root_file, kBatchInstallRoot)) Error("Cannot write " + root_file.str());
   InstallServers();
   m_progress(5);
   InstallUsEnglish();

@@ -18,8 +18,8 @@ class CInstallation {
   void Run() {
     m_view.ReportProgress(0, "Deleting old Database...");
     if (!PrepareDestination()) return;
-    if (!QxWriteRegistryRootFile(m_paths.exec + CQxString(kQxRegistryRootFile), kSetupInstallRoot))
-      Report("Can not write on destination disk!");
+    const CQxString root_file = m_paths.exec + CQxString(kQxRegistryRootFile);
+    if (!QxWriteRegistryRootFile(root_file, kSetupInstallRoot)) Report("Can not write " + root_file.str() + "!");
     m_view.ReportProgress(3, "Generating Registry...");
     if (!QxCallEntryPoint(m_library.servers, Text(m_paths.data), Text(m_paths.exec), Text(m_paths.itrain), 0u))
       Report("Error:  InstallServers((const char *)m_dataPath, (const char *)m_execPath, (const char *)m_itrainPath)");
@@ -167,7 +167,8 @@ void QxRunInstallation(CSetupInstallView& view, const CSetupEntryPoints& library
   } catch (...) {
     installation.Report("An unknown exception was thrown!");
   }
-  view.EndInstallation();
+  view.ClearStatusPrefix();
   view.ReportProgress(0, "");
   view.EnableControls(true);
+  view.EndInstallation();
 }

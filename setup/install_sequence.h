@@ -32,7 +32,8 @@ class CSetupInstallView {
   virtual void EnableControls(bool enable) = 0;
   // The owner of the message boxes (a window handle or null).
   virtual void* Owner() = 0;
-  // The end step's changes of the dialog: status prefix emptied, no installation running.
+  // The end step empties the status prefix first and marks no installation running last.
+  virtual void ClearStatusPrefix() = 0;
   virtual void EndInstallation() = 0;
 };
 

@@ -184,10 +184,7 @@ void CSetupDialog::EnableControls(bool enable) {
   for (int box : kCheckBoxes) ::EnableWindow(::GetDlgItem(m_hWnd, box), enable);
 }
 
-void CSetupDialog::EndInstallation() {
-  {
-    std::lock_guard<std::mutex> lock(m_status_mutex);
-    m_status_prefix = "";
-  }
-  m_thread_id = 0;
+void CSetupDialog::ClearStatusPrefix() {
+  std::lock_guard<std::mutex> lock(m_status_mutex);
+  m_status_prefix = "";
 }

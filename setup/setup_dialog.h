@@ -35,7 +35,8 @@ class CSetupDialog : public CDialog, public CSetupInstallView {
   void ReportProgress(int position, const CQxString& text) override;
   void EnableControls(bool enable) override;
   void* Owner() override { return m_hWnd; }
-  void EndInstallation() override;
+  void ClearStatusPrefix() override;
+  void EndInstallation() override { m_thread_id = 0; }
 
   bool IsInstalling() const { return m_thread_id != 0; }
 

@@ -27,11 +27,12 @@ class FakeView : public CSetupInstallView {
   }
   void EnableControls(bool enable) override { enables.push_back(enable); }
   void* Owner() override { return nullptr; }
+  void ClearStatusPrefix() override { ++prefix_clears; }
   void EndInstallation() override { ++ends; }
 
   std::vector<std::string> progress;
   std::vector<bool> enables;
-  int ends = 0;
+  int prefix_clears = 0, ends = 0;
 
  private:
   std::set<int> m_checked;
@@ -49,6 +50,7 @@ class InstallSequenceTest : public QxScratchFolderTest {
   void SetUp() override {
     QxScratchFolderTest::SetUp();
     m_registry.emplace("setup-sequence");
+    ASSERT_TRUE(CQxFileSystemDirectory(Path("data")).CreateOnDisk());
     m_paths = {Path("data"), Path("source"), Path("bin"), Path("itrain")};
     // An existing registry-root file is kept: the process stays under its private root.
     ASSERT_TRUE(CQxFileSystemDirectory(Path("bin")).CreateOnDisk());
@@ -153,7 +155,28 @@ TEST_F(InstallSequenceTest, EachSpoiltStepLeavesItsItemUninstalledAndTheRestInst
       if (!c.installed.context) EXPECT_FALSE(got.context) << got;
     }
     EXPECT_EQ(view.enables, (std::vector<bool>{false, true}));
+    EXPECT_EQ(view.prefix_clears, 1);
     EXPECT_EQ(view.ends, 1);
+  }
+}
+
+TEST_F(InstallSequenceTest, ASecondInstallationRemovesTheOldDataAndKeepsTheRootFile) {
+  CSetupInstallLibrary library;
+  ASSERT_TRUE(library.Bind());
+  QxMciConfigurationGuard mci;
+  const QxSetupSource source(m_paths.source);
+  ASSERT_EQ(source.Error(), "");
+  const std::string root_file = ReadFile(Path("bin\\qxrgroot.ini"));
+  for (const char* run : {"first", "second"}) {
+    SCOPED_TRACE(run);
+    m_messages.clear();
+    ASSERT_TRUE(QxWriteFileAtomically(Path("data\\stale"), "left from before"));
+    FakeView view({IDC_REMOVE_OLD, IDC_LANGUAGE_US, IDC_LEXICON_US, IDC_CONTEXT_EMC, IDC_USER_BROLV});
+    QxRunInstallation(view, library.EntryPoints(), m_paths);
+    EXPECT_EQ(m_messages, std::vector<std::string>{"Data generation finished!"});
+    EXPECT_FALSE(OnDisk(Path("data\\stale")));
+    EXPECT_EQ(InstalledItems(m_paths.data + CQxString("\\")), (Installed{true, true, true, true, true, true}));
+    EXPECT_EQ(ReadFile(Path("bin\\qxrgroot.ini")), root_file);
   }
 }
 
@@ -230,6 +253,7 @@ TEST_F(InstallSequenceTest, RefusedDestinationsInstallNothing) {
     EXPECT_NE(m_messages[0].find("is refused"), std::string::npos) << m_messages[0];
     EXPECT_EQ(g_calls, 0);
     EXPECT_EQ(view.enables, (std::vector<bool>{false, true}));
+    EXPECT_EQ(view.prefix_clears, 1);
     EXPECT_EQ(view.ends, 1);
   }
 }

@@ -30,6 +30,7 @@ class EnglishView : public CSetupInstallView {
   void ReportProgress(int, const CQxString&) override {}
   void EnableControls(bool) override {}
   void* Owner() override { return nullptr; }
+  void ClearStatusPrefix() override {}
   void EndInstallation() override {}
 };
 
