@@ -143,7 +143,7 @@ void CBatchInstaller::InstallServers() {
 
 void CBatchInstaller::InstallUsEnglish() {
   const CSetupEntryPoints& library = m_library.EntryPoints();
-  const CSetupFileSet files(m_parameters.source, m_programs);
+  const CSetupFileSet files(m_parameters.source);
   const CQxString training = m_training + CQxString("US_ENGLI\\");
   const bool folder = QxCallEntryPoint(library.language1, training.GetText(), 900u) != 0;
   const std::array<CQxString, 13> f = files.LanguageFiles(kSetupUsEnglish);
@@ -166,7 +166,7 @@ void CBatchInstaller::InstallUsEnglish() {
 }
 
 void CBatchInstaller::CheckContextInterface() {
-  const CSetupFileSet files(m_parameters.source, m_programs);
+  const CSetupFileSet files(m_parameters.source);
   const CQxString library = files.ContextInterfaceLibrary();
   const CQxString folder = CQxFileName(library).GetFolder();
   const CQxString report = QxContextInterfaceReport(QxCallContextBuilder("", "", library, folder, 1));

@@ -13,7 +13,7 @@ namespace {
 class CInstallation {
  public:
   CInstallation(CSetupInstallView& view, const CSetupEntryPoints& library, const CSetupPaths& paths)
-      : m_view(view), m_library(library), m_paths(paths), m_files(paths.source, paths.exec) {}
+      : m_view(view), m_library(library), m_paths(paths), m_files(paths.source) {}
 
   void Run() {
     m_view.ReportProgress(0, "Deleting old Database...");

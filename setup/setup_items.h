@@ -62,12 +62,10 @@ class CSetupContextDescriptor {
   QXCONTEXT_DESCRIPTOR m_record{};
 };
 
-// The source files of an installation: the data source folder S and the programs folder E, both with a
-// trailing backslash.
+// The source files of an installation below the data source folder (with a trailing backslash).
 class CSetupFileSet {
  public:
-  CSetupFileSet(const CQxString& source_folder, const CQxString& programs_folder)
-      : m_source(source_folder), m_programs(programs_folder) {}
+  explicit CSetupFileSet(const CQxString& source_folder) : m_source(source_folder) {}
   // The thirteen files of the language in the install library's order (FEMALE.ARF ... .RCG).
   std::array<CQxString, 13> LanguageFiles(const CSetupLanguage& language) const;
   CQxString TrainingParameters(const CSetupLanguage& language) const;  // TRAIN.ATP
@@ -81,7 +79,7 @@ class CSetupFileSet {
 
  private:
   CQxString Language(const CSetupLanguage& language, const std::string& name) const;
-  CQxString m_source, m_programs;
+  CQxString m_source;
 };
 
 // The text with a trailing backslash (an empty text stays empty).

@@ -15,6 +15,8 @@
 #include "setup/folder_dialog.h"
 #include "setup/setup_dialog.h"
 #include "setup/setup_resources.h"
+#include "setup/tests/mci_configuration_guard.h"
+#include "setup/tests/setup_source.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
@@ -140,6 +142,33 @@ TEST_F(SetupDialogTest, ExitDuringAnInstallationAsksAndNoKeepsBothRunning) {
   }
   dialog.DestroyWindow();
   CloseHandle(release);
+}
+
+TEST_F(SetupDialogTest, MervaloInstallsFromTheDataSourceIntoTheDataDestination) {
+  QxScratchFolder scratch("mrv");
+  const QxSetupSource source(scratch.Path("source"));
+  ASSERT_EQ(source.Error(), "");
+  // The registry-root file beside the destination's programs exists: this process keeps its root.
+  ASSERT_TRUE(CQxFileSystemDirectory(scratch.Path("dest\\BIN")).CreateOnDisk());
+  ASSERT_TRUE(QxWriteFileAtomically(scratch.Path("dest\\BIN\\qxrgroot.ini"), "[Registry]\r\nRoot=" + RootPath().str() + "\r\n"));
+  std::vector<std::string> boxes;
+  QxSetMessageBoxHook([&](const char* text, const char*, unsigned int) {
+    boxes.push_back(text);
+    return IDYES;
+  });
+  QxMciConfigurationGuard mci;
+  CSetupDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetDlgItemTextA(dialog.m_hWnd, IDC_SOURCE_PATH, scratch.Path("source").GetText());
+  SetDlgItemTextA(dialog.m_hWnd, IDC_DATA_PATH, scratch.Path("dest").GetText());
+  dialog.SendMessage(WM_COMMAND, IDC_TEST_INSTALL, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  const CQxString data = scratch.Path("dest\\DATA\\");
+  CQxPersistentDataManager store{CQxFileName(data), CQxFileName(data)};
+  CQxLanguageList languages;
+  EXPECT_TRUE(store.LoadLanguageList(languages) && languages.Find("US English") >= 0);
+  EXPECT_FALSE(CQxFileSystemDirectory(scratch.Path("source\\DATA")).IsOnDisk()) << "the data source is left alone";
+  dialog.DestroyWindow();
 }
 
 class FolderDialogTest : public QxScratchFolderTest {
