@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/mfc.h"
+#include "setup/setup_resources.h"
 
 struct CBatchIniSettings {
   CQxString source, destination, message;
@@ -35,7 +36,7 @@ int QxRunBatch(const CQxString& source, const CQxString& destination, const CQxS
 // percentage and a hidden "Cancel".
 class CProgressDialog : public CDialog {
  public:
-  explicit CProgressDialog(CWnd* parent) : CDialog(103, parent) {}
+  explicit CProgressDialog(CWnd* parent) : CDialog(IDD_PROGRESS_DIALOG, parent) {}
   CQxString GetObjectType() const override { return "CProgressDialog"; }
   // Sets the bar and, when it changes, the percentage text; callable from any thread.
   void SetPos(int position);

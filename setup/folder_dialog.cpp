@@ -2,7 +2,6 @@
 
 #include <cctype>
 
-#include "setup/setup_resources.h"
 
 namespace {
 constexpr const char* kPlaceholder = "..";
@@ -140,19 +139,19 @@ void CFolderDialog::OpenAlongPath() {
 }
 
 void CFolderDialog::OnOK() {
-  m_path = GetDlgItemText(1011);
+  m_path = GetDlgItemText(IDC_FOLDER_PATH);
   EndDialog(IDOK);
 }
 
 BOOL CFolderDialog::OnDialogMessage(UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_COMMAND && LOWORD(w) == 1012 && HIWORD(w) == CBN_SELCHANGE) {
+  if (message == WM_COMMAND && LOWORD(w) == IDC_FOLDER_DRIVES && HIWORD(w) == CBN_SELCHANGE) {
     m_dialog_path = "";
     FillTree();
     return TRUE;
   }
   if (message != WM_NOTIFY) return FALSE;
   const auto* header = reinterpret_cast<const NMHDR*>(l);
-  if (header->idFrom != 1009) return FALSE;
+  if (header->idFrom != IDC_FOLDER_TREE) return FALSE;
   const auto* tree = reinterpret_cast<const NMTREEVIEWA*>(l);
   if (header->code == TVN_ITEMEXPANDINGA && tree->action == TVE_EXPAND) {
     HTREEITEM child = TreeView_GetChild(Tree(), tree->itemNew.hItem);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/mfc.h"
+#include "setup/setup_resources.h"
 
 class CFolderDialog : public CDialog {
  public:
@@ -31,15 +32,15 @@ class CFolderDialog : public CDialog {
   BOOL OnDialogMessage(UINT message, WPARAM w, LPARAM l) override;
 
  private:
-  HWND Tree() const { return ::GetDlgItem(m_hWnd, 1009); }
-  HWND Drives() const { return ::GetDlgItem(m_hWnd, 1012); }
+  HWND Tree() const { return ::GetDlgItem(m_hWnd, IDC_FOLDER_TREE); }
+  HWND Drives() const { return ::GetDlgItem(m_hWnd, IDC_FOLDER_DRIVES); }
   void FillDrives();
   void FillTree();
   void AddChildren(HTREEITEM item);
   void OpenAlongPath();
   std::string Label(HTREEITEM item) const;
   std::string FullPath(HTREEITEM item) const;
-  void ShowPath() { SetDlgItemText(1011, m_dialog_path.GetText()); }
+  void ShowPath() { SetDlgItemText(IDC_FOLDER_PATH, m_dialog_path.GetText()); }
 
   CQxString m_path;
   CQxString m_dialog_path;  // the path while the dialog runs

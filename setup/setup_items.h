@@ -6,7 +6,6 @@
 
 #include <array>
 #include <string>
-#include <vector>
 
 #include "platform/basalk.h"
 #include "setup/install/qxinstal.h"
