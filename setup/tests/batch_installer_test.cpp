@@ -159,9 +159,16 @@ TEST_F(BatchFolderTest, ADeclinedOrRefusedDataFolderInstallsNothing) {
       ASSERT_TRUE(QxWriteFileAtomically(Path("dest\\DATA\\old"), "old"));
     }
     std::vector<int> positions;
+    m_registry->Clear();
+    const std::string vendor = m_registry->Path().str() + "\\Vendor";
+    CQxRegistryKey vendor_key(CQxString(vendor), CQxRegistryKey::KEY_TYPE_MACHINE), excel;
+    ASSERT_TRUE(vendor_key.OpenSubKey("Office\\8.0\\Excel\\InstallRoot", excel, 1));
+    ASSERT_TRUE(excel.SetValue("PATH", "C:\\Office\\Excel"));
     CBatchInstaller installer({Path("source"), c.destination, nullptr}, [&](int p) { positions.push_back(p); });
     installer.UseEntryPoints(counting);
+    installer.SetVendorKey(CQxString(vendor));
     installer.Run();
+    EXPECT_EQ(SystemValue("Unknown-Menu Classes", "MsoCommandBarPopup"), "Zarpo") << "written before the data folder";
     EXPECT_EQ(m_boxes, c.boxes);
     EXPECT_EQ(g_calls, 0);
     EXPECT_EQ(positions, std::vector<int>{0});
