@@ -19,7 +19,8 @@
 // A store that has the language or the context already is refused. Exit code 0 when all is installed.
 // The form with -s installs nothing: it lays the tuned data out as the setup program's data source
 // (Language\US_ENGLI\ with the files of the language and its TRAIN.ATP and US_ENGLI.AAP, the background
-// lexicon in Lemmora\Us_Engli\, and the English context as Context\EMC\), for the setup program to install.
+// lexicon in Lemmora\Us_Engli\, the English context as Context\EMC\, and the build's context interface
+// library Context\GCC\TOPILINK.DLL that the batch installation checks), for the setup program to install.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -145,6 +146,8 @@ int Install(const EnglishFiles& files, const std::string& root, const std::strin
 int WriteSetupSource(const EnglishFiles& files, const std::string& source) {
   const std::string language = source + "Language\\US_ENGLI\\", lemmora = source + "Lemmora\\Us_Engli\\";
   const std::string context = source + "Context\\EMC\\";
+  // The context interface library that the setup's batch run checks.
+  const std::string interface_library = source + "Context\\GCC\\TOPILINK.DLL";
   const std::pair<std::string, std::string> copies[] = {
       {files.tuned + "Female.QXAR", language + "FEMALE.ARF"}, {files.tuned + "Male.QXAR", language + "MALE.ARF"},
       {files.corpus + "English.PHI", language + "US_ENGLI.PHI"},
@@ -155,8 +158,9 @@ int WriteSetupSource(const EnglishFiles& files, const std::string& source) {
       {files.tuned + "English.RCP", language + "US_ENGLI.RCG"}, {files.tuned + "English.ATP", language + "TRAIN.ATP"},
       {files.tuned + "English.AAP", language + "US_ENGLI.AAP"}, {files.library, lemmora + "LEMMORA.DLL"},
       {files.lexicon, lemmora + "US_ENGLI.BLD"},                {files.tuned + "English.TXF", context + "EMC.FRM"},
-      {files.english + "US_ENGLI.LEX", context + "EMC.ULX"},  {files.english + "US_ENGLI.LM", context + "EMC.ILM"}};
-  for (const std::string& folder : {language, lemmora, context})
+      {files.english + "US_ENGLI.LEX", context + "EMC.ULX"},  {files.english + "US_ENGLI.LM", context + "EMC.ILM"},
+      {QxGetProgramFolder().str() + "TOPILINK.DLL", interface_library}};
+  for (const std::string& folder : {language, lemmora, context, source + "Context\\GCC\\"})
     if (!CQxFileSystemDirectory(folder.c_str()).CreateOnDisk()) return Fail("cannot make " + folder);
   for (const auto& [from, to] : copies)
     if (!QxCopyFileAtomically(from.c_str(), to.c_str())) return Fail("cannot copy " + from + " to " + to);
