@@ -1,14 +1,27 @@
 #!/usr/bin/env bash
 # Installs the English data (tools/english-data.sh, tools/english-corpus.sh) into the store at a data
-# root through the store's own imports (qxenginstall): the language "US English" with the Male and
-# Female references as its initial ones, the transcriber's files and the background lexicon of the
-# build, the context "US_ENGLI" and a male user who gets the Male references.
+# root through the install steps the setup program's install library shares (qxenginstall): the
+# language "US English" with the Male and Female references as its initial ones, the transcriber's
+# files and the background lexicon of the build, the context "US_ENGLI" and a male user who gets the
+# Male references.
 #   english-install.sh <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]]
+#   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", and the search values tuned on the development set (140, 0, 2000).
 # The data root is made when missing; a store that has the language already is refused.
+# With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
+# English with its background lexicon, and the English context as the context "EMC", which the sample
+# user "Default" uses), for Inaugra to install.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-[ $# -ge 1 ] || { echo "usage: $0 <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]]" >&2; exit 2; }
+usage="usage: $0 <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+[ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
+form=install
+if [ "$1" = "-s" ]; then
+  [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+  form=source
+  shift
+  set -- "$1" "" "${@:2}"
+fi
 mkdir -p "$1"
 data=$(cd "$1" && pwd)
 user=${2:-Speaker}
@@ -20,6 +33,10 @@ windows() { printf 'Z:%s' "${1//\//\\}"; }
 "$root/tools/wine-prefix.sh" "$build" start
 trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
 cd "$build"
-"$root/tools/wine-run.sh" bin/qxenginstall.exe "$(windows "$data/")" "$(windows "$english")" \
-  "$(windows "$build/bin/stt")" "$(windows "$build/bin/Lemmora.dll")" "$(windows "$build/bin/US_ENGLI.BLD")" \
-  "$user" "${tuning[@]}" </dev/null
+places=("$(windows "$english")" "$(windows "$build/bin/stt")" "$(windows "$build/bin/Lemmora.dll")"
+        "$(windows "$build/bin/US_ENGLI.BLD")")
+if [ "$form" = source ]; then
+  "$root/tools/wine-run.sh" bin/qxenginstall.exe -s "$(windows "$data")" "${places[@]}" "${tuning[@]}" </dev/null
+else
+  "$root/tools/wine-run.sh" bin/qxenginstall.exe "$(windows "$data/")" "${places[@]}" "$user" "${tuning[@]}" </dev/null
+fi

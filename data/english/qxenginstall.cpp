@@ -1,6 +1,9 @@
 // qxenginstall <data root> <english folder> <transcription folder> <background library> <background lexicon>
 //              <user> <lm weight> <word penalty> <pruning threshold>
-// Installs the English data into the store at the data root through the store's own imports:
+// qxenginstall -s <source folder> <english folder> <transcription folder> <background library>
+//              <background lexicon> <lm weight> <word penalty> <pruning threshold>
+// Installs the English data into the store at the data root through the install steps that the install
+// library shares (setup/install/install_steps.h):
 //   the language "US English" (ImportLanguage): the corpus's inventories (corpus\English.PHI, .RSI), its
 //     Male and Female references as the initial ones, the transcriber's English.MM, .PHM and .TBL of the
 //     transcription folder, US_ENGLI.LEX as the training lexicon and the recognizer parameters;
@@ -14,6 +17,10 @@
 // (percent) and pruning threshold and the recognizer parameters' word penalty. The tuned objects and the
 // text formats are written beside the corpus (folder "install") first, as the imports read files.
 // A store that has the language or the context already is refused. Exit code 0 when all is installed.
+// The form with -s installs nothing: it lays the tuned data out as the setup program's data source
+// (Language\US_ENGLI\ with the files of the language and its TRAIN.ATP and US_ENGLI.AAP, the background
+// lexicon in Lemmora\Us_Engli\, the English context as Context\EMC\, and the build's context interface
+// library Context\GCC\TOPILINK.DLL that the batch installation checks), for the setup program to install.
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -23,6 +30,7 @@
 #include "recognition/acoustic/train_param_set.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "setup/install/install_steps.h"
 
 namespace {
 
@@ -73,72 +81,116 @@ std::string StoreError(CQxPersistentDataManager& store) {
   return "error " + std::to_string(store.GetErrorRecord().GetErrorID());
 }
 
-int Install(char** argv) {
-  const std::string root = argv[1], english = std::string(argv[2]) + "\\", corpus = english + "corpus\\";
-  const std::string stt = std::string(argv[3]) + "\\", user_name = argv[6];
-  const std::string tuned = corpus + "install\\";
-  if (!CQxFileSystemDirectory(tuned.c_str()).CreateOnDisk()) return Fail("cannot make " + tuned);
+CQxFileName File(const std::string& path) { return CQxFileName(path.c_str()); }
 
+// The English data's files, tuned ones from the folder "install" beside the corpus.
+struct EnglishFiles {
+  std::string english, corpus, tuned, stt, library, lexicon;
+  QxLanguageFiles Language() const {
+    return {File(tuned + "Female.QXAR"), File(tuned + "Male.QXAR"), File(corpus + "English.PHI"),
+            File(corpus + "English.RSI"), File(stt + "English.MM"),  File(stt + "English.PHM"),
+            File(stt + "English.TBL"),    CQxFileName(),              File(english + "US_ENGLI.LEX"),
+            File(tuned + "English.RCP")};
+  }
+};
+
+// Writes the tuned references and recognizer parameters, the text formats and the acoustic training
+// parameters into files.tuned.
+int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
+  if (!CQxFileSystemDirectory(files.tuned.c_str()).CreateOnDisk()) return Fail("cannot make " + files.tuned);
   for (const std::string owner : {"Male", "Female"}) {
     CQxAcousticalReferences references(0);
-    const std::string from = corpus + owner + "\\" + owner + ".QXAR";
-    if (!QxReadObjectFile(CQxFileName(from.c_str()), references)) return Fail("cannot read " + from);
-    references.GetAcModelParameter().LanguageModelWeight() = static_cast<uint16_t>(std::stoul(argv[7]));
-    references.GetAcModelParameter().PruningThreshold() = static_cast<uint32_t>(std::stoul(argv[9]));
-    if (!WriteObject(tuned + owner + ".QXAR", references)) return Fail("cannot write into " + tuned);
+    const std::string from = files.corpus + owner + "\\" + owner + ".QXAR";
+    if (!QxReadObjectFile(File(from), references)) return Fail("cannot read " + from);
+    references.GetAcModelParameter().LanguageModelWeight() = static_cast<uint16_t>(std::stoul(tuning[0]));
+    references.GetAcModelParameter().PruningThreshold() = static_cast<uint32_t>(std::stoul(tuning[2]));
+    if (!WriteObject(files.tuned + owner + ".QXAR", references)) return Fail("cannot write into " + files.tuned);
   }
   CQxRecognizerParameters parameters;
-  if (!QxReadObjectFile(CQxFileName((corpus + "English.RCP").c_str()), parameters))
-    return Fail("cannot read " + corpus + "English.RCP");
-  parameters.Set(CQxRecognizerParameters::kWordPenalty, static_cast<uint32_t>(std::stoul(argv[8])));
-  if (!WriteObject(tuned + "English.RCP", parameters) || !WriteObject(tuned + "English.TXF", CQxTextFormatData()))
-    return Fail("cannot write into " + tuned);
+  if (!QxReadObjectFile(File(files.corpus + "English.RCP"), parameters))
+    return Fail("cannot read " + files.corpus + "English.RCP");
+  parameters.Set(CQxRecognizerParameters::kWordPenalty, static_cast<uint32_t>(std::stoul(tuning[1])));
+  CQxRecSymInventory symbols;
+  if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
+    return Fail("cannot read " + files.corpus + "English.RSI");
+  if (!WriteObject(files.tuned + "English.RCP", parameters) ||
+      !WriteObject(files.tuned + "English.TXF", CQxTextFormatData()) ||
+      !WriteObject(files.tuned + "English.ATP", TrainingParameters(symbols)) ||
+      !WriteObject(files.tuned + "English.AAP", CQxAcAdaptParamSet()))
+    return Fail("cannot write into " + files.tuned);
+  return 0;
+}
 
+int Install(const EnglishFiles& files, const std::string& root, const std::string& user_name) {
   CQxPersistentDataManager store{CQxFileName(root.c_str()), CQxFileName(root.c_str())};
   const CQxLanguage language(kLanguage);
   CQxLanguageList languages;
   if (store.LoadLanguageList(languages) && languages.Find(kLanguage) >= 0) return Fail("the store has the language");
-  CQxInitialTrainingParamters training;
-  training.SetLanguageName(kLanguage);
-  training.SetTrainingTextPath(corpus.c_str());
-  training.SetTrainingLexiconFileName("US_ENGLI.LEX");
-  auto file = [](const std::string& path) { return CQxFileName(path.c_str()); };
-  if (!store.ImportLanguage(language, file(tuned + "Female.QXAR"), file(tuned + "Male.QXAR"),
-                            file(corpus + "English.PHI"), file(corpus + "English.RSI"), file(stt + "English.MM"),
-                            file(stt + "English.PHM"), file(stt + "English.TBL"), CQxFileName(),
-                            file(english + "US_ENGLI.LEX"), file(tuned + "English.RCP"), training))
+  if (!QxInstallLanguageFiles(store, language, files.Language(), files.corpus.c_str()))
     return Fail("the language import failed: " + StoreError(store));
-  if (!store.ImportBackgroundLexiconCopies(kLanguage, file(argv[4]), file(argv[5]), CQxFileName()))
+  if (!QxInstallBackgroundLexicon(store, kLanguage, File(files.library), File(files.lexicon), CQxFileName()))
     return Fail("the background-lexicon import failed: " + StoreError(store));
-  CQxRecSymInventory symbols;
-  if (!QxReadObjectFile(file(corpus + "English.RSI"), symbols)) return Fail("cannot read " + corpus + "English.RSI");
-  if (!store.CreateAcousticalTrainParameterSet(TrainingParameters(symbols), kLanguage))
+  if (!QxInstallAcousticParameters(store, kLanguage, File(files.tuned + "English.ATP"), CQxFileName()))
     return Fail("the training parameters cannot be stored: " + StoreError(store));
-
-  CQxContext context(kContext, CQxTopic(kTopic), language);
-  if (!store.ImportContext(file(tuned + "English.TXF"), file(english + "US_ENGLI.LEX"),
-                           file(english + "US_ENGLI.LM"), CQxFileName(), CQxFileName(), context, language))
+  if (!QxInstallContextFiles(store, kContext, language, File(files.tuned + "English.TXF"),
+                             File(files.english + "US_ENGLI.LEX"), File(files.english + "US_ENGLI.LM")))
     return Fail("the context import failed: " + StoreError(store));
-
-  CQxUser user(user_name.c_str(), 0);
-  const CQxContextSelection selection =
-      CQxContextSelectionGenerator::GetDefaultContextSelection(kContext, language, CQxTopic(kTopic));
-  user.SetDefaultContextSelection(selection);
-  user.GetContextSelectionList().Insert(selection);
-  if (!store.CreateUser(user)) return Fail("the user cannot be stored: " + StoreError(store));
+  if (!QxInstallUserWithReferences(store, user_name.c_str(), 0, File(files.tuned + "Male.QXAR"), kContext))
+    return Fail("the user cannot be stored: " + StoreError(store));
   std::cout << "installed " << kLanguage << " with context " << kContext << " for user " << user_name << "\n";
+  return 0;
+}
+
+// Lays the English data out as the setup program's data source: the language US English, its
+// background lexicon, and the English context in the place of the context "EMC".
+int WriteSetupSource(const EnglishFiles& files, const std::string& source) {
+  const std::string language = source + "Language\\US_ENGLI\\", lemmora = source + "Lemmora\\Us_Engli\\";
+  const std::string context = source + "Context\\EMC\\";
+  // The context interface library that the setup's batch run checks.
+  const std::string interface_library = source + "Context\\GCC\\TOPILINK.DLL";
+  const std::pair<std::string, std::string> copies[] = {
+      {files.tuned + "Female.QXAR", language + "FEMALE.ARF"}, {files.tuned + "Male.QXAR", language + "MALE.ARF"},
+      {files.corpus + "English.PHI", language + "US_ENGLI.PHI"},
+      {files.corpus + "English.RSI", language + "US_ENGLI.SYM"},
+      {files.stt + "English.MM", language + "US_ENGLI.MM"},   {files.stt + "English.PHM", language + "US_ENGLI.PHM"},
+      {files.stt + "English.TBL", language + "US_ENGLI.TBL"},
+      {files.english + "US_ENGLI.LEX", language + "US_ENGLI.TLX"},
+      {files.tuned + "English.RCP", language + "US_ENGLI.RCG"}, {files.tuned + "English.ATP", language + "TRAIN.ATP"},
+      {files.tuned + "English.AAP", language + "US_ENGLI.AAP"}, {files.library, lemmora + "LEMMORA.DLL"},
+      {files.lexicon, lemmora + "US_ENGLI.BLD"},                {files.tuned + "English.TXF", context + "EMC.FRM"},
+      {files.english + "US_ENGLI.LEX", context + "EMC.ULX"},  {files.english + "US_ENGLI.LM", context + "EMC.ILM"},
+      {QxGetProgramFolder().str() + "TOPILINK.DLL", interface_library}};
+  for (const std::string& folder : {language, lemmora, context, source + "Context\\GCC\\"})
+    if (!CQxFileSystemDirectory(folder.c_str()).CreateOnDisk()) return Fail("cannot make " + folder);
+  for (const auto& [from, to] : copies)
+    if (!QxCopyFileAtomically(from.c_str(), to.c_str())) return Fail("cannot copy " + from + " to " + to);
+  std::cout << "wrote the setup data source " << source << "\n";
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool source_form = argc == 10 && std::string(argv[1]) == "-s";
   if (argc != 10)
     return Fail(
         "usage: qxenginstall <data root> <english folder> <transcription folder> <background library> "
-        "<background lexicon> <user> <lm weight> <word penalty> <pruning threshold>");
+        "<background lexicon> <user> <lm weight> <word penalty> <pruning threshold>\n"
+        "   or: qxenginstall -s <source folder> <english folder> <transcription folder> <background library> "
+        "<background lexicon> <lm weight> <word penalty> <pruning threshold>");
+  // Both forms: a folder (data root or data source), then the English data's places.
+  char** places = argv + (source_form ? 3 : 2);
   try {
-    return Install(argv);
+    EnglishFiles files;
+    files.english = std::string(places[0]) + "\\";
+    files.corpus = files.english + "corpus\\";
+    files.tuned = files.corpus + "install\\";
+    files.stt = std::string(places[1]) + "\\";
+    files.library = places[2];
+    files.lexicon = places[3];
+    if (const int failed = WriteTunedFiles(files, source_form ? places + 4 : places + 5)) return failed;
+    if (source_form) return WriteSetupSource(files, std::string(argv[2]) + "\\");
+    return Install(files, argv[1], places[4]);
   } catch (...) {
     return Fail("failed on an exception");
   }

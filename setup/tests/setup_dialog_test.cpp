@@ -1,0 +1,255 @@
+// The main dialog and the folder dialog, made from the program's templates: the paths from defaults
+// and the registry, "&Exit" idle and during an installation, and the folder tree opened along a path.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <cctype>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "setup/folder_dialog.h"
+#include "setup/setup_dialog.h"
+#include "setup/setup_resources.h"
+#include "setup/tests/mci_configuration_guard.h"
+#include "setup/tests/setup_source.h"
+#include "testing/registry_root.h"
+#include "testing/scratch_folder.h"
+
+namespace {
+
+// Handles this thread's messages until done() or timeout_ms; the quit message is taken away too.
+template <class Done>
+bool PumpUntil(Done done, unsigned long timeout_ms = 10000) {
+  for (unsigned long waited = 0; waited <= timeout_ms; waited += 10) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    if (done()) return true;
+    Sleep(10);
+  }
+  return false;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+class SetupDialogTest : public QxRegistryRootTest {
+ protected:
+  SetupDialogTest() : QxRegistryRootTest("setup-dialog") {}
+  void SetUp() override {
+    QxRegistryRootTest::SetUp();
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
+  void TearDown() override {
+    QxSetMessageBoxHook({});
+    QxRegistryRootTest::TearDown();
+  }
+  static CQxString UserValue(const char* name) {
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), key;
+    CQxString value = "<missing>";
+    if (root.OpenSubKey(kSetupKey, key, 0)) key.GetValue(name, value);
+    return value;
+  }
+};
+
+TEST_F(SetupDialogTest, PathsComeFromTheRegistryOverTheDefaults) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> stored;
+    const char* data, *source, *exec, *itrain;
+  } kCases[] = {
+      {"no values", {}, "C:\\NW\\DATA", "N:\\NW\\DATA\\SETUP", "C:\\NW\\BIN", "C:\\NW\\ITRAIN"},
+      {"two values",
+       {{"DataDestination", "D:\\MY\\DATA"}, {"TrainingFiles", "E:\\TEXTS"}},
+       "D:\\MY\\DATA", "N:\\NW\\DATA\\SETUP", "C:\\NW\\BIN", "E:\\TEXTS"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    m_registry->Clear();
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), key;
+    if (!c.stored.empty()) ASSERT_TRUE(root.OpenSubKey(kSetupKey, key, 1));
+    for (const auto& [name, value] : c.stored) ASSERT_TRUE(key.SetValue(name, value));
+    CSetupDialog dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_DATA_PATH), c.data);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_SOURCE_PATH), c.source);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_EXEC_PATH), c.exec);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_ITRAIN_PATH), c.itrain);
+    for (int box : {IDC_REMOVE_OLD, IDC_LANGUAGE_FRENCH, IDC_CONTEXT_GCC, IDC_USER_TOLVE})
+      EXPECT_EQ(IsDlgButtonChecked(dialog.m_hWnd, box), BST_CHECKED) << box;
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_STATUS), "");
+    dialog.DestroyWindow();
+  }
+}
+
+TEST_F(SetupDialogTest, ExitWhileIdleWritesThePathsWithoutAsking) {
+  int boxes = 0;
+  QxSetMessageBoxHook([&](const char*, const char*, unsigned int) { return ++boxes, IDYES; });
+  CSetupDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(PumpUntil([&] { return dialog.m_hWnd == nullptr; }));
+  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(UserValue("DataDestination"), "C:\\NW\\DATA");
+  EXPECT_EQ(UserValue("DataSource"), "N:\\NW\\DATA\\SETUP");
+  EXPECT_EQ(UserValue("Executables"), "C:\\NW\\BIN");
+  EXPECT_EQ(UserValue("TrainingFiles"), "C:\\NW\\ITRAIN");
+}
+
+TEST_F(SetupDialogTest, ExitDuringAnInstallationAsksAndNoKeepsBothRunning) {
+  // The installation is held in its first message box (a refused destination) while "&Exit" asks.
+  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  std::mutex lock;
+  std::vector<std::string> captions;
+  std::atomic<bool> installation_waits{false};
+  QxSetMessageBoxHook([&](const char* text, const char* caption, unsigned int) {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      captions.push_back(caption);
+    }
+    if (std::string(caption) == "Are you sure?") return IDNO;
+    installation_waits = true;
+    WaitForSingleObject(release, 20000);
+    return IDOK;
+  });
+  CSetupDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetDlgItemTextA(dialog.m_hWnd, IDC_DATA_PATH, "");
+  dialog.SendMessage(WM_COMMAND, IDC_INSTALL, 0);
+  ASSERT_TRUE(PumpUntil([&] { return installation_waits.load(); }));
+  EXPECT_TRUE(dialog.IsInstalling());
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_INSTALL)));
+
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_NE(dialog.m_hWnd, nullptr) << "No keeps the dialog";
+  EXPECT_EQ(UserValue("DataDestination"), "<missing>") << "nothing is written when the user stays";
+  SetEvent(release);
+  EXPECT_TRUE(PumpUntil([&] { return !dialog.IsInstalling(); }));
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_INSTALL)));
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Inaugra", "Are you sure?"}));
+  }
+  dialog.DestroyWindow();
+  CloseHandle(release);
+}
+
+TEST_F(SetupDialogTest, MervaloInstallsFromTheDataSourceIntoTheDataDestination) {
+  QxScratchFolder scratch("mrv");
+  const QxSetupSource source(scratch.Path("source"));
+  ASSERT_EQ(source.Error(), "");
+  // The registry-root file beside the destination's programs exists: this process keeps its root.
+  ASSERT_TRUE(CQxFileSystemDirectory(scratch.Path("dest\\BIN")).CreateOnDisk());
+  ASSERT_TRUE(QxWriteFileAtomically(scratch.Path("dest\\BIN\\qxrgroot.ini"), "[Registry]\r\nRoot=" + RootPath().str() + "\r\n"));
+  std::vector<std::string> boxes;
+  QxSetMessageBoxHook([&](const char* text, const char*, unsigned int) {
+    boxes.push_back(text);
+    return IDYES;
+  });
+  QxMciConfigurationGuard mci;
+  CSetupDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  SetDlgItemTextA(dialog.m_hWnd, IDC_SOURCE_PATH, scratch.Path("source").GetText());
+  SetDlgItemTextA(dialog.m_hWnd, IDC_DATA_PATH, scratch.Path("dest").GetText());
+  dialog.SendMessage(WM_COMMAND, IDC_TEST_INSTALL, 0);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  const CQxString data = scratch.Path("dest\\DATA\\");
+  CQxPersistentDataManager store{CQxFileName(data), CQxFileName(data)};
+  CQxLanguageList languages;
+  EXPECT_TRUE(store.LoadLanguageList(languages) && languages.Find("US English") >= 0);
+  EXPECT_FALSE(CQxFileSystemDirectory(scratch.Path("source\\DATA")).IsOnDisk()) << "the data source is left alone";
+  dialog.DestroyWindow();
+}
+
+class FolderDialogTest : public QxScratchFolderTest {
+ protected:
+  FolderDialogTest() : QxScratchFolderTest("fdl") {}
+  void SetUp() override {
+    QxScratchFolderTest::SetUp();
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    for (const char* folder : {"top\\one\\deep", "top\\two", "top\\file-only"})
+      ASSERT_TRUE(CQxFileSystemDirectory(Path(folder)).CreateOnDisk());
+    ASSERT_TRUE(QxWriteFileAtomically(Path("top\\file-only\\file.txt"), "x"));
+  }
+  static std::string Label(HWND tree, HTREEITEM item) {
+    char text[MAX_PATH] = {};
+    TVITEMA data{};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = sizeof(text);
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&data));
+    return text;
+  }
+  static std::vector<std::string> Children(HWND tree, HTREEITEM item) {
+    std::vector<std::string> labels;
+    for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child))
+      labels.push_back(Label(tree, child));
+    return labels;
+  }
+};
+
+TEST_F(FolderDialogTest, SubfoldersLeaveOutFilesAndDots) {
+  auto sorted = [](std::vector<std::string> names) {
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sorted(CFolderDialog::Subfolders(Path("top").str())),
+            (std::vector<std::string>{"file-only", "one", "two"}));
+  EXPECT_EQ(CFolderDialog::Subfolders(Path("top\\file-only\\").str()), std::vector<std::string>{});
+  EXPECT_EQ(CFolderDialog::Subfolders(Path("missing").str()), std::vector<std::string>{});
+}
+
+TEST_F(FolderDialogTest, TheTreeOpensAlongThePathAndOkHandsItBack) {
+  const std::string wanted = Path("top\\one").str();
+  CFolderDialog dialog(CQxString(wanted), nullptr);
+  ASSERT_TRUE(dialog.Create());
+  HWND tree = GetDlgItem(dialog.m_hWnd, IDC_FOLDER_TREE);
+  HTREEITEM selected = TreeView_GetSelection(tree);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(Upper(Label(tree, selected)), "ONE");
+  EXPECT_EQ(Upper(dialog.GetDlgItemText(IDC_FOLDER_PATH).str()), Upper(wanted));
+  EXPECT_EQ(Children(tree, selected), std::vector<std::string>{"deep"}) << "opened: its children are listed";
+  HTREEITEM top = TreeView_GetParent(tree, selected);
+  for (HTREEITEM child = TreeView_GetChild(tree, top); child; child = TreeView_GetNextSibling(tree, child)) {
+    const std::string label = Label(tree, child);
+    if (label == "one") continue;
+    SCOPED_TRACE(label);
+    EXPECT_EQ(Children(tree, child), std::vector<std::string>{}) << "a folder without subfolders has no placeholder";
+  }
+  char drive[8] = {};
+  HWND drives = GetDlgItem(dialog.m_hWnd, IDC_FOLDER_DRIVES);
+  SendMessageA(drives, CB_GETLBTEXT, SendMessageA(drives, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(drive));
+  EXPECT_EQ(Upper(drive), Upper(wanted.substr(0, 2)));
+
+  SetDlgItemTextA(dialog.m_hWnd, IDC_FOLDER_PATH, "C:\\CHOSEN");
+  dialog.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(dialog.Path(), "C:\\CHOSEN");
+}
+
+TEST_F(FolderDialogTest, APathOnAnUnknownDriveShowsTheCurrentDrivesRoot) {
+  CFolderDialog dialog("Q:\\NOWHERE", nullptr);
+  ASSERT_TRUE(dialog.Create());
+  char current[MAX_PATH] = {}, drive[8] = {};
+  GetCurrentDirectoryA(sizeof(current), current);
+  HWND drives = GetDlgItem(dialog.m_hWnd, IDC_FOLDER_DRIVES);
+  SendMessageA(drives, CB_GETLBTEXT, SendMessageA(drives, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(drive));
+  EXPECT_EQ(Upper(drive), Upper(std::string(current).substr(0, 2)));
+  HWND tree = GetDlgItem(dialog.m_hWnd, IDC_FOLDER_TREE);
+  EXPECT_EQ(Upper(Label(tree, TreeView_GetRoot(tree))), Upper(drive));
+  dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(dialog.Path(), "Q:\\NOWHERE") << "Cancel keeps the path given";
+}
+
+}  // namespace
