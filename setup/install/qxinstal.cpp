@@ -47,7 +47,7 @@ uint32_t WithStore(Step step) {
 }
 
 uint32_t Unused(const char* name) {
-  OutputDebugStringA((std::string("QxInstal: ") + name + " is not built here and answers 0\n").c_str());
+  OutputDebugStringA((std::string("QxInstal: ") + name + " has no installation step and answers 0\n").c_str());
   return 0;
 }
 

@@ -32,7 +32,9 @@ TEST(BatchCommandLineTest, TheIniFileIsEverythingAfterTheFirstDashI) {
     SCOPED_TRACE(c.command_line);
     const std::optional<CQxString> got = QxBatchIniFile(c.command_line);
     ASSERT_EQ(got.has_value(), c.ini_file.has_value());
-    if (got) EXPECT_EQ(got->str(), *c.ini_file);
+    if (got) {
+      EXPECT_EQ(got->str(), *c.ini_file);
+    }
   }
 }
 
@@ -172,7 +174,9 @@ TEST_F(BatchFolderTest, ADeclinedOrRefusedDataFolderInstallsNothing) {
     EXPECT_EQ(m_boxes, c.boxes);
     EXPECT_EQ(g_calls, 0);
     EXPECT_EQ(positions, std::vector<int>{0});
-    if (c.existing_data) EXPECT_EQ(ReadFile(Path("dest\\DATA\\old")), "old");
+    if (c.existing_data) {
+      EXPECT_EQ(ReadFile(Path("dest\\DATA\\old")), "old");
+    }
   }
 }
 

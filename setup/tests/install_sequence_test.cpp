@@ -132,7 +132,9 @@ TEST_F(InstallSequenceTest, EachSpoiltStepLeavesItsItemUninstalledAndTheRestInst
     CQxFileSystemDirectory(m_paths.source).DeleteFromDisk();
     const QxSetupSource source(m_paths.source);
     ASSERT_EQ(source.Error(), "");
-    if (*c.spoilt) ASSERT_TRUE(source.Break(c.spoilt));
+    if (*c.spoilt) {
+      ASSERT_TRUE(source.Break(c.spoilt));
+    }
     m_messages.clear();
     FakeView view({IDC_LANGUAGE_US, IDC_LEXICON_US, IDC_CONTEXT_EMC, IDC_USER_BROLV});
     QxRunInstallation(view, library.EntryPoints(), m_paths);
@@ -151,8 +153,12 @@ TEST_F(InstallSequenceTest, EachSpoiltStepLeavesItsItemUninstalledAndTheRestInst
       EXPECT_EQ(got, c.installed);
     } else {
       // Only what the failed step installs is sure to be missing.
-      if (!c.installed.language) EXPECT_FALSE(got.language) << got;
-      if (!c.installed.context) EXPECT_FALSE(got.context) << got;
+      if (!c.installed.language) {
+        EXPECT_FALSE(got.language) << got;
+      }
+      if (!c.installed.context) {
+        EXPECT_FALSE(got.context) << got;
+      }
     }
     EXPECT_EQ(view.enables, (std::vector<bool>{false, true}));
     EXPECT_EQ(view.prefix_clears, 1);

@@ -77,7 +77,9 @@ TEST_F(SetupDialogTest, PathsComeFromTheRegistryOverTheDefaults) {
     SCOPED_TRACE(c.name);
     m_registry->Clear();
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), key;
-    if (!c.stored.empty()) ASSERT_TRUE(root.OpenSubKey(kSetupKey, key, 1));
+    if (!c.stored.empty()) {
+      ASSERT_TRUE(root.OpenSubKey(kSetupKey, key, 1));
+    }
     for (const auto& [name, value] : c.stored) ASSERT_TRUE(key.SetValue(name, value));
     CSetupDialog dialog;
     ASSERT_TRUE(dialog.Create());
