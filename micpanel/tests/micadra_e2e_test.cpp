@@ -1,15 +1,19 @@
 // Micadra as a program: one instance runs, a double click on the tray icon opens the audio-control
-// dialog, "&Exit" closes only the dialog, and closing the hidden window ends the program. The window's
+// dialog, which follows a value this process sets through its own opening of the driver, "&Exit"
+// closes only the dialog, and closing the hidden window ends the program. The window's
 // class and title are global: this runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <optional>
 
+#include "micpanel/audio_driver_link.h"
 #include "micpanel/micadra_resources.h"
 #include "micpanel/tray_panel.h"
 #include "testing/installed_programs.h"
+#include "testing/mci_driver_registration.h"
 
 namespace {
 
@@ -25,7 +29,9 @@ bool WaitUntil(Condition condition) {
 }
 
 TEST(MicadraTest, RunsOnceOpensItsDialogAndEndsWithItsWindow) {
-  QxInstalledPrograms install("micadra", {"Micadra.exe"});
+  QxMciDriverRegistration vocarell;
+  ASSERT_TRUE(vocarell.IsRegistered());
+  QxInstalledPrograms install("micadra", {"Micadra.exe", "mirovax.dll", "vocarell.dll"});
   ASSERT_TRUE(install.IsReady()) << install.Error();
   HANDLE first = install.Start("Micadra.exe");
   ASSERT_NE(first, nullptr);
@@ -42,6 +48,11 @@ TEST(MicadraTest, RunsOnceOpensItsDialogAndEndsWithItsWindow) {
   const HWND dialog = QxInstalledPrograms::WindowOf(first, "Vandrel Audio Control", kWaitMs);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) != 0; })) << "the dialog is shown once made";
+  CQxAudioDriverLink driver;  // the device-wide values are shared between processes
+  ASSERT_TRUE(driver.Open());
+  ASSERT_TRUE(driver.SetDriverVolume(70));
+  EXPECT_TRUE(WaitUntil([&] { return SendDlgItemMessageA(dialog, IDC_VOLUME, TBM_GETPOS, 0, 0) == 30; }))
+      << "the dialog's timer shows the value set in another process";
   ASSERT_TRUE(PostMessageA(dialog, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_TRUE(WaitUntil([&] { return IsWindow(dialog) == 0; }));
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, 200), -1) << "the program outlives its dialog";
