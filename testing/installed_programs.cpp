@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 
 #include "platform/telvancore.h"
 #include "platform/telvanport.h"
@@ -90,6 +92,35 @@ HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string&
   CloseHandle(info.hThread);
   m_processes.push_back(info.hProcess);
   return info.hProcess;
+}
+
+long QxInstalledPrograms::Run(const std::string& program, const std::string& arguments, unsigned long wait_ms,
+                              std::string* output, bool with_errors) {
+  const CQxString out_path = Path(program + ".out");
+  SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+  HANDLE out = CreateFileA(out_path.GetText(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
+  if (out == INVALID_HANDLE_VALUE) return -2;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out;
+  startup.hStdError = with_errors ? out : GetStdHandle(STD_ERROR_HANDLE);
+  std::string line = QxQuoteArgument(Path(program)).str();
+  if (!arguments.empty()) line += " " + arguments;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup, &process);
+  CloseHandle(out);
+  if (!started) return -2;
+  CloseHandle(process.hThread);
+  const long code = ExitCode(process.hProcess, wait_ms);
+  if (code == -1) TerminateProcess(process.hProcess, 1);
+  CloseHandle(process.hProcess);
+  std::ifstream in(out_path.GetText(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  *output = text.str();
+  return code;
 }
 
 HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {

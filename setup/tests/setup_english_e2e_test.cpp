@@ -39,45 +39,20 @@ class SetupEnglishTest : public QxStoreInstallationTest {
   SetupEnglishTest()
       : QxStoreInstallationTest("setup-english", {"Mediast.exe", "Auralith.exe", "qxdictate.exe", "qxenginstall.exe"}) {}
 
-  // Runs an installed program to its end with its standard output in a file; its exit code and output.
-  long Run(const std::string& program, const std::string& arguments, std::string* output) {
-    const CQxString out_path = m_install->Path(program + ".out");
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileA(out_path.GetText(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return -2;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
-    std::string command = QxQuoteArgument(m_install->Path(program)).str() + " " + arguments;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                       m_install->Folder().GetText(), &startup, &process);
-    CloseHandle(out);
-    if (!started) return -3;
-    CloseHandle(process.hThread);
-    const long code = QxInstalledPrograms::ExitCode(process.hProcess, 240000);
-    CloseHandle(process.hProcess);
-    std::ifstream in(out_path.GetText(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    *output = text.str();
-    return code;
-  }
 };
 
 TEST_F(SetupEnglishTest, InstalledEnglishDictates) {
   QxMciConfigurationGuard mci;
   const CQxString source = m_install->Path("source");
   const CQxString programs = QxGetProgramFolder();
+  constexpr unsigned long kRunMs = 240000;
   std::string output;
-  ASSERT_EQ(Run("qxenginstall.exe",
+  ASSERT_EQ(m_install->Run("qxenginstall.exe",
                 "-s " + QxQuoteArgument(source).str() + " " + QxQuoteArgument(QX_ENGLISH_DATA_PATH).str() + " " +
                     QxQuoteArgument(programs + CQxString("stt")).str() + " " +
                     QxQuoteArgument(programs + CQxString("Lemmora.dll")).str() + " " +
                     QxQuoteArgument(programs + CQxString("US_ENGLI.BLD")).str() + " 140 0 2000",
-                &output),
+                kRunMs, &output),
             0)
       << output;
 
@@ -95,8 +70,9 @@ TEST_F(SetupEnglishTest, InstalledEnglishDictates) {
   EXPECT_EQ(messages, std::vector<std::string>{"Data generation finished!"});
 
   ASSERT_NE(m_install->StartBroker(), nullptr);
-  ASSERT_EQ(Run("qxdictate.exe", "Default " + QxQuoteArgument(programs + CQxString("setup_english_speech.wav")).str(),
-                &output),
+  ASSERT_EQ(m_install->Run("qxdictate.exe",
+                           "Default " + QxQuoteArgument(programs + CQxString("setup_english_speech.wav")).str(),
+                           kRunMs, &output),
             0)
       << output;
   std::istringstream spoken(kSentence), recognised(output);

@@ -39,31 +39,9 @@ class DictateTest : public QxStoreInstallationTest {
     ASSERT_NE(m_install->StartBroker(), nullptr);
   }
 
-  // Runs an installed program with its standard output in a file; its exit code and the output.
+  // Runs qxdictate with its standard output in a file; its exit code and the output.
   long Run(const std::string& arguments, std::string* output) {
-    const CQxString out_path = m_install->Path("stdout.txt");
-    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE out = CreateFileA(out_path.GetText(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-    if (out == INVALID_HANDLE_VALUE) return -2;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = out;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    std::string command = "\"" + m_install->Path("qxdictate.exe").str() + "\" " + arguments;
-    PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                       m_install->Folder().GetText(), &startup, &process);
-    CloseHandle(out);
-    if (!started) return -3;
-    CloseHandle(process.hThread);
-    const long code = QxInstalledPrograms::ExitCode(process.hProcess, 4 * kWaitMs);
-    CloseHandle(process.hProcess);
-    std::ifstream in(out_path.GetText(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    *output = text.str();
-    return code;
+    return m_install->Run("qxdictate.exe", arguments, 4 * kWaitMs, output, false);
   }
 
   CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
