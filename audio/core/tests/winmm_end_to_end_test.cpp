@@ -248,6 +248,29 @@ TEST(WinmmEndToEndTest, TheMciMachinePlaysItsFileThroughTheDriver) {
   EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
 }
 
+// Records ".\\recorded.wav" with an MCI machine through our driver at the VOR level (an end-of-speech
+// time-out when nonzero) until the client has the speech and extra bytes after it, then stops and waits
+// for the stop notice.
+void RecordThroughTheDriver(Client& client, const std::string& speech, unsigned long vor_level,
+                            unsigned long eos_timeout_ms, size_t extra) {
+  CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+  machine.SetCallback(&Client::Callback, &client);
+  machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
+  machine.SetVORLevel(vor_level);
+  if (eos_timeout_ms != 0) machine.SetEOSTimeout(eos_timeout_ms);
+  machine.SetDataOut(1);
+  ASSERT_EQ(machine.StartInput(0), 1u);
+  for (int i = 0; i < 100; ++i) {
+    const std::string data = client.Data();
+    const size_t at = FindSpeech(data, speech);
+    if (at != std::string::npos && at + speech.size() + extra <= data.size()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  machine.Stop();
+  for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
 // The MCI machine records through our driver: the speech from the microphone reaches the client and
 // the file, and stopping ends the recording with the driver's notice.
 TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
@@ -256,25 +279,9 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   ASSERT_TRUE(driver.IsRegistered());
   const std::string speech = SpeechSamples();
   Client client;
-  {
-    CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-    machine.SetCallback(&Client::Callback, &client);
-    machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
-    machine.SetVORLevel(0);
-    machine.SetDataOut(1);
-    ASSERT_EQ(machine.StartInput(0), 1u);
-    for (int i = 0; i < 100; ++i) {
-      const std::string data = client.Data();
-      const size_t at = FindSpeech(data, speech);
-      if (at != std::string::npos && at + speech.size() <= data.size()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    machine.Stop();
-    for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STARTED));
-    EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STOPPED));
-  }
+  RecordThroughTheDriver(client, speech, 0, 0, 0);
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STARTED));
+  EXPECT_TRUE(client.Seen(QXDCORE_INPUT_STOPPED));
   std::string recorded;
   {
     CQxTheSoundFile file(".\\recorded.wav", 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
@@ -340,24 +347,7 @@ TEST(WinmmEndToEndTest, TheMciDriverMarksTheSpeechItRecords) {
   ASSERT_TRUE(driver.IsRegistered());
   const std::string speech = SpeechSamples();
   Client client;
-  {
-    CQxAudioMCIMachine machine(QXDCORE_INPUT, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-    machine.SetCallback(&Client::Callback, &client);
-    machine.SetIOFile(CQxFileName(".\\recorded.wav"), QXDCORE_INPUT, QXAUDIO_DATAFORMAT_DEFAULT);
-    machine.SetVORLevel(5);
-    machine.SetEOSTimeout(300);
-    machine.SetDataOut(1);
-    ASSERT_EQ(machine.StartInput(0), 1u);
-    for (int i = 0; i < 100; ++i) {
-      const std::string data = client.Data();
-      const size_t at = FindSpeech(data, speech);
-      if (at != std::string::npos && at + speech.size() + 32000 <= data.size()) break;  // and 1 s of silence
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    machine.Stop();
-    for (int i = 0; i < 50 && !client.Seen(QXDCORE_INPUT_STOPPED); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  RecordThroughTheDriver(client, speech, 5, 300, 32000);  // and 1 s of silence after the speech
   EXPECT_GE(client.loudest, 5u);
   EXPECT_TRUE(client.Seen(QXDCORE_ABOVE_VOR));
   EXPECT_TRUE(client.Seen(QXDCORE_BELOW_VOR));
