@@ -44,6 +44,22 @@ class MciDriverEndToEndTest : public KernelTest {
     file.Close();
     return path;
   }
+  // Streams the file from its start with a file-only machine until the input-stopped notice.
+  void StreamFileOnly(const CQxString& path) {
+    CQxAudioMCIMachine machine(QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+    machine.SetCallback(&Callback, this);
+    machine.SetIOFile(CQxFileName(path), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
+    machine.SetDataOut(1);
+    machine.SetPosition(0);
+    ASSERT_EQ(machine.StartInput(0), 1u);
+    for (int i = 0; i < 500; ++i) {
+      {
+        CQxBlockExcluder hold(m_lock);
+        if (!m_ends.empty() && m_ends.back() == QXDCORE_INPUT_STOPPED) return;
+      }
+      QxSleep(10);
+    }
+  }
 
   QxMciDriverRegistration m_driver;
   CQxCriticalSection m_lock;
@@ -107,20 +123,7 @@ TEST_F(MciDriverEndToEndTest, TheMachineWorksOnAWaveFileThroughTheDriver) {
 }
 
 TEST_F(MciDriverEndToEndTest, FileOnlyInputStreamsTheFileAndEndsWithOneEndOfStream) {
-  const CQxString path = MakeSecond();
-  CQxAudioMCIMachine machine(QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-  machine.SetCallback(&Callback, this);
-  machine.SetIOFile(CQxFileName(path), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
-  machine.SetDataOut(1);
-  machine.SetPosition(0);
-  ASSERT_EQ(machine.StartInput(0), 1u);
-  for (int i = 0; i < 500; ++i) {
-    {
-      CQxBlockExcluder hold(m_lock);
-      if (!m_ends.empty() && m_ends.back() == QXDCORE_INPUT_STOPPED) break;
-    }
-    QxSleep(10);
-  }
+  StreamFileOnly(MakeSecond());
   CQxBlockExcluder hold(m_lock);
   EXPECT_EQ(m_data_bytes, 32000u);
   EXPECT_EQ(m_ends, (std::vector<QXDCORE_NOTIFICATION>{QXDCORE_DATA, QXDCORE_EOS, QXDCORE_INPUT_STOPPED}));
@@ -137,22 +140,7 @@ TEST_F(MciDriverEndToEndTest, DataBlocksPassOverNamesTakenAlready) {
     ASSERT_NE(mapping, nullptr);
     taken.push_back(mapping);
   }
-  const CQxString path = MakeSecond();
-  {
-    CQxAudioMCIMachine machine(QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-    machine.SetCallback(&Callback, this);
-    machine.SetIOFile(CQxFileName(path), QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
-    machine.SetDataOut(1);
-    machine.SetPosition(0);
-    ASSERT_EQ(machine.StartInput(0), 1u);
-    for (int i = 0; i < 500; ++i) {
-      {
-        CQxBlockExcluder hold(m_lock);
-        if (!m_ends.empty() && m_ends.back() == QXDCORE_INPUT_STOPPED) break;
-      }
-      QxSleep(10);
-    }
-  }
+  StreamFileOnly(MakeSecond());
   for (HANDLE mapping : taken) {
     const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kBytes));
     ASSERT_NE(view, nullptr);
