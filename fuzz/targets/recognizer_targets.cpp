@@ -19,6 +19,8 @@ namespace {
 
 // Longest wait for a recognition to end after its stop.
 constexpr unsigned long kSettleMs = 5000;
+// The audio source's message "source stopped".
+constexpr unsigned long kSourceStopped = 4;
 
 // A server whose messages go nowhere.
 template <class Server>
@@ -73,18 +75,25 @@ class Recognizers {
     Settle(m_command, [this] { return m_command.IsCommandRcgRunning(); });
   }
 
-  // The audio message reaches a running recognition of the server's manager through the engine's
-  // receive callback (which takes it over); the stop queued after it ends the recognition once the
-  // message has been read.
+  // The audio message reaches the running recognition of the server's manager through the engine's
+  // receive callback (which takes it over), followed by a "source stopped" message: once the queue
+  // is empty, the recognizer thread has read the input. The recognition goes on to the next input.
   void Listen(bool dictation, CQxMessage* audio) {
     CQxRecognizerImpl& server = dictation ? static_cast<CQxRecognizerImpl&>(m_dictation) : m_command;
-    CQxMessage prepare = dictation ? DictationPrepare(0) : CommandPrepare();
-    Ask(server, prepare);
-    CQxMessage start = Request(QXRCG_START, dictation ? kQxDictationRecognizerName : kQxCommandRecognizerName);
-    Ask(server, start);
+    // One recognition runs at a time: the other manager's ends first.
+    if (dictation)
+      Settle(m_command, [this] { return m_command.IsCommandRcgRunning(); });
+    else
+      Settle(m_dictation, [this] { return m_dictation.IsDictationRcgRunning(); });
+    if (!(dictation ? server.IsDictationRcgRunning() : server.IsCommandRcgRunning())) {
+      Ask(server, dictation ? DictationPrepare(0) : CommandPrepare());
+      Ask(server, Request(QXRCG_START, dictation ? kQxDictationRecognizerName : kQxCommandRecognizerName));
+    }
+    auto stopped = std::make_unique<CQxMessage>(4000);
+    stopped->SetFunctionID(kSourceStopped);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), audio);
-    auto running = [&] { return dictation ? server.IsDictationRcgRunning() : server.IsCommandRcgRunning(); };
-    Settle(server, running);
+    CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), stopped.release());
+    for (unsigned long waited = 0; server.GetSyncFifoLength() != 0 && waited < kSettleMs; ++waited) Sleep(1);
   }
 
  private:
