@@ -2,8 +2,8 @@
 // engine hands them to the dictation and command managers, and the audio messages a running
 // recognition reads from its queue. One engine with both managers and the real core serves every
 // input over a store holding a small task (tone_task.h); state carries over, as in the program.
-// Each input meets a prepared manager; a recognition it starts is stopped before the next input, the
-// way the broker's focus change stops it.
+// A request meets a prepared manager, and a recognition it starts is stopped before the next input,
+// the way the broker's focus change stops it; the audio messages meet one recognition that goes on.
 #include <windows.h>
 
 #include <memory>
@@ -32,10 +32,8 @@ class QuietServer : public Server {
   void Post(const CQxMessage&, const CQxTelvanAddress*) override {}
 };
 
-CQxMessage Request(unsigned long id, const char* server) { return QxFuzzRequest(id, server); }
-
 CQxMessage DictationPrepare(unsigned long mode) {
-  CQxMessage m = Request(QXRCG_PREPARE, kQxDictationRecognizerName);
+  CQxMessage m = QxFuzzRequest(QXRCG_PREPARE, kQxDictationRecognizerName);
   m << QxToneTask::Dictation() << mode;
   if (mode == 1) {
     CQxWordList words;
@@ -46,7 +44,7 @@ CQxMessage DictationPrepare(unsigned long mode) {
 }
 
 CQxMessage CommandPrepare() {
-  CQxMessage m = Request(QXRCG_PREPARE, kQxCommandRecognizerName);
+  CQxMessage m = QxFuzzRequest(QXRCG_PREPARE, kQxCommandRecognizerName);
   m << QxToneTask::Dictation();
   return m;
 }
@@ -87,7 +85,7 @@ class Recognizers {
       Settle(m_dictation, [this] { return m_dictation.IsDictationRcgRunning(); });
     if (!(dictation ? server.IsDictationRcgRunning() : server.IsCommandRcgRunning())) {
       Ask(server, dictation ? DictationPrepare(0) : CommandPrepare());
-      Ask(server, Request(QXRCG_START, dictation ? kQxDictationRecognizerName : kQxCommandRecognizerName));
+      Ask(server, QxFuzzRequest(QXRCG_START, dictation ? kQxDictationRecognizerName : kQxCommandRecognizerName));
     }
     auto stopped = std::make_unique<CQxMessage>(4000);
     stopped->SetFunctionID(kSourceStopped);
@@ -143,7 +141,7 @@ bool Reachable(const CQxMessage& request) { return request.GetFunctionID() != QX
 
 std::vector<std::string> DictationRequestSeeds() {
   const CQxString file = Recognizers::The().SoundFile();
-  auto request = [](unsigned long id) { return Request(id, kQxDictationRecognizerName); };
+  auto request = [](unsigned long id) { return QxFuzzRequest(id, kQxDictationRecognizerName); };
   std::vector<CQxMessage> requests = {DictationPrepare(0), DictationPrepare(1), DictationPrepare(2)};
   CQxMessage release = request(QXRCG_RELEASE);
   release << 1ul;
@@ -181,7 +179,7 @@ QxFuzzResult ReadDictationRequest(std::istream& in) {
 }
 
 std::vector<std::string> CommandRequestSeeds() {
-  auto request = [](unsigned long id) { return Request(id, kQxCommandRecognizerName); };
+  auto request = [](unsigned long id) { return QxFuzzRequest(id, kQxCommandRecognizerName); };
   CQxTokenList tokens;
   CQxChunkValueList<CQxString> messages;
   QxTokenizeGrammar("<root> = \"low\" \"high\" [#A=1] | \"high\" [#A=2].\n", &tokens, &messages);

@@ -316,11 +316,15 @@ TEST_F(RecognizerManagersTest, FocusChangeRightAfterARestartEndsTheNewRecognitio
     gate->restarted_done.wait();
   });
   Ask(*m_dictation, QXRCG_STOP);
-  gate->at_notice.get_future().wait();
-  Ask(*m_dictation, QXRCG_START);
-  CQxMessage focus;
-  m_dictation->OnFocusChangeRequired(focus);
+  const bool at_notice = gate->at_notice.get_future().wait_for(std::chrono::milliseconds(kWaitMs)) ==
+                         std::future_status::ready;
+  if (at_notice) {
+    Ask(*m_dictation, QXRCG_START);
+    CQxMessage focus;
+    m_dictation->OnFocusChangeRequired(focus);
+  }
   gate->restarted.set_value();
+  ASSERT_TRUE(at_notice) << "no stopped notice";
   ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));  // the first recognition's
   EXPECT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED)) << "the restarted recognition still runs";
   m_dictation->SetBeforePost({});
