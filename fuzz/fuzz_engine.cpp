@@ -15,6 +15,7 @@
 #include "platform/basalk.h"
 #include "testing/allocation_watch.h"
 #include "testing/one_way_buffer.h"
+#include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
 std::vector<QxFuzzTarget>& QxFuzzTargets() {
@@ -346,6 +347,9 @@ bool QxFuzzPrepare(const QxFuzzOptions& options) {
   QxAllocationWatch::SetLimit(options.allocation_limit);
   SetUnhandledExceptionFilter(&OnCrash);
   std::thread(WatchForHangs).detach();
+  // Settings the targets' servers read or write stay private to the run; a box is answered at once.
+  static QxPrivateRegistryRoot registry("qxfuzz");
+  QxSetMessageBoxHook([](const char*, const char*, unsigned int) { return IDOK; });
   return true;
 }
 

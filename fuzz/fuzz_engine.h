@@ -32,7 +32,8 @@ struct QxFuzzReport {
   uint64_t findings = 0;
 };
 
-// Arms the crash and hang guards and the allocation watch; once per process.
+// Arms the crash and hang guards and the allocation watch, gives the process a private registry
+// root and answers message boxes with OK; once per process.
 bool QxFuzzPrepare(const QxFuzzOptions& options);
 QxFuzzReport QxFuzzRun(const QxFuzzTarget& target, const QxFuzzOptions& options);
 

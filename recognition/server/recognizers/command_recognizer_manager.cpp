@@ -509,8 +509,9 @@ uint32_t CQxCommandRecognizerManager::StopRecognition() {
   if (!m_prepared || !IsRunning()) return 0;
   FlushFeatures();
   m_core->StopDict_Fr();
-  StartStopRcgThread(0);
+  // As for dictation: the stop flag goes before the running state.
   m_rcg_engine->ClearStopRequested();
+  StartStopRcgThread(0);
   m_command_server->SendStoppedNotice(m_starter);
   if (m_focus_pending) {
     m_command_server->GrantFocusChange();

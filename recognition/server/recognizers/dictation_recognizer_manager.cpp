@@ -502,6 +502,9 @@ uint32_t CQxDictationRecognizerManager::ProcessSoundFileStep() {
 uint32_t CQxDictationRecognizerManager::StopRecognition() {
   if (m_prepared) {
     if (IsRunning() && !IsReadingSoundFile()) FlushFeatures();
+    // A stop asked for once the recognition no longer runs is the next recognition's: the flag is
+    // cleared before the running state goes.
+    m_rcg_engine->ClearStopRequested();
     StartStopRcgThread(0);
     SendFinalResult(0, 0);
     if (IsReadingSoundFile()) {
@@ -515,7 +518,6 @@ uint32_t CQxDictationRecognizerManager::StopRecognition() {
       m_dictation_server->GrantFocusChange();
       m_focus_pending = 0;
     }
-    m_rcg_engine->ClearStopRequested();
   }
   if (Set()) Set()->ReleaseReferences();
   return 0;

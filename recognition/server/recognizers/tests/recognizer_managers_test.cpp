@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
+#include <future>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -70,6 +73,12 @@ class RecordingServer : public Server {
     }
     return values;
   }
+  // Runs on the sending thread before each message is kept (the test's stand-in for what other
+  // threads do at that moment).
+  void SetBeforePost(std::function<void(const CQxMessage&)> hook) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_before_post = std::move(hook);
+  }
   std::vector<CQxMessage> All(unsigned long id) {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<CQxMessage> found;
@@ -83,12 +92,19 @@ class RecordingServer : public Server {
 
  protected:
   void Post(const CQxMessage& message, const CQxTelvanAddress*) override {
+    std::function<void(const CQxMessage&)> hook;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      hook = m_before_post;
+    }
+    if (hook) hook(message);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_messages.push_back(message);
     m_arrived.notify_all();
   }
 
  private:
+  std::function<void(const CQxMessage&)> m_before_post;
   std::mutex m_mutex;
   std::condition_variable m_arrived;
   std::deque<CQxMessage> m_messages;
@@ -277,6 +293,41 @@ TEST_F(RecognizerManagersTest, OnlyThePreparingClientReleasesOrConnects) {
     EXPECT_EQ(code, c.code);
   }
   EXPECT_FALSE(m_binding->GetDictationSet().IsLoaded());
+}
+
+// A client that starts again as soon as it hears of the stop, and a focus change that follows at
+// once, reach the engine while the recognizer thread is still finishing that stop; the focus change
+// must still end the new recognition.
+TEST_F(RecognizerManagersTest, FocusChangeRightAfterARestartEndsTheNewRecognition) {
+  PrepareDictation();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  Ask(*m_dictation, QXRCG_START);
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+  // The recognizer thread waits in its stopped notice until the user-interface thread has restarted.
+  struct Gate {
+    std::promise<void> at_notice, restarted;
+    std::shared_future<void> restarted_done = restarted.get_future().share();
+    std::atomic<bool> first{true};
+  };
+  auto gate = std::make_shared<Gate>();
+  m_dictation->SetBeforePost([gate](const CQxMessage& m) {
+    if (m.GetFunctionID() != QXRCG_STOPPED || !gate->first.exchange(false)) return;
+    gate->at_notice.set_value();
+    gate->restarted_done.wait();
+  });
+  Ask(*m_dictation, QXRCG_STOP);
+  const bool at_notice = gate->at_notice.get_future().wait_for(std::chrono::milliseconds(kWaitMs)) ==
+                         std::future_status::ready;
+  if (at_notice) {
+    Ask(*m_dictation, QXRCG_START);
+    CQxMessage focus;
+    m_dictation->OnFocusChangeRequired(focus);
+  }
+  gate->restarted.set_value();
+  ASSERT_TRUE(at_notice) << "no stopped notice";
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));  // the first recognition's
+  EXPECT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED)) << "the restarted recognition still runs";
+  m_dictation->SetBeforePost({});
 }
 
 TEST_F(RecognizerManagersTest, SoundFileIsRecognisedInStepsAndEndsWithItsNotices) {

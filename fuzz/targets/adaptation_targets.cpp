@@ -1,0 +1,275 @@
+// The adaptation servers "LONGTERMADAPTATIONSERVER" and "SHORTTERMADAPTATIONSERVER": their request
+// bodies as the servers read them from frames, over a store holding a context "Office" with its
+// lexicon and language models and the build's English transcription data. One pair of servers
+// serves every input; state carries over, as in the program. A worker thread a request started ends
+// before the next input.
+#include <windows.h>
+
+#include <memory>
+
+#include "fuzz/fuzz_frames.h"
+#include "fuzz/fuzz_target.h"
+#include "recognition/language/lexicon_entries.h"
+#include "recognition/language/long_term_adaptation_server.h"
+#include "recognition/language/short_term_adaptation_server.h"
+#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/text_formattor.h"
+
+namespace {
+
+// Longest wait for a worker thread after its request.
+constexpr unsigned long kSettleMs = 5000;
+
+template <class Server>
+class QuietServer : public Server {
+ public:
+  using Server::Server;
+
+ protected:
+  void Deliver(const CQxMessage&) override {}
+};
+
+CQxContextSelection Selection(const char* model) {
+  return CQxContextSelection("Desk", "OfficeLex", model, "Office", "English", "Topic");
+}
+
+CQxRecognitionDictation Dictation() { return CQxRecognitionDictation("Letter", CQxUser("Anna", 1), Selection("AnnaLM")); }
+
+CQxPhonemeSequenceList Transcription(const char* phoneme) {
+  CQxPhonemeSequenceList list;
+  const signed char code = QxEnglishPhonemeCode(phoneme);
+  list.AppendCopy(CQxPhonemeSequence(&code, 1));
+  return list;
+}
+
+// The context's data; false when the store refused a part.
+bool StoreOffice(CQxPersistentDataManager& store) {
+  if (!QxStoreEnglishTranscription(store, QxGetProgramFolder())) return false;
+  CQxContext context("Office", CQxTopic("Topic"), CQxLanguage("English"));
+  CQxLexiconData lexicon_data("OfficeLex", "Office", "Anna", 0);
+  for (const char* model : {"OfficeLM", "AnnaLM"})
+    lexicon_data.AddLanguageModelData(CQxLanguageModelData(model, "OfficeLex", "Anna", 0));
+  context.GetLexiconDataList().Add(lexicon_data);
+  CQxContextList contexts;
+  contexts.Add(context);
+  CQxUserLexicon lexicon;
+  for (const char* spelling : {"the", "cat", "sat", "on", "a", "mat"}) {
+    uint16_t id = 0;
+    if (lexicon.AddEntry(id, CQxGrapheme(spelling), Transcription("AA"), 0) != 0) return false;
+  }
+  return store.CreateContextList(contexts) && store.CreateTextFormatData(CQxTextFormatData(), "Office") &&
+         store.CreateUserLexicon(lexicon, Selection("OfficeLM")) &&
+         store.CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("OfficeLM")) &&
+         store.CreateUserLanguageModel(CQxUserLanguageModel(), Selection("OfficeLM")) &&
+         store.CreateUserLanguageModel(CQxUserLanguageModel(), Selection("AnnaLM"));
+}
+
+class Adaptation {
+ public:
+  static Adaptation& The() {
+    static Adaptation adaptation;
+    return adaptation;
+  }
+
+  void LongTerm(CQxMessage& request) {
+    Ask(*m_lt_server, request);
+    Settle(*m_long_term);
+  }
+  void ShortTerm(CQxMessage& request) {
+    Ask(*m_st_server, request);
+    Settle(*m_short_term);
+    Settle(*m_context);
+  }
+
+ private:
+  Adaptation() {
+    m_st_server->SetCtxAdaptationManager(m_context.get());
+    m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
+    m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+  }
+  // The servers go before the managers their workers reply through.
+  ~Adaptation() {
+    m_st_server.reset();
+    m_lt_server.reset();
+  }
+
+  static CQxFileName StoreFolder() {
+    const CQxFileName root(CQxString(QxFuzzScratchFolder() + "adaptation\\"));
+    CQxFileSystemDirectory(root.GetOSString()).CreateOnDisk();
+    return root;
+  }
+
+  static void Ask(CQxServerImpl& server, CQxMessage& request) {
+    CQxTelvanAddress sender = request.Sender();
+    server.OnReceived(sender, request);
+  }
+
+  static void Settle(CQxContextAdaptationManager& manager) {
+    for (unsigned long waited = 0; manager.IsThreadRunning() && waited < kSettleMs; waited += 2) Sleep(2);
+  }
+
+  CQxPersistentDataManager m_store{StoreFolder(), StoreFolder()};
+  bool m_stored = StoreOffice(m_store);
+  std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription =
+      std::make_unique<CQxPhoneticTranscriptionServerManager>(&m_store);
+  std::unique_ptr<CQxShortTermAdaptationManager> m_short_term =
+      std::make_unique<CQxShortTermAdaptationManager>(nullptr, &m_store, m_transcription.get());
+  std::unique_ptr<CQxCtxAdaptationManager> m_context =
+      std::make_unique<CQxCtxAdaptationManager>(nullptr, &m_store, m_transcription.get());
+  std::unique_ptr<CQxLongTermAdaptationManager> m_long_term =
+      std::make_unique<CQxLongTermAdaptationManager>(nullptr, &m_store, m_transcription.get());
+  std::unique_ptr<QuietServer<CQxShortTermAdaptationImpl>> m_st_server =
+      std::make_unique<QuietServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
+  std::unique_ptr<QuietServer<CQxLongTermAdaptationImpl>> m_lt_server =
+      std::make_unique<QuietServer<CQxLongTermAdaptationImpl>>(0ul, m_long_term.get());
+};
+
+void WriteRaw16(CQxMessage& m, uint16_t value) { m.write(&value, sizeof(value)); }
+void WriteRaw32(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
+
+CQxWordList Words(std::initializer_list<const char*> spellings) {
+  CQxWordList words;
+  for (const char* spelling : spellings) words.Append(CQxWord(spelling, 0, 0, 0));
+  return words;
+}
+
+CQxLexiconEntry Entry(const char* spelling) {
+  CQxLexiconEntry entry;
+  entry.spelling = spelling;
+  entry.phonetics.Append("K AW");
+  return entry;
+}
+
+// The bodies both servers read after the dictation (context_adaptation_server.h).
+void AddSharedSeeds(const char* server, std::vector<std::string>* seeds) {
+  auto add = [&](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    CQxMessage m = QxFuzzRequest(id, server);
+    m << Dictation();
+    body(m);
+    seeds->push_back(QxEncodeFrame(m));
+  };
+  add(1, [](CQxMessage&) {});
+  add(3, [](CQxMessage& m) { m << CQxString("York"); });
+  add(4, [](CQxMessage& m) {
+    m << Words({"New", "York"});
+    WriteRaw32(m, 1);
+  });
+  add(5, [](CQxMessage& m) { m << CQxString("cow") << Transcription("AW"); });
+  add(6, [](CQxMessage& m) {
+    CQxChunkValueList<CQxString> strings(0, 4);
+    strings.Append("K AW");
+    m << CQxString("cow") << strings;
+  });
+  add(7, [](CQxMessage& m) { m << Words({"the", "paris", "cat"}); });
+  for (unsigned long id : {8ul, 49ul})
+    add(id, [](CQxMessage& m) {
+      WriteRaw32(m, 1);
+      m << Words({"the", "cat", "sat"});
+    });
+  for (unsigned long id : {10ul, 12ul}) add(id, [](CQxMessage& m) { m << CQxString("the cat"); });
+  for (unsigned long id : {14ul, 48ul, 15ul, 19ul}) add(id, [](CQxMessage& m) { m << Words({"the", "York"}); });
+  add(36, [](CQxMessage& m) {
+    m << CQxString("the cat sat on 2 mats.");
+    WriteRaw32(m, 1);
+    CQxFormatStrings formats(0, 4);
+    formats.Append("dd.mm.yyyy");
+    m << formats;
+  });
+  add(42, [](CQxMessage&) {});
+}
+
+std::vector<std::string> LongTermSeeds() {
+  const char* const kServer = kQxLongTermAdaptationServerName;
+  std::vector<std::string> seeds;
+  AddSharedSeeds(kServer, &seeds);
+  auto add = [&](unsigned long id, const std::function<void(CQxMessage&)>& body) {
+    CQxMessage m = QxFuzzRequest(id, kServer);
+    m << Dictation();
+    body(m);
+    seeds.push_back(QxEncodeFrame(m));
+  };
+  for (unsigned long id : {16ul, 17ul, 34ul, 43ul}) add(id, [](CQxMessage& m) { m << CQxString("cat"); });
+  add(18, [](CQxMessage& m) { m << Words({"the", "dog"}); });
+  for (unsigned long id : {20ul, 21ul})
+    add(id, [](CQxMessage& m) {
+      CQxChunkValueList<CQxString> prefixes(0, 4);
+      prefixes.Append("c");
+      prefixes.Append("");
+      m << prefixes;
+    });
+  for (unsigned long id : {22ul, 23ul, 24ul, 25ul, 38ul, 44ul, 47ul}) add(id, [](CQxMessage&) {});
+  add(26, [](CQxMessage& m) { m << Entry("cow"); });
+  add(27, [](CQxMessage& m) { m << CQxString("mat") << Entry("mats"); });
+  add(28, [](CQxMessage& m) { m << CQxString("sat") << CQxString("seat"); });
+  add(29, [](CQxMessage& m) {
+    m << CQxString("cat");
+    WriteRaw16(m, 0);
+    const signed char code = QxEnglishPhonemeCode("K");
+    m << CQxPhonemeSequence(&code, 1);
+  });
+  add(30, [](CQxMessage& m) { m << CQxString("cat") << Transcription("K"); });
+  add(31, [](CQxMessage& m) {
+    m << CQxString("cat");
+    WriteRaw16(m, 0);
+  });
+  for (unsigned long id : {32ul, 35ul})
+    add(id, [](CQxMessage& m) {
+      m << CQxString("cat");
+      WriteRaw32(m, 1);
+    });
+  add(33, [](CQxMessage& m) {
+    const signed char code = QxEnglishPhonemeCode("AA");
+    m << CQxString("cat") << CQxPhonemeSequence(&code, 1);
+  });
+  add(39, [](CQxMessage& m) {
+    CQxWordClassInfo info;
+    info.class_id = 7;
+    info.name = "Names";
+    info.editable = 1;
+    m << info;
+  });
+  for (unsigned long id : {40ul, 41ul})
+    add(id, [](CQxMessage& m) { WriteRaw16(m, 7); });
+  // The requests without a dictation.
+  for (unsigned long id : {46ul, 45ul}) seeds.push_back(QxEncodeFrame(QxFuzzRequest(id, kServer)));
+  CQxMessage save = QxFuzzRequest(37, kServer);
+  WriteRaw32(save, 0);
+  seeds.push_back(QxEncodeFrame(save));
+  return seeds;
+}
+
+std::vector<std::string> ShortTermSeeds() {
+  const char* const kServer = kQxShortTermAdaptationServerName;
+  std::vector<std::string> seeds;
+  AddSharedSeeds(kServer, &seeds);
+  CQxMessage check = QxFuzzRequest(11, kServer);
+  check << Dictation() << CQxString("cat");
+  seeds.push_back(QxEncodeFrame(check));
+  CQxMessage route = QxFuzzRequest(2, kServer);
+  route << Dictation();
+  seeds.push_back(QxEncodeFrame(route));
+  // From the lexicon editor, whose requests go to the context manager.
+  CQxMessage editor = QxFuzzRequest(3, kServer);
+  editor.Sender() = CQxTelvanAddress(kQxLexiconEditorApplication, kServer, "obj");
+  editor << Dictation() << CQxString("York");
+  seeds.push_back(QxEncodeFrame(editor));
+  return seeds;
+}
+
+template <bool kLongTerm>
+QxFuzzResult ReadAdaptationRequest(std::istream& in) {
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  if (kLongTerm)
+    Adaptation::The().LongTerm(message);
+  else
+    Adaptation::The().ShortTerm(message);
+  return std::string();
+}
+
+}  // namespace
+
+QX_FUZZ_TARGET(long_term_requests, "messages/long-term-adaptation-requests", LongTermSeeds,
+               &ReadAdaptationRequest<true>);
+QX_FUZZ_TARGET(short_term_requests, "messages/short-term-adaptation-requests", ShortTermSeeds,
+               &ReadAdaptationRequest<false>);

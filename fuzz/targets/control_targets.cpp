@@ -1,0 +1,66 @@
+// The control server "SRV_CONTROL": its request bodies as the server reads them from frames. Each
+// input meets a new server (over a joystick that reads no buttons) on which the client "APP1" has
+// just opened a joystick device (id 1); the server and its devices go after the input.
+#include <memory>
+
+#include "control/control_server.h"
+#include "control/tests/fake_joystick.h"
+#include "fuzz/fuzz_frames.h"
+#include "fuzz/fuzz_target.h"
+
+namespace {
+
+constexpr unsigned long kDevice = 1;
+constexpr unsigned long kJoystick = 2;
+
+// A server whose replies go nowhere and that a shutdown request does not end.
+class QuietControlServer : public CQxControlServerImpl {
+ public:
+  QuietControlServer() : CQxControlServerImpl(kQxControlServerName, 0, QXCTRL_MESSAGEHANDLING_OPENER) {}
+
+ protected:
+  void OnShutdown() override {}
+  void OnResponse(const CQxMessage&) override {}
+  void OnResponse(const CQxTelvanAddress&, const CQxMessage&) override {}
+};
+
+std::string Frame(unsigned long id, std::initializer_list<unsigned long> values) {
+  CQxMessage m = QxFuzzRequest(id, kQxControlServerName);
+  for (unsigned long v : values) m << v;
+  return QxEncodeFrame(m);
+}
+
+std::vector<std::string> RequestSeeds() {
+  return {Frame(QXTOCTRL_OPEN, {kJoystick}),
+          Frame(QXTOCTRL_CLOSE, {kDevice}),
+          Frame(QXTOCTRL_SET_NOTIFICATION, {kDevice, 2}),
+          Frame(QXTOCTRL_GET_NOTIFICATION, {kDevice}),
+          Frame(QXTOCTRL_SET_VIEWMODE, {kDevice, 5}),
+          Frame(QXTOCTRL_GET_VIEWMODE, {kDevice}),
+          Frame(QXTOCTRL_SET_STATE, {kDevice, 1}),
+          Frame(QXTOCTRL_GET_STATE, {kDevice}),
+          Frame(QXTOCTRL_GET_BUTTON, {kDevice}),
+          Frame(QXTOCTRL_GET_ERROR, {kDevice}),
+          Frame(QXTOCTRL_LED_ON, {kDevice, 2, 3}),
+          Frame(QXTOCTRL_LED_OFF, {kDevice, 2}),
+          Frame(QXTOCTRL_SHUTDOWN, {})};
+}
+
+QxFuzzResult ReadRequest(std::istream& in) {
+  static QxFakeJoystick joystick;
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  auto server = std::make_unique<QuietControlServer>();
+  CQxMessage open = QxFuzzRequest(QXTOCTRL_OPEN, kQxControlServerName);
+  open << kJoystick;
+  open.Reset();
+  CQxTelvanAddress opener = open.Sender();
+  server->OnReceived(opener, open);
+  CQxTelvanAddress sender = message.Sender();
+  server->OnReceived(sender, message);
+  return std::string();
+}
+
+}  // namespace
+
+QX_FUZZ_TARGET(control_requests, "messages/control-requests", RequestSeeds, ReadRequest);
