@@ -6,14 +6,17 @@
 # factor (processor time over speech time, one core) and peak memory (resident set of the process, the
 # peak working set for the core-library decoder).
 # This system's rows:
-#   -s  through the whole server: the English data installed into a new store (tools/english-install.sh,
-#       the Male references), each set dictated by qxdictate through the broker and Auralith.exe on one
-#       core (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
+#   -s  through the whole server: the English data installed into a new store (tools/english-install.sh),
+#       the male user "Speaker" (the Male references) for the male voices' sets and the female user
+#       "SpeakerF" (the Female references, added by qxenguser) for the female voices' sets test-fa and
+#       test-fb, each set dictated by qxdictate through the broker and Auralith.exe on one core
+#       (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
 #       start (loading the English context included) to its end.
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
-#                        [-o] [sets...]   (default: test-a test-b; -o: this system only, for tuning)
+#                        [-o] [sets...]   (default: test-a test-b test-fa test-fb; -o: this system only,
+#                        for tuning)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -27,7 +30,8 @@ if [ "${1:-}" = -w ]; then tuning=("$2" "$3" "$4"); shift 4; fi
 peer_too=1
 if [ "${1:-}" = -o ]; then peer_too=0; shift; fi
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(test-a test-b)
+[ ${#sets[@]} -gt 0 ] || sets=(test-a test-b test-fa test-fb)
+female_sets=" test-fa test-fb "
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -63,33 +67,46 @@ ours() {
     awk '{print $1, $2 * 1024}'
 }
 
-# ours_server <list> <hypotheses>: prints "<cpu seconds> <peak KB>".
+# ours_server <list> <hypotheses> <user>: prints "<cpu seconds> <peak KB>".
 ours_server() {
-  "$root/tools/english-dictate.sh" "$work/store" Speaker "@$1" "$work/measures" >"$2"
+  "$root/tools/english-dictate.sh" "$work/store" "$3" "@$1" "$work/measures" >"$2"
   cat "$work/measures"
 }
+
+# references_of <set>: the references of the set's user on the server; user_of <set>: that user.
+references_of() { case "$female_sets" in *" $1 "*) echo Female ;; *) echo Male ;; esac; }
+user_of() { [ "$(references_of "$1")" = Female ] && echo SpeakerF || echo Speaker; }
+windows() { printf 'Z:%s' "${1//\//\\}"; }
 
 [ "$server" = 0 ] || "$root/tools/english-install.sh" "$work/store" Speaker "${tuning[@]}" >/dev/null
 "$root/tools/wine-prefix.sh" "$build" start
 trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
-printf '%-12s %-7s %6s %7s %7s %9s\n' system set words WER RTF "memory MB"
+if [ "$server" = 1 ]; then
+  (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker SpeakerF 1 </dev/null >/dev/null)
+fi
+# row <system> <set> <references> <words> <errors> <cpu seconds> <speech seconds> <peak KB>
+row() {
+  awk -v s="$1" -v set="$2" -v r="$3" -v w="$4" -v e="$5" -v c="$6" -v t="$7" -v k="$8" \
+    'BEGIN {printf "%-12s %-7s %-10s %6d %6.1f%% %7.3f %9.0f\n", s, set, r, w, 100 * e / w, c / t, k / 1024}'
+}
+printf '%-12s %-7s %-10s %6s %7s %7s %9s\n' system set references words WER RTF "memory MB"
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
   seconds=$(speech_seconds "$list")
   if [ "$peer_too" = 1 ]; then
     read -r cpu kb < <(peer "$list" "$work/$set.peer")
     read -r errors words < <(wer "$list" "$work/$set.peer")
-    awk -v s=pocketsphinx -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
-      'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
+    row pocketsphinx "$set" en-us "$words" "$errors" "$cpu" "$seconds" "$kb"
   fi
   if [ "$server" = 1 ]; then
-    read -r cpu kb < <(ours_server "$list" "$work/$set.ours")
+    read -r cpu kb < <(ours_server "$list" "$work/$set.ours" "$(user_of "$set")")
+    system=lumetra/srv refs=$(references_of "$set")
   elif [ -n "$references" ]; then
     read -r cpu kb < <(ours "$list" "$work/$set.ours")
+    system=lumetra refs=$(basename "$references")
   else
     continue
   fi
   read -r errors words < <(wer "$list" "$work/$set.ours")
-  awk -v s="$([ "$server" = 1 ] && echo lumetra/srv || echo lumetra)" -v set="$set" -v w="$words" -v e="$errors" -v c="$cpu" -v t="$seconds" -v k="$kb" \
-    'BEGIN {printf "%-12s %-7s %6d %6.1f%% %7.3f %9.0f\n", s, set, w, 100 * e / w, c / t, k / 1024}'
+  row "$system" "$set" "$refs" "$words" "$errors" "$cpu" "$seconds" "$kb"
 done

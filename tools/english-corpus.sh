@@ -5,9 +5,11 @@
 #   speech by espeak-ng, 16-bit mono 16 kHz, one voice and speed per sentence:
 #     Male/    male variants of en-us and en (the held-out m3 never), 150-200 words a minute
 #     Female/  female variants (the held-out f2 and f4 never)
-#     dev/     male training voices, for tuning only (the test sets' voices are male)
+#     dev/     male training voices, for tuning only (the voices of test-a and test-b are male)
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
 #     test-b/  en-us+m3, a held-out voice
+#     test-fa/ en-us+f1, a training voice of the Female set, on the sentences of test-a
+#     test-fb/ en-us+f2, a held-out voice, on the sentences of test-b
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
 #   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
 #   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
@@ -56,6 +58,8 @@ plan() {
   plan dev "$out/dev.txt" "en-us+m2 en+m5" "$speeds"
   plan test-a "$out/test-a.txt" "en-us+m1" "175"
   plan test-b "$out/test-b.txt" "en-us+m3" "175"
+  plan test-fa "$out/test-a.txt" "en-us+f1" "175"
+  plan test-fb "$out/test-b.txt" "en-us+f2" "175"
 } > "$out/jobs.txt"
 
 # Speaks one job line: espeak-ng's 22,050 Hz output becomes 16-bit mono 16 kHz.
@@ -78,7 +82,7 @@ for set in Male Female; do
   trainings+=($!)
 done
 for training in "${trainings[@]}"; do wait "$training"; done
-for folder in Male Female dev test-a test-b; do
+for folder in Male Female dev test-a test-b test-fa test-fb; do
   seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
   echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
 done

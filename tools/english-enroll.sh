@@ -6,13 +6,20 @@
 # has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
-#   english-enroll.sh [<voice, default en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 100>]]]
+#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] [<voice, default
+#                     en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 100>
+#                     [<test text, default the corpus's test-a.txt>]]]]
+# -a replaces the installation's fast enrollment (tools/english-install.sh). For tuning, the test text
+# is development text that the enrollment sentences (the first ones of dev.txt) leave out.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+adapt=()
+if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4"); shift 4; fi
 voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
 build="$root/build"
 corpus="$build/english/corpus"
 [ -f "$corpus/dev.txt" ] || { echo "no corpus: run tools/english-corpus.sh first" >&2; exit 1; }
+test_text=${4:-$corpus/test-a.txt}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 windows() { printf 'Z:%s' "${1//\//\\}"; }
@@ -30,9 +37,9 @@ speak() {
   rm -f "$folder/raw.wav"
 }
 speak enroll <(head -n "$enroll" "$corpus/dev.txt") "150 175 200"
-speak test <(head -n "$tests" "$corpus/test-a.txt") "175"
+speak test <(head -n "$tests" "$test_text") "175"
 
-"$root/tools/english-install.sh" "$work/store" Speaker >/dev/null
+"$root/tools/english-install.sh" "${adapt[@]}" "$work/store" Speaker >/dev/null
 "$root/tools/wine-prefix.sh" "$build" start
 trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
 wine_run() { (cd "$build/bin" && "$root/tools/wine-run.sh" "$@" </dev/null); }

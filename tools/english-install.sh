@@ -4,16 +4,26 @@
 # language "US English" with the Male and Female references as its initial ones, the transcriber's
 # files and the background lexicon of the build, the context "US_ENGLI" and a male user who gets the
 # Male references.
-#   english-install.sh <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]]
+#   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] <data root>
+#                      [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
-# The defaults: user "Speaker", and the search values tuned on the development set (140, 0, 2000).
+# The defaults: user "Speaker", the search values tuned on the development set (140, 0, 2000) and the
+# fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
+# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 50: a regression class needs
+# 8000 speech frames, so an enrollment needs that many). -a replaces the fast enrollment (qxengadapt).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
 # English with its background lexicon, and the English context as the context "EMC", which the sample
 # user "Default" uses), for Inaugra to install.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-usage="usage: $0 <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+usage="usage: $0 [-a <class frames> <passes> <MAP prior>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+enrollment=()
+if [ "${1:-}" = -a ]; then
+  [ $# -ge 5 ] || { echo "$usage" >&2; exit 2; }
+  enrollment=("$2" "$3" "$4")
+  shift 4
+fi
 [ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 form=install
 if [ "$1" = "-s" ]; then
@@ -39,4 +49,7 @@ if [ "$form" = source ]; then
   "$root/tools/wine-run.sh" bin/qxenginstall.exe -s "$(windows "$data")" "${places[@]}" "${tuning[@]}" </dev/null
 else
   "$root/tools/wine-run.sh" bin/qxenginstall.exe "$(windows "$data/")" "${places[@]}" "$user" "${tuning[@]}" </dev/null
+  if [ ${#enrollment[@]} -gt 0 ]; then
+    "$root/tools/wine-run.sh" bin/qxengadapt.exe "$(windows "$data/")" "US English" "${enrollment[@]}" </dev/null
+  fi
 fi

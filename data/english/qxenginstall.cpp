@@ -10,7 +10,8 @@
 //   the background lexicon (library and data file copied below the store, then referenced);
 //   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
 //   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
-//   and the speech monophones in halves down to single ones, a class needing 500 frames;
+//   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
+//   voices outside every training set), then MAP with the default prior;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -72,7 +73,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   top->firstChild->parent = top->secondChild->parent = top;
   tree.SetRoot(top);
   CQxAcTrainParamSet parameters;
-  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 500, 1, 1.0, 1);
+  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 1, 1.0, 1);
   return parameters;
 }
 

@@ -11,7 +11,9 @@
 //
 // Scores are non-negative costs relative to the best score of the previous frame; kDead (8192)
 // marks no path. Every pool is sized at Install and bounded: an append that finds its pool full is
-// dropped and counted (Overflows()), never written past the end. Nothing allocates per frame.
+// dropped and counted (Overflows()), never written past the end; the node and token pools first make
+// room by score (the frame's worse nodes go, and a limit keeps later nodes out unless they are better).
+// Nothing allocates per frame.
 #ifndef RECOGNITION_SERVER_CORE_TREE_SEARCH_H
 #define RECOGNITION_SERVER_CORE_TREE_SEARCH_H
 
@@ -239,20 +241,14 @@ class CQxTreeSearch {
         relax(j + 2, s + m_settings.skip_penalty, previous[j].back);
       }
     }
-    const int c = m_current;
-    if (m_node_count[c] >= m_nodes[c].size() || m_token_count[c] + last + 1 > m_tokens[c].size()) {
-      ++m_overflows;
-      return;
-    }
-    Token* tokens = &m_tokens[c][m_token_count[c]];
+    Token tokens[kMaxStates + 1];
     bool alive = false;
     for (uint32_t j = 0; j <= last; ++j) {
-      if (cand[j].score >= kDead) {
-        tokens[j] = {kDead, nullptr};
-        continue;
-      }
-      tokens[j] = {cand[j].score + m_scorer->Distance(Slot(node->symbol, j)), cand[j].back};
-      Best(tokens[j].score, tokens[j].back);
+      tokens[j] = {kDead, nullptr};
+      if (cand[j].score >= kDead) continue;
+      const int32_t score = cand[j].score + m_scorer->Distance(Slot(node->symbol, j));
+      if (score >= m_limit) continue;
+      tokens[j] = {score, cand[j].back};
       alive = true;
     }
     if (tokens[last].score < kDead && node->word_id != m_no_word)
@@ -264,9 +260,102 @@ class CQxTreeSearch {
       Append(m_work, m_work_count, e);
     }
     if (!alive) return;
+    const int c = m_current;
+    if (!HasRoom(last + 1) && (!MakeRoom(instance_nodes, tokens, last + 1) || !HasRoom(last + 1))) {
+      ++m_overflows;
+      return;
+    }
+    for (uint32_t j = 0; j <= last; ++j) {
+      m_tokens[c][m_token_count[c] + j] = tokens[j];
+      if (tokens[j].score < kDead) Best(tokens[j].score, tokens[j].back);
+    }
     m_nodes[c][m_node_count[c]++] = node;
     m_token_count[c] += last + 1;
     ++instance_nodes;
+  }
+
+  bool HasRoom(uint32_t states) const {
+    const int c = m_current;
+    return m_node_count[c] < m_nodes[c].size() && m_token_count[c] + states <= m_tokens[c].size();
+  }
+
+  static int32_t BestOf(const Token* tokens, uint32_t states) {
+    int32_t best = kDead;
+    for (uint32_t j = 0; j < states; ++j) best = std::min(best, tokens[j].score);
+    return best;
+  }
+
+  // A full node or token pool: the frame's nodes (the instance being walked has instance_nodes of
+  // them at the end) are kept by their best token, the better ones up to half of either pool, and
+  // the limit drops the rest and every later token that is not better. Instances left without nodes
+  // go. False when the incoming node (tokens) is not better than the limit.
+  bool MakeRoom(uint32_t& instance_nodes, Token* tokens, uint32_t states) {
+    const int c = m_current;
+    const uint32_t n = m_node_count[c];
+    int32_t low = BestOf(tokens, states), high = low;
+    const Token* token = m_tokens[c].data();
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t count = m_last_state[m_nodes[c][i]->symbol] + 1;
+      const int32_t best = BestOf(token, count);
+      token += count;
+      if (best < kDead) low = std::min(low, best), high = std::max(high, best);
+    }
+    const int64_t range = std::max<int32_t>(high - low, 1);
+    uint32_t nodes_in[100] = {}, tokens_in[100] = {};
+    token = m_tokens[c].data();
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t count = m_last_state[m_nodes[c][i]->symbol] + 1;
+      const int32_t best = BestOf(token, count);
+      token += count;
+      const int64_t bucket = best >= kDead ? 99 : (best - low) * 99 / range;
+      ++nodes_in[bucket];
+      tokens_in[bucket] += count;
+    }
+    // The best bucket stays whole; later buckets while both pools stay at most half full.
+    uint32_t k = 1, kept_nodes = nodes_in[0], kept_tokens = tokens_in[0];
+    while (k < 100 && kept_nodes + nodes_in[k] <= m_nodes[c].size() / 2 &&
+           kept_tokens + tokens_in[k] <= m_tokens[c].size() / 2)
+      kept_nodes += nodes_in[k], kept_tokens += tokens_in[k++];
+    // The scores in buckets below k: score - low < k × range / 99.
+    m_limit = std::min<int32_t>(m_limit, static_cast<int32_t>(low + (k * range + 98) / 99));
+
+    uint32_t read_node = 0, read_token = 0, write_node = 0, write_token = 0, write_instance = 0;
+    auto keep = [&](uint32_t count) {
+      uint32_t kept = 0;
+      for (uint32_t i = 0; i < count; ++i) {
+        const TRE_NODE_t* node = m_nodes[c][read_node++];
+        const uint32_t node_states = m_last_state[node->symbol] + 1;
+        const Token* from = &m_tokens[c][read_token];
+        read_token += node_states;
+        if (BestOf(from, node_states) >= m_limit) continue;
+        Token* to = &m_tokens[c][write_token];  // never after from: copying forward is safe
+        for (uint32_t j = 0; j < node_states; ++j)
+          to[j] = from[j].score < m_limit ? from[j] : Token{kDead, nullptr};
+        write_token += node_states;
+        m_nodes[c][write_node++] = node;
+        ++kept;
+      }
+      return kept;
+    };
+    for (uint32_t i = 0; i < m_instance_count[c]; ++i) {
+      Instance instance = m_instances[c][i];
+      instance.node_count = keep(instance.node_count);
+      if (instance.node_count == 0) {
+        m_instance_active[instance.context] = 0;
+        continue;
+      }
+      m_instances[c][write_instance++] = instance;
+    }
+    m_instance_count[c] = write_instance;
+    instance_nodes = keep(instance_nodes);
+    m_node_count[c] = write_node;
+    m_token_count[c] = write_token;
+    bool alive = false;
+    for (uint32_t j = 0; j < states; ++j) {
+      if (tokens[j].score >= m_limit) tokens[j] = {kDead, nullptr};
+      alive = alive || tokens[j].score < kDead;
+    }
+    return alive;
   }
 
   bool MayEnter(const TRE_NODE_t* child, int32_t entry) const {
@@ -353,6 +442,7 @@ class CQxTreeSearch {
     m_instance_count[c] = m_node_count[c] = m_token_count[c] = 0;
     m_prev_best = m_best;
     m_best = kDead;
+    m_limit = INT32_MAX;
     m_best_back = nullptr;
     m_candidate_count = 0;
     m_scorer->ClearContextDistances();
@@ -404,8 +494,9 @@ class CQxTreeSearch {
     }
     uint32_t sum = 0, i = 0;
     while (i < 100 && static_cast<int32_t>(sum) < target) sum += histogram[i++];
-    // At least one bucket beyond the best: a beam below the best's own bucket would end every path.
-    i = std::max<uint32_t>(i, 3);
+    // At least one bucket beyond the best's own: a beam that ends below it keeps the best path alone.
+    const int64_t best_bucket = std::max<int64_t>(int64_t{m_best} * 99 / t2, 0);
+    i = std::max<uint32_t>(i, static_cast<uint32_t>(best_bucket) + 3);
     const int64_t beam = t2 * (static_cast<int64_t>(i) - 2) / 99 - m_best;
     m_beam = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(beam, 1), m_settings.max_beam));
   }
@@ -554,6 +645,7 @@ class CQxTreeSearch {
   uint32_t m_candidate_count = 0, m_pruned = 0;
 
   int32_t m_beam = 0, m_prev_best = 0, m_best = 0;
+  int32_t m_limit = INT32_MAX;  // after a full pool: the frame's tokens must score below it
   Word* m_best_back = nullptr;
   uint32_t m_frame = 1, m_context = 0, m_oldest_frame = 0, m_oldest_time = 0, m_overflows = 0;
   bool m_phoneme_mode = false, m_dynamic_mode = false;

@@ -99,7 +99,8 @@ class TreeSearchTest : public ::testing::Test {
     search.Start(kBegin);
     uint32_t time = 0, warm_up = scorer.RowCount();
     for (signed char ph : frames) {
-      const std::vector<uint8_t> f = QxSyntheticModels::Feature(ph);
+      std::vector<uint8_t> f = QxSyntheticModels::Feature(ph);
+      for (uint8_t& v : f) v = static_cast<uint8_t>(v + feature_offset);
       scorer.ScoreFeatureVector(f.data(), time);
       time += 10;
       if (warm_up > 0 && --warm_up > 0) continue;
@@ -119,6 +120,7 @@ class TreeSearchTest : public ::testing::Test {
   RecordingLattice lattice;
   BigramPenalties penalties;
   int32_t min_beam = INT32_MAX;
+  int feature_offset = 0;  // added to every feature byte: costlier frames
   CQxTreeSearch<RecordingLattice, BigramPenalties> search;
 };
 
@@ -154,6 +156,27 @@ TEST_F(TreeSearchTest, TinyPoolsOverflowWithoutHarm) {
   EXPECT_GT(search.Overflows(), 0u);
 }
 
+TEST_F(TreeSearchTest, FullPoolsKeepTheBestHypotheses) {
+  // Without lookahead blocking, more nodes compete each frame than the pools hold, and the spoken
+  // words' nodes are not first in walk order: the frame's worse nodes must give way to them.
+  const struct { const char* name; uint32_t nodes, tokens; std::vector<uint32_t> spoken; } kCases[] = {
+      {"node pool", 3, 10000, {12, 10}},
+      {"token pool", 1000, 12, {12}},
+      {"both pools", 4, 20, {12, 10}},
+      {"both pools, three words", 2, 12, {10, 11, 12}},
+  };
+  search.Settings().lookahead_beam = CQxTreeSearch<RecordingLattice, BigramPenalties>::kDead;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+    p.Set(CQxRecognizerParameters::kActiveNodeCapacity, c.nodes);
+    p.Set(CQxRecognizerParameters::kTokenCapacity, c.tokens);
+    search.Install(p);
+    EXPECT_EQ(Decode(c.spoken), c.spoken);
+    EXPECT_GT(search.Overflows(), 0u);
+  }
+}
+
 TEST_F(TreeSearchTest, BeamAdaptsToTheTargetOfActiveNodes) {
   const struct { int32_t target; bool shrinks; } kCases[] = {{3000, false}, {3, true}};
   for (const auto& c : kCases) {
@@ -163,6 +186,22 @@ TEST_F(TreeSearchTest, BeamAdaptsToTheTargetOfActiveNodes) {
     EXPECT_EQ(Decode({10, 11, 12}), (std::vector<uint32_t>{10, 11, 12}));
     EXPECT_EQ(min_beam < 2000, c.shrinks) << min_beam;
     EXPECT_GE(min_beam, 1);
+  }
+}
+
+TEST_F(TreeSearchTest, CostlyFramesKeepTheBeamAboveTheBestBucket) {
+  // Every feature lies between two phonemes' levels, so even the best path pays much per frame and
+  // its score sits well above the lowest buckets; a small target must still leave more than the best
+  // path alone (a beam of 1).
+  const struct { const char* name; uint32_t frames_per_phoneme; } kCases[] = {{"short phonemes", 4},
+                                                                              {"long phonemes", 16}};
+  search.Settings().target_active_nodes = 2;
+  feature_offset = 18;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    min_beam = INT32_MAX;
+    EXPECT_EQ(Decode({10}, c.frames_per_phoneme), std::vector<uint32_t>{10});
+    EXPECT_GT(min_beam, 1);
   }
 }
 

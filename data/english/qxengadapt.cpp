@@ -1,0 +1,50 @@
+// qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior>
+// Sets the fast enrollment in the stored acoustic training parameters of an installed language
+// (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
+// transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
+// number of MLLR passes over the enrollment data, and the MAP step that follows: 0 for none, else the
+// most hits of a speech prototype that weigh its old mean against the user's frames. Exit code 0 when
+// the parameters are stored.
+#include <iostream>
+#include <string>
+
+#include "recognition/acoustic/train_param_set.h"
+#include "recognition/store/persistent_data_manager.h"
+
+namespace {
+
+int Fail(const std::string& text) {
+  std::cerr << "qxengadapt: " << text << "\n";
+  return 1;
+}
+
+int SetEnrollment(char** argv) {
+  const unsigned long frames = std::stoul(argv[3]), passes = std::stoul(argv[4]), prior = std::stoul(argv[5]);
+  if (passes < 1) return Fail("at least one MLLR pass");
+  CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
+  CQxAcTrainParamSet parameters;
+  if (!store.LoadLockAcousticalTrainParameterSet(parameters, argv[2]))
+    return Fail(std::string("the store has no training parameters for ") + argv[2]);
+  parameters.MllrParam().Threshold() = static_cast<uint32_t>(frames);
+  parameters.MllrParam().Iterations() = static_cast<uint32_t>(passes - 1);
+  parameters.MllrParam().DoMap() = prior != 0 ? 1 : 0;
+  if (prior != 0) parameters.MllrParam().MapParam().MaxHitCount() = static_cast<uint32_t>(prior);
+  const bool saved = store.SaveAcousticalTrainParameterSet(parameters, argv[2]);
+  store.UnLockAcousticalTrainParameterSet(argv[2]);
+  if (!saved) return Fail("the training parameters cannot be stored");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6)
+    return Fail("usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior>");
+  try {
+    return SetEnrollment(argv);
+  } catch (const std::exception&) {
+    return Fail("the numbers are not numbers");
+  } catch (...) {
+    return Fail("failed on an exception");
+  }
+}
