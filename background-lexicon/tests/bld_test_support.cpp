@@ -26,19 +26,13 @@ std::string LemmoraResultName(int result) {
   return std::to_string(result);
 }
 
-// The unique temporary file stays while the folder lives, so that no other process is given its
-// name, and the folder takes that name with ".d" added.
-ScratchFolder::ScratchFolder() : m_reservation(QxGetTempFileName(CQxString()).str()) {
-  EXPECT_FALSE(m_reservation.empty());
-  m_folder = m_reservation + ".d";
-  EXPECT_TRUE(CreateDirectoryA(m_folder.c_str(), nullptr)) << m_folder;
+ScratchFolder::ScratchFolder() : m_scratch("bld") {
+  m_folder = m_scratch.Folder().str();
+  EXPECT_FALSE(m_folder.empty());
+  if (!m_folder.empty()) m_folder.pop_back();
 }
 
-ScratchFolder::~ScratchFolder() {
-  LemmoraFree();  // the open lexicon keeps its file open
-  CQxFileSystemDirectory(m_folder).DeleteFromDisk();
-  DeleteFileA(m_reservation.c_str());
-}
+ScratchFolder::~ScratchFolder() { LemmoraFree(); }
 
 std::string ScratchFolder::PathOf(const std::string& file_name) const { return m_folder + "\\" + file_name; }
 

@@ -9,25 +9,28 @@
 #include <vector>
 
 #include "background-lexicon/tools/bld_writer.h"
+#include "testing/scratch_folder.h"
 
 // "QXLEMMORA_NOT_FOUND" for 1, and so on; the number for codes the library does not define.
 std::string LemmoraResultName(int result);
 #define EXPECT_RESULT(got, want) EXPECT_EQ(LemmoraResultName(got), LemmoraResultName(want))
 #define ASSERT_RESULT_OK(got) ASSERT_EQ(LemmoraResultName(got), "QXLEMMORA_OK")
 
-// A folder of its own in the temporary folder; frees the lexicon and deletes the folder at the end.
+// A scratch folder of the tests; frees the lexicon (which keeps its file open) before the folder goes.
 class ScratchFolder {
  public:
   ScratchFolder();
   ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
   std::string PathOf(const std::string& file_name) const;
   // Writes bytes to file_name in the folder and returns its path.
   std::string Write(const std::string& file_name, const std::string& bytes) const;
   const std::string& Folder() const { return m_folder; }
 
  private:
-  std::string m_reservation;  // the unique temporary file the folder is named after
-  std::string m_folder;       // without trailing backslash
+  QxScratchFolder m_scratch;
+  std::string m_folder;  // without trailing backslash
 };
 
 // The entry list of a found word read back from a look-up buffer: the strings up to the first empty slot.
