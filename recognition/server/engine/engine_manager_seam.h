@@ -17,7 +17,8 @@ class CQxEngineManagerSeam : public CQxObject {
   virtual void SetIdle(unsigned long idle) = 0;
   // Engine teardown: stop what runs and release what the manager holds.
   virtual void Shutdown() = 0;
-  // User-interface thread: a request while the manager is idle.
+  // User-interface thread: a request while the manager is idle. Also on the recognizer thread for a
+  // stop left queued after the recognition it was asked for has ended (answered as if idle).
   virtual void OnMessage(CQxMessage& message) = 0;
   // Recognizer thread: one queue entry while running; nonzero to go on. In sound-file mode the
   // dictation manager gets kind QX_RCG_AUDIO and a null message.

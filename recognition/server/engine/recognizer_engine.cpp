@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "recognition/server/engine/recognizer_settings.h"
 
@@ -104,18 +106,46 @@ bool CQxRecognizerEngine::RecognizerStep(ThreadControl* control) {
   if (m_run->Wait(kQxRecognizerWaitMs) == QXWAIT_TIMEOUT) return true;
   if (m_data_available->Wait(kQxRecognizerWaitMs) == QXWAIT_TIMEOUT) return true;
   unsigned long kind = QX_RCG_AUDIO;
+  unsigned long recognition = 0;
   CQxMessage* taken = nullptr;
-  if (!GetNextFifoEntry(&kind, &taken)) return true;
+  if (!GetNextFifoEntry(&kind, &taken, &recognition)) return true;
   // Owned here, so a handler that throws does not leak it.
   std::unique_ptr<CQxMessage> message(taken);
   CQxEngineManagerSeam* manager = IsDictationRunning() ? m_dictation.get() : m_command.get();
   if (!manager) return true;
-  return manager->OnFifoEntry(kind, message.get()) != 0;
+  const bool stop = kind != QX_RCG_AUDIO && message && IsStop(message->GetFunctionID());
+  const bool go_on = manager->OnFifoEntry(kind, message.get()) != 0;
+  if (stop) SettleStops(recognition);
+  return go_on;
 }
 
-unsigned long CQxRecognizerEngine::GetNextFifoEntry(unsigned long* kind, CQxMessage** message) {
+void CQxRecognizerEngine::SettleStops(unsigned long recognition) {
+  std::vector<std::pair<QX_RCG_MESSAGE_TYPE, std::unique_ptr<CQxMessage>>> left;
+  {
+    CQxBlockExcluder hold(m_lock);
+    if (recognition == m_recognition && (IsDictationRunning() || IsCommandRunning())) return;
+    // With no start since, nothing runs and nothing is left to stop.
+    if (recognition == m_recognition) m_stop_requested = 0;
+    for (unsigned long n = m_fifo.Length(); n > 0; --n) {
+      CQxSyncFifoData* entry = nullptr;
+      m_fifo >> entry;
+      CQxMessage* message = entry->GetMessagePtr();
+      if (entry->IsA() != QX_RCG_AUDIO && entry->GetRecognition() == recognition && IsStop(message->GetFunctionID())) {
+        left.emplace_back(entry->IsA(), std::unique_ptr<CQxMessage>(message));
+        delete entry;
+      } else {
+        m_fifo << entry;
+      }
+    }
+  }
+  for (auto& [kind, message] : left) HandleIdleRequest(kind, *message);
+}
+
+unsigned long CQxRecognizerEngine::GetNextFifoEntry(unsigned long* kind, CQxMessage** message,
+                                                    unsigned long* recognition) {
   *kind = QX_RCG_AUDIO;
   *message = nullptr;
+  if (recognition) *recognition = 0;
   if (m_dictation && m_dictation->IsReadingSoundFile()) {
     if (!m_dictation->ProcessSoundFileStep()) return 0;
     m_data_available->Release();
@@ -129,6 +159,7 @@ unsigned long CQxRecognizerEngine::GetNextFifoEntry(unsigned long* kind, CQxMess
     m_fifo >> entry;
     *kind = entry->IsA();
     *message = entry->GetMessagePtr();
+    if (recognition) *recognition = entry->GetRecognition();
     delete entry;
     if (length > 1) {
       m_data_available->Release();
@@ -156,7 +187,10 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   if (!m_dictation) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NO_MANAGER);
   if (IsCommandRunning()) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_OTHER_RUNNING);
-  if (!m_dictation->IsRunning()) return m_dictation->OnMessage(message);
+  if (!m_dictation->IsRunning()) {
+    HandleIdleRequest(QX_RCG_DICTATION, message);
+    return NoteStart();
+  }
   const bool accepted = IsStop(id) || id == QXRCG_ADD_WORD;
   // Only the client that started the recognition may stop it or add to it.
   if (!accepted || !IsFromStarter(*m_dictation, message))
@@ -166,7 +200,8 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
     return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
   }
   if (IsStop(id)) m_stop_requested = 1;
-  QueueRequest(QX_RCG_DICTATION, message, id == QXRCG_ABORT || id == QXRCG_STOP_AT_ONCE, id == QXRCG_ABORT);
+  if (!QueueRequest(QX_RCG_DICTATION, message, id == QXRCG_ABORT || id == QXRCG_STOP_AT_ONCE, id == QXRCG_ABORT))
+    HandleIdleRequest(QX_RCG_DICTATION, message);
 }
 
 void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
@@ -174,14 +209,8 @@ void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   if (!m_command) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_MANAGER);
   if (IsDictationRunning()) return m_command_server->SendCommandError(id, QXRCG_ERR_OTHER_RUNNING);
   if (!m_command->IsRunning()) {
-    try {
-      m_command->OnMessage(message);
-    } catch (const CQxException& e) {
-      m_command_server->SendCommandError(id, e.GetErrorCode());
-    } catch (...) {
-      m_command_server->SendCommandError(id, QXRCG_ERR_COMMAND_FAILURE);
-    }
-    return;
+    HandleIdleRequest(QX_RCG_COMMAND, message);
+    return NoteStart();
   }
   const bool stop = id == QXRCG_STOP || id == QXRCG_ABORT;
   const bool query = id == QXRCG_GRAMMAR_COMMANDS || id == QXRCG_IS_GRAMMAR_ACTIVE;
@@ -190,21 +219,48 @@ void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   if (stop) {
     if (m_stop_requested.exchange(1) != 0) return m_command_server->SendCommandError(id, QXRCG_ERR_NOTHING_TO_STOP);
   }
-  QueueRequest(QX_RCG_COMMAND, message, id == QXRCG_ABORT, id == QXRCG_ABORT);
+  if (!QueueRequest(QX_RCG_COMMAND, message, id == QXRCG_ABORT, id == QXRCG_ABORT))
+    HandleIdleRequest(QX_RCG_COMMAND, message);
 }
 
-void CQxRecognizerEngine::QueueRequest(QX_RCG_MESSAGE_TYPE kind, const CQxMessage& message, bool first,
+void CQxRecognizerEngine::HandleIdleRequest(QX_RCG_MESSAGE_TYPE kind, CQxMessage& message) {
+  if (kind == QX_RCG_DICTATION) return m_dictation->OnMessage(message);
+  try {
+    m_command->OnMessage(message);
+  } catch (const CQxException& e) {
+    m_command_server->SendCommandError(message.GetFunctionID(), e.GetErrorCode());
+  } catch (...) {
+    m_command_server->SendCommandError(message.GetFunctionID(), QXRCG_ERR_COMMAND_FAILURE);
+  }
+}
+
+void CQxRecognizerEngine::NoteStart() {
+  if (!IsDictationRunning() && !IsCommandRunning()) return;
+  CQxBlockExcluder hold(m_lock);
+  ++m_recognition;
+  m_stop_requested = 0;
+}
+
+bool CQxRecognizerEngine::QueueRequest(QX_RCG_MESSAGE_TYPE kind, const CQxMessage& message, bool first,
                                        bool flush_first) {
   CQxBlockExcluder hold(m_lock);
+  // The recognizer thread ended the recognition after this request found it running.
+  const bool running = kind == QX_RCG_DICTATION ? IsDictationRunning() : IsCommandRunning();
+  if (IsStop(message.GetFunctionID()) && !running) {
+    m_stop_requested = 0;
+    return false;
+  }
   if (flush_first) FlushFifo();
   CQxSyncFifoData* entry = kind == QX_RCG_DICTATION ? static_cast<CQxSyncFifoData*>(new CQxDictationFifoData)
                                                     : new CQxCommandFifoData;
   entry->SetMessagePtr(new CQxMessage(message));
+  entry->SetRecognition(m_recognition);
   if (first)
     m_fifo.SetFirst(entry);
   else
     m_fifo << entry;
   m_data_available->Release();
+  return true;
 }
 
 void CQxRecognizerEngine::OnDictationFocusChangeRequired() {
@@ -213,7 +269,10 @@ void CQxRecognizerEngine::OnDictationFocusChangeRequired() {
     m_dictation->RequestSoundFileStop();
   } else if (IsDictationRunning()) {
     m_dictation->SetFocusPending(1);
-    if (!IsStopRequested()) QueueDictationStop();
+    if (!IsStopRequested() && !QueueDictationStop()) {
+      m_dictation->SetFocusPending(0);
+      m_dictation_server->GrantFocusChange();
+    }
   } else {
     m_dictation_server->GrantFocusChange();
   }
@@ -222,26 +281,25 @@ void CQxRecognizerEngine::OnDictationFocusChangeRequired() {
 void CQxRecognizerEngine::OnCommandFocusChangeRequired() {
   if (IsCommandRunning()) {
     m_command->SetFocusPending(1);
-    if (!IsStopRequested()) QueueCommandStop();
+    if (!IsStopRequested() && !QueueCommandStop()) {
+      m_command->SetFocusPending(0);
+      m_command_server->GrantFocusChange();
+    }
   } else {
     m_command_server->GrantFocusChange();
   }
 }
 
-void CQxRecognizerEngine::QueueStop(QX_RCG_MESSAGE_TYPE kind) {
+bool CQxRecognizerEngine::QueueStop(QX_RCG_MESSAGE_TYPE kind) {
   m_stop_requested = 1;
   CQxMessage stop(4000);
   stop.SetFunctionID(QXRCG_STOP);
-  QueueRequest(kind, stop, false, false);
+  return QueueRequest(kind, stop, false, false);
 }
 
-void CQxRecognizerEngine::QueueDictationStop() {
-  if (IsDictationRunning()) QueueStop(QX_RCG_DICTATION);
-}
+bool CQxRecognizerEngine::QueueDictationStop() { return IsDictationRunning() && QueueStop(QX_RCG_DICTATION); }
 
-void CQxRecognizerEngine::QueueCommandStop() {
-  if (IsCommandRunning()) QueueStop(QX_RCG_COMMAND);
-}
+bool CQxRecognizerEngine::QueueCommandStop() { return IsCommandRunning() && QueueStop(QX_RCG_COMMAND); }
 
 void CQxRecognizerEngine::FlushFifo() {
   CQxBlockExcluder hold(m_lock);

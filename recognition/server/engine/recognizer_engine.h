@@ -70,10 +70,13 @@ class CQxRecognizerEngine : public CQxObject {
   static unsigned long OnAudioMessage(void* context, CQxMessage* message);
 
   // Takes the head entry (recognizer thread): 1 with kind and message (null in sound-file mode),
-  // 0 when there was nothing. The caller owns the message.
-  unsigned long GetNextFifoEntry(unsigned long* kind, CQxMessage** message);
-  void QueueDictationStop();
-  void QueueCommandStop();
+  // 0 when there was nothing. The caller owns the message. recognition, when given, receives the
+  // serial number of the recognition a request was queued for.
+  unsigned long GetNextFifoEntry(unsigned long* kind, CQxMessage** message, unsigned long* recognition = nullptr);
+  // Queue a stop for the running recognition; false when none was queued (nothing runs, or the
+  // recognition has already ended).
+  bool QueueDictationStop();
+  bool QueueCommandStop();
   // Deletes every queued entry and its message.
   void FlushFifo();
   // Sends the FIFO-length notice when notices are on and the length is a multiple of the step.
@@ -106,9 +109,19 @@ class CQxRecognizerEngine : public CQxObject {
   // One pass of the thread procedure; false ends the thread.
   bool RecognizerStep(ThreadControl* control);
   void PushAudioMessage(CQxMessage* message);
-  // Wraps a copy of message in an entry of kind and queues it (head or tail); takes the lock.
-  void QueueRequest(QX_RCG_MESSAGE_TYPE kind, const CQxMessage& message, bool first, bool flush_first);
-  void QueueStop(QX_RCG_MESSAGE_TYPE kind);
+  // Wraps a copy of message in an entry of kind for the current recognition and queues it (head or
+  // tail); takes the lock. A stop that finds the recognition of kind no longer running is not
+  // queued: false, and the stop-requested flag is cleared.
+  bool QueueRequest(QX_RCG_MESSAGE_TYPE kind, const CQxMessage& message, bool first, bool flush_first);
+  bool QueueStop(QX_RCG_MESSAGE_TYPE kind);
+  // A request to the idle manager of kind; a failure of the command manager becomes its error reply.
+  void HandleIdleRequest(QX_RCG_MESSAGE_TYPE kind, CQxMessage& message);
+  // After a queued stop (recognizer thread): once recognition has ended, the stops still queued for
+  // it are taken out and answered as the idle manager answers a stop.
+  void SettleStops(unsigned long recognition);
+  // After a request to an idle manager (user-interface thread): a recognition it started gets the
+  // next serial number and no stop requested yet.
+  void NoteStart();
   void DropReceivers();
   // Whether message comes from the client that started the running recognition of manager.
   static bool IsFromStarter(const CQxEngineManagerSeam& manager, const CQxMessage& message);
@@ -128,6 +141,9 @@ class CQxRecognizerEngine : public CQxObject {
   const unsigned long m_notice_step;
   std::atomic<unsigned long> m_notices_on{1};
   std::atomic<unsigned long> m_stop_requested{0};
+  // Serial number of the latest recognition started (under the lock). Queued requests carry the
+  // serial they were asked for, so a stop left over from one recognition never ends the next.
+  unsigned long m_recognition = 0;
   std::atomic<unsigned long> m_core_installed{0};
   const unsigned long m_statistics;
   bool m_thread_started = false;

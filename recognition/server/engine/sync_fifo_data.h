@@ -17,9 +17,13 @@ class CQxSyncFifoData : public CQxObject {
 
   void SetMessagePtr(CQxMessage* message) { m_message = message; }
   CQxMessage* GetMessagePtr() const { return m_message; }
+  // The recognition a queued request was asked for (the engine's serial number; 0 for audio).
+  void SetRecognition(unsigned long recognition) { m_recognition = recognition; }
+  unsigned long GetRecognition() const { return m_recognition; }
 
  private:
   CQxMessage* m_message = nullptr;
+  unsigned long m_recognition = 0;
 };
 
 // An audio stream message: data, end of stream, time stamp or stop.

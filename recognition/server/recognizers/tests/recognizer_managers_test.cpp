@@ -330,6 +330,63 @@ TEST_F(RecognizerManagersTest, FocusChangeRightAfterARestartEndsTheNewRecognitio
   m_dictation->SetBeforePost({});
 }
 
+// The starter stops twice: the first stop ends the recognition, the second finds nothing left to
+// stop and is answered so. Neither may end the next recognition, also when that one starts while
+// the recognizer thread is still finishing the first stop.
+TEST_F(RecognizerManagersTest, SecondStopDoesNotEndTheNextRecognition) {
+  PrepareDictation();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  const struct {
+    const char* what;
+    bool restart_inside_stop;
+  } kCases[] = {
+      {"restart after the first stopped notice", false},
+      {"restart while the first stop is finishing", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    m_dictation->TakeIds();
+    Ask(*m_dictation, QXRCG_START);
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+    // With restart_inside_stop the recognizer thread waits in the first stopped notice until the
+    // user-interface thread has started again.
+    struct Gate {
+      std::promise<void> at_notice, restarted;
+      std::shared_future<void> restarted_done = restarted.get_future().share();
+      std::atomic<bool> first{true};
+    };
+    auto gate = std::make_shared<Gate>();
+    if (c.restart_inside_stop) {
+      m_dictation->SetBeforePost([gate](const CQxMessage& m) {
+        if (m.GetFunctionID() != QXRCG_STOPPED || !gate->first.exchange(false)) return;
+        gate->at_notice.set_value();
+        gate->restarted_done.wait();
+      });
+    }
+    Ask(*m_dictation, QXRCG_STOP);
+    Ask(*m_dictation, QXRCG_STOP);
+    bool stopped = true;
+    if (c.restart_inside_stop)
+      stopped = gate->at_notice.get_future().wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    else
+      stopped = m_dictation->WaitFor(QXRCG_STOPPED).has_value();
+    if (stopped) Ask(*m_dictation, QXRCG_START);
+    gate->restarted.set_value();
+    m_dictation->SetBeforePost({});
+    ASSERT_TRUE(stopped) << "no stopped notice";
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+
+    // Audio reaches the new recognition only while it runs.
+    SendAudio(1, nullptr, QxPcmBytes(QxToneTask::Samples()).substr(0, 3200));
+    EXPECT_TRUE(m_dictation->WaitFor(QXRCG_BUSY)) << "the new recognition does not take audio";
+    EXPECT_TRUE(m_dictation->IsDictationRcgRunning());
+    EXPECT_EQ(m_dictation->All(QXRCG_STOPPED).size(), 2u) << "one stopped notice for each stop";
+    Ask(*m_dictation, QXRCG_STOP);
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+    EXPECT_FALSE(m_dictation->IsDictationRcgRunning());
+  }
+}
+
 TEST_F(RecognizerManagersTest, SoundFileIsRecognisedInStepsAndEndsWithItsNotices) {
   PrepareDictation();
   ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
