@@ -29,9 +29,18 @@ void CQxLongTermAdaptationImpl::CloseWhenIdle() {
   }
 }
 
+// A client is its application on its machine, as the broker knows it.
+bool CQxLongTermAdaptationImpl::MayStopJob(const CQxTelvanAddress& sender) const {
+  return !m_long_term->IsThreadRunning() || (sender.GetApplicationID() == m_job_client.GetApplicationID() &&
+                                             sender.GetNetAddress() == m_job_client.GetNetAddress());
+}
+
 void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
   if (!m_long_term) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
   const unsigned long id = message.GetFunctionID();
+  if ((id == 1 || id == 45) && !MayStopJob(sender)) {
+    return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), QXAD_BUSY);
+  }
   try {
     if (RunWithoutDictation(message, id)) return;
   } catch (CQxException& e) {
@@ -48,6 +57,7 @@ void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage&
     CloseWhenIdle();
     ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), e.GetErrorCode());
   }
+  m_job_client = m_long_term->IsThreadRunning() ? sender : CQxTelvanAddress();
 }
 
 bool CQxLongTermAdaptationImpl::RunWithoutDictation(CQxMessage& message, unsigned long id) {

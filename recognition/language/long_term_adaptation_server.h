@@ -2,6 +2,8 @@
 // editing of a context. Requests 46, 45, 37 and 1 carry no dictation and reach the manager even
 // while its thread runs; every other request carries the dictation first, opens the manager for it,
 // runs, and closes it again (saving while automatic save is on) unless it started a thread.
+// A running thread belongs to the client that started it: while it runs, request 1 or 45 of any
+// other client is answered with its busy reply, (46, 5030) or (73, 5030), and leaves it alone.
 // Exceptions are answered with the error reply of the request id. Bodies (after the dictation):
 //   16 word                        -> 13 transcriptions, raw u16 class, raw u32 grammar, raw u32 date  (52)
 //   17 word                        -> 14 CQxLexiconEntry                                               (53)
@@ -54,11 +56,15 @@ class CQxLongTermAdaptationImpl : public CQxContextAdaptationImpl {
   // The requests without a dictation; false for other ids.
   bool RunWithoutDictation(CQxMessage& message, unsigned long id);
   void Run(CQxMessage& message, unsigned long id);
+  // False while a thread runs that another client started.
+  bool MayStopJob(const CQxTelvanAddress& sender) const;
   // The second table's requests; false for ids it does not hold.
   bool RunEdit(CQxMessage& message, unsigned long id);
   void CloseWhenIdle();
 
   CQxLongTermAdaptationManager* m_long_term;
+  // The client whose request started the running thread.
+  CQxTelvanAddress m_job_client;
 };
 
 #endif  // RECOGNITION_LANGUAGE_LONG_TERM_ADAPTATION_SERVER_H

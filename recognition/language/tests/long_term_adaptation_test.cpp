@@ -103,6 +103,44 @@ TEST_F(LongTermTest, AbortDuringALongAdaptation) {
   EXPECT_EQ(DiagCode(again), QXAD_NOT_INITIALIZED);
 }
 
+// A running job belongs to the client that started it: another client can neither close nor abort
+// it (the busy answer of the request, the job goes on); the starter's close and abort work as ever.
+TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
+  const struct {
+    const char* name;
+    const char* client;
+    unsigned long id, reply, code;
+    bool job_goes_on;
+  } kRows[] = {
+      {"starter closes", "A", 1, 1, 0, false},
+      {"other client closes", "B", 1, 46, QXAD_BUSY, true},
+      {"other client aborts", "B", 45, 73, QXAD_BUSY, true},
+      {"starter aborts", "A", 45, 41, 0, false},
+  };
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    Send(*m_lt_server, 8, [](CQxMessage& m) {
+      m << Dictation();
+      WriteRaw(m, 0);
+      m << LongText(390000);
+    }, "A");
+    ASSERT_EQ(m_long_term->IsThreadRunning(), 1u);
+    Send(*m_lt_server, row.id, {}, row.client);
+    CQxMessage reply = Next(*m_lt_server);
+    if (reply.GetFunctionID() == 6) reply = Next(*m_lt_server);  // the job ended within the close's wait
+    EXPECT_EQ(reply.GetFunctionID(), row.reply);
+    if (row.code != 0) {
+      EXPECT_EQ(DiagCode(reply), row.code);
+    }
+    EXPECT_EQ(m_long_term->IsThreadRunning(), row.job_goes_on ? 1u : 0u);
+    EXPECT_EQ(m_long_term->IsInitialized(), row.job_goes_on ? 1u : 0u);
+    if (!row.job_goes_on) continue;
+    Send(*m_lt_server, 45, {}, "A");
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 41u);
+  }
+  EXPECT_EQ(Next(*m_lt_server, 1000).GetFunctionID(), 9999u) << "a stopped job answers nothing";
+}
+
 TEST_F(LongTermTest, EditingRequests) {
   auto ask = [this](unsigned long id, const std::function<void(CQxMessage&)>& body) {
     Send(*m_lt_server, id, [&](CQxMessage& m) {
