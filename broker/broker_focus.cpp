@@ -9,8 +9,7 @@
 
 bool SystemBroker::IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddress& sender) const {
   const CQxTelvanAddress& holder = server.focus_holder;
-  return !holder.GetApplicationID().IsEmpty() && holder.GetApplicationID() == sender.GetApplicationID() &&
-         holder.GetNetAddress() == sender.GetNetAddress();
+  return !holder.GetApplicationID().IsEmpty() && holder.IsSameClient(sender);
 }
 
 void SystemBroker::RequestServerFocus(CQxMessage& message) {
@@ -165,10 +164,7 @@ void SystemBroker::WithdrawApplicationFocusRequests(CQxMessage& message) {
     auto& waiting = m_servers[static_cast<std::size_t>(index)].waiting_requests;
     const CQxTelvanAddress& from = message.Sender();
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
-                                 [&](const CQxTelvanAddress& a) {
-                                   return a.GetApplicationID() == from.GetApplicationID() &&
-                                          a.GetNetAddress() == from.GetNetAddress();
-                                 }),
+                                 [&](const CQxTelvanAddress& a) { return a.IsSameClient(from); }),
                   waiting.end());
   }
   GiveUpServerFocus(message);

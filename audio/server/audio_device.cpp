@@ -79,8 +79,7 @@ void CQxAudioDevice::CloseCore() {
 }
 
 bool CQxAudioDevice::IsOpenedBy(const CQxTelvanAddress& sender) const {
-  return m_client && m_client->GetApplicationID() == sender.GetApplicationID() &&
-         m_client->GetNetAddress() == sender.GetNetAddress();
+  return m_client && m_client->IsSameClient(sender);
 }
 
 unsigned long CQxAudioDevice::GetState() const {

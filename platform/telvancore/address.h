@@ -29,6 +29,10 @@ class CQxTelvanAddress : public CQxObject {
 
   // All five fields.
   bool operator==(const CQxTelvanAddress& other) const;
+  // One client: the same application on the same machine (application id and net address).
+  bool IsSameClient(const CQxTelvanAddress& other) const {
+    return m_application_id == other.m_application_id && m_net_address == other.m_net_address;
+  }
   bool operator!=(const CQxTelvanAddress& other) const { return !(*this == other); }
 
  private:

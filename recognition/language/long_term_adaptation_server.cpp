@@ -29,10 +29,8 @@ void CQxLongTermAdaptationImpl::CloseWhenIdle() {
   }
 }
 
-// A client is its application on its machine, as the broker knows it.
 bool CQxLongTermAdaptationImpl::MayStopJob(const CQxTelvanAddress& sender) const {
-  return !m_long_term->IsThreadRunning() || (sender.GetApplicationID() == m_job_client.GetApplicationID() &&
-                                             sender.GetNetAddress() == m_job_client.GetNetAddress());
+  return !m_long_term->IsThreadRunning() || sender.IsSameClient(m_job_client);
 }
 
 void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {

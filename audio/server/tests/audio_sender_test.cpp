@@ -64,7 +64,9 @@ TEST(AudioSenderTest, ConnectRetriesUntilTheTenthAttempt) {
       error = e.GetErrorCode();
     }
     EXPECT_EQ(error, c.error) << c.opens.size();
-    if (c.opens.size() == 9) EXPECT_GE(GetTickCount() - started, 850u);
+    if (c.opens.size() == 9) {
+      EXPECT_GE(GetTickCount() - started, 850u);
+    }
   }
 }
 

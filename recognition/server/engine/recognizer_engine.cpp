@@ -178,9 +178,7 @@ unsigned long CQxRecognizerEngine::GetNextFifoEntry(unsigned long* kind, CQxMess
 // ---- requests ----
 
 bool CQxRecognizerEngine::IsFromStarter(const CQxEngineManagerSeam& manager, const CQxMessage& message) {
-  const CQxTelvanAddress starter = manager.GetStarterAddress();
-  return starter.GetApplicationID() == message.Sender().GetApplicationID() &&
-         starter.GetNetAddress() == message.Sender().GetNetAddress();
+  return manager.GetStarterAddress().IsSameClient(message.Sender());
 }
 
 void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {

@@ -88,9 +88,7 @@ void CQxRecognizerManager::SetPreparer(const CQxTelvanAddress& client) {
 }
 
 bool CQxRecognizerManager::MayChange(const CQxMessage& message) const {
-  auto same = [](const CQxTelvanAddress& a, const CQxTelvanAddress& b) {
-    return a.GetApplicationID() == b.GetApplicationID() && a.GetNetAddress() == b.GetNetAddress();
-  };
   if (!m_has_preparer) return true;
-  return same(message.Sender(), m_preparer) || (m_starter.GetObjectID().Length() != 0 && same(message.Sender(), m_starter));
+  return message.Sender().IsSameClient(m_preparer) ||
+         (m_starter.GetObjectID().Length() != 0 && message.Sender().IsSameClient(m_starter));
 }
