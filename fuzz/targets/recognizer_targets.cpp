@@ -139,6 +139,21 @@ class Recognizers {
 // it as a host name); those requests are left out here. Their body is a string and a number.
 bool Reachable(const CQxMessage& request) { return request.GetFunctionID() != QXRCG_CONNECT_AUDIO; }
 
+
+// Adds the four switch requests of either recognizer (previews, update interval, FIFO notices, thread
+// priority, each with 1) to requests and gives every request as a frame.
+template <class Request>
+std::vector<std::string> SettingsAndFrames(std::vector<CQxMessage>& requests, Request request) {
+  for (unsigned long id : {QXRCG_PREVIEWS, QXRCG_UPDATE_INTERVAL, QXRCG_FIFO_NOTICES, QXRCG_THREAD_PRIORITY}) {
+    CQxMessage m = request(id);
+    m << 1ul;
+    requests.push_back(m);
+  }
+  std::vector<std::string> seeds;
+  for (const CQxMessage& m : requests) seeds.push_back(QxEncodeFrame(m));
+  return seeds;
+}
+
 std::vector<std::string> DictationRequestSeeds() {
   const CQxString file = Recognizers::The().SoundFile();
   auto request = [](unsigned long id) { return QxFuzzRequest(id, kQxDictationRecognizerName); };
@@ -161,14 +176,7 @@ std::vector<std::string> DictationRequestSeeds() {
   CQxMessage add_word = request(QXRCG_ADD_WORD);
   add_word << CQxString("high");
   requests.push_back(add_word);
-  for (unsigned long id : {QXRCG_PREVIEWS, QXRCG_UPDATE_INTERVAL, QXRCG_FIFO_NOTICES, QXRCG_THREAD_PRIORITY}) {
-    CQxMessage m = request(id);
-    m << 1ul;
-    requests.push_back(m);
-  }
-  std::vector<std::string> seeds;
-  for (const CQxMessage& m : requests) seeds.push_back(QxEncodeFrame(m));
-  return seeds;
+  return SettingsAndFrames(requests, request);
 }
 
 QxFuzzResult ReadDictationRequest(std::istream& in) {
@@ -201,14 +209,7 @@ std::vector<std::string> CommandRequestSeeds() {
     m << CQxString("tones");
     requests.push_back(m);
   }
-  for (unsigned long id : {QXRCG_PREVIEWS, QXRCG_UPDATE_INTERVAL, QXRCG_FIFO_NOTICES, QXRCG_THREAD_PRIORITY}) {
-    CQxMessage m = request(id);
-    m << 1ul;
-    requests.push_back(m);
-  }
-  std::vector<std::string> seeds;
-  for (const CQxMessage& m : requests) seeds.push_back(QxEncodeFrame(m));
-  return seeds;
+  return SettingsAndFrames(requests, request);
 }
 
 QxFuzzResult ReadCommandRequest(std::istream& in) {
