@@ -139,7 +139,6 @@ class Recognizers {
 // it as a host name); those requests are left out here. Their body is a string and a number.
 bool Reachable(const CQxMessage& request) { return request.GetFunctionID() != QXRCG_CONNECT_AUDIO; }
 
-
 // Adds the four switch requests of either recognizer (previews, update interval, FIFO notices, thread
 // priority, each with 1) to requests and gives every request as a frame.
 template <class Request>
