@@ -34,7 +34,7 @@ bool Switch(const char* name, const char* fallback) { return ReadString(nullptr,
 
 long MessageHandlingSetting() {
   const long value = QxControlMessageHandlingValue(ReadString(nullptr, kQxControlMessageHandling, "1"));
-  return value < 0 ? QXCTRL_MESSAGEHANDLING_OPENER : value;
+  return value < 0 ? static_cast<long>(QXCTRL_MESSAGEHANDLING_OPENER) : value;
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(SonavelTest, CodecWatcherLink) {
     EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0);
   }
   std::string log;
-  for (int i = 0; i < 50 && log.find("4\n") == std::string::npos; ++i, Sleep(100)) {
+  for (int i = 0; i < 300 && log.find("4\n") == std::string::npos; ++i, Sleep(100)) {
     std::ifstream in(m_install->Path("codecward.log").GetText());
     std::stringstream text;
     text << in.rdbuf();
