@@ -19,7 +19,7 @@ constexpr DWORD kRequestBytes = 4;
 
 struct Driver {
   std::mutex lock;
-  std::deque<std::array<BYTE, 2>> reports;  // arrived, not yet handed out
+  std::deque<std::array<BYTE, 2>> reports;  // arrived, waiting to be handed out
   OVERLAPPED* pending = nullptr;             // request 11 waiting for a report
   BYTE* pending_output = nullptr;
   CQxSerialFramePort port;  // last member: its reader stops before the rest goes
