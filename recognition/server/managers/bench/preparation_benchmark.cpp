@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "recognition/server/core/bench/random_triphones.h"
 #include "recognition/server/core/phonetic_tree_builder.h"
+#include "recognition/server/managers/bench/bench_language.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
 
@@ -36,41 +36,13 @@ int main() {
   const CQxContextSelection selection("Default", "Lexicon", "Model", "Office", "English", "Letters");
 
   std::mt19937 random(42);
-  static const char* kNames[40];
-  for (auto& n : kNames) n = "p";
-  CQxPhonemeInventory phonemes(kNames, 40);
-  CQxRecSymInventory symbols(&phonemes);
-  QxAddRandomTriphones(random, 1000, &symbols);
-  CQxAcousticalReferences references(symbols.GetNumOfSegments());
-  for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s) {
-    CQxRcgSegment* segment = references.GetSegmentPtr(s);
-    segment->SetNumberProtos(8);
-    for (unsigned long i = 0; i < 8 * 32; ++i) segment->GetFpProtos()[i] = static_cast<uint16_t>((random() % 256) << 8);
-  }
-  CQxUserLexicon lexicon;
-  for (uint32_t w = 0; w < kWords; ++w) {
-    std::vector<signed char> codes(3 + random() % 6);
-    for (signed char& c : codes) c = static_cast<signed char>(2 + random() % 39);
-    CQxPhonemeSequenceList variants;
-    variants.AppendCopy(CQxPhonemeSequence(codes.data(), static_cast<unsigned long>(codes.size())));
-    uint16_t id = 0;
-    lexicon.AddEntry(id, CQxString("w" + std::to_string(w)), variants, 0);
-  }
+  const QxBenchLanguage language(random, kWords);
 
   unsigned long tree_edits = 0;  // shows that the words went into the tree
   double dictation_cold = 0, dictation_warm = 0, command_load = 0, grammar_build = 0, grammar_tree = 0;
   {
     CQxPersistentDataManager store{CQxFileName(folder), CQxFileName(folder)};
-    CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
-    parameters.SetLanguageName("English");
-    store.CreateRecognizerParameters(parameters, "English");
-    store.CreatePhonemeInventory(phonemes, "English");
-    store.CreateRecSymInventory(symbols, "English");
-    store.CreateAcousticalReferences(references, "Anna", "English");
-    store.CreateTextFormatData(CQxTextFormatData(), "Office");
-    store.CreateUserLexicon(lexicon, selection);
-    store.CreateInitialLanguageModel(CQxLogLanguageModel(), selection);
-    store.CreateUserLanguageModel(CQxUserLanguageModel(), selection);
+    language.Store(store, selection);
 
     CQxPhoneticTree tree{1};
     CQxDictationResourceSet dictation;
@@ -109,7 +81,7 @@ int main() {
     CQxUserLexicon* words = commands.GetGrammarWordLexicon();
     for (CQxGrammarWordIter it(grammar); it.IsValid(); ++it) {
       CQxPhonemeSequenceList variants;
-      lexicon.GetAllPhoneticVariants(lexicon.GetCtxEntryID(it.GetSpelling()), variants);
+      language.lexicon.GetAllPhoneticVariants(language.lexicon.GetCtxEntryID(it.GetSpelling()), variants);
       uint16_t id = 0;
       words->AddEntry(id, it.GetSpelling(), variants, 0);
       it.SetID(id);

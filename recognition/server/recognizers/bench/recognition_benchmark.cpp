@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/server/core/bench/random_triphones.h"
+#include "recognition/server/managers/bench/bench_language.h"
 #include "recognition/server/features/tests/test_audio.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
@@ -92,28 +92,9 @@ int main() {
   const CQxRecognitionDictation dictation("Letter", user, selection);
 
   std::mt19937 random(42);
-  static const char* kNames[40];
-  for (auto& n : kNames) n = "p";
-  CQxPhonemeInventory phonemes(kNames, 40);
-  CQxRecSymInventory symbols(&phonemes);
-  QxAddRandomTriphones(random, 1000, &symbols);
-  CQxAcousticalReferences references(symbols.GetNumOfSegments());
-  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
-  for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s) {
-    CQxRcgSegment* segment = references.GetSegmentPtr(s);
-    segment->SetNumberProtos(8);
-    for (unsigned long i = 0; i < 8 * 32; ++i) segment->GetFpProtos()[i] = static_cast<uint16_t>((random() % 256) << 8);
-  }
-  symbols.AttachSegments(references);
-  CQxUserLexicon lexicon;
-  for (uint32_t w = 0; w < kWords; ++w) {
-    std::vector<signed char> codes(3 + random() % 6);
-    for (signed char& c : codes) c = static_cast<signed char>(2 + random() % 39);
-    CQxPhonemeSequenceList variants;
-    variants.AppendCopy(CQxPhonemeSequence(codes.data(), static_cast<unsigned long>(codes.size())));
-    uint16_t id = 0;
-    lexicon.AddEntry(id, CQxString("w" + std::to_string(w)), variants, 0);
-  }
+  QxBenchLanguage language(random, kWords);
+  language.references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
+  language.symbols.AttachSegments(language.references);
   std::string grammar = "<root> = ";
   for (int p = 0; p < kPhrases; ++p) {
     if (p > 0) grammar += " |\n  ";
@@ -126,17 +107,8 @@ int main() {
   int status = 0;
   {
     CQxPersistentDataManager store{CQxFileName(folder), CQxFileName(folder)};
-    CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
-    parameters.SetLanguageName("English");
-    store.CreateRecognizerParameters(parameters, "English");
-    store.CreatePhonemeInventory(phonemes, "English");
-    store.CreateRecSymInventory(symbols, "English");
-    store.CreateAcousticalReferences(references, "Anna", "English");
-    store.CreateTextFormatData(CQxTextFormatData(), "Office");
-    store.CreateUserLexicon(lexicon, selection);
-    store.CreateInitialLanguageModel(CQxLogLanguageModel(), selection);
-    store.CreateUserLanguageModel(CQxUserLanguageModel(), selection);
-    store.CreateCommandLexicon(lexicon, "English");
+    language.Store(store, selection);
+    store.CreateCommandLexicon(language.lexicon, "English");
     const std::vector<int16_t> samples = QxTestSignal(static_cast<int>(kAudioSeconds * 16000));
     CQxFileName sound_folder;
     store.GetUserSoundFileFolder("Anna", sound_folder);
