@@ -46,6 +46,14 @@ size_t FindSpeech(const std::string& haystack, const std::string& speech) {
   return at == std::string::npos || at < first ? std::string::npos : at - first;
 }
 
+// The speech lies whole and unchanged in the bytes (kind: "played" or "recorded").
+void ExpectWholeSpeech(const std::string& bytes, const std::string& speech, const std::string& kind) {
+  const size_t at = FindSpeech(bytes, speech);
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << bytes.size() << " " << kind << " bytes";
+  ASSERT_LE(at + speech.size(), bytes.size());
+  EXPECT_TRUE(bytes.compare(at, speech.size(), speech) == 0) << kind << " speech differs from the file";
+}
+
 class CapturingInputDevice : public CQxCoreAudioInputDevice {
  public:
   CapturingInputDevice() : CQxCoreAudioInputDevice(kPcm, 1, 0) {}
@@ -125,10 +133,7 @@ TEST(WinmmEndToEndTest, PlayedAudioReachesTheFile) {
   device.CloseOutput();
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  const size_t at = FindSpeech(played, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
-  ASSERT_LE(at + speech.size(), played.size());
-  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+  ExpectWholeSpeech(played, speech, "played");
 }
 
 // What a machine's client sees: the data blocks in order and the other notification kinds.
@@ -190,10 +195,7 @@ TEST(WinmmEndToEndTest, TheMachineRecordsSpeechIntoItsFile) {
     recorded.assign(data.GetData(), data.GetLength());
   }
   EXPECT_EQ(recorded, client.Data());  // every block passed on was written
-  const size_t at = FindSpeech(recorded, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
-  ASSERT_LE(at + speech.size(), recorded.size());
-  EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+  ExpectWholeSpeech(recorded, speech, "recorded");
 }
 
 TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
@@ -211,10 +213,7 @@ TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
   QXDCoreClose(handle);
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  const size_t at = FindSpeech(played, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
-  ASSERT_LE(at + speech.size(), played.size());
-  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+  ExpectWholeSpeech(played, speech, "played");
 }
 
 // The MCI machine plays through our driver to the sound card: the speech reaches the speaker, and the
@@ -242,10 +241,7 @@ TEST(WinmmEndToEndTest, TheMciMachinePlaysItsFileThroughTheDriver) {
   }
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  const size_t at = FindSpeech(played, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << played.size() << " played bytes";
-  ASSERT_LE(at + speech.size(), played.size());
-  EXPECT_TRUE(played.compare(at, speech.size(), speech) == 0) << "played speech differs from the file";
+  ExpectWholeSpeech(played, speech, "played");
 }
 
 // Records ".\\recorded.wav" with an MCI machine through our driver at the VOR level (an end-of-speech
@@ -291,10 +287,7 @@ TEST(WinmmEndToEndTest, TheMciMachineRecordsSpeechThroughTheDriver) {
   }
   const std::string delivered = client.Data();
   EXPECT_EQ(recorded.compare(0, delivered.size(), delivered), 0) << "the file differs from the blocks passed on";
-  const size_t at = FindSpeech(recorded, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << recorded.size() << " recorded bytes";
-  ASSERT_LE(at + speech.size(), recorded.size());
-  EXPECT_TRUE(recorded.compare(at, speech.size(), speech) == 0) << "recorded speech differs from the file";
+  ExpectWholeSpeech(recorded, speech, "recorded");
 }
 
 // Winding with monkey chatter on plays a snippet of the file at each new position; with it off winding is
