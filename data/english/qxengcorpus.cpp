@@ -8,7 +8,8 @@
 //       one block per list line "<sound file><TAB><sentence>", kept in a train set of the user
 //   qxengcorpus train <symbol inventory> <front end> <train set file> <references out>
 //       acoustic references trained from a linear start on the train set's blocks (blocks that cannot
-//       be aligned are dropped from the train set)
+//       be aligned are dropped from the train set): six splits, four alignments after each, up to
+//       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
 // Every file is replaced atomically. Exit status 0 on success, 1 with a message otherwise.
 #include <fstream>
 #include <iostream>
@@ -33,6 +34,8 @@ namespace {
 
 constexpr uint32_t kMinWords = 4, kMaxWords = 14;
 const char* const kLanguage = "US English";
+constexpr const char* kLearnProfile = "l3(f)6(Ffff)3(f)";
+constexpr uint32_t kMaxPrototypes = 16000, kMinSplitFrames = 30;
 
 int Fail(const std::string& text) {
   std::cerr << "qxengcorpus: " << text << "\n";
@@ -156,7 +159,8 @@ int Train(char** argv) {
   if (!ReadObject(argv[1], &front_end)) return Fail(std::string("cannot read ") + argv[1]);
   CQxTrainSet set{CQxFileName(argv[2])};
   if (set.GetNrOfBlocks() == 0) return Fail(std::string("no blocks in ") + argv[2]);
-  CQxAcTrainer trainer(QxLinearStartParameters(), CQxAcDistanceCalculator());
+  CQxAcTrainer trainer(QxLinearStartParameters(kLearnProfile, kMaxPrototypes, kMinSplitFrames),
+                       CQxAcDistanceCalculator());
   CQxAcousticalReferences references;
   const unsigned long result = QxTrainFromScratch(trainer, front_end, symbols, set, &references);
   if (!WriteObject(argv[3], references)) return Fail(std::string("cannot write ") + argv[3]);

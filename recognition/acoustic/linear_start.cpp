@@ -1,10 +1,11 @@
 #include "recognition/acoustic/linear_start.h"
 
-CQxAcousticalTrainParameters QxLinearStartParameters(const char* profile) {
+CQxAcousticalTrainParameters QxLinearStartParameters(const char* profile, uint32_t max_prototypes,
+                                                     uint32_t min_split_frames) {
   const CQxAcousticalAcTimeAlignParameters align;
   CQxAcousticalTrainParameters parameters;
-  parameters.Init(align.Pen0(), align.Pen1(), align.Pen2(), /*max_protos=*/4000, /*max_protos_composite=*/2000,
-                  /*min_prot=*/0, /*min_split_prot=*/40, /*min_var_scal=*/100, /*min_var_scal_composite=*/100,
+  parameters.Init(align.Pen0(), align.Pen1(), align.Pen2(), max_prototypes, max_prototypes / 2,
+                  /*min_prot=*/0, min_split_frames, /*min_var_scal=*/100, /*min_var_scal_composite=*/100,
                   align.PruningThresh(), profile);
   return parameters;
 }

@@ -20,10 +20,11 @@
 inline constexpr const char* kQxLinearStartProfile = "l3(f)3(Ff)2(f)";
 
 // Training parameters for a linear start with profile (see CQxAtrLearnProfile): the default alignment
-// penalties, at most 4000 prototypes (2000 of them composite), prototypes without frames dropped,
-// prototypes of more than 40 frames whose mean distance is above the mean of their kind split. Throws
-// as CQxAcousticalTrainParameters::Init for a bad profile.
-CQxAcousticalTrainParameters QxLinearStartParameters(const char* profile = kQxLinearStartProfile);
+// penalties, at most max_prototypes prototypes (half of them composite), prototypes without frames
+// dropped, prototypes of more than min_split_frames frames whose mean distance is above the mean of
+// their kind split. Throws as CQxAcousticalTrainParameters::Init for a bad profile.
+CQxAcousticalTrainParameters QxLinearStartParameters(const char* profile = kQxLinearStartProfile,
+                                                     uint32_t max_prototypes = 4000, uint32_t min_split_frames = 40);
 
 // Makes *references one empty segment per segment of the inventory with front_end as their features,
 // then trains them with trainer (whose parameters must start linearly): Train's result, 1 when every
