@@ -10,15 +10,21 @@
 // Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short.
 //
 // Scores are non-negative costs relative to the best score of the previous frame; kDead (8192)
-// marks no path. Every pool is sized at Install and bounded: an append that finds its pool full is
-// dropped and counted (Overflows()), never written past the end; the node and token pools first make
-// room by score (the frame's worse nodes go, and a limit keeps later nodes out unless they are better).
+// marks no path. Every pool is sized at Install and bounded, never written past the end; a full pool
+// keeps the better hypotheses, and every record dropped is counted (Overflows()):
+// - nodes and tokens: the frame's worse nodes go, and a limit keeps later nodes out unless better;
+// - word-end candidates and each word-end list: a newcomer that costs less than the list's costliest
+//   record takes its place (a replaced word end's word is no longer pending), else it is dropped;
+// - instances: a newcomer (walked first) whose best token costs less than the costliest best token
+//   of the kept instances takes that instance's place (its nodes and tokens go), else its own nodes
+//   and tokens go; word-end candidates already found in either stay.
 // Nothing allocates per frame.
 #ifndef RECOGNITION_SERVER_CORE_TREE_SEARCH_H
 #define RECOGNITION_SERVER_CORE_TREE_SEARCH_H
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/lautmark.h"
@@ -107,7 +113,9 @@ class CQxTreeSearch {
     m_token_count[0] = m_token_count[1] = 0;
     m_current = 0;
     m_end_count[0] = m_end_count[1] = 0;
+    m_end_worst[0] = m_end_worst[1] = kNone;
     m_candidate_count = 0;
+    m_candidate_worst = kNone;
     m_pruned = 0;
     m_prev_best = 0;
     m_best = 0;
@@ -192,6 +200,7 @@ class CQxTreeSearch {
     Word* back;
   };
   enum { kListA = 0, kListB = 1 };
+  static constexpr uint32_t kNone = UINT32_MAX;
 
   static uint32_t Encode(int list, uint32_t index) { return (static_cast<uint32_t>(list) << 31) | (index + 1); }
   WordEnd* Decode(uint32_t code) {
@@ -212,8 +221,28 @@ class CQxTreeSearch {
     return true;
   }
 
+  // The index where a record of cost `cost` goes in a bounded list: the next free one, or in a full
+  // list the one of the costliest record when the newcomer costs less (that record is replaced:
+  // counted, like a refused newcomer). worst caches the costliest record's index (kNone: unknown);
+  // the caller resets it whenever a record's cost changes. kNone when the newcomer is refused.
+  template <class T, class Cost>
+  uint32_t Place(const QxSearchPool<T>& pool, uint32_t& count, uint32_t& worst, int32_t cost, Cost cost_of) {
+    if (count < pool.size()) return count++;
+    ++m_overflows;
+    if (count == 0) return kNone;
+    if (worst == kNone) {
+      worst = 0;
+      for (uint32_t i = 1; i < count; ++i)
+        if (cost_of(pool[i]) >= cost_of(pool[worst])) worst = i;
+    }
+    if (cost >= cost_of(pool[worst])) return kNone;
+    return std::exchange(worst, kNone);
+  }
+
   void Candidate_(uint32_t context, uint32_t word, int32_t score, Word* back) {
-    Append(m_candidates, m_candidate_count, Candidate{context, word, score, back});
+    const uint32_t i = Place(m_candidates, m_candidate_count, m_candidate_worst, score,
+                             [](const Candidate& c) { return c.score; });
+    if (i != kNone) m_candidates[i] = {context, word, score, back};
   }
 
   void Best(int32_t score, Word* back) {
@@ -347,6 +376,7 @@ class CQxTreeSearch {
       m_instances[c][write_instance++] = instance;
     }
     m_instance_count[c] = write_instance;
+    m_worst_instance = kNone;
     instance_nodes = keep(instance_nodes);
     m_node_count[c] = write_node;
     m_token_count[c] = write_token;
@@ -410,10 +440,6 @@ class CQxTreeSearch {
   // A new instance for a word end of list B: the root's children entered at once.
   void StartInstance(const WordEnd& we, uint32_t t) {
     const int c = m_current;
-    if (m_instance_count[c] >= m_instances[c].size()) {
-      ++m_overflows;
-      return;
-    }
     const TRE_NODE_t& root = m_tree->GetRoot();
     const int32_t entry = we.total + root.lookahead;
     uint32_t kept = 0;
@@ -425,10 +451,62 @@ class CQxTreeSearch {
     }
     // Children's own exits are ignored here: every child was entered this frame and cannot leave it.
     m_work_count = 0;
-    if (kept == 0) return;
+    if (kept == 0 || !MakeInstanceRoom(kept)) return;
     m_instances[c][m_instance_count[c]++] = {we.word, kept, m_frame, t};
+    m_worst_instance = kNone;
     m_instance_active[we.word] = 1;
     Oldest(m_frame, t);
+  }
+
+  // The instance just walked, whose kept nodes are the last of the pools, in a full instance pool:
+  // the kept instance with the costliest best token gives way when the newcomer's best costs less
+  // (its nodes and tokens go), else the newcomer's nodes and tokens go. Either is counted. The
+  // word-end candidates of the one that goes stay. True when the newcomer may be appended.
+  bool MakeInstanceRoom(uint32_t kept) {
+    const int c = m_current;
+    if (m_instance_count[c] < m_instances[c].size()) return true;
+    ++m_overflows;
+    uint32_t newcomer_states = 0;
+    for (uint32_t i = m_node_count[c] - kept; i < m_node_count[c]; ++i)
+      newcomer_states += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const int32_t newcomer = BestOf(&m_tokens[c][m_token_count[c] - newcomer_states], newcomer_states);
+    if (m_instance_count[c] != 0 && m_worst_instance == kNone) {
+      const Token* token = m_tokens[c].data();
+      const TRE_NODE_t* const* node = m_nodes[c].data();
+      for (uint32_t i = 0; i < m_instance_count[c]; ++i) {
+        int32_t best = kDead;
+        for (uint32_t k = 0; k < m_instances[c][i].node_count; ++k) {
+          const uint32_t states = m_last_state[(*node++)->symbol] + 1;
+          best = std::min(best, BestOf(token, states));
+          token += states;
+        }
+        if (m_worst_instance == kNone || best >= m_worst_best) m_worst_instance = i, m_worst_best = best;
+      }
+    }
+    if (m_instance_count[c] == 0 || newcomer >= m_worst_best) {
+      m_node_count[c] -= kept;
+      m_token_count[c] -= newcomer_states;
+      return false;
+    }
+    uint32_t first_node = 0, first_token = 0;
+    for (uint32_t i = 0; i < m_worst_instance; ++i) first_node += m_instances[c][i].node_count;
+    for (uint32_t i = 0; i < first_node; ++i) first_token += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const Instance worst = m_instances[c][m_worst_instance];
+    uint32_t states = 0;
+    for (uint32_t i = first_node; i < first_node + worst.node_count; ++i)
+      states += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const TRE_NODE_t** nodes = m_nodes[c].data();
+    Token* tokens = m_tokens[c].data();
+    Instance* instances = m_instances[c].data();
+    std::copy(nodes + first_node + worst.node_count, nodes + m_node_count[c], nodes + first_node);
+    std::copy(tokens + first_token + states, tokens + m_token_count[c], tokens + first_token);
+    std::copy(instances + m_worst_instance + 1, instances + m_instance_count[c], instances + m_worst_instance);
+    m_node_count[c] -= worst.node_count;
+    m_token_count[c] -= states;
+    --m_instance_count[c];
+    m_instance_active[worst.context] = 0;
+    m_worst_instance = kNone;
+    return true;
   }
 
   void Oldest(uint32_t frame, uint32_t time) {
@@ -443,8 +521,10 @@ class CQxTreeSearch {
     m_prev_best = m_best;
     m_best = kDead;
     m_limit = INT32_MAX;
+    m_worst_instance = kNone;
     m_best_back = nullptr;
     m_candidate_count = 0;
+    m_candidate_worst = kNone;
     m_scorer->ClearContextDistances();
     m_oldest_frame = m_frame;
     m_oldest_time = t;
@@ -453,14 +533,14 @@ class CQxTreeSearch {
     const Token* tokens = m_tokens[previous].data();
     for (uint32_t n = 0; n < m_instance_count[previous]; ++n) {
       const Instance& instance = m_instances[previous][n];
-      // Once the pool is full every later instance is dropped too: their tokens need no skipping.
-      const uint32_t kept = m_instance_count[c] < m_instances[c].size() ? WalkInstance(instance, nodes, tokens) : 0;
+      const uint32_t kept = WalkInstance(instance, nodes, tokens);
       nodes += instance.node_count;
-      if (kept == 0) {
+      if (kept == 0 || !MakeInstanceRoom(kept)) {
         m_instance_active[instance.context] = 0;
         continue;
       }
       m_instances[c][m_instance_count[c]++] = {instance.context, kept, instance.start_frame, instance.start_time};
+      m_worst_instance = kNone;
       Oldest(instance.start_frame, instance.start_time);
     }
     for (uint32_t i = 0; i < m_end_count[kListB]; ++i) {
@@ -502,22 +582,30 @@ class CQxTreeSearch {
   }
 
   // The word's pending end becomes the better of it and this one; a word without one gets this one
-  // in list A (its instance is alive) or B. Null when that list is full.
+  // in list A (its instance is alive) or B, in a full list in place of its costliest end when this
+  // one costs less (that end's word is no longer pending). Null when the end is refused.
   const WordEnd* Offer(const WordEnd& end) {
     if (WordEnd* we = Decode(m_pending[end.word])) {
-      if (end.total < we->total) *we = end;
+      if (end.total < we->total) *we = end, m_end_worst[m_pending[end.word] >> 31] = kNone;
       return we;
     }
     const int list = m_instance_active[end.word] ? kListA : kListB;
-    if (!Append(m_word_ends[list], m_end_count[list], end)) return nullptr;
-    m_pending[end.word] = Encode(list, m_end_count[list] - 1);
-    return &m_word_ends[list][m_end_count[list] - 1];
+    const uint32_t kept = m_end_count[list];
+    const uint32_t i = Place(m_word_ends[list], m_end_count[list], m_end_worst[list], end.total,
+                             [](const WordEnd& e) { return e.total; });
+    if (i == kNone) return nullptr;
+    WordEnd& we = m_word_ends[list][i];
+    if (i < kept && m_pending[we.word] == Encode(list, i)) m_pending[we.word] = 0;
+    we = end;
+    m_pending[end.word] = Encode(list, i);
+    return &we;
   }
 
   void HandleWordEnds(uint32_t t) {
     m_lattice->FrameStarts(t, static_cast<uint32_t>(m_best));
     // The lists of the previous frame are consumed; start them anew.
     m_end_count[kListA] = m_end_count[kListB] = 0;
+    m_end_worst[kListA] = m_end_worst[kListB] = kNone;
     m_pruned = 0;
     int32_t reference = 0x7FFF;
     for (uint32_t i = 0; i < m_candidate_count; ++i) {
@@ -541,6 +629,7 @@ class CQxTreeSearch {
         else
           we.total = kDead;  // not in the lattice: must not re-enter as if it had been
       }
+    m_end_worst[kListA] = m_end_worst[kListB] = kNone;
     if (!m_phoneme_mode) {
       for (uint32_t i = m_candidate_count; i-- > 0;) {
         const Candidate& cand = m_candidates[i];
@@ -636,13 +725,15 @@ class CQxTreeSearch {
   QxSearchPool<const TRE_NODE_t*> m_nodes[2];
   QxSearchPool<Token> m_tokens[2];
   uint32_t m_instance_count[2] = {}, m_node_count[2] = {}, m_token_count[2] = {};
+  uint32_t m_worst_instance = kNone;  // in a full instance pool: the one with the costliest best token
+  int32_t m_worst_best = 0;           // and that token's score
   int m_current = 0;
   QxSearchPool<Expansion> m_work;
   uint32_t m_work_count = 0, m_work_read = 0, m_child_index = 0;
   QxSearchPool<WordEnd> m_word_ends[2];
-  uint32_t m_end_count[2] = {};
+  uint32_t m_end_count[2] = {}, m_end_worst[2] = {kNone, kNone};
   QxSearchPool<Candidate> m_candidates;
-  uint32_t m_candidate_count = 0, m_pruned = 0;
+  uint32_t m_candidate_count = 0, m_candidate_worst = kNone, m_pruned = 0;
 
   int32_t m_beam = 0, m_prev_best = 0, m_best = 0;
   int32_t m_limit = INT32_MAX;  // after a full pool: the frame's tokens must score below it

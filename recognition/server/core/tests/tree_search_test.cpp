@@ -64,7 +64,7 @@ class TreeSearchTest : public ::testing::Test {
     const unsigned long silence_symbol = 0;
     silence.Add(&silence_symbol, 1);
     tree.AddSilence(kSilence, silence);
-    for (const WordDef& w : kWords) {
+    for (const WordDef& w : vocabulary) {
       CQxPhonemeSequence seq(w.phonemes.data(), static_cast<unsigned long>(w.phonemes.size()));
       CQxSymbolList symbols;
       models.symbols->PhonSequ2SymSequ(seq, symbols);
@@ -91,7 +91,7 @@ class TreeSearchTest : public ::testing::Test {
   std::vector<uint32_t> Decode(const std::vector<uint32_t>& spoken, uint32_t frames_per_phoneme = 8) {
     std::vector<signed char> frames(10, 1);
     for (uint32_t id : spoken)
-      for (const WordDef& w : kWords)
+      for (const WordDef& w : vocabulary)
         if (w.id == id)
           for (signed char ph : w.phonemes) frames.insert(frames.end(), frames_per_phoneme, ph);
     frames.insert(frames.end(), 15, 1);
@@ -114,6 +114,7 @@ class TreeSearchTest : public ::testing::Test {
     return words;
   }
 
+  std::vector<WordDef> vocabulary{std::begin(kWords), std::end(kWords)};  // the tree's words
   QxSyntheticModels models;
   CQxFrameScorer scorer;
   CQxPhoneticTree tree;
@@ -173,6 +174,61 @@ TEST_F(TreeSearchTest, FullPoolsKeepTheBestHypotheses) {
     p.Set(CQxRecognizerParameters::kTokenCapacity, c.tokens);
     search.Install(p);
     EXPECT_EQ(Decode(c.spoken), c.spoken);
+    EXPECT_GT(search.Overflows(), 0u);
+  }
+}
+
+TEST_F(TreeSearchTest, FullCandidateAndInstanceListsKeepTheBestHypotheses) {
+  // The spoken words' word ends and tree instances are not first in walk order: in a list too small
+  // for what a frame offers, the worse ones must give way to them.
+  const struct {
+    const char* name;
+    uint32_t candidates, instances;
+    int32_t max_beam;
+    int feature_offset;
+    std::vector<uint32_t> spoken;
+  } kCases[] = {
+      {"one candidate, costly frames", 1, 400, 5000, 18, {10, 10}},
+      {"one candidate, other word", 1, 400, 5000, 18, {11, 11}},
+      {"two candidates, costly frames", 2, 400, 5000, 18, {10, 10}},
+      {"one instance, two words", 8000, 1, 2000, 0, {12, 11}},
+      {"one instance, repeated word", 8000, 1, 2000, 0, {11, 11}},
+      {"one instance, three words", 8000, 1, 2000, 0, {12, 11, 10}},
+      {"one instance, costly frames", 8000, 1, 2000, 18, {10, 11, 12}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+    p.Set(CQxRecognizerParameters::kCandidateCapacity, c.candidates);
+    p.Set(CQxRecognizerParameters::kInstanceCapacity, c.instances);
+    search.Install(p);
+    search.Settings().max_beam = c.max_beam;
+    feature_offset = c.feature_offset;
+    EXPECT_EQ(Decode(c.spoken), c.spoken);
+    EXPECT_GT(search.Overflows(), 0u);
+  }
+}
+
+// Word 13 sounds like word 10: the two end in the same frames, from sibling nodes of the tree.
+class TreeSearchHomophoneTest : public TreeSearchTest {
+ protected:
+  TreeSearchHomophoneTest() { vocabulary.push_back({13, {2, 3}}); }
+};
+
+TEST_F(TreeSearchHomophoneTest, FullWordEndListsKeepTheBetterHomophone) {
+  // Word-end lists of one: whichever of the two the language model prefers must win, not the one
+  // that comes first in walk order.
+  const struct { const char* name; unsigned short penalty_10, penalty_13; uint32_t expected; } kCases[] = {
+      {"first preferred", 100, 300, 10},
+      {"second preferred", 300, 100, 13},
+  };
+  CQxRecognizerParameters p = CQxRecognizerParameters::Defaults();
+  p.Set(CQxRecognizerParameters::kWordEndCapacity, 1);
+  search.Install(p);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.bigrams = {{{kBegin, 10}, c.penalty_10}, {{kBegin, 13}, c.penalty_13}};
+    EXPECT_EQ(Decode({c.expected}), std::vector<uint32_t>{c.expected});
     EXPECT_GT(search.Overflows(), 0u);
   }
 }
