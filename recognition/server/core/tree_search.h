@@ -458,6 +458,13 @@ class CQxTreeSearch {
     Oldest(m_frame, t);
   }
 
+  // The tokens of the current frame's nodes first to last (exclusive).
+  uint32_t TokensOf(uint32_t first, uint32_t last) const {
+    uint32_t tokens = 0;
+    for (uint32_t i = first; i < last; ++i) tokens += m_last_state[m_nodes[m_current][i]->symbol] + 1;
+    return tokens;
+  }
+
   // The instance just walked, whose kept nodes are the last of the pools, in a full instance pool:
   // the kept instance with the costliest best token gives way when the newcomer's best costs less
   // (its nodes and tokens go), else the newcomer's nodes and tokens go. Either is counted. The
@@ -466,9 +473,7 @@ class CQxTreeSearch {
     const int c = m_current;
     if (m_instance_count[c] < m_instances[c].size()) return true;
     ++m_overflows;
-    uint32_t newcomer_states = 0;
-    for (uint32_t i = m_node_count[c] - kept; i < m_node_count[c]; ++i)
-      newcomer_states += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const uint32_t newcomer_states = TokensOf(m_node_count[c] - kept, m_node_count[c]);
     const int32_t newcomer = BestOf(&m_tokens[c][m_token_count[c] - newcomer_states], newcomer_states);
     if (m_instance_count[c] != 0 && m_worst_instance == kNone) {
       const Token* token = m_tokens[c].data();
@@ -488,13 +493,11 @@ class CQxTreeSearch {
       m_token_count[c] -= newcomer_states;
       return false;
     }
-    uint32_t first_node = 0, first_token = 0;
+    uint32_t first_node = 0;
     for (uint32_t i = 0; i < m_worst_instance; ++i) first_node += m_instances[c][i].node_count;
-    for (uint32_t i = 0; i < first_node; ++i) first_token += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const uint32_t first_token = TokensOf(0, first_node);
     const Instance worst = m_instances[c][m_worst_instance];
-    uint32_t states = 0;
-    for (uint32_t i = first_node; i < first_node + worst.node_count; ++i)
-      states += m_last_state[m_nodes[c][i]->symbol] + 1;
+    const uint32_t states = TokensOf(first_node, first_node + worst.node_count);
     const TRE_NODE_t** nodes = m_nodes[c].data();
     Token* tokens = m_tokens[c].data();
     Instance* instances = m_instances[c].data();
