@@ -7,6 +7,7 @@
 
 #include "audio/server/audio_registry.h"
 #include "audio/server/audio_server_impl.h"
+#include "audio/server/free_disk_space.h"
 #include "audio/server/sound_file_folder.h"
 
 namespace {
@@ -38,14 +39,6 @@ CQxSeriousException TypeError(const char* function, const char* class_name, cons
 bool FileExists(const CQxString& name) {
   const DWORD attributes = GetFileAttributesA(name.GetText());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Free bytes on the drive of path.
-unsigned long long FreeBytes(const CQxString& path) {
-  const std::string root = path.str().substr(0, 3);
-  ULARGE_INTEGER free_bytes{};
-  if (!GetDiskFreeSpaceExA(root.c_str(), &free_bytes, nullptr, nullptr)) return 0;
-  return free_bytes.QuadPart;
 }
 
 }  // namespace
@@ -196,7 +189,7 @@ void CQxAudioDevice::Start() {
       GetOutputDevices(outputs);
       for (const CQxAudioOutputDevice& output : outputs) {
         if (output.GetType() != AUDIOOUTPUT_FILE) continue;
-        const unsigned long long bytes = FreeBytes(output.GetName());
+        const unsigned long long bytes = QxGetFreeBytes(output.GetName());
         const unsigned long long ms = bytes / (QxGetAudioFrame(m_format).bytes ? QxGetAudioFrame(m_format).bytes : 1) *
                                       QxGetAudioFrame(m_format).ms;
         if (ms < m_diskspace_limit)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/server/audio_manager.h"
+#include "audio/server/free_disk_space.h"
 #include "audio/server/play_server.h"
 #include "audio/server/record_server.h"
 #include "testing/mci_driver_registration.h"
@@ -103,15 +104,18 @@ class AudioServerTest : public QxRegistryRootTest {
     std::lock_guard<std::mutex> hold(server.lock);
     return server.sent.empty() ? CQxMessage() : server.sent.back();
   }
+  // The device id of an open reply, 0 when the reply is too short to hold one.
   unsigned long OpenRecorder() {
     CQxMessage reply = Request(*m_recorder, 1, {});
     unsigned long id = 0;
-    reply >> id;
+    EXPECT_GE(reply.Length(), 4u) << "open reply " << reply.GetFunctionID();
+    if (reply.Length() >= 4) reply >> id;
     return id;
   }
   CQxAudioDeviceEx* Device(unsigned long id) { return CQxAudioServerImpl::GetAudioManager()->FindDevice(id); }
   static void ExpectError(CQxMessage reply, unsigned long function_id, unsigned long id, long code) {
     EXPECT_EQ(reply.GetFunctionID(), function_id);
+    ASSERT_GE(reply.Length(), 12u) << "error reply " << reply.GetFunctionID() << " too short";
     unsigned long got_id = 0, request = 0;
     long got_code = 0;
     reply >> got_id >> got_code >> request;
@@ -253,14 +257,41 @@ TEST_F(AudioServerTest, AFileOutputWithoutRecordingFileBecomesIt) {
   EXPECT_EQ(outputs[0].GetName(), m_scratch->Path("take.wav"));
 }
 
+// The drive answers 1,000,000 free bytes: 31,250 ms of 16-bit 16 kHz audio.
+unsigned long long OneMegabyteFree(const CQxString&) { return 1000000; }
+
 TEST_F(AudioServerTest, StartRefusedBelowTheDiskSpaceLimit) {
+  struct FreeSpaceStandIn {
+    FreeSpaceStandIn() { QxSetFreeBytesQuery(&OneMegabyteFree); }
+    ~FreeSpaceStandIn() { QxSetFreeBytesQuery(nullptr); }
+  } stand_in;
+  constexpr struct {
+    long limit_ms;
+    bool refused;
+  } kCases[] = {{31251, true}, {0x7FFFFFFF, true}, {31250, false}, {0, false}};
   CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server, recorder;
   ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1) && server.OpenSubKey("Recorder", recorder, 1));
-  recorder.SetValue("DiskspaceLimit", 0x7FFFFFFFl);
-  const unsigned long id = OpenRecorder();
-  Device(id)->AddOutputDevice(CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE));
-  ExpectError(Request(*m_recorder, 3, {id}), 36, id, 1996);
-  EXPECT_EQ(Device(id)->GetState(), 0u);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.limit_ms);
+    recorder.SetValue("DiskspaceLimit", c.limit_ms);
+    const unsigned long id = OpenRecorder();
+    Device(id)->AddOutputDevice(CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE));
+    CQxMessage reply = Request(*m_recorder, 3, {id});
+    if (c.refused) {
+      ExpectError(reply, 36, id, kQxAudioDiskFull);
+      EXPECT_EQ(Device(id)->GetState(), 0u);
+    } else {
+      // Whatever the machine's devices answer, it is not the disk-space refusal.
+      long code = 0;
+      if (reply.GetFunctionID() == 36 && reply.Length() >= 8) {
+        unsigned long got_id = 0;
+        reply >> got_id >> code;
+      }
+      EXPECT_NE(code, static_cast<long>(kQxAudioDiskFull));
+    }
+    Request(*m_recorder, 4, {id});
+    Request(*m_recorder, 2, {id});
+  }
 }
 
 TEST_F(AudioServerTest, NoticePacing) {
