@@ -18,7 +18,7 @@ stop_server() { wineserver -k >/dev/null 2>&1 || true; wineserver -w >/dev/null 
 server_running() {
   local pid
   for pid in $(pgrep -x wineserver 2>/dev/null || true) $(pgrep -x wineserver64 2>/dev/null || true); do
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then return 0; fi
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then return 0; fi
   done
   return 1
 }
@@ -44,6 +44,11 @@ case "$action" in
     setsid wineserver -p </dev/null >/dev/null 2>&1 &
     # Wait until the server answers, so the first test does not race its start.
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    # The desktop process, held by a hidden window with detached streams: started by a test instead, it
+    # would keep that test's streams open, and CTest waiting on them, as long as any window test runs.
+    if [ -f "$build/bin/qxdesktophold.exe" ]; then
+      (cd "$build/bin" && setsid wine ./qxdesktophold.exe </dev/null >/dev/null 2>&1 &)
+    fi
     ;;
   stop) stop_server ;;
   running) server_running ;;
