@@ -53,7 +53,6 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
   SetStartTime();
   SetOrigSpeech(train_set.SpeechTime());
   m_progress = 0;
-  m_interrupt = 0;
   m_iteration = 0;
   try {
     if (train_set.GetIntermediateDataType() == kQxIterativeIntermediateData) {
@@ -95,11 +94,12 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
     SetEndTime();
     LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
     LogText(log, "Iterative training finished (" + std::to_string(GetPercentLeft(train_set)) + ")");
+    m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
     m_statistics.clear();
     SetEndTime();
-    if (m_interrupt) {
+    if (m_interrupt.exchange(0)) {
       references.GetFrontEndDescriptor() = m_front_end;
       CQxAcTrainer::SaveIntermediateData(references, m_iteration, train_set);
       LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());

@@ -43,7 +43,6 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   m_passes_done = 0;
   m_progress = 0;
   m_steps_total = 1 + m_parameters.Iterations() + (m_parameters.DoMap() ? 1 : 0);
-  m_interrupt = 0;
   try {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "Train", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -64,11 +63,12 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     SetEndTime();
     LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
     LogText(log, "Enrollment finished (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
+    m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
     FreeStatistic();
     SetEndTime();
-    if (m_interrupt) {
+    if (m_interrupt.exchange(0)) {
       train_set.SetIntermediateDataType(kQxFastEnrollmentIntermediateData);
       LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
       LogText(log, "Enrollment interrupted by user request\n");
@@ -178,6 +178,9 @@ void CQxFastEnrollment::AccumulateBlock(CQxAcBlock& block, const CQxRecSymInvent
 void CQxFastEnrollment::PrepareStatistic() {
   if (!m_classes->FinalizeMatrices(m_parameters.Threshold()))
     throw CQxWarningException(0, "PrepareStatistic", "CQxFastEnrollment", "", "");
+  // Without the MAP step nothing else would move the speech prototypes: no success with unchanged references.
+  if (!m_parameters.DoMap() && !m_classes->DeterminesAnyTransform())
+    throw CQxWarningException(0, "PrepareStatistic", "CQxFastEnrollment", "", "The statistics determine no transform");
 }
 
 void CQxFastEnrollment::MllrUpdateSymbolParam(const CQxRecSymInventory& inventory) {

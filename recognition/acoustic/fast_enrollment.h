@@ -6,8 +6,11 @@
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
-// the MLLR threshold. An interrupted enrollment marks the train set's intermediate data as type
+// the MLLR threshold, or when its statistics determine no transform (every class keeps the identity)
+// and no MAP step follows. An interrupted enrollment marks the train set's intermediate data as type
 // kQxFastEnrollmentIntermediateData, so that the next training of the set is again a fast enrollment.
+// The interrupt flag is cleared when Train returns, not when it begins: an Interrupt that comes before
+// the training first looks at it still stops it.
 #ifndef RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 #define RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 

@@ -554,6 +554,11 @@ unsigned long CQxAcAdManager::DemonCallback(unsigned long code) {
   return 0;
 }
 
+void CQxAcAdManager::OnDemonParked(unsigned long code) {
+  m_server->AcousticalAdaptationDemonCallback(code);
+  m_server->AcousticalAdaptationDemonPaused();
+}
+
 void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFileInfo& info,
                                        const CQxRecognitionDictation& dictation, std::unique_ptr<CQxResult> result) {
   CQxBlockExcluder hold(m_registration_lock);

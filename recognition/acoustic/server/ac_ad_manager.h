@@ -82,6 +82,9 @@ class CQxAcAdManager : public CQxObject,
 
   void OnTrainFinished(unsigned long thread_id) override;
   unsigned long DemonCallback(unsigned long code) override;
+  // Tells the client with AcousticalAdaptationDemonCallback (code), then AcousticalAdaptationDemonPaused:
+  // the demon waits for ResumeDemon as a paused one does.
+  void OnDemonParked(unsigned long code) override;
 
   // The rest of the demon between steps (tests shorten it).
   void SetDemonStepPause(unsigned long ms) { m_demon_step_pause_ms = ms; }

@@ -2,10 +2,11 @@
 // adaptation manager (owned) and turns the manager's answers into replies to the client that holds
 // its focus; replies are also sent from the manager's worker threads.
 //
-// Only the client that initialised the server for a user (request 0) may make requests about that
-// user's data; requests of other clients get the refusal of their request with code 6021, as if
-// the server were not initialised. Function ids outside 0..17 and bodies that cannot be read get no
-// reply.
+// Only the client that initialised the server for a user (an accepted request 0) may make requests
+// about that user's data; requests of other clients get the refusal of their request with code 6021,
+// as if the server were not initialised. The binding ends with the client's own Reset (request 1) and
+// when the broker reports that the server's last user is gone. Function ids outside 0..17 and bodies
+// that cannot be read get no reply.
 #ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_SERVER_H
 #define RECOGNITION_ACOUSTIC_SERVER_AC_AD_SERVER_H
 
@@ -32,6 +33,8 @@ class CQxAcAdImpl : public CQxServerImpl {
   ~CQxAcAdImpl() override;
   CQxString GetObjectType() const override { return "CQxAcAdImpl"; }
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
+  // No client uses the server any more: none stays bound to it.
+  void OnShutdownServer() override;
   unsigned long RegisterServer() { return CQxServerImpl::RegisterServer(); }
   unsigned long UnregisterServer() { return CQxServerImpl::UnregisterServer(); }
   CQxAcAdManager& Manager() { return *m_manager; }

@@ -1,11 +1,13 @@
 // Fast enrollment on synthetic features: references trained on one speaker are enrolled to a speaker
 // whose every value is scaled and shifted; every prototype must move towards the new speaker's values,
-// and a block that cannot be aligned is dropped. Seven prototypes cannot determine a 33-dimensional
-// transform, so the regression classes fall back to the identity and the MAP steps do the moving (the
-// transforms themselves are tested on their own).
+// by the regression classes' transforms alone or with the MAP steps, and a block that cannot be aligned
+// is dropped. Without the MAP step, statistics that determine no transform fail the enrollment.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
@@ -32,6 +34,11 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
     CQxPhSymbolTree tree;
     tree.SetRoot(top);
     return tree;
+  }
+  static CQxAcTrainMllrParam WithoutMap() {
+    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1);
+    parameters.DoMap() = 0;
+    return parameters;
   }
   double Value(const CQxAcousticalReferences& references, unsigned long segment) {
     return references.GetSegmentPtr(segment)->GetFpProtos()[0] / 256.0 - 128;
@@ -96,6 +103,99 @@ TEST_F(FastEnrollmentTest, InterruptMarksTheTrainSetForAnotherEnrollment) {
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
   EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
   EXPECT_EQ(log.lines.back(), "Enrollment interrupted by user request\n");
+}
+
+TEST_F(FastEnrollmentTest, WithoutMapTheTransformsAloneMoveTheSpeech) {
+  // Eight prototypes of scattered values per speech segment: "a" and "b" together determine a transform.
+  constexpr unsigned long kProtos = 8;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  m_references.GetFrontEndDescriptor() = FrontEnd();
+  std::map<unsigned long, std::vector<std::vector<float>>> means;
+  for (const auto& [id, value] : kSegmentValue) {
+    CQxRcgSegment* segment = m_references.GetSegmentPtr(id);
+    const unsigned long protos = id == 0 ? 1 : kProtos;
+    segment->SetNumberProtos(protos);
+    for (unsigned long p = 0; p < protos; ++p) {
+      std::vector<float> mean(32);
+      for (unsigned k = 0; k < 32; ++k) {
+        mean[k] = id == 0 ? static_cast<float>(value) : static_cast<float>(2 * (static_cast<int>(next() % 61) - 30));
+        segment->GetFpProtos()[p * 32 + k] = static_cast<uint16_t>((mean[k] + 128) * 256);
+      }
+      segment->GetWeights()[p] = 0;
+      means[id].push_back(mean);
+    }
+  }
+  ASSERT_EQ(m_inventory.AttachSegments(m_references), 1u);
+  // The new speaker says every prototype scaled and shifted.
+  CQxTrainSet set("Ben", "English");
+  set.SetTrainSetDataFile(CQxFileName(Path("bZZ1.Trs")));
+  for (unsigned long b = 0; b < 2 * kTrainSentences.size(); ++b) {
+    const std::vector<unsigned long>& sentence = kTrainSentences[b % kTrainSentences.size()];
+    Frames frames;
+    for (unsigned long symbol : sentence) {
+      const CQxRecognitionSymbol& s = m_inventory.GetSymbol(symbol);
+      for (unsigned long j = 0; j < s.GetSegCount(); ++j) {
+        const auto& protos = means[s.GetSegID(j, 0)];
+        for (int f = 0; f < 6; ++f) {
+          const std::vector<float>& mean = protos[next() % protos.size()];
+          std::vector<float> frame(32);
+          for (unsigned k = 0; k < 32; ++k) frame[k] = static_cast<float>(std::lround(kScale * mean[k] + kShift));
+          frames.push_back(frame);
+        }
+      }
+    }
+    std::unique_ptr<CQxAcBlock> block = FeatureBlock(("bM" + std::to_string(b)).c_str(), frames, {});
+    block->SetRecSymSeqList(SymbolsOf(sentence));
+    set.AddBlock(block.release());
+  }
+  CQxFastEnrollment enrollment(WithoutMap(), m_calculator);
+  ASSERT_EQ(enrollment.Train(m_references, m_inventory, set), 1u);
+  double before = 0, after = 0;
+  for (const auto& [id, protos] : means) {
+    if (id == 0) continue;
+    for (unsigned long p = 0; p < protos.size(); ++p)
+      for (unsigned k = 0; k < 32; ++k) {
+        const double want = kScale * protos[p][k] + kShift;
+        before += std::fabs(protos[p][k] - want);
+        after += std::fabs(m_references.GetSegmentPtr(id)->GetFpProtos()[p * 32 + k] / 256.0 - 128 - want);
+      }
+  }
+  EXPECT_LT(after, before / 4) << "summed distance of the speech prototypes to the new speaker's values";
+}
+
+TEST_F(FastEnrollmentTest, WithoutMapStatisticsThatDetermineNoTransformFail) {
+  // One prototype per segment, every component alike: the extended means span two dimensions only.
+  for (const auto& [id, value] : kSegmentValue) SetPrototype(id, 0, static_cast<float>(value), 0);
+  m_references.GetFrontEndDescriptor() = FrontEnd();
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  CQxFastEnrollment enrollment(WithoutMap(), m_calculator);
+  RecordingLog log(Path("enroll.log"), &enrollment);
+  enrollment.SetLogFile(&log);
+  const uint16_t speech_before = m_references.GetSegmentPtr(4)->GetFpProtos()[0];
+  EXPECT_THROW(enrollment.Train(m_references, m_inventory, set), CQxException);
+  EXPECT_EQ(m_references.GetSegmentPtr(4)->GetFpProtos()[0], speech_before) << "no transform moved the speech";
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.back().rfind("Enrollment failed", 0), 0u) << log.lines.back();
+}
+
+TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+                               m_calculator);
+  EXPECT_EQ(enrollment.Interrupt(), 1u);
+  EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
+  EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
+  EXPECT_EQ(enrollment.Train(references, m_inventory, set), 1u) << "the next training runs to its end";
 }
 
 TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {

@@ -3,6 +3,10 @@
 // a run on its agent) and the recognizer excluder that keeps trainings and the demon from recognition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/server/features/feature_processor.h"
@@ -45,6 +49,24 @@ TEST_F(AcAdServerTest, InitServesOneUserForTheClientThatMadeIt) {
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO));
 }
 
+TEST_F(AcAdServerTest, TheBindingEndsWithTheClientsResetAndWithTheLastUser) {
+  ASSERT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  ASSERT_EQ(IdAndCode(Ask(QXACAD_RESET)), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Other")).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO))
+      << "after its Reset the client holds the server no longer";
+  // The reset data serves no named user: a refused Init binds nobody.
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Third")).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO));
+
+  m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), nullptr, nullptr);
+  ASSERT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  ASSERT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  m_server->OnShutdownServer();  // the broker: the server's last user is gone
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)), Reply(QXACAD_NO_INFO, kQxAcNoInfo))
+      << "the server now belongs to the client that initialised it";
+}
+
 TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
   ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
   const CQxString outside = Path("elsewhere.wav");
@@ -65,6 +87,22 @@ TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
   };
   for (const Case& c : cases) EXPECT_EQ(IdAndCode(Register(c.path, c.user)), c.reply) << c.path.GetText();
   EXPECT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+}
+
+TEST_F(AcAdServerTest, ARefusedRegistrationLeavesNoSoundCopy) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  CQxFileName folder;
+  m_manager->GetUserSoundFileFolder("Anna", folder);
+  const CQxString silent = folder.GetOSString() + CQxString("silent.wav");
+  QxWaveWriter::WriteWave(silent, 0);
+  EXPECT_EQ(IdAndCode(Register(silent)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcBlockFailed));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Path("acoustic").GetText()))
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& name) {
+    return name.size() > 4 && (name.substr(name.size() - 4) == ".wav" || name.substr(name.size() - 4) == ".WAV");
+  })) << "data folder holds " << ::testing::PrintToString(left);
+  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(silent)).IsOnDisk()) << "the client's own file stays";
 }
 
 TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {

@@ -34,12 +34,14 @@ class Owner : public CQxDemonOwner {
  public:
   CQxDemonManager* demon = nullptr;
   std::atomic<unsigned long> calls{0};
+  std::atomic<unsigned long> parked_with{0};
   unsigned long DemonCallback(unsigned long code) override {
     ++calls;
     if (code != 1) return 1;
     demon->ThreadStopped();
     return 0;
   }
+  void OnDemonParked(unsigned long code) override { parked_with = code; }
 };
 
 template <class Condition>
@@ -78,15 +80,24 @@ TEST(DemonManagerTest, StepsRestAndAPausedDemonWaits) {
   EXPECT_EQ(d.processor->stops, 1u);
 }
 
-TEST(DemonManagerTest, FailingStepsRestAndParkTheDemon) {
-  Demon d(6027);
+TEST(DemonManagerTest, ABlockThatKeepsFailingParksTheDemonAndTellsTheOwner) {
+  Demon d(kQxAcSoundFileMissing);  // the block stays and fails again
   d.demon->Start();
   ASSERT_TRUE(WaitFor([&] { return d.demon->IsParked() != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(5 * kPauseMs));
   EXPECT_EQ(d.processor->steps, CQxDemonManager::kMaxFailedSteps) << "parked: no more attempts";
   EXPECT_EQ(d.owner.calls, CQxDemonManager::kMaxFailedSteps);
+  EXPECT_EQ(d.owner.parked_with, kQxAcSoundFileMissing);
   d.demon->ResumeDemons();
   EXPECT_TRUE(WaitFor([&] { return d.processor->steps > CQxDemonManager::kMaxFailedSteps; }));
+}
+
+TEST(DemonManagerTest, DroppedBlocksNeverParkTheDemon) {
+  Demon d(kQxAcBlockFailed);  // every failing block is dropped: the next one may do well
+  d.demon->Start();
+  ASSERT_TRUE(WaitFor([&] { return d.processor->steps >= 3 * CQxDemonManager::kMaxFailedSteps; }));
+  EXPECT_EQ(d.demon->IsParked(), 0u);
+  EXPECT_EQ(d.owner.parked_with, 0u);
 }
 
 TEST(DemonManagerTest, AFailureTheOwnerTakesAsFatalEndsTheThread) {
@@ -151,6 +162,16 @@ TEST_F(DemonRequestsTest, AnInvalidBlockIsDroppedAndTheDemonGoesOn) {
   std::this_thread::sleep_for(std::chrono::milliseconds(3 * kPauseMs));
   EXPECT_EQ(m_server->Manager().IsDemonRunning(), 1u);
   EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+}
+
+TEST_F(DemonRequestsTest, AParkedDemonTellsTheClientItWaitsForResume) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  m_server->Clear();
+  m_server->Manager().OnDemonParked(kQxAcSoundFileMissing);
+  const std::vector<CQxMessage> replies = m_server->Replies();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(IdAndCode({replies[0]}), Reply(QXACAD_DEMON_CALLBACK, kQxAcSoundFileMissing));
+  EXPECT_EQ(replies[1].GetFunctionID(), static_cast<unsigned long>(QXACAD_DEMON_PAUSED));
 }
 
 TEST_F(DemonRequestsTest, AMissingParameterSetEndsTheDemonAndKeepsTheBlock) {
