@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic/server/tests/trainable_user_fixture.h"
 #include "recognition/server/features/feature_processor.h"
 
 namespace {
@@ -141,37 +143,40 @@ TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_PROGRESS)), Reply(QXACAD_NO_PROGRESS, kQxAcNoProgress));
 }
 
-TEST_F(AcAdServerTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
-  static const char* const kNames[] = {"si", "AA"};
-  const CQxPhonemeInventory phonemes(kNames, 2);
-  const CQxRecSymInventory inventory(&phonemes);
-  CQxAcousticalReferences references(inventory.GetNumOfSegments());
-  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
-  ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(CQxAcTrainParamSet(), "English"), 0u);
-  ASSERT_NE(m_manager->CreateRecSymInventory(inventory, "English"), 0u);
-  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+TEST_F(TrainableUserTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
   ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
-  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
-  ASSERT_NE(wrapped->Lock(), 0u);
-  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({0, 1, 0});
-  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
-                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
-                                     1, 0);
-  wrapped->Unlock();
+  StoreTrainableUser();
+  AddSpeakerBlocks();
+  const double before = StoredValue(4);
 
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_STARTED));
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainingRunning));
   m_server->Clear();
-  ASSERT_NE(m_server->Manager().WaitForTrainings(60000), 0u);
-  const std::vector<CQxMessage> replies = m_server->Replies();
-  ASSERT_EQ(replies.size(), 1u);
-  const unsigned long end = replies[0].GetFunctionID();
-  EXPECT_TRUE(end == QXACAD_TRAINING_FINISHED || end == QXACAD_TRAINING_ABORTED) << end;
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<unsigned long>{QXACAD_TRAINING_FINISHED});
   EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
-  EXPECT_EQ(wrapped->IsLocked(), 0u);
-  CQxAcousticalReferences copy(0);
-  EXPECT_NE(m_manager->LoadLockAcousticalReferences(copy, "Anna", "English"), 0u) << "the references are free";
-  m_manager->UnLockAcousticalReferences("Anna", "English");
+  EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+  const double want = kScale * kValue.at(4) + kShift;
+  EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2)
+      << "the stored references moved to the speaker (and are free: they load locked)";
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)), Reply(QXACAD_TRAINING_NOT_RESUMED, kQxAcNothingToResume))
+      << "a finished training leaves nothing to resume";
+}
+
+TEST_F(TrainableUserTest, AnInterruptRightAfterTheStartIsAnsweredAndTheResumeFinishes) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  StoreTrainableUser();
+  AddSpeakerBlocks();
+  const double before = StoredValue(4);
+  ASSERT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_STARTED));
+  EXPECT_TRUE(AskUser(QXACAD_INTERRUPT_TRAINING).empty()) << "answered when the trainer stops";
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<unsigned long>{QXACAD_TRAINING_INTERRUPTED});
+  EXPECT_EQ(StoredValue(4), before) << "an interrupted training stores nothing";
+
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_RESUMED));
+  m_server->Clear();
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<unsigned long>{QXACAD_TRAINING_FINISHED});
+  const double want = kScale * kValue.at(4) + kShift;
+  EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2);
 }
 
 TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
