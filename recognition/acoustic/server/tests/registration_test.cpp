@@ -4,7 +4,8 @@
 
 #include <future>
 
-#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic/server/tests/trainable_user_fixture.h"
+#include "recognition/lexica/user_lexicon.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/server/features/feature_processor.h"
 
@@ -20,7 +21,10 @@ class StandInAlternatives : public CQxAlternativesServerManager {
     ++opened;
     return 1;
   }
-  unsigned long GetBestRescoredPath(CQxResultWordPath&, CQxRecognitionResult&, uint32_t, const CQxString&) override {
+  // The best path: the word `word` when it is nonzero, else nothing.
+  unsigned long GetBestRescoredPath(CQxResultWordPath& path, CQxRecognitionResult&, uint32_t,
+                                    const CQxString&) override {
+    if (word) path.Append(CQxResultWord(word));
     return 1;
   }
   unsigned long Close(uint32_t, const CQxString&) override {
@@ -29,12 +33,13 @@ class StandInAlternatives : public CQxAlternativesServerManager {
   }
   std::shared_future<void> gate;
   std::atomic<unsigned long> opened{0}, closed{0};
+  uint16_t word = 0;
 };
 
-class RegistrationTest : public AcAdServerTest {
+class RegistrationTest : public TrainableUserTest {
  protected:
   void SetUp() override {
-    AcAdServerTest::SetUp();
+    TrainableUserTest::SetUp();
     m_open.set_value();
     m_alternatives = std::make_unique<StandInAlternatives>(m_manager.get());
     m_alternatives->gate = m_open.get_future().share();
@@ -44,7 +49,7 @@ class RegistrationTest : public AcAdServerTest {
   void TearDown() override {
     m_server.reset();
     m_alternatives.reset();
-    AcAdServerTest::TearDown();
+    TrainableUserTest::TearDown();
   }
   static CQxRecognitionDictation Dictation() {
     return CQxRecognitionDictation("Letter", CQxUser("Anna", 0),
@@ -54,7 +59,14 @@ class RegistrationTest : public AcAdServerTest {
   std::vector<CQxMessage> Register(const CQxString& path, unsigned long results) {
     return Ask(QXACAD_START_REGISTRATION, [&](CQxMessage& m) {
       CQxResult result;
-      for (unsigned long i = 0; i < results; ++i) result.Append(CQxRecognitionResult());
+      for (unsigned long i = 0; i < results; ++i) {
+        // Each recognition holds a word: only the alternatives' best path counts.
+        CQxRecognitionResult recognition;
+        CQxResultWordPath words;
+        words.Append(CQxResultWord(1));
+        recognition.AppendPart(words);
+        result.Append(recognition);
+      }
       m << CQxSoundFile(path) << result << Dictation();
     });
   }
@@ -146,6 +158,62 @@ TEST_F(RegistrationTest, AnEmptyBestPathFailsAndRemovesTheBlock) {
   EXPECT_EQ(outcome.code, kQxAcBlockFailed);
   EXPECT_EQ(m_alternatives->closed, 1u);
   EXPECT_EQ(Blocks(), 0u);
+}
+
+TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  // Prototypes a little off the sound's mean features: the alignment finds its way, the adaptation moves them.
+  CQxFileName folder;
+  m_manager->GetUserSoundFileFolder("Anna", folder);
+  const CQxString spoken = folder.GetOSString() + CQxString("spoken.wav");
+  QxWaveWriter::WriteWave(spoken, 3000);
+  uint8_t mean[32] = {};
+  {
+    CQxSoundFileInfo info;
+    info.SetType(1);
+    CQxAcBlock sound(CQxFileName(Path("probe")), CQxFileName(spoken), info, "Anna",
+                     Dictation().GetContextSelection(), nullptr, 0);
+    sound.GetFeatureSource(QxDefaultFrontEndDescriptor());
+    sound.RewindFeatures();
+    double sums[32] = {};
+    unsigned long frames = 0;
+    CQxPackedFeature feature;
+    for (; sound.GetNextFeature(&feature); ++frames)
+      for (unsigned k = 0; k < 32; ++k) sums[k] += feature[k];
+    ASSERT_GT(frames, 0u) << "features " << sound.GetFeatureCount();
+    for (unsigned k = 0; k < 32; ++k) mean[k] = static_cast<uint8_t>(std::clamp(sums[k] / frames + 6, 0.0, 255.0));
+    sound.DeleteAllFiles();
+  }
+  StoreTrainableUser(QxDefaultFrontEndDescriptor(), mean);
+  ASSERT_NE(m_manager->CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 0u);
+  // The best path is the word "ab": silence codes 1, "a" 2, "b" 3.
+  CQxUserLexicon lexicon;
+  const signed char kAb[] = {2, 3};
+  CQxPhonemeSequenceList variants;
+  variants.AppendCopy(CQxPhonemeSequence(kAb, 2));
+  ASSERT_EQ(lexicon.AddEntry(m_alternatives->word, CQxGrapheme("ab"), variants, 0), 0);
+  ASSERT_NE(m_manager->CreateUserLexicon(lexicon, Dictation().GetContextSelection()), 0u);
+  CQxAcousticalReferences before(0);
+  ASSERT_NE(m_manager->LoadLockAcousticalReferences(before, "Anna", "English"), 0u);
+  m_manager->UnLockAcousticalReferences("Anna", "English");
+
+  m_server->Clear();
+  EXPECT_TRUE(Register(spoken, 1).empty());
+  const Outcome outcome = WaitForEnd();
+  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FINISHED)) << "code " << outcome.code;
+  EXPECT_EQ(outcome.percents.back(), 100u);
+  EXPECT_EQ(Blocks(), 1u);
+  CQxAcousticalReferences after(0);
+  ASSERT_NE(m_manager->LoadLockAcousticalReferences(after, "Anna", "English"), 0u) << "and given back";
+  m_manager->UnLockAcousticalReferences("Anna", "English");
+  bool moved = false;
+  for (unsigned long s = 0; s < after.GetNumOfSegments() && !moved; ++s) {
+    const CQxRcgSegment* a = after.GetSegmentPtr(s);
+    const CQxRcgSegment* b = before.GetSegmentPtr(s);
+    for (unsigned long k = 0; k < 32 * a->GetNumberProtos() && k < 32 * b->GetNumberProtos(); ++k)
+      moved = moved || a->GetFpProtos()[k] != b->GetFpProtos()[k];
+  }
+  EXPECT_TRUE(moved) << "the dictation adapted the stored references";
 }
 
 TEST_F(RegistrationTest, OneRegistrationAtATimeAndCancel) {

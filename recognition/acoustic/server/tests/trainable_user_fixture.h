@@ -51,17 +51,19 @@ class TrainableUserTest : public AcAdServerTest {
     return value;
   }
 
-  // Stores inventory, references and parameters; Anna must be initialised.
-  void StoreTrainableUser() {
+  // Stores inventory, references (for front_end's features; every prototype the feature bytes
+  // `like` when given) and parameters.
+  void StoreTrainableUser(const CQxFrontEndDescriptor& front_end = FrontEnd(), const uint8_t* like = nullptr) {
     static const char* const kNames[] = {"si", "a", "b"};
     const CQxPhonemeInventory phonemes(kNames, 3);
     m_inventory = CQxRecSymInventory(&phonemes);
     CQxAcousticalReferences references(m_inventory.GetNumOfSegments());
-    references.GetFrontEndDescriptor() = FrontEnd();
+    references.GetFrontEndDescriptor() = front_end;
     for (const auto& [id, value] : kValue) {
       CQxRcgSegment* segment = references.GetSegmentPtr(id);
       segment->SetNumberProtos(1);
-      for (unsigned k = 0; k < 32; ++k) segment->GetFpProtos()[k] = static_cast<uint16_t>((value + 128) * 256);
+      for (unsigned k = 0; k < 32; ++k)
+        segment->GetFpProtos()[k] = static_cast<uint16_t>(like ? like[k] * 256 : (value + 128) * 256);
       segment->SetHitCount(0, 10);
     }
     ASSERT_NE(m_manager->CreateRecSymInventory(m_inventory, "English"), 0u);
