@@ -73,7 +73,8 @@ class RegistrationTest : public TrainableUserTest {
   // Waits for the registration's end; its replies: ids, progress percents and the final code.
   struct Outcome {
     std::vector<unsigned long> percents;
-    unsigned long end = ~0ul, code = 0;
+    QXACAD_REPLY end = static_cast<QXACAD_REPLY>(~0ul);
+    unsigned long code = 0;
   };
   Outcome WaitForEnd() {
     Outcome outcome;
@@ -89,7 +90,7 @@ class RegistrationTest : public TrainableUserTest {
         default:
           reply >> dictation;
           if (reply.GetFunctionID() == QXACAD_ON_REGISTRATION_FAILED) reply >> outcome.code;
-          outcome.end = reply.GetFunctionID();
+          outcome.end = ReplyId(reply);
           EXPECT_EQ(dictation.GetName(), CQxString("Letter"));
       }
     }
@@ -110,7 +111,7 @@ class RegistrationTest : public TrainableUserTest {
 TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
   std::vector<CQxMessage> replies = Ask(QXACAD_GET_REGISTRATION_PROGRESS, [](CQxMessage& m) { m << Dictation(); });
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_NO_REGISTRATION_PROGRESS));
+  EXPECT_EQ(ReplyId(replies[0]), QXACAD_ON_NO_REGISTRATION_PROGRESS);
   CQxRecognitionDictation dictation;
   replies[0] >> dictation;
   std::string text;
@@ -118,7 +119,7 @@ TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
   EXPECT_EQ(text, "6040") << "the code as decimal text";
 
   replies = Ask(QXACAD_CANCEL_REGISTRATION, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(IdAndCode(replies).first, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_NOT_CANCELED));
+  EXPECT_EQ(IdAndCode(replies).id, QXACAD_ON_REGISTRATION_NOT_CANCELED);
   unsigned long code = 0;
   replies[0] >> dictation >> code;
   EXPECT_EQ(code, kQxAcNoRegistration);
@@ -126,10 +127,10 @@ TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
   // Not initialised: fails on the registration's thread, nothing locked.
   EXPECT_TRUE(Register(m_sound, 1).empty());
   const Outcome outcome = WaitForEnd();
-  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  EXPECT_EQ(outcome.end, QXACAD_ON_REGISTRATION_FAILED);
   EXPECT_EQ(outcome.code, kQxAcNotInitialised);
 
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   replies = Register(Path("elsewhere.wav"), 1);
   ASSERT_EQ(replies.size(), 1u);
   replies[0] >> dictation >> code;
@@ -137,31 +138,31 @@ TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
 }
 
 TEST_F(RegistrationTest, SeveralRecognitionsOnlyPrepareTheBlock) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   CQxAcousticalReferences references(1);
   references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
   ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
   m_server->Clear();
   Register(m_sound, 2);
   const Outcome outcome = WaitForEnd();
-  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FINISHED)) << outcome.code;
+  EXPECT_EQ(outcome.end, QXACAD_ON_REGISTRATION_FINISHED) << outcome.code;
   EXPECT_EQ(outcome.percents, (std::vector<unsigned long>{5, 20, 80, 100}));
   EXPECT_EQ(Blocks(), 1u);
   EXPECT_EQ(m_alternatives->opened, 0u) << "no best path is asked for";
 }
 
 TEST_F(RegistrationTest, AnEmptyBestPathFailsAndRemovesTheBlock) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   Register(m_sound, 1);
   const Outcome outcome = WaitForEnd();
-  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  EXPECT_EQ(outcome.end, QXACAD_ON_REGISTRATION_FAILED);
   EXPECT_EQ(outcome.code, kQxAcBlockFailed);
   EXPECT_EQ(m_alternatives->closed, 1u);
   EXPECT_EQ(Blocks(), 0u);
 }
 
 TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   // Prototypes a little off the sound's mean features: the alignment finds its way, the adaptation moves them.
   CQxFileName folder;
   m_manager->GetUserSoundFileFolder("Anna", folder);
@@ -200,7 +201,7 @@ TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
   m_server->Clear();
   EXPECT_TRUE(Register(spoken, 1).empty());
   const Outcome outcome = WaitForEnd();
-  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FINISHED)) << "code " << outcome.code;
+  EXPECT_EQ(outcome.end, QXACAD_ON_REGISTRATION_FINISHED) << "code " << outcome.code;
   EXPECT_EQ(outcome.percents.back(), 100u);
   EXPECT_EQ(Blocks(), 1u);
   CQxAcousticalReferences after(0);
@@ -217,25 +218,25 @@ TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
 }
 
 TEST_F(RegistrationTest, OneRegistrationAtATimeAndCancel) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   std::promise<void> gate;
   m_alternatives->gate = gate.get_future().share();
   EXPECT_TRUE(Register(m_sound, 1).empty());
   std::vector<CQxMessage> replies = Register(m_sound, 1);
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_REGISTRATION_FAILED));
+  EXPECT_EQ(ReplyId(replies[0]), QXACAD_ON_REGISTRATION_FAILED);
   CQxRecognitionDictation dictation;
   unsigned long code = 0;
   replies[0] >> dictation >> code;
   EXPECT_EQ(code, kQxAcRegistrationRunning);
   replies = Ask(QXACAD_GET_REGISTRATION_PROGRESS, [](CQxMessage& m) { m << Dictation(); });
   ASSERT_EQ(replies.size(), 1u);
-  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_REGISTRATION_PROGRESS));
+  EXPECT_EQ(ReplyId(replies[0]), QXACAD_ON_REGISTRATION_PROGRESS);
   EXPECT_TRUE(Ask(QXACAD_CANCEL_REGISTRATION, [](CQxMessage& m) { m << Dictation(); }).empty());
   m_server->Clear();
   gate.set_value();
   const Outcome outcome = WaitForEnd();
-  EXPECT_EQ(outcome.end, static_cast<unsigned long>(QXACAD_ON_REGISTRATION_CANCELED));
+  EXPECT_EQ(outcome.end, QXACAD_ON_REGISTRATION_CANCELED);
   EXPECT_EQ(Blocks(), 0u);
 }
 

@@ -114,10 +114,10 @@ class TrainableUserTest : public AcAdServerTest {
     wrapped->Unlock();
   }
   // The ids of the replies that came while waiting for the trainings to end.
-  std::vector<unsigned long> WaitForTrainingEnd() {
+  std::vector<QXACAD_REPLY> WaitForTrainingEnd() {
     EXPECT_NE(m_server->Manager().WaitForTrainings(60000), 0u);
-    std::vector<unsigned long> ids;
-    for (const CQxMessage& reply : m_server->Replies()) ids.push_back(reply.GetFunctionID());
+    std::vector<QXACAD_REPLY> ids;
+    for (const CQxMessage& reply : m_server->Replies()) ids.push_back(ReplyId(reply));
     return ids;
   }
 
