@@ -1,6 +1,7 @@
 #include "recognition/acoustic/regression_class_map.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include <set>
 
@@ -110,6 +111,21 @@ uint32_t CQxRegressionClassTree::FallbackCount() const {
 
 uint32_t CQxRegressionClassTree::ActualClassCount() const {
   return static_cast<uint32_t>(std::set<long>(m_fallbacks.begin(), m_fallbacks.end()).size());
+}
+
+unsigned long CQxRegressionClassTree::WriteStatistics(const CQxFileName& file) const {
+  std::ostringstream text;
+  text << "tree statistics\n"
+       << "class threshold : " << m_threshold << "\n"
+       << "base class count : " << m_leaves.size() << "\n"
+       << "fallback count : " << FallbackCount() << " actual class count : " << ActualClassCount() << "\n\n";
+  for (size_t i = 0; i < m_nodes.size(); ++i) {
+    const ClassNode& n = m_nodes[i];
+    text << n.symbol.GetName().GetText() << "\t" << n.symbol.GetId() << "\tCount: " << n.frames;
+    if (n.frames < m_threshold) text << "\t" << m_nodes[FindFallback(static_cast<long>(i), m_threshold)].symbol.GetName().GetText();
+    text << "\n";
+  }
+  return QxWriteFileAtomically(file.GetOSString(), text.str());
 }
 
 bool CQxRegressionClassTree::DeterminesAnyTransform() const {

@@ -40,6 +40,11 @@ class CQxRegressionClassTree : public CQxObject {
   // After FinalizeMatrices: whether any base class got a transform estimated from its statistics
   // rather than the one that changes nothing.
   bool DeterminesAnyTransform() const;
+  // Writes the statistics text file anew: "tree statistics", the threshold, the number of base
+  // classes, the fallback and distinct class counts, an empty line, then per node in pre-order its
+  // name, id and frame count, and for a node below the threshold the node it falls back to.
+  // Nonzero when written.
+  unsigned long WriteStatistics(const CQxFileName& file) const;
 
  private:
   struct ClassNode {

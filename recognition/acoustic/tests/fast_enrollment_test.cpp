@@ -3,8 +3,10 @@
 // by the regression classes' transforms alone or with the MAP steps, and a block that cannot be aligned
 // is dropped. Without the MAP step, statistics that determine no transform fail the enrollment.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -196,6 +198,76 @@ TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
   EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 1u) << "the next training runs to its end";
+}
+
+// The steps an enrollment may take besides those of Train.
+class OpenEnrollment : public CQxFastEnrollment {
+ public:
+  using CQxFastEnrollment::AccumulateStatistic;
+  using CQxFastEnrollment::AccumulateStatisticFixedPath;
+  using CQxFastEnrollment::CQxFastEnrollment;
+  using CQxFastEnrollment::DumpStatistic;
+  using CQxFastEnrollment::InitStatistic;
+  using CQxFastEnrollment::InitSymbolStat;
+  using CQxFastEnrollment::MapUpdateSymbolParam;
+  using CQxFastEnrollment::PrepareStatistic;
+  using CQxFastEnrollment::UpdateSymbolStat;
+};
+
+TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  unsigned long frames = 0;
+  for (unsigned long b = 0; b < set.GetNrOfBlocks(); ++b) frames += set.GetPtrOfBlock(b)->TimeLength() / 10;
+  auto hits = [&references] {
+    uint64_t total = 0;
+    for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s)
+      if (!references.GetSegmentPtr(s)->IsDummyProto()) total += references.GetSegmentPtr(s)->GetTotalHitCount();
+    return total;
+  };
+  OpenEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+                            m_calculator);
+  enrollment.InitStatistic(m_inventory);
+  enrollment.AccumulateStatistic(references, m_inventory, set);  // aligns: every block keeps its path
+  ASSERT_EQ(set.GetNrOfBlocks(), 12u);
+
+  enrollment.InitSymbolStat(references);
+  EXPECT_EQ(hits(), 0u);
+  enrollment.UpdateSymbolStat(references, m_inventory, set);
+  EXPECT_EQ(hits(), frames) << "one hit per frame of the paths";
+
+  const double before = Value(references, 4), want = kScale * kSegmentValue.at(4) + kShift;
+  enrollment.InitStatistic(m_inventory);
+  enrollment.AccumulateStatisticFixedPath(references, m_inventory, set);
+  enrollment.MapUpdateSymbolParam(m_inventory);
+  EXPECT_LT(std::fabs(Value(references, 4) - want), std::fabs(before - want) / 2) << "the frames of the fixed paths";
+
+  enrollment.PrepareStatistic();
+  char previous[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_NE(SetCurrentDirectoryA(Path("").GetText()), 0);
+  enrollment.DumpStatistic(m_inventory);
+  SetCurrentDirectoryA(previous);
+  std::ifstream tree(Path("treestat.txt").GetText()), counts(Path("hitcount.txt").GetText());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(tree, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "tree statistics");
+  EXPECT_EQ(lines[1], "class threshold : 100");
+  EXPECT_EQ(lines[2], "base class count : 3");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[6], "si\t0\tCount: 0\tTOP") << "silence frames go to no class: it falls back to the root";
+  std::string first;
+  std::getline(counts, first);
+  EXPECT_EQ(first, "RecSymId 0");
 }
 
 TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {
