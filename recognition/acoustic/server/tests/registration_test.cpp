@@ -116,7 +116,7 @@ TEST_F(RegistrationTest, RefusalsWithoutARunningRegistration) {
   replies[0] >> dictation;
   std::string text;
   replies[0].BodyIn() >> text;
-  EXPECT_EQ(text, "6040") << "the code as decimal text";
+  EXPECT_EQ(text, std::to_string(kQxAcNoRegistration)) << "the code as decimal text";
 
   replies = Ask(QXACAD_CANCEL_REGISTRATION, [](CQxMessage& m) { m << Dictation(); });
   EXPECT_EQ(IdAndCode(replies).id, QXACAD_ON_REGISTRATION_NOT_CANCELED);
