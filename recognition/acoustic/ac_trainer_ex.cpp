@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <random>
 #include <string>
@@ -53,7 +54,6 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
   SetStartTime();
   SetOrigSpeech(train_set.SpeechTime());
   m_progress = 0;
-  m_interrupt = 0;
   m_iteration = 0;
   try {
     if (train_set.GetIntermediateDataType() == kQxIterativeIntermediateData) {
@@ -95,11 +95,12 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
     SetEndTime();
     LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
     LogText(log, "Iterative training finished (" + std::to_string(GetPercentLeft(train_set)) + ")");
+    m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
     m_statistics.clear();
     SetEndTime();
-    if (m_interrupt) {
+    if (m_interrupt.exchange(0)) {
       references.GetFrontEndDescriptor() = m_front_end;
       CQxAcTrainer::SaveIntermediateData(references, m_iteration, train_set);
       LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
@@ -483,11 +484,141 @@ uint32_t CQxAcTrainerEx::GetDummyProtoCount() const {
   return n;
 }
 
+namespace {
+
+// Which records a moment or count takes: silence ones, or the others (mono -1: all of them).
+bool Takes(const CQxAcTrainerEx::Record& record, bool silence, int mono = -1) {
+  if ((record.flags[CQxAcTrainerEx::Record::kSilence] != 0) != silence) return false;
+  return mono < 0 || record.flags[CQxAcTrainerEx::Record::kMono] == static_cast<uint32_t>(mono);
+}
+
+double FramesOf(const CQxAcTrainerEx::Record& record) {
+  double frames = 0;
+  for (const auto& c : record.components) frames += c.count;
+  return frames;
+}
+
+// " %3.2f" for each element of v from first to last.
+std::string Elements(const CQxMatrix<double>& v, unsigned long first, unsigned long last) {
+  std::string text;
+  char item[64];
+  for (unsigned long k = first; k < last; ++k) {
+    std::snprintf(item, sizeof(item), " %3.2f", v(0, k));
+    text += item;
+  }
+  return text;
+}
+
+}  // namespace
+
+CQxMatrix<double> CQxAcTrainerEx::MeanMomentSil() const {
+  CQxMatrix<double> moment(1, m_front_end.GetDimension());
+  double frames = 0;
+  for (const Record& record : m_statistics) {
+    if (!Takes(record, true)) continue;
+    for (const auto& c : record.components) {
+      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k) moment(0, k) += c.deviation(0, k);
+      frames += c.count;
+    }
+  }
+  ScaleBy(&moment, 1 / (frames < 2 ? 1 : frames));
+  return moment;
+}
+
+CQxMatrix<double> CQxAcTrainerEx::MomentOfMoment() const {
+  const CQxMatrix<double> mean = MeanMoment(-1);
+  CQxMatrix<double> moment(1, mean.Columns());
+  double frames = 0;
+  for (const Record& record : m_statistics) {
+    if (!Takes(record, false)) continue;
+    for (const auto& c : record.components) {
+      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k)
+        moment(0, k) += std::fabs(c.deviation(0, k) - mean(0, k) * c.count);
+      frames += c.count;
+    }
+  }
+  ScaleBy(&moment, 1 / (frames < 2 ? 1 : frames));
+  return moment;
+}
+
+CQxMatrix<double> CQxAcTrainerEx::MeanMomentUnWeighted() const {
+  CQxMatrix<double> moment(1, m_front_end.GetDimension());
+  double counted = 0;
+  for (const Record& record : m_statistics) {
+    if (!Takes(record, false)) continue;
+    for (const auto& c : record.components) {
+      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k)
+        moment(0, k) += c.deviation(0, k) / std::max<uint32_t>(c.count, 1);
+      if (c.count) ++counted;
+    }
+  }
+  ScaleBy(&moment, 1 / std::max(counted, 1.0));
+  return moment;
+}
+
+namespace {
+
+double MeanWeightOf(const std::vector<CQxAcTrainerEx::Record>& statistics, bool silence) {
+  double weighted = 0, frames = 0;
+  for (const CQxAcTrainerEx::Record& record : statistics) {
+    if (!Takes(record, silence)) continue;
+    const double total = FramesOf(record);
+    for (const auto& c : record.components) {
+      if (c.count == 0) continue;
+      weighted += c.count * std::log(total / c.count);
+      frames += c.count;
+    }
+  }
+  return frames ? weighted / frames : 0;
+}
+
+uint32_t FrameCountOf(const std::vector<CQxAcTrainerEx::Record>& statistics, bool silence, int mono) {
+  double frames = 0;
+  for (const CQxAcTrainerEx::Record& record : statistics)
+    if (Takes(record, silence, mono)) frames += FramesOf(record);
+  return static_cast<uint32_t>(frames);
+}
+
+}  // namespace
+
+double CQxAcTrainerEx::MeanWeight() const { return MeanWeightOf(m_statistics, false); }
+double CQxAcTrainerEx::MeanWeightSil() const { return MeanWeightOf(m_statistics, true); }
+uint32_t CQxAcTrainerEx::GetMonoFrameCount() const { return FrameCountOf(m_statistics, false, 1); }
+uint32_t CQxAcTrainerEx::GetPolyFrameCount() const { return FrameCountOf(m_statistics, false, 0); }
+uint32_t CQxAcTrainerEx::GetSilenceFrameCount() const { return FrameCountOf(m_statistics, true, -1); }
+
 void CQxAcTrainerEx::LogIteration() const {
   const CQxLogFile& log = GetLogFile();
+  if (m_iteration == 0) {
+    LogText(log, "Segment count : " + std::to_string(m_segment_counts.size()));
+    LogText(log, "Seen segment count : ");
+    std::string line;
+    unsigned long unseen = 0;
+    for (size_t i = 0; i < m_segment_counts.size(); ++i) {
+      line += " " + std::to_string(m_segment_counts[i]);
+      if (m_segment_counts[i] == 0) ++unseen;
+      if (i % 10 == 9 || i + 1 == m_segment_counts.size()) {
+        LogText(log, line);
+        line.clear();
+      }
+    }
+    LogText(log, "Unseen segment count : " + std::to_string(unseen));
+  }
   LogText(log, "Pdf count : " + std::to_string(GetProtoCount()));
   LogText(log, "Monophone pdf count : " + std::to_string(GetMonoProtoCount()));
   LogText(log, "Polyphone pdf count : " + std::to_string(GetPolyProtoCount()));
   LogText(log, "Dummy mixture count : " + std::to_string(GetDummyProtoCount()));
-  LogText(log, "Mean moment : " + std::to_string(MeanOf(MeanMoment(-1))));
+  const CQxMatrix<double> moment = MeanMoment(-1);
+  double moment_sum = 0;
+  for (unsigned long k = 0; k < moment.Columns(); ++k) moment_sum += moment(0, k);
+  LogText(log, "Mean moment : " + std::to_string(MeanOf(moment)));
+  LogText(log, "Mean pdf score ex sil : " + std::to_string(m_parameters.ScalingFactor() * MeanWeight() + moment_sum));
+  LogText(log, "Monohone frame count  : " + std::to_string(GetMonoFrameCount()));
+  LogText(log, "Polyphone frame count : " + std::to_string(GetPolyFrameCount()));
+  LogText(log, "Silence frame count   : " + std::to_string(GetSilenceFrameCount()));
+  const unsigned long half = moment.Columns() / 2;
+  LogText(log, "Mean moment : " + Elements(moment, 0, half));
+  LogText(log, Elements(moment, half, moment.Columns()));
+  LogText(log, "Scaling vector : " + Elements(m_total_scaling, 0, m_total_scaling.Columns() / 2));
+  LogText(log, Elements(m_total_scaling, m_total_scaling.Columns() / 2, m_total_scaling.Columns()));
 }

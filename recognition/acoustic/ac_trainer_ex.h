@@ -51,6 +51,22 @@ class CQxAcTrainerEx : public CQxAcTrainerBase {
   // Folds the trailing scaling stage into a preceding discriminant or scaling stage.
   static void UpdateDescriptor(CQxFrontEndDescriptor& front_end);
 
+  // Moments of the statistics for the log (1 × D; a frame total below 2 counts as 1). Of the silence
+  // records: the deviations over their frames. Of the other records: the summed distance of each
+  // component's deviation from MeanMoment scaled by its frames, over the frames; and the mean of the
+  // components' deviations per frame, over the components that have frames.
+  CQxMatrix<double> MeanMomentSil() const;
+  CQxMatrix<double> MomentOfMoment() const;
+  CQxMatrix<double> MeanMomentUnWeighted() const;
+  // Σ count · ln(record frames / count) over the components with frames, divided by their frames (0
+  // without any): of the non-silence records, and of the silence records.
+  double MeanWeight() const;
+  double MeanWeightSil() const;
+  // Frames of the components of context-free symbols, of the others, and of silence.
+  uint32_t GetMonoFrameCount() const;
+  uint32_t GetPolyFrameCount() const;
+  uint32_t GetSilenceFrameCount() const;
+
  private:
   void Iterate(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
   void InitStatistic(const CQxRecSymInventory& inventory, CQxTrainSet& train_set);
@@ -67,6 +83,7 @@ class CQxAcTrainerEx : public CQxAcTrainerBase {
   // Sum of the component deviations of the non-silence records (mono: only those whose mono flag is
   // mono; -1 all), divided by their frames.
   CQxMatrix<double> MeanMoment(int mono) const;
+  // The statistics of the iteration to the log; the segment counts in iteration 0.
   void LogIteration() const;
 
   std::atomic<uint32_t> m_progress{0};

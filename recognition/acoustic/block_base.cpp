@@ -62,9 +62,12 @@ CQxBlockBase::CQxBlockBase(const CQxFileName& base_file, const CQxFileName& soun
       m_has_cache = 1;
     }
   } else if (copy && !CopySoundFile(sound_file, info.GetSoundfileSectionList())) {
+    DeleteAllFiles();  // a copy that failed half-way
     throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "", "");
   }
   if (SetTimeLength() == 0) {
+    // No block will own the copy made above.
+    DeleteAllFiles();
     throw CQxWarningException(kQxAcBlockNotCreated, "CQxBlockBase", "CQxBlockBase", "",
                               sound_file.GetOSString() + " zero time length");
   }

@@ -45,7 +45,8 @@ class CQxBlockBase : public CQxObject {
   // A new block from a source: with copy nonzero a sound file's sections are copied under the base
   // name. Writes the symbol-sequence file when symbols holds a sequence, and the user-info file.
   // A feature-file source (kind 3) with copy nonzero is copied as the block's feature cache. Throws
-  // CQxWarningException kQxAcBlockNotCreated when the copy fails or the source has no length.
+  // CQxWarningException kQxAcBlockNotCreated when the copy fails or the source has no length, after
+  // deleting the copy it made.
   CQxBlockBase(const CQxFileName& base_file, const CQxFileName& sound_file, const CQxSoundFileInfo& info,
                const CQxString& user_name, const CQxContextSelection& selection, const CQxSymSequenceList* symbols,
                unsigned long copy);

@@ -1,6 +1,8 @@
 #include "recognition/acoustic/fast_enrollment.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -43,7 +45,6 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   m_passes_done = 0;
   m_progress = 0;
   m_steps_total = 1 + m_parameters.Iterations() + (m_parameters.DoMap() ? 1 : 0);
-  m_interrupt = 0;
   try {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "Train", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -64,11 +65,12 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     SetEndTime();
     LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
     LogText(log, "Enrollment finished (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
+    m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
     FreeStatistic();
     SetEndTime();
-    if (m_interrupt) {
+    if (m_interrupt.exchange(0)) {
       train_set.SetIntermediateDataType(kQxFastEnrollmentIntermediateData);
       LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
       LogText(log, "Enrollment interrupted by user request\n");
@@ -178,6 +180,9 @@ void CQxFastEnrollment::AccumulateBlock(CQxAcBlock& block, const CQxRecSymInvent
 void CQxFastEnrollment::PrepareStatistic() {
   if (!m_classes->FinalizeMatrices(m_parameters.Threshold()))
     throw CQxWarningException(0, "PrepareStatistic", "CQxFastEnrollment", "", "");
+  // Without the MAP step nothing else would move the speech prototypes: no success with unchanged references.
+  if (!m_parameters.DoMap() && !m_classes->DeterminesAnyTransform())
+    throw CQxWarningException(0, "PrepareStatistic", "CQxFastEnrollment", "", "The statistics determine no transform");
 }
 
 void CQxFastEnrollment::MllrUpdateSymbolParam(const CQxRecSymInventory& inventory) {
@@ -220,6 +225,99 @@ void CQxFastEnrollment::MapAdaptation(CQxAcousticalReferences& references, CQxRe
     adaptor.Adapt(references, inventory, *block);
     UpdateProgress(visited, speech);
   }
+}
+
+void CQxFastEnrollment::AccumulateStatisticFixedPath(CQxAcousticalReferences& references,
+                                                     CQxRecSymInventory& inventory, CQxTrainSet& train_set) {
+  const unsigned long speech = train_set.SpeechTime();
+  unsigned long visited = 0;
+  for (unsigned long b = 0; b < train_set.GetNrOfBlocks(); ++b) {
+    if (m_interrupt)
+      throw CQxWarningException(0, "AccumulateStatisticFixedPath", "CQxFastEnrollment", "", "Interrupt request");
+    CQxAcBlock* block = train_set.GetPtrOfBlock(b);
+    visited += block->TimeLength();
+    inventory.ConvertForDistanceCalc(1);
+    try {
+      block->SetParameters(m_parameters.TimeAlignParam());
+      block->GetFeatureSource(references.GetFrontEndDescriptor());
+      block->CalcSinglePath(m_calculator, inventory);
+    } catch (...) {
+      inventory.UndoConvertForDistanceCalc();
+      throw;
+    }
+    inventory.UndoConvertForDistanceCalc();
+    AccumulateBlock(*block, inventory);
+    block->FreeObjects();
+    UpdateProgress(visited, speech);
+  }
+}
+
+void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory) {
+  const CQxAcAdaptMapParam& map = m_parameters.MapParam();
+  const unsigned long silence = inventory.GetSilenceSymbol();
+  for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
+    const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
+    if (symbol.GetID() == silence) {
+      UpdateSilence(symbol);
+      continue;
+    }
+    for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
+      CQxRcgSegment* segment = symbol.GetSegRef(j);
+      const unsigned long s = symbol.GetSegID(j, 0);
+      if (!segment || segment->IsDummyProto() || s >= m_statistics.size()) continue;
+      for (unsigned long k = 0; k < segment->GetNumberProtos() && k < m_statistics[s].size(); ++k)
+        UpdateProto(segment->GetFpProtos() + k * CQxRcgSegment::kDimension, m_statistics[s][k], map.Alpha(),
+                    std::min(segment->GetHitCount(k), map.MaxHitCount()));
+    }
+  }
+}
+
+void CQxFastEnrollment::InitSymbolStat(CQxAcousticalReferences& references) {
+  for (unsigned long i = 0; i < references.GetNumOfSegments(); ++i) {
+    CQxRcgSegment* segment = references.GetSegmentPtr(i, 0);
+    if (!segment || segment->IsDummyProto()) continue;
+    for (unsigned long p = 0; p < segment->GetNumberProtos(); ++p) {
+      segment->SetHitCount(p, 0);
+      segment->SetMeanDistance(p, 0);
+    }
+  }
+}
+
+void CQxFastEnrollment::UpdateSymbolStat(CQxAcousticalReferences&, const CQxRecSymInventory& inventory,
+                                         CQxTrainSet& train_set) {
+  for (unsigned long b = 0; b < train_set.GetNrOfBlocks(); ++b) {
+    const CQxPath& path = *train_set.GetPtrOfBlock(b)->GetPathPtr(&inventory);
+    for (unsigned long t = 0; t < path.Length(); ++t) {
+      const CQxPathElem& e = path[t];
+      const CQxRecognitionSymbol* symbol = e.GetRecSymPtr();
+      CQxRcgSegment* segment = symbol ? symbol->GetSegRef(e.GetSegNr(), 1) : nullptr;
+      const unsigned long p = e.GetProtoNr();
+      if (!segment || p >= segment->GetNumberProtos()) continue;
+      const int64_t c = segment->GetHitCount(p);
+      const int64_t mean = (c * segment->GetMeanDistance(p) - static_cast<int64_t>(segment->GetWeights()[p]) +
+                            e.GetDistance()) /
+                           (c + 1);
+      segment->SetHitCount(p, static_cast<uint32_t>(c + 1));
+      segment->SetMeanDistance(p, static_cast<uint32_t>(std::clamp<int64_t>(mean, 0, UINT32_MAX)));
+    }
+  }
+}
+
+void CQxFastEnrollment::DumpStatistic(const CQxRecSymInventory& inventory) {
+  if (m_classes) m_classes->GetTree().WriteStatistics(CQxFileName("treestat.txt"));
+  std::string text;
+  for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
+    const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
+    text += "RecSymId " + std::to_string(symbol.GetID()) + "\n";
+    for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
+      text += "SegNr " + std::to_string(j) + "\n";
+      const unsigned long s = symbol.GetSegID(j, 0);
+      if (s < m_statistics.size())
+        for (const CQxCollector& c : m_statistics[s]) text += std::to_string(c.count) + " ";
+      text += "\n";
+    }
+  }
+  QxWriteFileAtomically("hitcount.txt", text);
 }
 
 void CQxFastEnrollment::UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set) {

@@ -6,8 +6,11 @@
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
-// the MLLR threshold. An interrupted enrollment marks the train set's intermediate data as type
+// the MLLR threshold, or when its statistics determine no transform (every class keeps the identity)
+// and no MAP step follows. An interrupted enrollment marks the train set's intermediate data as type
 // kQxFastEnrollmentIntermediateData, so that the next training of the set is again a fast enrollment.
+// The interrupt flag is cleared when Train returns, not when it begins: an Interrupt that comes before
+// the training first looks at it still stops it.
 #ifndef RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 #define RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 
@@ -58,6 +61,24 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void UpdateSilence(const CQxRecognitionSymbol& silence);
   void MapAdaptation(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
   void ModifyTrainParam(const CQxAcousticalReferences& references);
+
+  // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
+  // each fixed to its single best path (CalcSinglePath) instead of aligned, without the checks of
+  // usability and validity; a failing block fails the whole.
+  void AccumulateStatisticFixedPath(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
+                                    CQxTrainSet& train_set);
+  // The MAP update of every prototype by its frames: silence as UpdateSilence, the other symbols with
+  // the MAP parameters' Alpha and MaxHitCount.
+  void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
+  // Hit count and mean distance 0 for every prototype of every segment that is not a dummy.
+  void InitSymbolStat(CQxAcousticalReferences& references);
+  // Counts every frame of the blocks' paths as a hit of its prototype in the symbol's train segment
+  // and takes its distance into the prototype's mean distance, less the prototype's weight (not below 0).
+  void UpdateSymbolStat(CQxAcousticalReferences& references, const CQxRecSymInventory& inventory,
+                        CQxTrainSet& train_set);
+  // Writes the regression classes' statistics to "treestat.txt" and the frame count of each
+  // prototype to "hitcount.txt", both in the current directory (a diagnostic).
+  void DumpStatistic(const CQxRecSymInventory& inventory);
   void UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set);
   void FreeStatistic();
 

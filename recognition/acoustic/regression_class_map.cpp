@@ -1,5 +1,8 @@
 #include "recognition/acoustic/regression_class_map.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include <set>
 
 CQxRegressionClassTree::CQxRegressionClassTree(const CQxPhSymbolTree& tree) { CopySubtree(tree.GetRoot(), -1); }
@@ -24,6 +27,7 @@ long CQxRegressionClassTree::CopySubtree(const Node<Symbol>* node, long parent) 
 
 void CQxRegressionClassTree::Reset() {
   m_threshold = 0;
+  m_identity_node = -1;
   ResetFallbacks();
   for (long leaf : m_leaves) m_nodes[leaf].regression_class = std::make_unique<CQxMllrRegressionClass>();
 }
@@ -64,6 +68,7 @@ uint32_t CQxRegressionClassTree::FinalizeMatrices(uint32_t threshold) {
     }
   }
   m_threshold = threshold;
+  m_identity_node = -1;
   if (m_nodes.empty() || CountFrames(0) < threshold) return 0;
   for (size_t i = 0; i < m_leaves.size(); ++i) m_fallbacks[i] = FindFallback(m_leaves[i], threshold);
   CalculateMatrices();
@@ -87,6 +92,7 @@ void CQxRegressionClassTree::CalculateMatrices() {
         // Even all the frames together do not determine a transform: leave the prototypes as they are.
         n.regression_class->SetIdentityTransform();
         n.done = 1;
+        m_identity_node = node;
         break;
       }
       // Too little or too uniform data for this node: its base classes use the parent's frames too.
@@ -105,6 +111,25 @@ uint32_t CQxRegressionClassTree::FallbackCount() const {
 
 uint32_t CQxRegressionClassTree::ActualClassCount() const {
   return static_cast<uint32_t>(std::set<long>(m_fallbacks.begin(), m_fallbacks.end()).size());
+}
+
+unsigned long CQxRegressionClassTree::WriteStatistics(const CQxFileName& file) const {
+  std::ostringstream text;
+  text << "tree statistics\n"
+       << "class threshold : " << m_threshold << "\n"
+       << "base class count : " << m_leaves.size() << "\n"
+       << "fallback count : " << FallbackCount() << " actual class count : " << ActualClassCount() << "\n\n";
+  for (size_t i = 0; i < m_nodes.size(); ++i) {
+    const ClassNode& n = m_nodes[i];
+    text << n.symbol.GetName().GetText() << "\t" << n.symbol.GetId() << "\tCount: " << n.frames;
+    if (n.frames < m_threshold) text << "\t" << m_nodes[FindFallback(static_cast<long>(i), m_threshold)].symbol.GetName().GetText();
+    text << "\n";
+  }
+  return QxWriteFileAtomically(file.GetOSString(), text.str());
+}
+
+bool CQxRegressionClassTree::DeterminesAnyTransform() const {
+  return std::any_of(m_fallbacks.begin(), m_fallbacks.end(), [this](long node) { return node != m_identity_node; });
 }
 
 CQxPhoneticRegressionClassMap::CQxPhoneticRegressionClassMap(const CQxRecSymInventory& inventory,

@@ -37,6 +37,14 @@ class CQxRegressionClassTree : public CQxObject {
   // Base classes served by another node than their own leaf, and distinct serving nodes.
   uint32_t FallbackCount() const;
   uint32_t ActualClassCount() const;
+  // After FinalizeMatrices: whether any base class got a transform estimated from its statistics
+  // rather than the one that changes nothing.
+  bool DeterminesAnyTransform() const;
+  // Writes the statistics text file anew: "tree statistics", the threshold, the number of base
+  // classes, the fallback and distinct class counts, an empty line, then per node in pre-order its
+  // name, id and frame count, and for a node below the threshold the node it falls back to.
+  // Nonzero when written.
+  unsigned long WriteStatistics(const CQxFileName& file) const;
 
  private:
   struct ClassNode {
@@ -58,6 +66,7 @@ class CQxRegressionClassTree : public CQxObject {
   std::vector<ClassNode> m_nodes;
   std::vector<long> m_leaves;
   std::vector<long> m_fallbacks;
+  long m_identity_node = -1;  // the root when even it determined no transform
   uint32_t m_threshold = 0;
 };
 
@@ -67,6 +76,8 @@ class CQxRegressionClassMap : public CQxObject {
   virtual CQxMllrRegressionClass& GetClass(unsigned long symbol, unsigned long segment, unsigned long proto) = 0;
   virtual CQxMllrRegressionClass& GetFallbackClass(unsigned long symbol, unsigned long segment, unsigned long proto) = 0;
   virtual uint32_t FinalizeMatrices(uint32_t threshold) = 0;
+  // After FinalizeMatrices: whether the statistics moved any class away from the identity.
+  virtual bool DeterminesAnyTransform() const = 0;
   virtual void Reset() = 0;
 
  protected:
@@ -90,6 +101,7 @@ class CQxPhoneticRegressionClassMap : public CQxRegressionClassMap {
   // The class that serves the symbol's base class.
   CQxMllrRegressionClass& GetFallbackClass(unsigned long symbol, unsigned long segment, unsigned long proto) override;
   uint32_t FinalizeMatrices(uint32_t threshold) override { return m_tree.FinalizeMatrices(threshold); }
+  bool DeterminesAnyTransform() const override { return m_tree.DeterminesAnyTransform(); }
   void Reset() override { m_tree.Reset(); }
   CQxRegressionClassTree& GetTree() { return m_tree; }
 

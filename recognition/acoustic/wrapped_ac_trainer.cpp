@@ -14,6 +14,8 @@ unsigned long CQxWrappedAcTrainer::Train(CQxAcousticalReferences& references, CQ
     m_trainer.reset();
     m_trainer.reset(Instantiate(references, train_set));
     m_trainer->SetLogFile(&GetLogFile());
+    if (m_interrupt_pending) m_trainer->Interrupt();
+    m_interrupt_pending = false;
     trainer = m_trainer.get();
   }
   return trainer->Train(references, inventory, train_set);
@@ -21,7 +23,9 @@ unsigned long CQxWrappedAcTrainer::Train(CQxAcousticalReferences& references, CQ
 
 unsigned long CQxWrappedAcTrainer::Interrupt() {
   CQxBlockExcluder lock(m_lock);
-  return m_trainer ? m_trainer->Interrupt() : 0;
+  if (m_trainer) return m_trainer->Interrupt();
+  m_interrupt_pending = true;
+  return 0;
 }
 
 unsigned long CQxWrappedAcTrainer::ProgressGet() const {

@@ -25,7 +25,8 @@ class CQxWrappedAcTrainer : public CQxAcTrainerBase {
   // Replaces the trainer by a new one for references and train set and runs it (outside the lock).
   unsigned long Train(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                       CQxTrainSet& train_set) override;
-  // Forwarded to the current trainer; 0 without one.
+  // Forwarded to the current trainer; 0 without one, and the request is kept for the trainer that
+  // the next Train makes, which then stops before its first block.
   unsigned long Interrupt() override;
   unsigned long ProgressGet() const override;
   unsigned long GetLastError() override;
@@ -39,6 +40,7 @@ class CQxWrappedAcTrainer : public CQxAcTrainerBase {
  private:
   mutable CQxCriticalSection m_lock;
   std::unique_ptr<CQxAcTrainerBase> m_trainer;
+  bool m_interrupt_pending = false;  // an Interrupt that came before any trainer
   CQxAcTrainParamSet m_parameters;
   CQxAcDistanceCalculator m_calculator;
 };

@@ -5,7 +5,7 @@
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
 #include "recognition/acoustic/server/recognizer_processor.h"
-#include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic/server/ac_ad_replies.h"
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/store/persistent_data_manager.h"
@@ -80,7 +80,7 @@ struct CQxAcAdManager::Training {
   CQxTrainerAgent* agent = nullptr;  // in the list, not yet running
 };
 
-CQxAcAdManager::CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* store, const CQxString& data_root,
+CQxAcAdManager::CQxAcAdManager(CQxAcAdReplies* server, CQxPersistentDataManager* store, const CQxString& data_root,
                                CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder)
     : m_server(server),
       m_store(store),
@@ -552,6 +552,11 @@ unsigned long CQxAcAdManager::DemonCallback(unsigned long code) {
   m_server->AcousticalAdaptationDemonCallback(code);
   m_server->AcousticalAdaptationDemonStopped();
   return 0;
+}
+
+void CQxAcAdManager::OnDemonParked(unsigned long code) {
+  m_server->AcousticalAdaptationDemonCallback(code);
+  m_server->AcousticalAdaptationDemonPaused();
 }
 
 void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFileInfo& info,

@@ -1,7 +1,7 @@
 // CQxAcAdManager: the work behind "SRV_ACAD". It opens one user's acoustic adaptation data through a
 // wrapped data manager, registers recorded sound files as training blocks, runs full trainings on
 // trainer agents (one per user and language) and collects their results. Every answer goes out
-// through the server's reply operations.
+// through the reply operations of CQxAcAdReplies (the server's).
 //
 // Sound files are read only from the user's sound-file folder of the store. A training start that
 // fails gives back everything it took (references lock, data lock, excluder, agent, train set mark).
@@ -25,7 +25,7 @@
 #include "recognition/acoustic/server/wrapped_ac_data_manager.h"
 #include "recognition/acoustic/trainer_agent.h"
 
-class CQxAcAdImpl;
+class CQxAcAdReplies;
 class CQxAlternativesServerManager;
 class CQxPersistentDataManager;
 class CQxRecognizerExcluder;
@@ -35,8 +35,8 @@ class CQxAcAdManager : public CQxObject,
                        public CQxDemonOwner,
                        public CQxRegistrationOwner {
  public:
-  // server, store, alternatives and excluder are lent; alternatives and excluder may be null.
-  CQxAcAdManager(CQxAcAdImpl* server, CQxPersistentDataManager* store, const CQxString& data_root,
+  // replies, store, alternatives and excluder are lent; alternatives and excluder may be null.
+  CQxAcAdManager(CQxAcAdReplies* replies, CQxPersistentDataManager* store, const CQxString& data_root,
                  CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder);
   // Interrupts every training and waits until all have reported, then unlocks and deletes the data.
   ~CQxAcAdManager() override;
@@ -82,6 +82,9 @@ class CQxAcAdManager : public CQxObject,
 
   void OnTrainFinished(unsigned long thread_id) override;
   unsigned long DemonCallback(unsigned long code) override;
+  // Tells the client with AcousticalAdaptationDemonCallback (code), then AcousticalAdaptationDemonPaused:
+  // the demon waits for ResumeDemon as a paused one does.
+  void OnDemonParked(unsigned long code) override;
 
   // The rest of the demon between steps (tests shorten it).
   void SetDemonStepPause(unsigned long ms) { m_demon_step_pause_ms = ms; }
@@ -108,7 +111,7 @@ class CQxAcAdManager : public CQxObject,
                 const CQxContextSelection& selection, const CQxSymSequenceList* symbols, unsigned long copy);
   CQxTrainerAgent* FindAgent(const CQxString& user, const CQxString& language);
 
-  CQxAcAdImpl* m_server;
+  CQxAcAdReplies* m_server;  // where every answer goes
   std::unique_ptr<CQxWrappedAcDataManager> m_wrapped;
   CQxPersistentDataManager* m_store;
   CQxFileName m_data_directory;

@@ -58,6 +58,8 @@ void CQxAcAdImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
   }
 }
 
+void CQxAcAdImpl::OnShutdownServer() { m_owner = CQxString(); }
+
 void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage& message) {
   CQxString name;
   CQxSoundFile file;
@@ -66,14 +68,17 @@ void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage
   CQxContextSelection selection;
   CQxWordList words;
   switch (id) {
-    case QXACAD_INIT:
+    case QXACAD_INIT: {
       message >> name;
       m_manager->Init(name);
-      if (m_manager->GetWrappedDataManager()) m_owner = client;
+      // Bound only by an accepted Init: the data is now open for this client's user.
+      const CQxWrappedAcDataManager* wrapped = m_manager->GetWrappedDataManager();
+      if (wrapped && wrapped->GetUserName() == name) m_owner = client;
       break;
+    }
     case QXACAD_RESET:
       m_manager->Reset();
-      m_owner = client;
+      m_owner = CQxString();
       break;
     case QXACAD_REGISTER_DATA:
       message >> file >> user >> selection;

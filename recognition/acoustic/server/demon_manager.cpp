@@ -78,10 +78,14 @@ unsigned long CQxDemonManager::Process() {
   ++m_steps;
   if (failed) {
     if (!m_owner->DemonCallback(code)) return 0;
-    // The same processor again, after a rest; parked when it keeps failing.
-    if (++m_failed_steps >= kMaxFailedSteps) {
+    // The same processor again, after a rest. A dropped block is behind the demon; a block that
+    // stays and keeps failing parks it.
+    if (code == kQxAcBlockFailed) {
+      m_failed_steps = 0;
+    } else if (++m_failed_steps >= kMaxFailedSteps) {
       m_parked = 1;
       m_go.Reset();
+      m_owner->OnDemonParked(code);
     }
     Rest();
     return 1;

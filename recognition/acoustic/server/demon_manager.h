@@ -3,8 +3,10 @@
 // between steps.
 //
 // Failed steps rest as well: a processor whose steps keep failing is never driven in a tight loop.
-// After kMaxFailedSteps failed steps in a row the demon parks itself (as if paused) until
-// ResumeDemons; its owner decides through DemonCallback which failures end the demon at once.
+// Its owner decides through DemonCallback which failures end the demon at once. A failure that
+// dropped its block (kQxAcBlockFailed) leaves the demon free to go on with the next block; after
+// kMaxFailedSteps other failures in a row (the same block failing again and again) the demon parks
+// itself (as if paused) until ResumeDemons, and tells its owner (OnDemonParked).
 #ifndef RECOGNITION_ACOUSTIC_SERVER_DEMON_MANAGER_H
 #define RECOGNITION_ACOUSTIC_SERVER_DEMON_MANAGER_H
 
@@ -18,7 +20,8 @@
 class CQxBlockProcessor : public CQxAcProcessor {
  public:
   // One step: takes one block, works on it, gives it back or drops it. Nonzero: the step ended
-  // normally (also when there was no block); 0: it failed, GetLastError gives the code.
+  // normally (also when there was no block); 0: it failed, GetLastError gives the code, which is
+  // kQxAcBlockFailed exactly when the failing block was dropped.
   virtual unsigned long ProcessBlock() = 0;
   // Nonzero when a block for this processor waits.
   virtual unsigned long IsBlockPending() const = 0;
@@ -33,6 +36,8 @@ class CQxDemonOwner {
   // A step failed with code: 0 ends the demon (after the owner called ThreadStopped), nonzero lets
   // it go on.
   virtual unsigned long DemonCallback(unsigned long code) = 0;
+  // The demon parked itself after failed steps; code is the last failure's.
+  virtual void OnDemonParked(unsigned long code) = 0;
 };
 
 class CQxDemonManager : public CQxObject {

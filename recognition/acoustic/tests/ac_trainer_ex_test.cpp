@@ -2,6 +2,10 @@
 // training on synthetic features that must still align held-out sentences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "recognition/acoustic/ac_trainer_ex.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/tests/synthetic_training_fixture.h"
@@ -43,6 +47,42 @@ TEST(AcTrainerExStatisticsTest, ErasesWeakComponentsAndMarksEmptySegments) {
   statistics[1].components = {Component(1, 0)};
   statistics[1].flags[CQxAcTrainerEx::Record::kMono] = 1;
   EXPECT_THROW(trainer.ErasePdf(), CQxSeriousException) << "a monophone must keep a component";
+}
+
+TEST(AcTrainerExStatisticsTest, MomentsWeightsAndFrameCountsForTheLog) {
+  CQxAcTrainerEx trainer(Parameters("ff"), CQxAcDistanceCalculator());
+  CQxFrontEndDescriptor front_end;
+  front_end.Append(CQxFeatureDescriptor(QX_FEATURE_SCALED_SPECTRAL));
+  trainer.SetFrontEnd(front_end);
+  auto& statistics = trainer.Statistics();
+  statistics.resize(3);
+  // Silence: 4 frames of deviation 4 in all; a monophone: 1 frame of deviation 1 and 3 of deviation 3
+  // (Component sets deviation = count); a polyphone: 4 frames.
+  statistics[0].flags[CQxAcTrainerEx::Record::kSilence] = 1;
+  statistics[0].components = {Component(4, 0)};
+  statistics[1].flags[CQxAcTrainerEx::Record::kMono] = 1;
+  statistics[1].components = {Component(1, 0), Component(3, 0)};
+  statistics[2].components = {Component(4, 0), Component(0, 0)};
+  EXPECT_EQ(trainer.GetMonoFrameCount(), 4u);
+  EXPECT_EQ(trainer.GetPolyFrameCount(), 4u);
+  EXPECT_EQ(trainer.GetSilenceFrameCount(), 4u);
+  // Non-silence deviations 1 + 3 + 4 over 8 frames: MeanMoment 1 in every dimension.
+  const struct {
+    const char* name;
+    CQxMatrix<double> got;
+    double want;
+  } kMoments[] = {
+      {"MeanMomentSil: 4 over 4 frames", trainer.MeanMomentSil(), 1.0},
+      {"MomentOfMoment: |1-1| + |3-3| + |4-4| + |0-0| over 8", trainer.MomentOfMoment(), 0.0},
+      {"MeanMomentUnWeighted: 1/1 + 3/3 + 4/4 + 0 over 3 components", trainer.MeanMomentUnWeighted(), 1.0},
+  };
+  for (const auto& c : kMoments) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.got.Columns(), 32u);
+    for (unsigned long k = 0; k < 32; ++k) EXPECT_DOUBLE_EQ(c.got(0, k), c.want) << k;
+  }
+  EXPECT_DOUBLE_EQ(trainer.MeanWeight(), (1 * std::log(4.0) + 3 * std::log(4.0 / 3)) / 8);
+  EXPECT_DOUBLE_EQ(trainer.MeanWeightSil(), 0.0) << "one component holds all silence frames";
 }
 
 TEST(AcTrainerExStatisticsTest, SplitsAnOddCountAlongTheSpectralDimension) {
@@ -136,6 +176,37 @@ TEST_F(AcTrainerExTest, TrainsMixturesThatAlignHeldOutSentences) {
   for (unsigned long t = 0; t < path.Length(); ++t)
     right += path[t].GetRecSymPtr()->GetSegID(path[t].GetSegNr(), 0) == g.truth[t] ? 1 : 0;
   EXPECT_GE(right * 100, g.truth.size() * 95) << right << " of " << g.truth.size() << " frames";
+}
+
+TEST_F(AcTrainerExTest, EachIterationLogsItsStatistics) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  CQxTrainSet set("Anna", "English");
+  FillTrainSet(&set, "b");
+  CQxAcTrainerEx trainer(Parameters("ff"), m_calculator);
+  RecordingLog log(Path("logged.log"), &trainer);
+  trainer.SetLogFile(&log);
+  ASSERT_EQ(trainer.Train(references, m_inventory, set), 1u);
+  auto count = [&log](const std::string& start) {
+    return std::count_if(log.lines.begin(), log.lines.end(),
+                         [&start](const std::string& line) { return line.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(count("Segment count : "), 1) << "the segment counts in the first iteration only";
+  EXPECT_EQ(count("Unseen segment count : "), 1);
+  for (const char* start : {"Pdf count : ", "Mean pdf score ex sil : ", "Monohone frame count  : ",
+                            "Polyphone frame count : ", "Silence frame count   : ", "Scaling vector : "}) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(count(start), 2) << "one per iteration";
+  }
+  const auto scaling = std::find_if(log.lines.begin(), log.lines.end(),
+                                    [](const std::string& line) { return line.rfind("Scaling vector : ", 0) == 0; });
+  ASSERT_NE(scaling, log.lines.end());
+  EXPECT_EQ(std::count(scaling->begin(), scaling->end(), '.'), 16) << "the first half of the vector, " << *scaling;
 }
 
 TEST_F(AcTrainerExTest, InterruptedTrainingResumes) {

@@ -1,11 +1,15 @@
 // Fast enrollment on synthetic features: references trained on one speaker are enrolled to a speaker
 // whose every value is scaled and shifted; every prototype must move towards the new speaker's values,
-// and a block that cannot be aligned is dropped. Seven prototypes cannot determine a 33-dimensional
-// transform, so the regression classes fall back to the identity and the MAP steps do the moving (the
-// transforms themselves are tested on their own).
+// by the regression classes' transforms alone or with the MAP steps, and a block that cannot be aligned
+// is dropped. Without the MAP step, statistics that determine no transform fail the enrollment.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
@@ -32,6 +36,11 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
     CQxPhSymbolTree tree;
     tree.SetRoot(top);
     return tree;
+  }
+  static CQxAcTrainMllrParam WithoutMap() {
+    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1);
+    parameters.DoMap() = 0;
+    return parameters;
   }
   double Value(const CQxAcousticalReferences& references, unsigned long segment) {
     return references.GetSegmentPtr(segment)->GetFpProtos()[0] / 256.0 - 128;
@@ -96,6 +105,169 @@ TEST_F(FastEnrollmentTest, InterruptMarksTheTrainSetForAnotherEnrollment) {
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
   EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
   EXPECT_EQ(log.lines.back(), "Enrollment interrupted by user request\n");
+}
+
+TEST_F(FastEnrollmentTest, WithoutMapTheTransformsAloneMoveTheSpeech) {
+  // Eight prototypes of scattered values per speech segment: "a" and "b" together determine a transform.
+  constexpr unsigned long kProtos = 8;
+  uint32_t seed = 7;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+  m_references.GetFrontEndDescriptor() = FrontEnd();
+  std::map<unsigned long, std::vector<std::vector<float>>> means;
+  for (const auto& [id, value] : kSegmentValue) {
+    CQxRcgSegment* segment = m_references.GetSegmentPtr(id);
+    const unsigned long protos = id == 0 ? 1 : kProtos;
+    segment->SetNumberProtos(protos);
+    for (unsigned long p = 0; p < protos; ++p) {
+      std::vector<float> mean(32);
+      for (unsigned k = 0; k < 32; ++k) {
+        mean[k] = id == 0 ? static_cast<float>(value) : static_cast<float>(2 * (static_cast<int>(next() % 61) - 30));
+        segment->GetFpProtos()[p * 32 + k] = static_cast<uint16_t>((mean[k] + 128) * 256);
+      }
+      segment->GetWeights()[p] = 0;
+      means[id].push_back(mean);
+    }
+  }
+  ASSERT_EQ(m_inventory.AttachSegments(m_references), 1u);
+  // The new speaker says every prototype scaled and shifted.
+  CQxTrainSet set("Ben", "English");
+  set.SetTrainSetDataFile(CQxFileName(Path("bZZ1.Trs")));
+  for (unsigned long b = 0; b < 2 * kTrainSentences.size(); ++b) {
+    const std::vector<unsigned long>& sentence = kTrainSentences[b % kTrainSentences.size()];
+    Frames frames;
+    for (unsigned long symbol : sentence) {
+      const CQxRecognitionSymbol& s = m_inventory.GetSymbol(symbol);
+      for (unsigned long j = 0; j < s.GetSegCount(); ++j) {
+        const auto& protos = means[s.GetSegID(j, 0)];
+        for (int f = 0; f < 6; ++f) {
+          const std::vector<float>& mean = protos[next() % protos.size()];
+          std::vector<float> frame(32);
+          for (unsigned k = 0; k < 32; ++k) frame[k] = static_cast<float>(std::lround(kScale * mean[k] + kShift));
+          frames.push_back(frame);
+        }
+      }
+    }
+    std::unique_ptr<CQxAcBlock> block = FeatureBlock(("bM" + std::to_string(b)).c_str(), frames, {});
+    block->SetRecSymSeqList(SymbolsOf(sentence));
+    set.AddBlock(block.release());
+  }
+  CQxFastEnrollment enrollment(WithoutMap(), m_calculator);
+  ASSERT_EQ(enrollment.Train(m_references, m_inventory, set), 1u);
+  double before = 0, after = 0;
+  for (const auto& [id, protos] : means) {
+    if (id == 0) continue;
+    for (unsigned long p = 0; p < protos.size(); ++p)
+      for (unsigned k = 0; k < 32; ++k) {
+        const double want = kScale * protos[p][k] + kShift;
+        before += std::fabs(protos[p][k] - want);
+        after += std::fabs(m_references.GetSegmentPtr(id)->GetFpProtos()[p * 32 + k] / 256.0 - 128 - want);
+      }
+  }
+  EXPECT_LT(after, before / 4) << "summed distance of the speech prototypes to the new speaker's values";
+}
+
+TEST_F(FastEnrollmentTest, WithoutMapStatisticsThatDetermineNoTransformFail) {
+  // One prototype per segment, every component alike: the extended means span two dimensions only.
+  for (const auto& [id, value] : kSegmentValue) SetPrototype(id, 0, static_cast<float>(value), 0);
+  m_references.GetFrontEndDescriptor() = FrontEnd();
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  CQxFastEnrollment enrollment(WithoutMap(), m_calculator);
+  RecordingLog log(Path("enroll.log"), &enrollment);
+  enrollment.SetLogFile(&log);
+  const uint16_t speech_before = m_references.GetSegmentPtr(4)->GetFpProtos()[0];
+  EXPECT_THROW(enrollment.Train(m_references, m_inventory, set), CQxException);
+  EXPECT_EQ(m_references.GetSegmentPtr(4)->GetFpProtos()[0], speech_before) << "no transform moved the speech";
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_EQ(log.lines.back().rfind("Enrollment failed", 0), 0u) << log.lines.back();
+}
+
+TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+                               m_calculator);
+  EXPECT_EQ(enrollment.Interrupt(), 1u);
+  EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
+  EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
+  EXPECT_EQ(enrollment.Train(references, m_inventory, set), 1u) << "the next training runs to its end";
+}
+
+// The steps an enrollment may take besides those of Train.
+class OpenEnrollment : public CQxFastEnrollment {
+ public:
+  using CQxFastEnrollment::AccumulateStatistic;
+  using CQxFastEnrollment::AccumulateStatisticFixedPath;
+  using CQxFastEnrollment::CQxFastEnrollment;
+  using CQxFastEnrollment::DumpStatistic;
+  using CQxFastEnrollment::InitStatistic;
+  using CQxFastEnrollment::InitSymbolStat;
+  using CQxFastEnrollment::MapUpdateSymbolParam;
+  using CQxFastEnrollment::PrepareStatistic;
+  using CQxFastEnrollment::UpdateSymbolStat;
+};
+
+TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
+  CQxAcousticalReferences references;
+  {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
+  }
+  ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
+  CQxTrainSet set("Ben", "English");
+  FillTrainSet(&set, "b", kScale, kShift);
+  unsigned long frames = 0;
+  for (unsigned long b = 0; b < set.GetNrOfBlocks(); ++b) frames += set.GetPtrOfBlock(b)->TimeLength() / 10;
+  auto hits = [&references] {
+    uint64_t total = 0;
+    for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s)
+      if (!references.GetSegmentPtr(s)->IsDummyProto()) total += references.GetSegmentPtr(s)->GetTotalHitCount();
+    return total;
+  };
+  OpenEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+                            m_calculator);
+  enrollment.InitStatistic(m_inventory);
+  enrollment.AccumulateStatistic(references, m_inventory, set);  // aligns: every block keeps its path
+  ASSERT_EQ(set.GetNrOfBlocks(), 12u);
+
+  enrollment.InitSymbolStat(references);
+  EXPECT_EQ(hits(), 0u);
+  enrollment.UpdateSymbolStat(references, m_inventory, set);
+  EXPECT_EQ(hits(), frames) << "one hit per frame of the paths";
+
+  const double before = Value(references, 4), want = kScale * kSegmentValue.at(4) + kShift;
+  enrollment.InitStatistic(m_inventory);
+  enrollment.AccumulateStatisticFixedPath(references, m_inventory, set);
+  enrollment.MapUpdateSymbolParam(m_inventory);
+  EXPECT_LT(std::fabs(Value(references, 4) - want), std::fabs(before - want) / 2) << "the frames of the fixed paths";
+
+  enrollment.PrepareStatistic();
+  char previous[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_NE(SetCurrentDirectoryA(Path("").GetText()), 0);
+  enrollment.DumpStatistic(m_inventory);
+  SetCurrentDirectoryA(previous);
+  std::ifstream tree(Path("treestat.txt").GetText()), counts(Path("hitcount.txt").GetText());
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(tree, line);) lines.push_back(line);
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "tree statistics");
+  EXPECT_EQ(lines[1], "class threshold : 100");
+  EXPECT_EQ(lines[2], "base class count : 3");
+  EXPECT_EQ(lines[4], "");
+  EXPECT_EQ(lines[6], "si\t0\tCount: 0\tTOP") << "silence frames go to no class: it falls back to the root";
+  std::string first;
+  std::getline(counts, first);
+  EXPECT_EQ(first, "RecSymId 0");
 }
 
 TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {

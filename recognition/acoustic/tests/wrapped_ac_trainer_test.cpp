@@ -2,6 +2,7 @@
 // end, and its forwarding before any training.
 #include <gtest/gtest.h>
 
+#include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/wrapped_ac_trainer.h"
 #include "recognition/acoustic/tests/synthetic_training_fixture.h"
@@ -63,6 +64,18 @@ TEST_F(WrappedAcTrainerTest, LinearDiscriminantFrontEndsTrainMixtures) {
   CQxWrappedAcTrainer wrapper(CQxAcTrainParamSet(QxLinearStartParameters(), CQxAcTrainMllrParam(), 1000, 500, 500));
   std::unique_ptr<CQxAcTrainerBase> trainer(wrapper.Instantiate(references, set));
   EXPECT_EQ(trainer->GetObjectType(), CQxString("CQxAcTrainerEx"));
+}
+
+TEST_F(WrappedAcTrainerTest, AnInterruptBeforeTheTrainerExistsStopsTheNextTraining) {
+  CQxTrainSet set("Anna", "English");
+  OneSecond(&set);
+  CQxAcousticalReferences references(m_inventory.GetNumOfSegments());
+  references.GetFrontEndDescriptor() = FrontEnd();
+  // Far below the limit: a fast enrollment, which would run to its end at once.
+  CQxWrappedAcTrainer wrapper(CQxAcTrainParamSet(QxLinearStartParameters(), CQxAcTrainMllrParam(), 1000, 5000, 5000));
+  EXPECT_EQ(wrapper.Interrupt(), 0u) << "no trainer to stop yet";
+  EXPECT_EQ(wrapper.Train(references, m_inventory, set), 0u) << "the kept request stops the training";
+  EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
 }
 
 TEST_F(WrappedAcTrainerTest, NothingToForwardBeforeTheFirstTraining) {

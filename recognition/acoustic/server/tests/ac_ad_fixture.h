@@ -10,6 +10,7 @@
 
 #include "recognition/acoustic/server/ac_ad_manager.h"
 #include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic/server/tests/ac_ad_reply_names.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 #include "testing/registry_root.h"
@@ -88,12 +89,13 @@ class AcAdServerTest : public StoreManagerTest {
         << CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic");
     });
   }
-  // The id and the first u32 of the only reply (the code of a refusal), or ~0 for none.
-  static std::pair<unsigned long, unsigned long> IdAndCode(std::vector<CQxMessage> replies) {
-    if (replies.size() != 1) return {~0ul, replies.size()};
+  // The id and the first u32 of the only reply (the code of a refusal); id ~0 and the number of
+  // replies unless there is exactly one.
+  static QxAcAdAnswer IdAndCode(std::vector<CQxMessage> replies) {
+    if (replies.size() != 1) return {static_cast<QXACAD_REPLY>(~0ul), replies.size()};
     unsigned long code = 0;
     if (replies[0].Length() >= 4) replies[0] >> code;
-    return {replies[0].GetFunctionID(), code};
+    return {ReplyId(replies[0]), code};
   }
 
   std::optional<QxPrivateRegistryRoot> m_registry;

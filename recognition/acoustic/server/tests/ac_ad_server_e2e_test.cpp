@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic/server/tests/ac_ad_reply_names.h"
 #include "recognition/acoustic/server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/tests/store_installation_fixture.h"
@@ -42,12 +43,11 @@ TEST_F(AcAdServerE2ETest, AClientInitialisesTheServerAndAsksAboutAUser) {
   ASSERT_EQ(m_client->ConnectServer(kQxAcAdServerName, kWaitMs), kQxServerConnected);
   ASSERT_TRUE(m_client->TakeFocus(kQxAcAdServerName));
 
-  EXPECT_EQ(Ask(QXACAD_INIT, [](CQxMessage& m) { m << CQxString("Anna"); }).GetFunctionID(),
-            static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  EXPECT_EQ(ReplyId(Ask(QXACAD_INIT, [](CQxMessage& m) { m << CQxString("Anna"); })), QXACAD_INIT_SUCCESSFUL);
   EXPECT_TRUE(CQxFileSystemDirectory(m_folder + CQxString("acoustic\\")).IsOnDisk())
       << "the data directory comes from the registry";
   CQxMessage info = Ask(QXACAD_GET_INFO, AnnaEnglish);
-  ASSERT_EQ(info.GetFunctionID(), static_cast<unsigned long>(QXACAD_ON_GET_INFO));
+  ASSERT_EQ(ReplyId(info), QXACAD_ON_GET_INFO);
   CQxString user, language;
   CQxAcAdInfo record;
   info >> user >> language >> record;
@@ -55,13 +55,13 @@ TEST_F(AcAdServerE2ETest, AClientInitialisesTheServerAndAsksAboutAUser) {
   EXPECT_EQ(record.GetNewTrainingSize(), 0u);
 
   CQxMessage training = Ask(QXACAD_START_TRAINING, AnnaEnglish);
-  ASSERT_EQ(training.GetFunctionID(), static_cast<unsigned long>(QXACAD_TRAINING_NOT_STARTED));
+  ASSERT_EQ(ReplyId(training), QXACAD_TRAINING_NOT_STARTED);
   unsigned long code = 0;
   training >> code;
   EXPECT_EQ(code, kQxAcNoTrainingData);
 
-  EXPECT_EQ(Ask(QXACAD_START_DEMON).GetFunctionID(), static_cast<unsigned long>(QXACAD_DEMON_STARTED));
-  EXPECT_EQ(Ask(QXACAD_STOP_DEMON).GetFunctionID(), static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(ReplyId(Ask(QXACAD_START_DEMON)), QXACAD_DEMON_STARTED);
+  EXPECT_EQ(ReplyId(Ask(QXACAD_STOP_DEMON)), QXACAD_DEMON_STOPPED);
 
   m_client->GiveUpFocus(kQxAcAdServerName);
   m_client->DisconnectServer(kQxAcAdServerName);

@@ -3,13 +3,19 @@
 // a run on its agent) and the recognizer excluder that keeps trainings and the demon from recognition.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic/server/tests/trainable_user_fixture.h"
 #include "recognition/server/features/feature_processor.h"
 
 namespace {
 
-using Reply = std::pair<unsigned long, unsigned long>;
+using Reply = QxAcAdAnswer;
 
 TEST_F(AcAdServerTest, RequestsBeforeInitAreRefusedWithTheirCodes) {
   struct Case {
@@ -24,9 +30,9 @@ TEST_F(AcAdServerTest, RequestsBeforeInitAreRefusedWithTheirCodes) {
       {QXACAD_GET_TRAINING_TIME_INFO, {QXACAD_NO_TRAINING_TIME_INFO, kQxAcLockFailed}},
       {QXACAD_GET_PROGRESS, {QXACAD_NO_PROGRESS, kQxAcNoProgress}},
   };
-  for (const Case& c : cases) EXPECT_EQ(IdAndCode(AskUser(c.request)), c.reply) << "request " << c.request;
+  for (const Case& c : cases) EXPECT_EQ(IdAndCode(AskUser(c.request)), c.reply) << QxAcAdRequestName(c.request);
   EXPECT_EQ(IdAndCode(Register(m_sound)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcNotInitialised));
-  EXPECT_TRUE(Ask(18).empty()) << "an unknown id gets no reply";
+  EXPECT_TRUE(Ask(QXACAD_CANCEL_REGISTRATION + 1).empty()) << "an unknown id gets no reply";
   EXPECT_TRUE(Ask(QXACAD_GET_INFO).empty()) << "a body that cannot be read gets no reply";
 }
 
@@ -42,11 +48,29 @@ TEST_F(AcAdServerTest, InitServesOneUserForTheClientThatMadeIt) {
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Other")), Reply(QXACAD_NO_INFO, kQxAcNoInfo));
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING, "Other")),
             Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNotInitialised));
-  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)).first, static_cast<unsigned long>(QXACAD_ON_GET_INFO));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)).id, QXACAD_ON_GET_INFO);
+}
+
+TEST_F(AcAdServerTest, TheBindingEndsWithTheClientsResetAndWithTheLastUser) {
+  ASSERT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  ASSERT_EQ(IdAndCode(Ask(QXACAD_RESET)), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Other")).id, QXACAD_ON_GET_INFO)
+      << "after its Reset the client holds the server no longer";
+  // The reset data serves no named user: a refused Init binds nobody.
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO, "Third")).id, QXACAD_ON_GET_INFO);
+
+  m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), nullptr, nullptr);
+  ASSERT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  ASSERT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed));
+  m_server->OnShutdownServer();  // the broker: the server's last user is gone
+  EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)), Reply(QXACAD_NO_INFO, kQxAcNoInfo))
+      << "the server now belongs to the client that initialised it";
 }
 
 TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   const CQxString outside = Path("elsewhere.wav");
   QxWaveWriter::WriteWave(outside, 500);
   CQxFileName folder;
@@ -64,14 +88,30 @@ TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {
       {m_sound, "Bert", refused},
   };
   for (const Case& c : cases) EXPECT_EQ(IdAndCode(Register(c.path, c.user)), c.reply) << c.path.GetText();
-  EXPECT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+  EXPECT_EQ(IdAndCode(Register(m_sound)).id, QXACAD_DATA_REGISTERED);
+}
+
+TEST_F(AcAdServerTest, ARefusedRegistrationLeavesNoSoundCopy) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
+  CQxFileName folder;
+  m_manager->GetUserSoundFileFolder("Anna", folder);
+  const CQxString silent = folder.GetOSString() + CQxString("silent.wav");
+  QxWaveWriter::WriteWave(silent, 0);
+  EXPECT_EQ(IdAndCode(Register(silent)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcBlockFailed));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(Path("acoustic").GetText()))
+    if (entry.is_regular_file()) left.push_back(entry.path().filename().string());
+  EXPECT_TRUE(std::none_of(left.begin(), left.end(), [](const std::string& name) {
+    return name.size() > 4 && (name.substr(name.size() - 4) == ".wav" || name.substr(name.size() - 4) == ".WAV");
+  })) << "data folder holds " << ::testing::PrintToString(left);
+  EXPECT_TRUE(CQxFileSystemFile(CQxFileName(silent)).IsOnDisk()) << "the client's own file stays";
 }
 
 TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
   ASSERT_NE(wrapped->Lock(), 0u);  // as a running training would hold it
-  ASSERT_EQ(IdAndCode(Register(m_sound)).first, static_cast<unsigned long>(QXACAD_DATA_REGISTERED));
+  ASSERT_EQ(IdAndCode(Register(m_sound)).id, QXACAD_DATA_REGISTERED);
   CQxAcDataManager stored;
   stored.Init(wrapped->GetDataDirectory());
   ASSERT_NE(m_manager->LoadAcousticalAdaptationData(stored, "Anna"), 0u);
@@ -81,7 +121,7 @@ TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {
 }
 
 TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcNoTrainingData));
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)), Reply(QXACAD_TRAINING_NOT_RESUMED, kQxAcNothingToResume));
   // A block ready for training.
@@ -103,41 +143,44 @@ TEST_F(AcAdServerTest, AFailedTrainingStartGivesBackWhatItTook) {
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_PROGRESS)), Reply(QXACAD_NO_PROGRESS, kQxAcNoProgress));
 }
 
-TEST_F(AcAdServerTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
-  static const char* const kNames[] = {"si", "AA"};
-  const CQxPhonemeInventory phonemes(kNames, 2);
-  const CQxRecSymInventory inventory(&phonemes);
-  CQxAcousticalReferences references(inventory.GetNumOfSegments());
-  references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
-  ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(CQxAcTrainParamSet(), "English"), 0u);
-  ASSERT_NE(m_manager->CreateRecSymInventory(inventory, "English"), 0u);
-  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
-  CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
-  ASSERT_NE(wrapped->Lock(), 0u);
-  const CQxSymSequenceList symbols = QxWaveWriter::Symbols({0, 1, 0});
-  wrapped->AcDataManager()->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna",
-                                     CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"), &symbols,
-                                     1, 0);
-  wrapped->Unlock();
+TEST_F(TrainableUserTest, ATrainingReportsFromItsThreadAndGivesBackItsLocks) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
+  StoreTrainableUser();
+  AddSpeakerBlocks();
+  const double before = StoredValue(4);
 
-  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).first, static_cast<unsigned long>(QXACAD_TRAINING_STARTED));
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).id, QXACAD_TRAINING_STARTED);
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)), Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainingRunning));
   m_server->Clear();
-  ASSERT_NE(m_server->Manager().WaitForTrainings(60000), 0u);
-  const std::vector<CQxMessage> replies = m_server->Replies();
-  ASSERT_EQ(replies.size(), 1u);
-  const unsigned long end = replies[0].GetFunctionID();
-  EXPECT_TRUE(end == QXACAD_TRAINING_FINISHED || end == QXACAD_TRAINING_ABORTED) << end;
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<QXACAD_REPLY>{QXACAD_TRAINING_FINISHED});
   EXPECT_EQ(m_server->Manager().GetNrOfTrainings(), 0u);
-  EXPECT_EQ(wrapped->IsLocked(), 0u);
-  CQxAcousticalReferences copy(0);
-  EXPECT_NE(m_manager->LoadLockAcousticalReferences(copy, "Anna", "English"), 0u) << "the references are free";
-  m_manager->UnLockAcousticalReferences("Anna", "English");
+  EXPECT_EQ(m_server->Manager().GetWrappedDataManager()->IsLocked(), 0u);
+  const double want = kScale * kValue.at(4) + kShift;
+  EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2)
+      << "the stored references moved to the speaker (and are free: they load locked)";
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)), Reply(QXACAD_TRAINING_NOT_RESUMED, kQxAcNothingToResume))
+      << "a finished training leaves nothing to resume";
+}
+
+TEST_F(TrainableUserTest, AnInterruptRightAfterTheStartIsAnsweredAndTheResumeFinishes) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
+  StoreTrainableUser();
+  AddSpeakerBlocks();
+  const double before = StoredValue(4);
+  ASSERT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).id, QXACAD_TRAINING_STARTED);
+  EXPECT_TRUE(AskUser(QXACAD_INTERRUPT_TRAINING).empty()) << "answered when the trainer stops";
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<QXACAD_REPLY>{QXACAD_TRAINING_INTERRUPTED});
+  EXPECT_EQ(StoredValue(4), before) << "an interrupted training stores nothing";
+
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_RESUME_TRAINING)).id, QXACAD_TRAINING_RESUMED);
+  m_server->Clear();
+  EXPECT_EQ(WaitForTrainingEnd(), std::vector<QXACAD_REPLY>{QXACAD_TRAINING_FINISHED});
+  const double want = kScale * kValue.at(4) + kShift;
+  EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2);
 }
 
 TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   std::vector<CQxMessage> replies = AskUser(QXACAD_GET_INFO);
   ASSERT_EQ(replies.size(), 1u);
   CQxString user, language;
@@ -180,7 +223,7 @@ class ExcluderTest : public AcAdServerTest {
     AcAdServerTest::SetUp();
     m_server = std::make_unique<RecordingAcAdServer>(0, m_manager.get(), Path("acoustic"), nullptr, &m_excluder);
     m_server->Manager().SetDemonStepPause(20);
-    ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+    ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
     CQxWrappedAcDataManager* wrapped = m_server->Manager().GetWrappedDataManager();
     ASSERT_NE(wrapped->Lock(), 0u);
     const CQxSymSequenceList symbols = QxWaveWriter::Symbols({1, 2});
@@ -210,8 +253,8 @@ TEST_F(ExcluderTest, ClaimsAreGivenBack) {
             Reply(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainParametersNotLoaded));
   EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner}));
   EXPECT_EQ(m_excluder.finished, 1u);
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STARTED));
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).id, QXACAD_DEMON_STARTED);
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).id, QXACAD_DEMON_STOPPED);
   EXPECT_EQ(m_excluder.owners, (std::vector<unsigned long>{kQxAcTrainingOwner, kQxAcDemonOwner}));
   EXPECT_EQ(m_excluder.finished, 2u);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Reply = std::pair<unsigned long, unsigned long>;
+using Reply = QxAcAdAnswer;
 constexpr unsigned long kPauseMs = 20;
 
 // Fails every step with code when code is nonzero.
@@ -34,12 +34,14 @@ class Owner : public CQxDemonOwner {
  public:
   CQxDemonManager* demon = nullptr;
   std::atomic<unsigned long> calls{0};
+  std::atomic<unsigned long> parked_with{0};
   unsigned long DemonCallback(unsigned long code) override {
     ++calls;
     if (code != 1) return 1;
     demon->ThreadStopped();
     return 0;
   }
+  void OnDemonParked(unsigned long code) override { parked_with = code; }
 };
 
 template <class Condition>
@@ -78,15 +80,24 @@ TEST(DemonManagerTest, StepsRestAndAPausedDemonWaits) {
   EXPECT_EQ(d.processor->stops, 1u);
 }
 
-TEST(DemonManagerTest, FailingStepsRestAndParkTheDemon) {
-  Demon d(6027);
+TEST(DemonManagerTest, ABlockThatKeepsFailingParksTheDemonAndTellsTheOwner) {
+  Demon d(kQxAcSoundFileMissing);  // the block stays and fails again
   d.demon->Start();
   ASSERT_TRUE(WaitFor([&] { return d.demon->IsParked() != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(5 * kPauseMs));
   EXPECT_EQ(d.processor->steps, CQxDemonManager::kMaxFailedSteps) << "parked: no more attempts";
   EXPECT_EQ(d.owner.calls, CQxDemonManager::kMaxFailedSteps);
+  EXPECT_EQ(d.owner.parked_with, kQxAcSoundFileMissing);
   d.demon->ResumeDemons();
   EXPECT_TRUE(WaitFor([&] { return d.processor->steps > CQxDemonManager::kMaxFailedSteps; }));
+}
+
+TEST(DemonManagerTest, DroppedBlocksNeverParkTheDemon) {
+  Demon d(kQxAcBlockFailed);  // every failing block is dropped: the next one may do well
+  d.demon->Start();
+  ASSERT_TRUE(WaitFor([&] { return d.processor->steps >= 3 * CQxDemonManager::kMaxFailedSteps; }));
+  EXPECT_EQ(d.demon->IsParked(), 0u);
+  EXPECT_EQ(d.owner.parked_with, 0u);
 }
 
 TEST(DemonManagerTest, AFailureTheOwnerTakesAsFatalEndsTheThread) {
@@ -127,34 +138,44 @@ class DemonRequestsTest : public AcAdServerTest {
 TEST_F(DemonRequestsTest, StartPauseResumeStop) {
   EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)), Reply(QXACAD_DEMON_NOT_STARTED, kQxAcDemonNotStarted));
   EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)), Reply(QXACAD_DEMON_NOT_STOPPED, kQxAcDemonNotStopped));
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   EXPECT_EQ(IdAndCode(Ask(QXACAD_PAUSE_DEMON)), Reply(QXACAD_DEMON_NOT_PAUSED, kQxAcDemonNotPaused));
   EXPECT_EQ(IdAndCode(Ask(QXACAD_RESUME_DEMON)), Reply(QXACAD_DEMON_NOT_RESUMED, kQxAcDemonNotResumed));
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STARTED));
-  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_USER_SPECIFIC_DEMON)).first,
-            static_cast<unsigned long>(QXACAD_DEMON_STARTED))
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).id, QXACAD_DEMON_STARTED);
+  EXPECT_EQ(IdAndCode(AskUser(QXACAD_START_USER_SPECIFIC_DEMON)).id,
+            QXACAD_DEMON_STARTED)
       << "a running demon is answered again";
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_PAUSE_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_PAUSED));
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_RESUME_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_RESUMED));
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_PAUSE_DEMON)).id, QXACAD_DEMON_PAUSED);
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_RESUME_DEMON)).id, QXACAD_DEMON_RESUMED);
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).id, QXACAD_DEMON_STOPPED);
   EXPECT_EQ(m_server->Manager().IsDemonRunning(), 0u);
 }
 
 TEST_F(DemonRequestsTest, AnInvalidBlockIsDroppedAndTheDemonGoesOn) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   AddAdaptationBlock();  // Anna has no references: invalid for adaptation
   ASSERT_EQ(Blocks(), 1u);
   m_server->Clear();
-  ASSERT_EQ(IdAndCode(AskUser(QXACAD_START_USER_SPECIFIC_DEMON)).first,
-            static_cast<unsigned long>(QXACAD_DEMON_STARTED));
+  ASSERT_EQ(IdAndCode(AskUser(QXACAD_START_USER_SPECIFIC_DEMON)).id,
+            QXACAD_DEMON_STARTED);
   EXPECT_TRUE(WaitFor([&] { return Blocks() == 0u; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(3 * kPauseMs));
   EXPECT_EQ(m_server->Manager().IsDemonRunning(), 1u);
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_STOP_DEMON)).id, QXACAD_DEMON_STOPPED);
+}
+
+TEST_F(DemonRequestsTest, AParkedDemonTellsTheClientItWaitsForResume) {
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
+  m_server->Clear();
+  m_server->Manager().OnDemonParked(kQxAcSoundFileMissing);
+  const std::vector<CQxMessage> replies = m_server->Replies();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(IdAndCode({replies[0]}), Reply(QXACAD_DEMON_CALLBACK, kQxAcSoundFileMissing));
+  EXPECT_EQ(ReplyId(replies[1]), QXACAD_DEMON_PAUSED);
 }
 
 TEST_F(DemonRequestsTest, AMissingParameterSetEndsTheDemonAndKeepsTheBlock) {
-  ASSERT_EQ(IdAndCode(Init("Anna")).first, static_cast<unsigned long>(QXACAD_INIT_SUCCESSFUL));
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   ASSERT_NE(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
   AddAdaptationBlock();
   m_server->Clear();
@@ -162,12 +183,12 @@ TEST_F(DemonRequestsTest, AMissingParameterSetEndsTheDemonAndKeepsTheBlock) {
   ASSERT_TRUE(WaitFor([&] { return m_server->Replies().size() >= 3; }));
   const std::vector<CQxMessage> replies = m_server->Replies();
   ASSERT_EQ(replies.size(), 3u);
-  EXPECT_EQ(replies[0].GetFunctionID(), static_cast<unsigned long>(QXACAD_DEMON_STARTED));
+  EXPECT_EQ(ReplyId(replies[0]), QXACAD_DEMON_STARTED);
   EXPECT_EQ(IdAndCode({replies[1]}), Reply(QXACAD_DEMON_CALLBACK, kQxAcAdaptParametersNotLoaded));
-  EXPECT_EQ(replies[2].GetFunctionID(), static_cast<unsigned long>(QXACAD_DEMON_STOPPED));
+  EXPECT_EQ(ReplyId(replies[2]), QXACAD_DEMON_STOPPED);
   EXPECT_EQ(m_server->Manager().IsDemonRunning(), 0u);
   EXPECT_EQ(Blocks(), 1u) << "the block stays registered";
-  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).first, static_cast<unsigned long>(QXACAD_DEMON_STARTED))
+  EXPECT_EQ(IdAndCode(Ask(QXACAD_START_DEMON)).id, QXACAD_DEMON_STARTED)
       << "a demon that ended itself can be started again";
 }
 
