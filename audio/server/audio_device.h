@@ -49,6 +49,7 @@ class CQxAudioDevice : public CQxObject {
   virtual unsigned long RemoveAllOutputDevices();
 
   unsigned long GetId() const { return m_id; }
+  const CQxAudioServerImpl* GetServer() const { return m_server; }
   void* GetCore() const { return m_core; }
   void SetClientAddress(const CQxTelvanAddress& address) { m_client = std::make_unique<CQxTelvanAddress>(address); }
   const CQxTelvanAddress* GetClientAddress() const { return m_client.get(); }
@@ -60,6 +61,9 @@ class CQxAudioDevice : public CQxObject {
   QXDCORE_IOMODE GetIOMode() const { return m_mode; }
 
   void Start();
+  // Whether a start was given to the core and the core has reported neither the start nor a stop
+  // (a player reports its start only once the driver has played the first buffer).
+  bool IsStarting() const { return m_start_pending; }
   void Stop();
   void Pause();
   unsigned long SetLevelInterval(unsigned long interval);
@@ -84,12 +88,14 @@ class CQxAudioDevice : public CQxObject {
   virtual bool OnEOS(unsigned long position);
   virtual bool OnStopped(unsigned long position);
   void ReportError(long code);
+  void StartCore(unsigned long (*start)(void*));
 
   CQxAudioServerImpl* m_server = nullptr;
   void* m_core = nullptr;
   unsigned long m_id = 0;
   QXDCORE_IOMODE m_mode = QXDCORE_NOMODE;
   std::atomic<unsigned long> m_state{0};
+  std::atomic<bool> m_start_pending{false};
   unsigned long m_voice = 0;
   std::atomic<long> m_last_error{-1};
   unsigned long m_level_interval = 0, m_position_interval = 0;

@@ -115,7 +115,8 @@ void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { F
 
 void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
-  if (device->GetState() != 0) return device->Stop();
+  // A device whose start the core has not reported yet is stopped too, not answered as stopped.
+  if (device->GetState() != 0 || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
   CQxMessage reply = Reply(m, device->GetId());
@@ -312,16 +313,25 @@ void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServe
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
+template <typename Which>
+void CQxAudioManager::CloseWhere(Which which) {
   std::lock_guard<std::recursive_mutex> hold(m_lock);
   for (size_t i = m_devices.size(); i-- > 1;) {
-    if (m_devices[i]->GetKind() != kind) continue;
+    if (!which(*m_devices[i])) continue;
     try {
       Remove(m_devices[i].get());
     } catch (...) {
       // One device that fails to close does not keep the others open.
     }
   }
+}
+
+void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
+  CloseWhere([kind](const CQxAudioDeviceEx& device) { return device.GetKind() == kind; });
+}
+
+void CQxAudioManager::CloseDevicesOf(const CQxAudioServerImpl* server) {
+  CloseWhere([server](const CQxAudioDeviceEx& device) { return device.GetServer() == server; });
 }
 
 void CQxAudioManager::CloseAll() {

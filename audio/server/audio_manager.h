@@ -49,6 +49,8 @@ class CQxAudioManager : public CQxObject {
   void CloseAll();
   void CloseAllPlayers() { CloseKind(QXAUDIO_KIND_PLAYER); }
   void CloseAllRecorders() { CloseKind(QXAUDIO_KIND_RECORDER); }
+  // Closes the devices server opened: they report to it, so they must not outlive it.
+  void CloseDevicesOf(const CQxAudioServerImpl* server);
   // Open devices (the placeholder not counted).
   size_t GetDeviceCount() const;
   // The device with id, or null.
@@ -59,6 +61,8 @@ class CQxAudioManager : public CQxObject {
   void Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
   void Remove(CQxAudioDeviceEx* device);
   void CloseKind(QXAUDIO_DEVICEKIND kind);
+  template <typename Which>
+  void CloseWhere(Which which);
   static CQxMessage Reply(const CQxMessage& request, unsigned long id);
 
   mutable std::recursive_mutex m_lock;

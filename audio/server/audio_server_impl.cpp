@@ -71,6 +71,7 @@ CQxAudioServerImpl::CQxAudioServerImpl(const CQxString& name, unsigned long wind
 }
 
 CQxAudioServerImpl::~CQxAudioServerImpl() {
+  CloseDevices();
   try {
     UnregisterServer();
   } catch (CQxException& e) {
@@ -81,6 +82,10 @@ CQxAudioServerImpl::~CQxAudioServerImpl() {
     delete s_manager;
     s_manager = nullptr;
   }
+}
+
+void CQxAudioServerImpl::CloseDevices() {
+  if (s_manager) s_manager->CloseDevicesOf(this);
 }
 
 unsigned long CQxAudioServerImpl::AmIReallyUsingMCI() { return QXDCoreUseMCI(nullptr); }

@@ -70,6 +70,9 @@ class CQxAudioServerImpl : public CQxServerImpl {
   void OnInvalidApplication() override { Debug("OnInvalidApplication()"); }
   void OnBrokerError(CQxMessage&) override { Debug("OnBrokerError()"); }
 
+  // Closes the devices this server opened, which report to it. The destructor does it too; an owner
+  // whose derived server traces its notices calls it first, while the whole server still stands.
+  void CloseDevices();
   unsigned long RegisterServer();
   unsigned long UnregisterServer();
   bool IsAudioRegistered() const { return m_registered != 0; }

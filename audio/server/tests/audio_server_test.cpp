@@ -33,13 +33,14 @@ class Capturing : public Server {
     sent.push_back(message);
     sent.back().Reset();
   }
-  // Whether a message with function_id is among those sent, waiting up to timeout_ms for it.
-  bool WaitFor(unsigned long function_id, unsigned long timeout_ms) {
+  // Whether count messages with function_id are among those sent, waiting up to timeout_ms for them.
+  bool WaitFor(unsigned long function_id, unsigned long timeout_ms, size_t count = 1) {
     for (const DWORD start = GetTickCount();; Sleep(20)) {
       {
         std::lock_guard<std::mutex> hold(lock);
-        for (const CQxMessage& m : sent)
-          if (m.GetFunctionID() == function_id) return true;
+        size_t found = 0;
+        for (const CQxMessage& m : sent) found += m.GetFunctionID() == function_id;
+        if (found >= count) return true;
       }
       if (GetTickCount() - start > timeout_ms) return false;
     }
@@ -104,6 +105,21 @@ class AudioServerTest : public QxRegistryRootTest {
     std::lock_guard<std::mutex> hold(server.lock);
     return server.sent.empty() ? CQxMessage() : server.sent.back();
   }
+  // A request of (device id, object).
+  template <typename Server, typename Body>
+  CQxMessage RequestWith(Server& server, unsigned long function_id, unsigned long id, const Body& body) {
+    CQxMessage request;
+    request.SetFunctionID(function_id);
+    request << id << body;
+    CQxTelvanAddress sender = m_client;
+    {
+      std::lock_guard<std::mutex> hold(server.lock);
+      server.sent.clear();
+    }
+    server.OnReceived(sender, request);
+    std::lock_guard<std::mutex> hold(server.lock);
+    return server.sent.empty() ? CQxMessage() : server.sent.back();
+  }
   // The device id of an open reply, 0 when the reply is too short to hold one.
   unsigned long OpenRecorder() {
     CQxMessage reply = Request(*m_recorder, 1, {});
@@ -121,6 +137,21 @@ class AudioServerTest : public QxRegistryRootTest {
     reply >> got_id >> got_code >> request;
     EXPECT_EQ(got_id, id);
     EXPECT_EQ(got_code, code);
+  }
+
+  // A file of ms milliseconds of silence in the sound-file folder.
+  void MakeFile(const char* name, unsigned long ms) {
+    CQxTheSoundFile file(m_scratch->Path(name), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, ms * 32);
+    audio.SetLength(ms * 32);
+    file.Write(audio, kQxSoundFilePosEnd);
+    file.Close();
+  }
+  // The value of a parameter reply (id, value); 0xFFFFFFFF when the reply holds none.
+  static unsigned long Value(CQxMessage reply) {
+    unsigned long id = 0, value = 0xFFFFFFFF;
+    reply >> id >> value;
+    return value;
   }
 
   std::optional<QxScratchFolder> m_scratch;
@@ -365,9 +396,96 @@ TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
   EXPECT_EQ(device->GetLastError(), 17);
 }
 
+// When the consumer has gone (its channel closed), the output fails: the device reports it and stops,
+// and the stop completes, so the client hears it, the dead output can go and the device can start again.
+TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  std::vector<unsigned long> log;
+  auto output = std::make_unique<Recording>(&log);
+  Recording* recording = output.get();
+  device->AddExternalOutput(std::move(output));
+  CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 320);
+  block.SetLength(320);
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) {
+    CQxAudioDevice::Notify(device->GetCore(), kind, v1, 0, device);
+  };
+  notify(QXDCORE_INPUT_STARTED, 0);
+  ASSERT_NE(device->GetState(), 0u);
+  recording->fail_with = 17;
+  m_recorder->sent.clear();
+  notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+  notify(QXDCORE_INPUT_STOPPED, 100);
+  EXPECT_EQ(device->GetState(), 0u);
+  std::vector<unsigned long> ids;
+  for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
+  EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_ERROR, QXFROMRECORDER_ERROR, QXFROMRECORDER_STOPPED}));
+  EXPECT_EQ(Request(*m_recorder, 18, {id}).GetFunctionID(), 18u);  // not refused as busy
+}
+
+// Nobody listens on the channel: adding the sender answers at once and the device closes at once, so the
+// window thread that serves both servers is not held up while the sender tries to connect.
+TEST_F(AudioServerTest, ASenderToAChannelNobodyListensOnHoldsNothingUp) {
+  const unsigned long id = OpenRecorder();
+  DWORD start = GetTickCount();
+  CQxMessage reply = RequestWith(*m_recorder, 16, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
+  EXPECT_EQ(reply.GetFunctionID(), 16u);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  std::vector<CQxAudioOutputDevice> outputs;
+  Device(id)->GetOutputDevices(outputs);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0], CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
+  start = GetTickCount();
+  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+}
+
 }  // namespace
 
 namespace {
+
+// A stop that comes before the driver has played the first buffer stops the playback, and the next
+// start plays again.
+TEST_F(AudioServerTest, AStopBeforeTheFirstPlayedBufferStopsThePlayer) {
+  MakeFile("long.wav", 4000);
+  CQxMessage opened = Request(*m_player, 1, {});
+  unsigned long player = 0;
+  opened >> player;
+  ASSERT_NE(Device(player), nullptr);
+  Device(player)->SetInputDevice(CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Request(*m_player, 3, {player});
+    Request(*m_player, 4, {player});
+    // The stop's answer and the stop notice look alike; an ignored stop shows in the start that follows.
+    EXPECT_FALSE(m_player->WaitFor(QXFROMPLAYER_STARTED, 500)) << "the stop was ignored";
+    EXPECT_EQ(Value(Request(*m_player, 5, {player})), 0u);
+    EXPECT_LT(Value(Request(*m_player, 7, {player})), 1000u);
+  }
+  Request(*m_player, 3, {player});
+  EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STARTED, 2000)) << "the next start did not play";
+  Request(*m_player, 4, {player});
+  EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 2000));
+  EXPECT_EQ(Request(*m_player, 2, {player}).GetFunctionID(), 2u);
+}
+
+// The devices report to the server that opened them: a server that goes closes its devices first,
+// also one that plays, and leaves the other server's devices open.
+TEST_F(AudioServerTest, AServerThatGoesClosesItsDevicesFirst) {
+  MakeFile("long.wav", 4000);
+  CQxMessage opened = Request(*m_player, 1, {});
+  unsigned long player = 0;
+  opened >> player;
+  ASSERT_NE(Device(player), nullptr);
+  Device(player)->SetInputDevice(CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE));
+  Request(*m_player, 14, {player, 0});  // a position notice for every report
+  Request(*m_player, 3, {player});
+  ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_POSITION, 2000));
+  const unsigned long recorder = OpenRecorder();
+  m_player.reset();
+  EXPECT_EQ(Device(player), nullptr);
+  EXPECT_NE(Device(recorder), nullptr);
+}
 
 TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
   for (int take = 0; take < 2; ++take) {
@@ -378,11 +496,12 @@ TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
     device->AddExternalOutput(std::make_unique<Recording>(&log));
     device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
     device->AddOutputDevice(CQxAudioOutputDevice(take ? "b.wav" : "a.wav", AUDIOOUTPUT_FILE));
-    Request(*m_recorder, 8, {id, 0});  // record silence too
+    Request(*m_recorder, 22, {id, 0});  // a position notice for every block
+    Request(*m_recorder, 8, {id, 0});   // record silence too
     device->Start();
-    Sleep(1500);
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_POSITION, 10000, 8)) << "no audio came";
     device->Stop();
-    Sleep(300);
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
     Request(*m_recorder, 2, {id});
     size_t data = 0;
     for (unsigned long kind : log) data += kind == QXAUDIO_STREAM_DATA;
@@ -401,9 +520,10 @@ TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
   device->AddExternalOutput(std::make_unique<Recording>(&log));
   device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device->AddOutputDevice(CQxAudioOutputDevice("c.wav", AUDIOOUTPUT_FILE));
+  Request(*m_recorder, 22, {id, 0});  // a position notice for every block
   Request(*m_recorder, 8, {id, 0});
   device->Start();
-  Sleep(800);
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_POSITION, 10000, 4)) << "no audio came";
   EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
   ASSERT_GE(log.size(), 3u);
   std::string order;
@@ -430,21 +550,6 @@ class AudioServerMciTest : public AudioServerTest {
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
     server.SetValue("UseMCI", CQxString("ON"));
   }
-  // A file of ms milliseconds of silence in the sound-file folder.
-  void MakeFile(const char* name, unsigned long ms) {
-    CQxTheSoundFile file(m_scratch->Path(name), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
-    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, ms * 32);
-    audio.SetLength(ms * 32);
-    file.Write(audio, kQxSoundFilePosEnd);
-    file.Close();
-  }
-  // The value of a parameter reply (id, value); 0xFFFFFFFF when the reply holds none.
-  static unsigned long Value(CQxMessage reply) {
-    unsigned long id = 0, value = 0xFFFFFFFF;
-    reply >> id >> value;
-    return value;
-  }
-
   QxMciDriverRegistration m_driver;
 };
 
