@@ -78,7 +78,7 @@ bool CQxAudioDevice::IsOpenedBy(const CQxTelvanAddress& sender) const {
 
 unsigned long CQxAudioDevice::GetState() const {
   const unsigned long state = m_state;
-  return state == 1 && m_voice == 0 ? 3 : state;
+  return state == QXAUDIO_STATE_RUNNING && m_voice == 0 ? QXAUDIO_STATE_BELOW_VOR : state;
 }
 
 void CQxAudioDevice::SetIOMode(QXDCORE_IOMODE mode) {

@@ -15,17 +15,10 @@
 #include "audio/core/dcore_api.h"
 #include "audio/server/audio_sender.h"
 #include "platform/audiary/audio_endpoint.h"
+#include "protocols/audio_manager_protocol.h"
 
 class CQxAudioServerImpl;
 
-// Error codes of the devices.
-inline constexpr unsigned long kQxAudioOutOfIds = 1;
-inline constexpr unsigned long kQxAudioReceiverInput = 10;
-inline constexpr unsigned long kQxAudioWrongType = 13;
-inline constexpr unsigned long kQxAudioMissingFile = 48;
-inline constexpr unsigned long kQxAudioDiskFull = 1996;
-// An interval with all bits set: no notices of that kind.
-inline constexpr unsigned long kQxNoNotices = 0xFFFFFFFFul;
 // The core reports every 100 ms.
 inline constexpr unsigned long kQxCoreReportMs = 100;
 
@@ -55,7 +48,7 @@ class CQxAudioDevice : public CQxObject {
   const CQxTelvanAddress* GetClientAddress() const { return m_client.get(); }
   // Whether sender is the client that opened the device.
   bool IsOpenedBy(const CQxTelvanAddress& sender) const;
-  // 0 stopped, 1 running, 2 paused, 3 running below the voice level.
+  // A QXAUDIO_DEVICE_STATE.
   unsigned long GetState() const;
   long GetLastError() const { return m_last_error; }
   QXDCORE_IOMODE GetIOMode() const { return m_mode; }

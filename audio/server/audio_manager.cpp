@@ -52,12 +52,12 @@ CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const cha
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
-  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != 0)
+  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != QXAUDIO_STATE_STOPPED)
     throw ManagerError(kQxAudioBusy, operation);
   return device;
 }
 
-void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
+void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
   auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
@@ -67,10 +67,7 @@ void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND 
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
   if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
-  CQxMessage reply(4000);
-  reply.SetFunctionID(1);
-  reply << opened->GetId();
-  s->OnDone(a, reply);
+  s->OnDone(a, Reply(request, opened->GetId()));
   void* core = opened->GetCore();
   if (kind == QXAUDIO_KIND_PLAYER) {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
@@ -84,9 +81,9 @@ void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND 
   }
 }
 
-void CQxAudioManager::OpenPlayer(Address a, CQxMessage&, CQxAudioServerImpl* s) { Open(a, s, QXAUDIO_KIND_PLAYER); }
-void CQxAudioManager::OpenRecorder(Address a, CQxMessage&, CQxAudioServerImpl* s) {
-  Open(a, s, QXAUDIO_KIND_RECORDER);
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  Open(a, m, s, QXAUDIO_KIND_RECORDER);
 }
 
 void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
@@ -116,7 +113,7 @@ void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { F
 void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
   // A device whose start the core has not reported yet is stopped too, not answered as stopped.
-  if (device->GetState() != 0 || device->IsStarting()) return device->Stop();
+  if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
   CQxMessage reply = Reply(m, device->GetId());
@@ -126,7 +123,7 @@ void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
 
 void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoPause");
-  if (device->GetState() != 2) return device->Pause();
+  if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
   CQxMessage reply = Reply(m, device->GetId());
@@ -251,62 +248,65 @@ void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImp
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
-  CQxAudioDeviceEx* device = Find(a, m, n == 9 ? "Truncate" : "SetSimpleParameter", n == 9);
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+  const bool truncate = n == QXAUDIO_PARAM_TRUNCATE;
+  CQxAudioDeviceEx* device = Find(a, m, truncate ? "Truncate" : "SetSimpleParameter", truncate);
   unsigned long value = 0;
   m >> value;
   void* core = device->GetCore();
   switch (n) {
-    case 0: device->SetLevelInterval(value); break;
-    case 1:
-    case 2: device->SetPositionInterval(value); break;
-    case 4: QXDCoreSetPosition(core, value); break;
-    case 5: QXDCoreSetEOSTimeout(core, value); break;
-    case 6: QXDCoreSetVORTimeout(core, value); break;
-    case 7: QXDCoreSetVolume(core, value); break;
-    case 8: QXDCoreSetVORLevel(core, value); break;
-    case 9: QXDCoreTruncate(core, value); break;
-    case 11: QXDCoreSetPlaybackSpeed(core, value); break;
-    case 12: QXDCoreSetWriteMode(core, static_cast<QXAUDIO_WRITEMODE>(value)); break;
-    case 13: QXDCoreSetWindFactor(core, value); break;
-    case 14: QXDCoreSetMonkeyChatter(core, static_cast<QXAUDIO_MONKEYCHATTER>(value)); break;
-    case 15: QXDCoreSetPlaybackTone(core, value); break;
+    case QXAUDIO_PARAM_LEVEL_INTERVAL: device->SetLevelInterval(value); break;
+    case QXAUDIO_PARAM_POSITION_INTERVAL:
+    case QXAUDIO_PARAM_LENGTH_INTERVAL: device->SetPositionInterval(value); break;
+    case QXAUDIO_PARAM_POSITION: QXDCoreSetPosition(core, value); break;
+    case QXAUDIO_PARAM_EOS_TIMEOUT: QXDCoreSetEOSTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOR_TIMEOUT: QXDCoreSetVORTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOLUME: QXDCoreSetVolume(core, value); break;
+    case QXAUDIO_PARAM_VOR_LEVEL: QXDCoreSetVORLevel(core, value); break;
+    case QXAUDIO_PARAM_TRUNCATE: QXDCoreTruncate(core, value); break;
+    case QXAUDIO_PARAM_PLAYBACK_SPEED: QXDCoreSetPlaybackSpeed(core, value); break;
+    case QXAUDIO_PARAM_WRITE_MODE: QXDCoreSetWriteMode(core, static_cast<QXAUDIO_WRITEMODE>(value)); break;
+    case QXAUDIO_PARAM_WIND_FACTOR: QXDCoreSetWindFactor(core, value); break;
+    case QXAUDIO_PARAM_MONKEY_CHATTER: QXDCoreSetMonkeyChatter(core, static_cast<QXAUDIO_MONKEYCHATTER>(value)); break;
+    case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreSetPlaybackTone(core, value); break;
+    default: break;  // not settable
   }
   CQxMessage reply = Reply(m, device->GetId());
   reply << value;
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
   CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
   unsigned long value = 0;
   void* core = device->GetCore();
   switch (n) {
-    case 0: value = device->GetLevelInterval(); break;
-    case 1:
-    case 2: value = device->GetPositionInterval(); break;
-    case 3: QXDCoreGetIOFileLength(core, value); break;
-    case 4: QXDCoreGetPosition(core, value); break;
-    case 5: QXDCoreGetEOSTimeout(core, value); break;
-    case 6: QXDCoreGetVORTimeout(core, value); break;
-    case 7: QXDCoreGetVolume(core, value); break;
-    case 8: QXDCoreGetVORLevel(core, value); break;
-    case 10: value = device->GetState(); break;
-    case 11: QXDCoreGetPlaybackSpeed(core, value); break;
-    case 12: {
+    case QXAUDIO_PARAM_LEVEL_INTERVAL: value = device->GetLevelInterval(); break;
+    case QXAUDIO_PARAM_POSITION_INTERVAL:
+    case QXAUDIO_PARAM_LENGTH_INTERVAL: value = device->GetPositionInterval(); break;
+    case QXAUDIO_PARAM_LENGTH: QXDCoreGetIOFileLength(core, value); break;
+    case QXAUDIO_PARAM_POSITION: QXDCoreGetPosition(core, value); break;
+    case QXAUDIO_PARAM_EOS_TIMEOUT: QXDCoreGetEOSTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOR_TIMEOUT: QXDCoreGetVORTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOLUME: QXDCoreGetVolume(core, value); break;
+    case QXAUDIO_PARAM_VOR_LEVEL: QXDCoreGetVORLevel(core, value); break;
+    case QXAUDIO_PARAM_STATE: value = device->GetState(); break;
+    case QXAUDIO_PARAM_PLAYBACK_SPEED: QXDCoreGetPlaybackSpeed(core, value); break;
+    case QXAUDIO_PARAM_WRITE_MODE: {
       QXAUDIO_WRITEMODE mode{};
       QXDCoreGetWriteMode(core, mode);
       value = static_cast<unsigned long>(mode);
       break;
     }
-    case 13: QXDCoreGetWindFactor(core, value); break;
-    case 14: {
+    case QXAUDIO_PARAM_WIND_FACTOR: QXDCoreGetWindFactor(core, value); break;
+    case QXAUDIO_PARAM_MONKEY_CHATTER: {
       QXAUDIO_MONKEYCHATTER chatter = QXAUDIO_MONKEYCHATTER_OFF;
       QXDCoreGetMonkeyChatter(core, chatter);
       value = static_cast<unsigned long>(chatter);
       break;
     }
-    case 15: QXDCoreGetPlaybackTone(core, value); break;
+    case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreGetPlaybackTone(core, value); break;
+    default: break;  // not readable
   }
   CQxMessage reply = Reply(m, device->GetId());
   reply << value;

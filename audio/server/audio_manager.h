@@ -12,10 +12,6 @@
 #include "audio/server/audio_device.h"
 #include "audio/server/audio_server_impl.h"
 
-// Error codes of the manager.
-inline constexpr unsigned long kQxAudioInvalidId = 13;
-inline constexpr unsigned long kQxAudioBusy = 73;
-
 class CQxAudioManager : public CQxObject {
  public:
   using Address = const CQxTelvanAddress&;
@@ -43,8 +39,8 @@ class CQxAudioManager : public CQxObject {
   void DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl* s);
   void DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s);
   void DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
-  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
+  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
+  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
 
   void CloseAll();
   void CloseAllPlayers() { CloseKind(QXAUDIO_KIND_PLAYER); }
@@ -58,7 +54,7 @@ class CQxAudioManager : public CQxObject {
 
  private:
   CQxAudioDeviceEx* Find(Address sender, CQxMessage& m, const char* operation, bool busy_check = false);
-  void Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
+  void Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
   void Remove(CQxAudioDeviceEx* device);
   void CloseKind(QXAUDIO_DEVICEKIND kind);
   template <typename Which>

@@ -148,10 +148,10 @@ void CQxAudioServerImpl::OnBrokerMessage() {
 }
 
 void CQxAudioServerImpl::Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table,
-                                  size_t count, unsigned long shutdown_id) {
+                                  size_t count, unsigned long open_id, unsigned long shutdown_id) {
   const unsigned long function_id = message.GetFunctionID();
   unsigned long id = 0;
-  if (message.Length() >= 4 && function_id != 1 && function_id != shutdown_id) {
+  if (message.Length() >= 4 && function_id != open_id && function_id != shutdown_id) {
     message >> id;
     message.Reset();
   }
