@@ -1,5 +1,6 @@
 #include "audio/server/audio_manager.h"
 
+#include "audio/core/mci_command.h"
 #include "audio/server/audio_registry.h"
 #include "audio/server/sound_file_folder.h"
 
@@ -9,6 +10,18 @@ CQxSeriousException ManagerError(unsigned long code, const char* operation, cons
   return CQxSeriousException(code, operation, "CQxAudioManager", "", info);
 }
 
+// Holds the device list lock for a scope.
+class ListLock {
+ public:
+  explicit ListLock(CQxMutex& mutex) : m_mutex(mutex) { m_mutex.Wait(kQxInfinite); }
+  ~ListLock() { m_mutex.Release(); }
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+
+ private:
+  CQxMutex& m_mutex;
+};
+
 unsigned long ReadU32(CQxMessage& message) {
   unsigned long value = 0;
   message >> value;
@@ -17,9 +30,10 @@ unsigned long ReadU32(CQxMessage& message) {
 
 }  // namespace
 
-CQxAudioManager::CQxAudioManager() {
+CQxAudioManager::CQxAudioManager()
+    : m_lock(std::make_unique<CQxMutex>(CQxString("AudioDeviceList") + QxMciApplicationID())) {
   QXDCoreInit();
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   m_devices.push_back(std::make_unique<CQxAudioDeviceEx>());
 }
 
@@ -29,12 +43,12 @@ CQxAudioManager::~CQxAudioManager() {
 }
 
 size_t CQxAudioManager::GetDeviceCount() const {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   return m_devices.empty() ? 0 : m_devices.size() - 1;
 }
 
 CQxAudioDeviceEx* CQxAudioManager::FindDevice(unsigned long id) const {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   for (size_t i = 1; i < m_devices.size(); ++i)
     if (m_devices[i]->GetId() == id) return m_devices[i].get();
   return nullptr;
@@ -62,7 +76,7 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerI
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
   {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    ListLock hold(*m_lock);
     m_devices.push_back(std::move(device));
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
@@ -89,7 +103,7 @@ void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl*
 void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
   std::unique_ptr<CQxAudioDeviceEx> owned;
   {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    ListLock hold(*m_lock);
     for (size_t i = 1; i < m_devices.size(); ++i) {
       if (m_devices[i].get() == device) {
         owned = std::move(m_devices[i]);
@@ -315,7 +329,7 @@ void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServe
 
 template <typename Which>
 void CQxAudioManager::CloseWhere(Which which) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   for (size_t i = m_devices.size(); i-- > 1;) {
     if (!which(*m_devices[i])) continue;
     try {
@@ -335,7 +349,7 @@ void CQxAudioManager::CloseDevicesOf(const CQxAudioServerImpl* server) {
 }
 
 void CQxAudioManager::CloseAll() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   CloseAllPlayers();
   CloseAllRecorders();
   m_devices.clear();

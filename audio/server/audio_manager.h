@@ -1,12 +1,12 @@
 // CQxAudioManager: carries out every command of the player and the recorder. It owns the open devices
 // of all clients of both servers (element 0 is a placeholder with id 0), finds the device a command
 // names, lets only the client that opened a device command it, calls the device and sends the reply
-// (device id first) through the server's OnDone. It starts and ends the use of the audio core.
+// (device id first) through the server's OnDone. It starts and ends the use of the audio core. The
+// device list is guarded by a named mutex, held only while the list is searched or changed.
 #ifndef AUDIO_SERVER_AUDIO_MANAGER_H
 #define AUDIO_SERVER_AUDIO_MANAGER_H
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "audio/server/audio_device.h"
@@ -61,7 +61,8 @@ class CQxAudioManager : public CQxObject {
   void CloseWhere(Which which);
   static CQxMessage Reply(const CQxMessage& request, unsigned long id);
 
-  mutable std::recursive_mutex m_lock;
+  // Named "AudioDeviceList" and the process's application id; the same thread may take it again.
+  std::unique_ptr<CQxMutex> m_lock;
   std::vector<std::unique_ptr<CQxAudioDeviceEx>> m_devices;
 };
 

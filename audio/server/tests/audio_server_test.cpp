@@ -622,12 +622,13 @@ TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
   device->AddOutputDevice(CQxAudioOutputDevice("takes.wav", AUDIOOUTPUT_FILE));
   Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});
   Request(*m_recorder, QXTORECORDER_SET_LENGTH_INTERVAL, {id, 5000});  // position and length reports every 5 s
+  Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 0});      // a level report for every block
   unsigned long length = 0;
   for (int take = 0; take < 2; ++take) {
     SCOPED_TRACE(take);
     Request(*m_recorder, QXTORECORDER_START, {id});
     ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-    Sleep(700);
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 7)) << "less than 700 ms recorded";
     Request(*m_recorder, QXTORECORDER_STOP, {id});
     ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
     unsigned long noticed = 0;  // the last length notice
@@ -650,10 +651,11 @@ TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   ASSERT_NE(device, nullptr);
   device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device->AddOutputDevice(CQxAudioOutputDevice("edit.wav", AUDIOOUTPUT_FILE));
-  Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});  // record silence too
+  Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});     // record silence too
+  Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 0});  // a level report for every block
   Request(*m_recorder, QXTORECORDER_START, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-  Sleep(1200);
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 12)) << "less than 1200 ms recorded";
   Request(*m_recorder, QXTORECORDER_STOP, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
   const unsigned long recorded = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id}));
@@ -672,7 +674,7 @@ TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   m_recorder->sent.clear();
   Request(*m_recorder, QXTORECORDER_START, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-  Sleep(600);
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 6)) << "less than 600 ms recorded";
   Request(*m_recorder, QXTORECORDER_STOP, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
   const unsigned long inserted = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})) - 250;
