@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "audio/core/audio_machine.h"
@@ -53,6 +54,14 @@ class Capturing : public Server {
 };
 using Recorder = Capturing<CQxRecordServerImpl>;
 using Player = Capturing<CQxPlayServerImpl>;
+
+// The names of the messages the recorder sent, in order.
+std::vector<std::string> RecorderMessages(Recorder& recorder) {
+  std::lock_guard<std::mutex> hold(recorder.lock);
+  std::vector<std::string> names;
+  for (const CQxMessage& m : recorder.sent) names.push_back(QxRecorderMessageName(m.GetFunctionID()));
+  return names;
+}
 
 // An output that keeps what the device puts, in order.
 class Recording : public CQxExternalData {
@@ -133,7 +142,9 @@ class AudioServerTest : public QxRegistryRootTest {
   }
   CQxAudioDeviceEx* Device(unsigned long id) { return CQxAudioServerImpl::GetAudioManager()->FindDevice(id); }
   static void ExpectError(CQxMessage reply, unsigned long function_id, unsigned long id, long code) {
-    EXPECT_EQ(reply.GetFunctionID(), function_id);
+    EXPECT_EQ(reply.GetFunctionID(), function_id)
+        << "recorder: " << QxRecorderMessageName(reply.GetFunctionID())
+        << ", player: " << QxPlayerMessageName(reply.GetFunctionID());
     ASSERT_GE(reply.Length(), 12u) << "error reply " << reply.GetFunctionID() << " too short";
     unsigned long got_id = 0, request = 0;
     long got_code = 0;
@@ -368,10 +379,8 @@ TEST_F(AudioServerTest, NoticePacing) {
   notify(QXDCORE_POSITION, 100);
   notify(QXDCORE_POSITION, 200);
   notify(QXDCORE_INPUT_STOPPED, 250);
-  std::vector<unsigned long> ids;
-  for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
-  EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_STARTED, QXFROMRECORDER_POSITION, QXFROMRECORDER_POSITION,
-                                             QXFROMRECORDER_STOPPED}));
+  EXPECT_EQ(RecorderMessages(*m_recorder), (std::vector<std::string>{"QXFROMRECORDER_STARTED", "QXFROMRECORDER_POSITION",
+                                                                      "QXFROMRECORDER_POSITION", "QXFROMRECORDER_STOPPED"}));
   // The forced position carries no time stamp to the outputs: after the stop it would stand for the
   // start of the next recording.
   EXPECT_EQ(log, (std::vector<unsigned long>{QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_STOP}));
@@ -430,9 +439,8 @@ TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
   notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
   notify(QXDCORE_INPUT_STOPPED, 100);
   EXPECT_EQ(device->GetState(), 0u);
-  std::vector<unsigned long> ids;
-  for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
-  EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_ERROR, QXFROMRECORDER_ERROR, QXFROMRECORDER_STOPPED}));
+  EXPECT_EQ(RecorderMessages(*m_recorder),
+            (std::vector<std::string>{"QXFROMRECORDER_ERROR", "QXFROMRECORDER_ERROR", "QXFROMRECORDER_STOPPED"}));
   EXPECT_EQ(Request(*m_recorder, QXTORECORDER_REMOVE_ALL_OUTPUTS, {id}).GetFunctionID(), QXTORECORDER_REMOVE_ALL_OUTPUTS);  // not refused as busy
 }
 
