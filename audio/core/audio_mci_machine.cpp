@@ -404,8 +404,23 @@ unsigned long CQxAudioMCIMachine::AddOutputFile(const CQxFileName& file) {
   if (FilesInUse().IsOpenForOutput(file, index) != 0) {
     throw CQxSeriousException(kErrorOpenForOutput, "AddOutputFile", kClass, "", "");
   }
+  // An empty file that no machine uses is given up, and a missing one is made once by the driver,
+  // so that the output is written in the driver's own file format.
+  if (OnDisk(file) && FilesInUse().Find(file, index) == 0) {
+    try {
+      if (CQxTheSoundFile(file.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0).GetLengthMs() == 0) DeleteFile(file);
+    } catch (const CQxException&) {
+      // The file stays as it is.
+    }
+  }
+  unsigned long file_format = 0;
+  if (!OnDisk(file)) {
+    CreateNewFile(file);
+    file_format = CQxTheSoundFile(file.GetOSString(), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0).GetFileFormat();
+    DeleteFile(file);
+  }
   m_output_file.reset();
-  m_output_file = std::make_unique<CQxTheSoundFile>(file.GetOSString(), 1, m_format.GetDataFormat(), 0);
+  m_output_file = std::make_unique<CQxTheSoundFile>(file.GetOSString(), 1, m_format.GetDataFormat(), file_format);
   m_output_file->SetPosition(kQxSoundFilePosEnd);
   return 1;
 }

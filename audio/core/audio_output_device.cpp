@@ -107,7 +107,9 @@ unsigned long CQxCoreAudioOutputDevice::StartOutput() {
 }
 
 unsigned long CQxCoreAudioOutputDevice::StopOutput() {
-  if (m_running == 0) return 0;
+  // Started but no buffer played yet is stopped as well: the driver still holds every buffer, and
+  // left there they would make each later write of them answer WAVERR_STILLPLAYING.
+  if (m_running == 0 && m_stopping != 0) return 0;
   SetStopping();
   // The spare buffer is written twice: the second write of a queued header answers
   // WAVERR_STILLPLAYING, which HandleMMError lets pass.

@@ -42,10 +42,10 @@ bool QxDispatchMCINotification(CQxMCIEventTarget& target, UINT message, WPARAM w
       target.OnLengthChanged(static_cast<unsigned long>(wparam));
       return true;
     case QXMCI_MSG_ERROR_101:
-      target.OnError(101);
+      target.OnError(kQxMciDriverError);
       return true;
     case QXMCI_MSG_ERROR_100:
-      target.OnError(100);
+      target.OnError(kQxMciDriverFailure);
       return true;
     default:
       return false;

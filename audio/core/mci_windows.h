@@ -17,6 +17,10 @@
 #include "platform/basalk/sync_objects.h"
 #include "platform/basalk/thread.h"
 
+// The error codes of the driver's two error messages, reported to the owner as error notifications.
+inline constexpr unsigned long kQxMciDriverError = 101;    // QXMCI_MSG_ERROR_101
+inline constexpr unsigned long kQxMciDriverFailure = 100;  // QXMCI_MSG_ERROR_100
+
 // What the windows call on the machine; each runs on the window's worker thread.
 class CQxMCIEventTarget {
  public:

@@ -158,7 +158,7 @@ BOOL CQxAudioServerDlg::OnDialogMessage(UINT message, WPARAM w, LPARAM l) {
     }
     case WM_SYSCOMMAND:
       if ((w & 0xFFF0) != IDM_ABOUTBOX) return FALSE;
-      QxMessageBox(m_hWnd, "Sonavel Version 1.0", "About Sonavel", MB_OK);
+      CDialog(IDD_ABOUTBOX, this).DoModal();
       return TRUE;
     case WM_COMMAND:
       switch (LOWORD(w)) {

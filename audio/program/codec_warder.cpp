@@ -3,6 +3,8 @@
 #include <string>
 
 #include "audio/server/audio_registry.h"
+#include "audio/server/audio_sender.h"
+#include "audio/server/audio_server_impl.h"
 
 CQxString CQxCodecWarder::ProgramPath(const CQxString& executable) {
   return QxGetProgramFolder() + CQxFileName(executable).GetFullName();
@@ -13,12 +15,12 @@ CQxCodecWarder::CQxCodecWarder() {
   const CQxString executable = settings.GetCodecWarderExecutable();
   const CQxString id(std::to_string(QxGetCurrentProcessId()).c_str());
   const unsigned long process = QxStartApplicationSync(ProgramPath(executable), 10000, id);
-  if (!process) throw CQxSeriousException(1, "CQxCodecWarder", "CQxCodecWarder", executable, "");
+  if (!process) throw CQxSeriousException(kQxAudioUnknownFailure, "CQxCodecWarder", "CQxCodecWarder", executable, "");
   auto sender = std::make_unique<CQxBlockingSender>(kQxCodecWarderChannel, 20000);
   const QXCOMMRETVAL opened = sender->OpenConnection(10000);
   if (opened == QXCOMM_FAILED || opened == QXCOMM_CLOSED) {
     QxTerminateProcess(process);
-    throw CQxSeriousException(16, "CQxCodecWarder", "CQxCodecWarder", kQxCodecWarderChannel, "");
+    throw CQxSeriousException(kQxSenderRefused, "CQxCodecWarder", "CQxCodecWarder", kQxCodecWarderChannel, "");
   }
   m_sender = std::move(sender);
   CQxMessage message(4000);

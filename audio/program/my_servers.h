@@ -16,6 +16,7 @@ class CQxTracingServer : public Server {
  public:
   CQxTracingServer(const char* name, const char* received_prefix, const char* sent_prefix)
       : Server(name, 0), m_name(name), m_received(received_prefix), m_sent(sent_prefix) {}
+  ~CQxTracingServer() override { this->CloseDevices(); }
   void SetDialog(CQxAudioServerDlg* dialog) { m_dialog = dialog; }
 
   void OnShutdown() override {

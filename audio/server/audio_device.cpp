@@ -7,6 +7,7 @@
 
 #include "audio/server/audio_registry.h"
 #include "audio/server/audio_server_impl.h"
+#include "audio/server/connecting_output.h"
 #include "audio/server/free_disk_space.h"
 #include "audio/server/sound_file_folder.h"
 
@@ -77,7 +78,7 @@ bool CQxAudioDevice::IsOpenedBy(const CQxTelvanAddress& sender) const {
 
 unsigned long CQxAudioDevice::GetState() const {
   const unsigned long state = m_state;
-  return state == 1 && m_voice == 0 ? 3 : state;
+  return state == QXAUDIO_STATE_RUNNING && m_voice == 0 ? QXAUDIO_STATE_BELOW_VOR : state;
 }
 
 void CQxAudioDevice::SetIOMode(QXDCORE_IOMODE mode) {
@@ -198,9 +199,20 @@ void CQxAudioDevice::Start() {
                                                " ms").c_str()));
       }
     }
-    QXDCoreStartInput(m_core);
+    StartCore(&QXDCoreStartInput);
   } else if (m_mode & QXDCORE_OUTPUT) {
-    QXDCoreStartOutput(m_core);
+    StartCore(&QXDCoreStartOutput);
+  }
+}
+
+void CQxAudioDevice::StartCore(unsigned long (*start)(void*)) {
+  // Set before the call: the core may report the start from its own thread before the call returns.
+  m_start_pending = true;
+  try {
+    start(m_core);
+  } catch (...) {
+    m_start_pending = false;
+    throw;
   }
 }
 
@@ -286,14 +298,18 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
     case QXDCORE_INPUT_STARTED:
       m_level_acc = m_level_interval;
       m_position_acc = m_length_acc = m_position_interval;
+      m_start_pending = false;
       if (m_state != 1) m_state = 1;
       m_server->OnStart(client, m_id, value);
       return;
     case QXDCORE_OUTPUT_STOPPED:
-    case QXDCORE_INPUT_STOPPED:
-      if (!OnStopped(value)) return;
+    case QXDCORE_INPUT_STOPPED: {
+      // A failed output skips the rest of the handling, but the stop itself completes: otherwise the
+      // device would stay running for good, its dead output could not be removed and it could not start.
+      const bool delivered = OnStopped(value);
+      m_start_pending = false;
       if (m_state != 0) {
-        if (m_position_acc != 0 && m_position_acc < m_position_interval) {
+        if (delivered && m_position_acc != 0 && m_position_acc < m_position_interval) {
           m_position_acc = m_position_interval;
           // The notice only: a time stamp after the stop would stand for the next recording's start.
           CQxAudioDevice::OnPosition(value, 0);
@@ -302,6 +318,7 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
       }
       m_server->OnStop(client, m_id, value);
       return;
+    }
     case QXDCORE_INPUT_PAUSED:
       if (m_state != 2) {
         if (m_position_acc < m_position_interval) m_position_acc = m_position_interval;
@@ -366,7 +383,15 @@ unsigned long CQxAudioDeviceEx::SetInputDevice(const CQxAudioInputDevice& input)
 unsigned long CQxAudioDeviceEx::AddOutputDevice(const CQxAudioOutputDevice& output) {
   const unsigned long type = output.GetType();
   if (type == AUDIOOUTPUT_SENDER || type == AUDIOOUTPUT_SOCKET) {
-    AddExternalOutput(std::make_unique<CQxAudioSender>(output.GetName(), 1, type == AUDIOOUTPUT_SOCKET ? 1 : 0));
+    const CQxString name = output.GetName();
+    const unsigned long socket = type == AUDIOOUTPUT_SOCKET ? 1 : 0;
+    // A host that may not take audio is refused at once; the connection itself is made on a thread.
+    if (socket && !QxIsRecognizerHost(name))
+      throw CQxSeriousException(kQxSenderRefused, "CQxAudioSender", "CQxAudioSender", name, "not a recognizer host");
+    AddExternalOutput(std::make_unique<CQxConnectingOutput>(
+        CQxAudioSender::MakeChannelName(name), socket,
+        [name, socket] { return std::make_unique<CQxAudioSender>(name, 1, socket); },
+        [this](unsigned long code) { ReportError(static_cast<long>(code)); }));
     return 1;
   }
   if (type != AUDIOOUTPUT_FILE && type != AUDIOOUTPUT_DRIVER)

@@ -15,17 +15,10 @@
 #include "audio/core/dcore_api.h"
 #include "audio/server/audio_sender.h"
 #include "platform/audiary/audio_endpoint.h"
+#include "protocols/audio_manager_protocol.h"
 
 class CQxAudioServerImpl;
 
-// Error codes of the devices.
-inline constexpr unsigned long kQxAudioOutOfIds = 1;
-inline constexpr unsigned long kQxAudioReceiverInput = 10;
-inline constexpr unsigned long kQxAudioWrongType = 13;
-inline constexpr unsigned long kQxAudioMissingFile = 48;
-inline constexpr unsigned long kQxAudioDiskFull = 1996;
-// An interval with all bits set: no notices of that kind.
-inline constexpr unsigned long kQxNoNotices = 0xFFFFFFFFul;
 // The core reports every 100 ms.
 inline constexpr unsigned long kQxCoreReportMs = 100;
 
@@ -49,17 +42,21 @@ class CQxAudioDevice : public CQxObject {
   virtual unsigned long RemoveAllOutputDevices();
 
   unsigned long GetId() const { return m_id; }
+  const CQxAudioServerImpl* GetServer() const { return m_server; }
   void* GetCore() const { return m_core; }
   void SetClientAddress(const CQxTelvanAddress& address) { m_client = std::make_unique<CQxTelvanAddress>(address); }
   const CQxTelvanAddress* GetClientAddress() const { return m_client.get(); }
   // Whether sender is the client that opened the device.
   bool IsOpenedBy(const CQxTelvanAddress& sender) const;
-  // 0 stopped, 1 running, 2 paused, 3 running below the voice level.
+  // A QXAUDIO_DEVICE_STATE.
   unsigned long GetState() const;
   long GetLastError() const { return m_last_error; }
   QXDCORE_IOMODE GetIOMode() const { return m_mode; }
 
   void Start();
+  // Whether a start was given to the core and the core has reported neither the start nor a stop
+  // (a player reports its start only once the driver has played the first buffer).
+  bool IsStarting() const { return m_start_pending; }
   void Stop();
   void Pause();
   unsigned long SetLevelInterval(unsigned long interval);
@@ -84,12 +81,14 @@ class CQxAudioDevice : public CQxObject {
   virtual bool OnEOS(unsigned long position);
   virtual bool OnStopped(unsigned long position);
   void ReportError(long code);
+  void StartCore(unsigned long (*start)(void*));
 
   CQxAudioServerImpl* m_server = nullptr;
   void* m_core = nullptr;
   unsigned long m_id = 0;
   QXDCORE_IOMODE m_mode = QXDCORE_NOMODE;
   std::atomic<unsigned long> m_state{0};
+  std::atomic<bool> m_start_pending{false};
   unsigned long m_voice = 0;
   std::atomic<long> m_last_error{-1};
   unsigned long m_level_interval = 0, m_position_interval = 0;

@@ -1,5 +1,6 @@
 #include "audio/server/audio_manager.h"
 
+#include "audio/core/mci_command.h"
 #include "audio/server/audio_registry.h"
 #include "audio/server/sound_file_folder.h"
 
@@ -9,6 +10,18 @@ CQxSeriousException ManagerError(unsigned long code, const char* operation, cons
   return CQxSeriousException(code, operation, "CQxAudioManager", "", info);
 }
 
+// Holds the device list lock for a scope.
+class ListLock {
+ public:
+  explicit ListLock(CQxMutex& mutex) : m_mutex(mutex) { m_mutex.Wait(kQxInfinite); }
+  ~ListLock() { m_mutex.Release(); }
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+
+ private:
+  CQxMutex& m_mutex;
+};
+
 unsigned long ReadU32(CQxMessage& message) {
   unsigned long value = 0;
   message >> value;
@@ -17,9 +30,10 @@ unsigned long ReadU32(CQxMessage& message) {
 
 }  // namespace
 
-CQxAudioManager::CQxAudioManager() {
+CQxAudioManager::CQxAudioManager()
+    : m_lock(std::make_unique<CQxMutex>(CQxString("AudioDeviceList") + QxMciApplicationID())) {
   QXDCoreInit();
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   m_devices.push_back(std::make_unique<CQxAudioDeviceEx>());
 }
 
@@ -29,12 +43,12 @@ CQxAudioManager::~CQxAudioManager() {
 }
 
 size_t CQxAudioManager::GetDeviceCount() const {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   return m_devices.empty() ? 0 : m_devices.size() - 1;
 }
 
 CQxAudioDeviceEx* CQxAudioManager::FindDevice(unsigned long id) const {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   for (size_t i = 1; i < m_devices.size(); ++i)
     if (m_devices[i]->GetId() == id) return m_devices[i].get();
   return nullptr;
@@ -52,25 +66,22 @@ CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const cha
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
-  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != 0)
+  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != QXAUDIO_STATE_STOPPED)
     throw ManagerError(kQxAudioBusy, operation);
   return device;
 }
 
-void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
+void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
   auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
   {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    ListLock hold(*m_lock);
     m_devices.push_back(std::move(device));
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
   if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
-  CQxMessage reply(4000);
-  reply.SetFunctionID(1);
-  reply << opened->GetId();
-  s->OnDone(a, reply);
+  s->OnDone(a, Reply(request, opened->GetId()));
   void* core = opened->GetCore();
   if (kind == QXAUDIO_KIND_PLAYER) {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
@@ -84,15 +95,15 @@ void CQxAudioManager::Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND 
   }
 }
 
-void CQxAudioManager::OpenPlayer(Address a, CQxMessage&, CQxAudioServerImpl* s) { Open(a, s, QXAUDIO_KIND_PLAYER); }
-void CQxAudioManager::OpenRecorder(Address a, CQxMessage&, CQxAudioServerImpl* s) {
-  Open(a, s, QXAUDIO_KIND_RECORDER);
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+  Open(a, m, s, QXAUDIO_KIND_RECORDER);
 }
 
 void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
   std::unique_ptr<CQxAudioDeviceEx> owned;
   {
-    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    ListLock hold(*m_lock);
     for (size_t i = 1; i < m_devices.size(); ++i) {
       if (m_devices[i].get() == device) {
         owned = std::move(m_devices[i]);
@@ -115,7 +126,8 @@ void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { F
 
 void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
-  if (device->GetState() != 0) return device->Stop();
+  // A device whose start the core has not reported yet is stopped too, not answered as stopped.
+  if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
   CQxMessage reply = Reply(m, device->GetId());
@@ -125,7 +137,7 @@ void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
 
 void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoPause");
-  if (device->GetState() != 2) return device->Pause();
+  if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
   CQxMessage reply = Reply(m, device->GetId());
@@ -250,72 +262,76 @@ void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImp
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
-  CQxAudioDeviceEx* device = Find(a, m, n == 9 ? "Truncate" : "SetSimpleParameter", n == 9);
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+  const bool truncate = n == QXAUDIO_PARAM_TRUNCATE;
+  CQxAudioDeviceEx* device = Find(a, m, truncate ? "Truncate" : "SetSimpleParameter", truncate);
   unsigned long value = 0;
   m >> value;
   void* core = device->GetCore();
   switch (n) {
-    case 0: device->SetLevelInterval(value); break;
-    case 1:
-    case 2: device->SetPositionInterval(value); break;
-    case 4: QXDCoreSetPosition(core, value); break;
-    case 5: QXDCoreSetEOSTimeout(core, value); break;
-    case 6: QXDCoreSetVORTimeout(core, value); break;
-    case 7: QXDCoreSetVolume(core, value); break;
-    case 8: QXDCoreSetVORLevel(core, value); break;
-    case 9: QXDCoreTruncate(core, value); break;
-    case 11: QXDCoreSetPlaybackSpeed(core, value); break;
-    case 12: QXDCoreSetWriteMode(core, static_cast<QXAUDIO_WRITEMODE>(value)); break;
-    case 13: QXDCoreSetWindFactor(core, value); break;
-    case 14: QXDCoreSetMonkeyChatter(core, static_cast<QXAUDIO_MONKEYCHATTER>(value)); break;
-    case 15: QXDCoreSetPlaybackTone(core, value); break;
+    case QXAUDIO_PARAM_LEVEL_INTERVAL: device->SetLevelInterval(value); break;
+    case QXAUDIO_PARAM_POSITION_INTERVAL:
+    case QXAUDIO_PARAM_LENGTH_INTERVAL: device->SetPositionInterval(value); break;
+    case QXAUDIO_PARAM_POSITION: QXDCoreSetPosition(core, value); break;
+    case QXAUDIO_PARAM_EOS_TIMEOUT: QXDCoreSetEOSTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOR_TIMEOUT: QXDCoreSetVORTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOLUME: QXDCoreSetVolume(core, value); break;
+    case QXAUDIO_PARAM_VOR_LEVEL: QXDCoreSetVORLevel(core, value); break;
+    case QXAUDIO_PARAM_TRUNCATE: QXDCoreTruncate(core, value); break;
+    case QXAUDIO_PARAM_PLAYBACK_SPEED: QXDCoreSetPlaybackSpeed(core, value); break;
+    case QXAUDIO_PARAM_WRITE_MODE: QXDCoreSetWriteMode(core, static_cast<QXAUDIO_WRITEMODE>(value)); break;
+    case QXAUDIO_PARAM_WIND_FACTOR: QXDCoreSetWindFactor(core, value); break;
+    case QXAUDIO_PARAM_MONKEY_CHATTER: QXDCoreSetMonkeyChatter(core, static_cast<QXAUDIO_MONKEYCHATTER>(value)); break;
+    case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreSetPlaybackTone(core, value); break;
+    default: break;  // not settable
   }
   CQxMessage reply = Reply(m, device->GetId());
   reply << value;
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n) {
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
   CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
   unsigned long value = 0;
   void* core = device->GetCore();
   switch (n) {
-    case 0: value = device->GetLevelInterval(); break;
-    case 1:
-    case 2: value = device->GetPositionInterval(); break;
-    case 3: QXDCoreGetIOFileLength(core, value); break;
-    case 4: QXDCoreGetPosition(core, value); break;
-    case 5: QXDCoreGetEOSTimeout(core, value); break;
-    case 6: QXDCoreGetVORTimeout(core, value); break;
-    case 7: QXDCoreGetVolume(core, value); break;
-    case 8: QXDCoreGetVORLevel(core, value); break;
-    case 10: value = device->GetState(); break;
-    case 11: QXDCoreGetPlaybackSpeed(core, value); break;
-    case 12: {
+    case QXAUDIO_PARAM_LEVEL_INTERVAL: value = device->GetLevelInterval(); break;
+    case QXAUDIO_PARAM_POSITION_INTERVAL:
+    case QXAUDIO_PARAM_LENGTH_INTERVAL: value = device->GetPositionInterval(); break;
+    case QXAUDIO_PARAM_LENGTH: QXDCoreGetIOFileLength(core, value); break;
+    case QXAUDIO_PARAM_POSITION: QXDCoreGetPosition(core, value); break;
+    case QXAUDIO_PARAM_EOS_TIMEOUT: QXDCoreGetEOSTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOR_TIMEOUT: QXDCoreGetVORTimeout(core, value); break;
+    case QXAUDIO_PARAM_VOLUME: QXDCoreGetVolume(core, value); break;
+    case QXAUDIO_PARAM_VOR_LEVEL: QXDCoreGetVORLevel(core, value); break;
+    case QXAUDIO_PARAM_STATE: value = device->GetState(); break;
+    case QXAUDIO_PARAM_PLAYBACK_SPEED: QXDCoreGetPlaybackSpeed(core, value); break;
+    case QXAUDIO_PARAM_WRITE_MODE: {
       QXAUDIO_WRITEMODE mode{};
       QXDCoreGetWriteMode(core, mode);
       value = static_cast<unsigned long>(mode);
       break;
     }
-    case 13: QXDCoreGetWindFactor(core, value); break;
-    case 14: {
+    case QXAUDIO_PARAM_WIND_FACTOR: QXDCoreGetWindFactor(core, value); break;
+    case QXAUDIO_PARAM_MONKEY_CHATTER: {
       QXAUDIO_MONKEYCHATTER chatter = QXAUDIO_MONKEYCHATTER_OFF;
       QXDCoreGetMonkeyChatter(core, chatter);
       value = static_cast<unsigned long>(chatter);
       break;
     }
-    case 15: QXDCoreGetPlaybackTone(core, value); break;
+    case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreGetPlaybackTone(core, value); break;
+    default: break;  // not readable
   }
   CQxMessage reply = Reply(m, device->GetId());
   reply << value;
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+template <typename Which>
+void CQxAudioManager::CloseWhere(Which which) {
+  ListLock hold(*m_lock);
   for (size_t i = m_devices.size(); i-- > 1;) {
-    if (m_devices[i]->GetKind() != kind) continue;
+    if (!which(*m_devices[i])) continue;
     try {
       Remove(m_devices[i].get());
     } catch (...) {
@@ -324,8 +340,16 @@ void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
   }
 }
 
+void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
+  CloseWhere([kind](const CQxAudioDeviceEx& device) { return device.GetKind() == kind; });
+}
+
+void CQxAudioManager::CloseDevicesOf(const CQxAudioServerImpl* server) {
+  CloseWhere([server](const CQxAudioDeviceEx& device) { return device.GetServer() == server; });
+}
+
 void CQxAudioManager::CloseAll() {
-  std::lock_guard<std::recursive_mutex> hold(m_lock);
+  ListLock hold(*m_lock);
   CloseAllPlayers();
   CloseAllRecorders();
   m_devices.clear();

@@ -1,20 +1,16 @@
 // CQxAudioManager: carries out every command of the player and the recorder. It owns the open devices
 // of all clients of both servers (element 0 is a placeholder with id 0), finds the device a command
 // names, lets only the client that opened a device command it, calls the device and sends the reply
-// (device id first) through the server's OnDone. It starts and ends the use of the audio core.
+// (device id first) through the server's OnDone. It starts and ends the use of the audio core. The
+// device list is guarded by a named mutex, held only while the list is searched or changed.
 #ifndef AUDIO_SERVER_AUDIO_MANAGER_H
 #define AUDIO_SERVER_AUDIO_MANAGER_H
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "audio/server/audio_device.h"
 #include "audio/server/audio_server_impl.h"
-
-// Error codes of the manager.
-inline constexpr unsigned long kQxAudioInvalidId = 13;
-inline constexpr unsigned long kQxAudioBusy = 73;
 
 class CQxAudioManager : public CQxObject {
  public:
@@ -43,12 +39,14 @@ class CQxAudioManager : public CQxObject {
   void DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl* s);
   void DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s);
   void DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
-  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, int n);
+  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
+  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
 
   void CloseAll();
   void CloseAllPlayers() { CloseKind(QXAUDIO_KIND_PLAYER); }
   void CloseAllRecorders() { CloseKind(QXAUDIO_KIND_RECORDER); }
+  // Closes the devices server opened: they report to it, so they must not outlive it.
+  void CloseDevicesOf(const CQxAudioServerImpl* server);
   // Open devices (the placeholder not counted).
   size_t GetDeviceCount() const;
   // The device with id, or null.
@@ -56,12 +54,15 @@ class CQxAudioManager : public CQxObject {
 
  private:
   CQxAudioDeviceEx* Find(Address sender, CQxMessage& m, const char* operation, bool busy_check = false);
-  void Open(Address a, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
+  void Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
   void Remove(CQxAudioDeviceEx* device);
   void CloseKind(QXAUDIO_DEVICEKIND kind);
+  template <typename Which>
+  void CloseWhere(Which which);
   static CQxMessage Reply(const CQxMessage& request, unsigned long id);
 
-  mutable std::recursive_mutex m_lock;
+  // Named "AudioDeviceList" and the process's application id; the same thread may take it again.
+  std::unique_ptr<CQxMutex> m_lock;
   std::vector<std::unique_ptr<CQxAudioDeviceEx>> m_devices;
 };
 

@@ -71,6 +71,7 @@ CQxAudioServerImpl::CQxAudioServerImpl(const CQxString& name, unsigned long wind
 }
 
 CQxAudioServerImpl::~CQxAudioServerImpl() {
+  CloseDevices();
   try {
     UnregisterServer();
   } catch (CQxException& e) {
@@ -81,6 +82,10 @@ CQxAudioServerImpl::~CQxAudioServerImpl() {
     delete s_manager;
     s_manager = nullptr;
   }
+}
+
+void CQxAudioServerImpl::CloseDevices() {
+  if (s_manager) s_manager->CloseDevicesOf(this);
 }
 
 unsigned long CQxAudioServerImpl::AmIReallyUsingMCI() { return QXDCoreUseMCI(nullptr); }
@@ -143,10 +148,10 @@ void CQxAudioServerImpl::OnBrokerMessage() {
 }
 
 void CQxAudioServerImpl::Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table,
-                                  size_t count, unsigned long shutdown_id) {
+                                  size_t count, unsigned long open_id, unsigned long shutdown_id) {
   const unsigned long function_id = message.GetFunctionID();
   unsigned long id = 0;
-  if (message.Length() >= 4 && function_id != 1 && function_id != shutdown_id) {
+  if (message.Length() >= 4 && function_id != open_id && function_id != shutdown_id) {
     message >> id;
     message.Reset();
   }

@@ -10,24 +10,19 @@
 #include <windows.h>
 
 #include "platform/telvanport.h"
+#include "protocols/audio_manager_protocol.h"
 
 class CQxAudioManager;
 class CQxAudioServerImpl;
 
-// Error codes of the servers.
-inline constexpr unsigned long kQxAudioRegisterFailed = 76;
-inline constexpr unsigned long kQxAudioUnregisterFailed = 77;
-inline constexpr unsigned long kQxAudioNotSupported = 18;
-inline constexpr unsigned long kQxAudioUnknownFailure = 1;
-inline constexpr unsigned long kQxAudioCodeKeepsId = 12;
 inline constexpr unsigned long kQxAudioBrokerMessage = 0x3E10;
 
 // One command of a server's protocol: the manager operation that runs it, or a simple parameter.
 struct QxAudioCommand {
   using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioServerImpl*);
   unsigned long function_id;
-  Operation operation;  // null: the simple parameter below
-  int parameter;        // -1: none
+  Operation operation;           // null: the simple parameter below
+  QXAUDIO_PARAMETER parameter;   // QXAUDIO_PARAM_NONE with an operation
   bool set;
 };
 
@@ -70,6 +65,9 @@ class CQxAudioServerImpl : public CQxServerImpl {
   void OnInvalidApplication() override { Debug("OnInvalidApplication()"); }
   void OnBrokerError(CQxMessage&) override { Debug("OnBrokerError()"); }
 
+  // Closes the devices this server opened, which report to it. The destructor does it too; an owner
+  // whose derived server traces its notices calls it first, while the whole server still stands.
+  void CloseDevices();
   unsigned long RegisterServer();
   unsigned long UnregisterServer();
   bool IsAudioRegistered() const { return m_registered != 0; }
@@ -121,9 +119,10 @@ class CQxAudioServerImpl : public CQxServerImpl {
   static unsigned long AmIReallyUsingMCI();
 
  protected:
-  // Runs one request through table (OnReceived of the player and the recorder).
+  // Runs one request through table (OnReceived of the player and the recorder); the open and the
+  // shutdown request carry no device id.
   void Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table, size_t count,
-                unsigned long shutdown_id);
+                unsigned long open_id, unsigned long shutdown_id);
   // Sends the error reply: (id, code, function id) under function id + offset, or the notice id.
   void SendError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id,
                  const QxAudioErrorIds& ids);

@@ -8,22 +8,39 @@
 namespace {
 
 using M = CQxAudioManager;
+using P = QXAUDIO_PARAMETER;
+constexpr P kNone = QXAUDIO_PARAM_NONE;
 constexpr QxAudioCommand kCommands[] = {
-    {1, &M::OpenPlayer, -1, false},              {2, &M::DoClose, -1, false},
-    {3, &M::DoStart, -1, false},                 {4, &M::DoStop, -1, false},
-    {5, nullptr, 10, false},                     {6, nullptr, 4, true},
-    {7, nullptr, 4, false},                      {8, nullptr, 7, true},
-    {9, nullptr, 7, false},                      {10, &M::DoSetInputDevice, -1, false},
-    {11, &M::DoGetInputDevice, -1, false},       {12, nullptr, 3, false},
-    {13, &M::DoGetLastError, -1, false},         {14, nullptr, 1, true},
-    {15, nullptr, 1, false},                     {16, nullptr, 0, true},
-    {17, nullptr, 0, false},                     {18, &M::DoSetSoundfileSections, -1, false},
-    {19, &M::DoAddSoundfileSections, -1, false}, {20, nullptr, 11, true},
-    {21, nullptr, 11, false},                    {22, nullptr, 13, true},
-    {23, nullptr, 13, false},                    {24, nullptr, 14, true},
-    {25, nullptr, 14, false},                    {26, &M::DoFastRewind, -1, false},
-    {27, &M::DoFastForward, -1, false},          {28, nullptr, 15, true},
-    {29, nullptr, 15, false},                    {31, &M::DoIsFileFormatSupported, -1, false},
+    {QXTOPLAYER_OPEN, &M::OpenPlayer, kNone, false},
+    {QXTOPLAYER_CLOSE, &M::DoClose, kNone, false},
+    {QXTOPLAYER_START, &M::DoStart, kNone, false},
+    {QXTOPLAYER_STOP, &M::DoStop, kNone, false},
+    {QXTOPLAYER_GET_STATE, nullptr, QXAUDIO_PARAM_STATE, false},
+    {QXTOPLAYER_SET_POSITION, nullptr, QXAUDIO_PARAM_POSITION, true},
+    {QXTOPLAYER_GET_POSITION, nullptr, QXAUDIO_PARAM_POSITION, false},
+    {QXTOPLAYER_SET_VOLUME, nullptr, QXAUDIO_PARAM_VOLUME, true},
+    {QXTOPLAYER_GET_VOLUME, nullptr, QXAUDIO_PARAM_VOLUME, false},
+    {QXTOPLAYER_SET_INPUT, &M::DoSetInputDevice, kNone, false},
+    {QXTOPLAYER_GET_INPUT, &M::DoGetInputDevice, kNone, false},
+    {QXTOPLAYER_GET_LENGTH, nullptr, QXAUDIO_PARAM_LENGTH, false},
+    {QXTOPLAYER_GET_LAST_ERROR, &M::DoGetLastError, kNone, false},
+    {QXTOPLAYER_SET_POSITION_INTERVAL, nullptr, QXAUDIO_PARAM_POSITION_INTERVAL, true},
+    {QXTOPLAYER_GET_POSITION_INTERVAL, nullptr, QXAUDIO_PARAM_POSITION_INTERVAL, false},
+    {QXTOPLAYER_SET_LEVEL_INTERVAL, nullptr, QXAUDIO_PARAM_LEVEL_INTERVAL, true},
+    {QXTOPLAYER_GET_LEVEL_INTERVAL, nullptr, QXAUDIO_PARAM_LEVEL_INTERVAL, false},
+    {QXTOPLAYER_SET_SECTIONS, &M::DoSetSoundfileSections, kNone, false},
+    {QXTOPLAYER_ADD_SECTIONS, &M::DoAddSoundfileSections, kNone, false},
+    {QXTOPLAYER_SET_SPEED, nullptr, QXAUDIO_PARAM_PLAYBACK_SPEED, true},
+    {QXTOPLAYER_GET_SPEED, nullptr, QXAUDIO_PARAM_PLAYBACK_SPEED, false},
+    {QXTOPLAYER_SET_WIND_FACTOR, nullptr, QXAUDIO_PARAM_WIND_FACTOR, true},
+    {QXTOPLAYER_GET_WIND_FACTOR, nullptr, QXAUDIO_PARAM_WIND_FACTOR, false},
+    {QXTOPLAYER_SET_MONKEY_CHATTER, nullptr, QXAUDIO_PARAM_MONKEY_CHATTER, true},
+    {QXTOPLAYER_GET_MONKEY_CHATTER, nullptr, QXAUDIO_PARAM_MONKEY_CHATTER, false},
+    {QXTOPLAYER_FAST_REWIND, &M::DoFastRewind, kNone, false},
+    {QXTOPLAYER_FAST_FORWARD, &M::DoFastForward, kNone, false},
+    {QXTOPLAYER_SET_TONE, nullptr, QXAUDIO_PARAM_PLAYBACK_TONE, true},
+    {QXTOPLAYER_GET_TONE, nullptr, QXAUDIO_PARAM_PLAYBACK_TONE, false},
+    {QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED, &M::DoIsFileFormatSupported, kNone, false},
 };
 
 }  // namespace
@@ -38,7 +55,7 @@ CQxPlayServerImpl::CQxPlayServerImpl(const CQxString& name, unsigned long window
 CQxPlayServerImpl::~CQxPlayServerImpl() { GetPlayerHiddenWindow(this)->Destroy(); }
 
 void CQxPlayServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
-  Dispatch(sender, message, kCommands, std::size(kCommands), QXTOPLAYER_SHUTDOWN);
+  Dispatch(sender, message, kCommands, std::size(kCommands), QXTOPLAYER_OPEN, QXTOPLAYER_SHUTDOWN);
 }
 
 unsigned long CQxPlayServerImpl::Send(const CQxTelvanAddress& address, const CQxMessage& message) {

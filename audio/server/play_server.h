@@ -1,31 +1,13 @@
 // CQxPlayServerImpl: the player server "SRV_PLAYER". Clients open a playback device (the audio driver
 // is its output at once), name the sound file and its sections, start, stop, wind, and read and set
-// position, volume, speed, tone and wind factor. Error replies: request id + 31, or 65.
+// position, volume, speed, tone and wind factor. The protocol's ids are protocols/player_protocol.h's.
 #ifndef AUDIO_SERVER_PLAY_SERVER_H
 #define AUDIO_SERVER_PLAY_SERVER_H
 
 #include "audio/server/audio_server_impl.h"
+#include "protocols/player_protocol.h"
 
-enum QXPLAYER_NOTICE : unsigned long {
-  QXFROMPLAYER_STARTED = 3,
-  QXFROMPLAYER_STOPPED = 4,
-  QXFROMPLAYER_REWIND = 26,
-  QXFROMPLAYER_FORWARD = 27,
-  QXFROMPLAYER_POSITION = 63,
-  QXFROMPLAYER_LEVEL = 64,
-  QXFROMPLAYER_ERROR = 65,
-  QXFROMPLAYER_VOLUME = 66,
-  QXFROMPLAYER_REWIND_STOP = 67,
-  QXFROMPLAYER_FORWARD_STOP = 68,
-  QXFROMPLAYER_SHUTDOWN = 69,
-};
-
-enum QXTOPLAYER_COMMAND : unsigned long {
-  QXTOPLAYER_OPEN = 1, QXTOPLAYER_CLOSE = 2, QXTOPLAYER_START = 3, QXTOPLAYER_STOP = 4,
-  QXTOPLAYER_SET_INPUT = 10, QXTOPLAYER_SHUTDOWN = 32,
-};
-
-inline constexpr QxAudioErrorIds kQxPlayerErrorIds{31, QXFROMPLAYER_ERROR};
+inline constexpr QxAudioErrorIds kQxPlayerErrorIds{kQxPlayerErrorOffset, QXFROMPLAYER_ERROR};
 
 class CQxPlayServerImpl : public CQxAudioServerImpl {
  public:

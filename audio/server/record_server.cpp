@@ -8,23 +8,41 @@
 namespace {
 
 using M = CQxAudioManager;
+using P = QXAUDIO_PARAMETER;
+constexpr P kNone = QXAUDIO_PARAM_NONE;
 constexpr QxAudioCommand kCommands[] = {
-    {1, &M::OpenRecorder, -1, false},          {2, &M::DoClose, -1, false},
-    {3, &M::DoStart, -1, false},               {4, &M::DoStop, -1, false},
-    {5, &M::DoPause, -1, false},               {6, nullptr, 10, false},
-    {7, nullptr, 3, false},                    {8, nullptr, 8, true},
-    {9, nullptr, 8, false},                    {10, nullptr, 6, true},
-    {11, nullptr, 6, false},                   {12, nullptr, 5, true},
-    {13, nullptr, 5, false},                   {14, &M::DoSetInputDevice, -1, false},
-    {15, &M::DoGetInputDevice, -1, false},     {16, &M::DoAddOutputDevice, -1, false},
-    {17, &M::DoRemoveOutputDevice, -1, false}, {18, &M::DoRemoveAllOutputDevices, -1, false},
-    {19, &M::DoGetOutputDevices, -1, false},   {20, nullptr, 9, true},
-    {21, &M::DoGetLastError, -1, false},       {22, nullptr, 2, true},
-    {23, nullptr, 2, false},                   {24, nullptr, 0, true},
-    {25, nullptr, 0, false},                   {26, nullptr, 4, true},
-    {27, nullptr, 4, false},                   {29, &M::DoGetDataFormat, -1, false},
-    {30, nullptr, 12, true},                   {31, nullptr, 12, false},
-    {32, &M::DoDeleteFromFile, -1, false},     {33, &M::DoIsFileFormatSupported, -1, false},
+    {QXTORECORDER_OPEN, &M::OpenRecorder, kNone, false},
+    {QXTORECORDER_CLOSE, &M::DoClose, kNone, false},
+    {QXTORECORDER_START, &M::DoStart, kNone, false},
+    {QXTORECORDER_STOP, &M::DoStop, kNone, false},
+    {QXTORECORDER_PAUSE, &M::DoPause, kNone, false},
+    {QXTORECORDER_GET_STATE, nullptr, QXAUDIO_PARAM_STATE, false},
+    {QXTORECORDER_GET_LENGTH, nullptr, QXAUDIO_PARAM_LENGTH, false},
+    {QXTORECORDER_SET_VOR_LEVEL, nullptr, QXAUDIO_PARAM_VOR_LEVEL, true},
+    {QXTORECORDER_GET_VOR_LEVEL, nullptr, QXAUDIO_PARAM_VOR_LEVEL, false},
+    {QXTORECORDER_SET_VOR_TIMEOUT, nullptr, QXAUDIO_PARAM_VOR_TIMEOUT, true},
+    {QXTORECORDER_GET_VOR_TIMEOUT, nullptr, QXAUDIO_PARAM_VOR_TIMEOUT, false},
+    {QXTORECORDER_SET_EOS_TIMEOUT, nullptr, QXAUDIO_PARAM_EOS_TIMEOUT, true},
+    {QXTORECORDER_GET_EOS_TIMEOUT, nullptr, QXAUDIO_PARAM_EOS_TIMEOUT, false},
+    {QXTORECORDER_SET_INPUT, &M::DoSetInputDevice, kNone, false},
+    {QXTORECORDER_GET_INPUT, &M::DoGetInputDevice, kNone, false},
+    {QXTORECORDER_ADD_OUTPUT, &M::DoAddOutputDevice, kNone, false},
+    {QXTORECORDER_REMOVE_OUTPUT, &M::DoRemoveOutputDevice, kNone, false},
+    {QXTORECORDER_REMOVE_ALL_OUTPUTS, &M::DoRemoveAllOutputDevices, kNone, false},
+    {QXTORECORDER_GET_OUTPUTS, &M::DoGetOutputDevices, kNone, false},
+    {QXTORECORDER_TRUNCATE, nullptr, QXAUDIO_PARAM_TRUNCATE, true},
+    {QXTORECORDER_GET_LAST_ERROR, &M::DoGetLastError, kNone, false},
+    {QXTORECORDER_SET_LENGTH_INTERVAL, nullptr, QXAUDIO_PARAM_LENGTH_INTERVAL, true},
+    {QXTORECORDER_GET_LENGTH_INTERVAL, nullptr, QXAUDIO_PARAM_LENGTH_INTERVAL, false},
+    {QXTORECORDER_SET_LEVEL_INTERVAL, nullptr, QXAUDIO_PARAM_LEVEL_INTERVAL, true},
+    {QXTORECORDER_GET_LEVEL_INTERVAL, nullptr, QXAUDIO_PARAM_LEVEL_INTERVAL, false},
+    {QXTORECORDER_SET_POSITION, nullptr, QXAUDIO_PARAM_POSITION, true},
+    {QXTORECORDER_GET_POSITION, nullptr, QXAUDIO_PARAM_POSITION, false},
+    {QXTORECORDER_GET_DATA_FORMAT, &M::DoGetDataFormat, kNone, false},
+    {QXTORECORDER_SET_WRITE_MODE, nullptr, QXAUDIO_PARAM_WRITE_MODE, true},
+    {QXTORECORDER_GET_WRITE_MODE, nullptr, QXAUDIO_PARAM_WRITE_MODE, false},
+    {QXTORECORDER_DELETE_FROM_FILE, &M::DoDeleteFromFile, kNone, false},
+    {QXTORECORDER_IS_FILE_FORMAT_SUPPORTED, &M::DoIsFileFormatSupported, kNone, false},
 };
 
 }  // namespace
@@ -40,7 +58,7 @@ CQxRecordServerImpl::CQxRecordServerImpl(const CQxString& name, unsigned long wi
 CQxRecordServerImpl::~CQxRecordServerImpl() { GetRecorderHiddenWindow(this)->Destroy(); }
 
 void CQxRecordServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
-  Dispatch(sender, message, kCommands, std::size(kCommands), QXTORECORDER_SHUTDOWN);
+  Dispatch(sender, message, kCommands, std::size(kCommands), QXTORECORDER_OPEN, QXTORECORDER_SHUTDOWN);
 }
 
 unsigned long CQxRecordServerImpl::Send(const CQxTelvanAddress& address, const CQxMessage& message) {

@@ -1,34 +1,14 @@
 // CQxRecordServerImpl: the recorder server "SRV_RECORDER". Clients open a recording device, name its
 // input and outputs (sound files, the audio driver, senders that stream to the recognizer), start,
 // pause and stop it and read and set its parameters; the shared audio manager carries every command
-// out. Error replies: (device id, code, function id) under the request id + 33, or 73.
+// out. The protocol's ids are protocols/recorder_protocol.h's.
 #ifndef AUDIO_SERVER_RECORD_SERVER_H
 #define AUDIO_SERVER_RECORD_SERVER_H
 
 #include "audio/server/audio_server_impl.h"
+#include "protocols/recorder_protocol.h"
 
-enum QXRECORDER_NOTICE : unsigned long {
-  QXFROMRECORDER_STARTED = 3,
-  QXFROMRECORDER_STOPPED = 4,
-  QXFROMRECORDER_PAUSED = 5,
-  QXFROMRECORDER_LENGTH = 67,
-  QXFROMRECORDER_LEVEL = 68,
-  QXFROMRECORDER_ABOVE_VOR = 69,
-  QXFROMRECORDER_BELOW_VOR = 70,
-  QXFROMRECORDER_BOS = 71,
-  QXFROMRECORDER_EOS = 72,
-  QXFROMRECORDER_ERROR = 73,
-  QXFROMRECORDER_POSITION = 74,
-  QXFROMRECORDER_SHUTDOWN = 75,
-};
-
-enum QXTORECORDER_COMMAND : unsigned long {
-  QXTORECORDER_OPEN = 1, QXTORECORDER_CLOSE = 2, QXTORECORDER_START = 3, QXTORECORDER_STOP = 4,
-  QXTORECORDER_PAUSE = 5, QXTORECORDER_SET_INPUT = 14, QXTORECORDER_ADD_OUTPUT = 16,
-  QXTORECORDER_GET_OUTPUTS = 19, QXTORECORDER_GET_LAST_ERROR = 21, QXTORECORDER_SHUTDOWN = 34,
-};
-
-inline constexpr QxAudioErrorIds kQxRecorderErrorIds{33, QXFROMRECORDER_ERROR};
+inline constexpr QxAudioErrorIds kQxRecorderErrorIds{kQxRecorderErrorOffset, QXFROMRECORDER_ERROR};
 
 class CQxRecordServerImpl : public CQxAudioServerImpl {
  public:

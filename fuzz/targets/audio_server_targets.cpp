@@ -33,9 +33,9 @@ class AudioServers {
   }
 
   void Ask(CQxMessage& request, bool recorder) {
-    CQxMessage open = QxFuzzRequest(1, kRecorderName);
+    CQxMessage open = QxFuzzRequest(QXTORECORDER_OPEN, kRecorderName);
     Deliver(*m_recorder, open);
-    open = QxFuzzRequest(1, kPlayerName);
+    open = QxFuzzRequest(QXTOPLAYER_OPEN, kPlayerName);
     Deliver(*m_player, open);
     if (recorder)
       Deliver(*m_recorder, request);
@@ -79,44 +79,59 @@ std::string Frame(const char* server, unsigned long id, unsigned long device,
 
 std::vector<std::string> RecorderSeeds() {
   std::vector<std::string> seeds;
-  for (unsigned long id : {2ul, 3ul, 4ul, 5ul, 7ul, 9ul, 11ul, 13ul, 15ul, 18ul, 19ul, 21ul, 23ul, 25ul, 27ul, 29ul, 31ul})
+  for (unsigned long id :
+       {QXTORECORDER_CLOSE, QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_PAUSE, QXTORECORDER_GET_LENGTH,
+        QXTORECORDER_GET_VOR_LEVEL, QXTORECORDER_GET_VOR_TIMEOUT, QXTORECORDER_GET_EOS_TIMEOUT, QXTORECORDER_GET_INPUT,
+        QXTORECORDER_REMOVE_ALL_OUTPUTS, QXTORECORDER_GET_OUTPUTS, QXTORECORDER_GET_LAST_ERROR,
+        QXTORECORDER_GET_LENGTH_INTERVAL, QXTORECORDER_GET_LEVEL_INTERVAL, QXTORECORDER_GET_POSITION,
+        QXTORECORDER_GET_DATA_FORMAT, QXTORECORDER_GET_WRITE_MODE})
     seeds.push_back(Frame(kRecorderName, id, kRecorderId));
-  for (unsigned long id : {8ul, 10ul, 12ul, 20ul, 22ul, 24ul, 26ul, 30ul})
+  for (unsigned long id : {QXTORECORDER_SET_VOR_LEVEL, QXTORECORDER_SET_VOR_TIMEOUT, QXTORECORDER_SET_EOS_TIMEOUT,
+                           QXTORECORDER_TRUNCATE, QXTORECORDER_SET_LENGTH_INTERVAL, QXTORECORDER_SET_LEVEL_INTERVAL,
+                           QXTORECORDER_SET_POSITION, QXTORECORDER_SET_WRITE_MODE})
     seeds.push_back(Frame(kRecorderName, id, kRecorderId, [](CQxMessage& m) { m << 100ul; }));
-  seeds.push_back(Frame(kRecorderName, 14, kRecorderId,
+  seeds.push_back(Frame(kRecorderName, QXTORECORDER_SET_INPUT, kRecorderId,
                         [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); }));
-  seeds.push_back(Frame(kRecorderName, 17, kRecorderId,
+  seeds.push_back(Frame(kRecorderName, QXTORECORDER_REMOVE_OUTPUT, kRecorderId,
                         [](CQxMessage& m) { m << CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE); }));
-  seeds.push_back(Frame(kRecorderName, 32, kRecorderId, [](CQxMessage& m) { m << 100ul << 500ul; }));
-  seeds.push_back(Frame(kRecorderName, 33, kRecorderId, [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
+  seeds.push_back(Frame(kRecorderName, QXTORECORDER_DELETE_FROM_FILE, kRecorderId,
+                        [](CQxMessage& m) { m << 100ul << 500ul; }));
+  seeds.push_back(Frame(kRecorderName, QXTORECORDER_IS_FILE_FORMAT_SUPPORTED, kRecorderId,
+                        [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
   return seeds;
 }
 
 std::vector<std::string> PlayerSeeds() {
   std::vector<std::string> seeds;
-  for (unsigned long id : {2ul, 3ul, 4ul, 5ul, 7ul, 9ul, 11ul, 12ul, 13ul, 15ul, 17ul, 21ul, 23ul, 25ul, 26ul, 27ul, 29ul})
+  for (unsigned long id :
+       {QXTOPLAYER_CLOSE, QXTOPLAYER_START, QXTOPLAYER_STOP, QXTOPLAYER_GET_STATE, QXTOPLAYER_GET_POSITION,
+        QXTOPLAYER_GET_VOLUME, QXTOPLAYER_GET_INPUT, QXTOPLAYER_GET_LENGTH, QXTOPLAYER_GET_LAST_ERROR,
+        QXTOPLAYER_GET_POSITION_INTERVAL, QXTOPLAYER_GET_LEVEL_INTERVAL, QXTOPLAYER_GET_SPEED,
+        QXTOPLAYER_GET_WIND_FACTOR, QXTOPLAYER_GET_MONKEY_CHATTER, QXTOPLAYER_FAST_REWIND, QXTOPLAYER_FAST_FORWARD,
+        QXTOPLAYER_GET_TONE})
     seeds.push_back(Frame(kPlayerName, id, kPlayerId));
-  for (unsigned long id : {6ul, 8ul, 14ul, 16ul, 20ul, 22ul, 24ul, 28ul})
+  for (unsigned long id : {QXTOPLAYER_SET_POSITION, QXTOPLAYER_SET_VOLUME, QXTOPLAYER_SET_POSITION_INTERVAL,
+                           QXTOPLAYER_SET_LEVEL_INTERVAL, QXTOPLAYER_SET_SPEED, QXTOPLAYER_SET_WIND_FACTOR,
+                           QXTOPLAYER_SET_MONKEY_CHATTER, QXTOPLAYER_SET_TONE})
     seeds.push_back(Frame(kPlayerName, id, kPlayerId, [](CQxMessage& m) { m << 100ul; }));
-  seeds.push_back(Frame(kPlayerName, 10, kPlayerId,
+  seeds.push_back(Frame(kPlayerName, QXTOPLAYER_SET_INPUT, kPlayerId,
                         [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); }));
   CQxSoundfileSectionList sections;
   sections.Insert(CQxSoundfileSection(100, 400), -1);
-  for (unsigned long id : {18ul, 19ul})
+  for (unsigned long id : {QXTOPLAYER_SET_SECTIONS, QXTOPLAYER_ADD_SECTIONS})
     seeds.push_back(Frame(kPlayerName, id, kPlayerId, [&](CQxMessage& m) { m << sections; }));
-  seeds.push_back(Frame(kPlayerName, 31, kPlayerId, [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
+  seeds.push_back(Frame(kPlayerName, QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED, kPlayerId,
+                        [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
   return seeds;
 }
 
-// Adding an output to the recorder opens the pipe or the socket the request names and waits for its
-// peer; that request is left out here (its record is a target of its own).
-constexpr unsigned long kRecorderAddOutput = 16;
-
+// Adding an output to the recorder connects to the pipe or the socket the request names, on a thread
+// that tries for up to ten attempts; that request is left out here (its record is a target of its own).
 template <bool kRecorder>
 QxFuzzResult ReadRequest(std::istream& in) {
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
-  if (kRecorder && message.GetFunctionID() == kRecorderAddOutput) return std::string();
+  if (kRecorder && message.GetFunctionID() == QXTORECORDER_ADD_OUTPUT) return std::string();
   AudioServers::The().Ask(message, kRecorder);
   return std::string();
 }

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "audio/core/audio_mci_machine.h"
@@ -323,6 +325,50 @@ TEST_F(AudioMCIMachineTest, MachinesOnOneFileShareItsDevice) {
   EXPECT_EQ(closes_of(), 0u);
   reader.reset();
   EXPECT_EQ(closes_of(), 1u);
+}
+
+// An output file of a file-only machine: an empty file nobody uses is deleted and made again by the
+// driver before the output is written, so that it has the driver's format; one that holds audio is kept.
+TEST_F(AudioMCIMachineTest, AnEmptyOutputFileIsGivenUpBeforeTheOutput) {
+  // A 16-bit mono 16 kHz WAVE file of ms milliseconds.
+  auto write = [](const CQxFileName& file, unsigned long ms) {
+    const uint32_t bytes = ms * 32;
+    std::string wave = "RIFF____WAVEfmt ";
+    auto u32 = [&](uint32_t v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { wave.append(reinterpret_cast<const char*>(&v), 2); };
+    u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
+    wave += "data";
+    u32(bytes);
+    wave.append(bytes, '\0');
+    const uint32_t riff = static_cast<uint32_t>(wave.size() - 8);
+    std::memcpy(&wave[4], &riff, 4);
+    std::ofstream(file.GetOSString().GetText(), std::ios::binary) << wave;
+  };
+  const CQxFileName source(m_folder + "source.wav");
+  write(source, 300);
+  const struct {
+    const char* name;
+    unsigned long ms;
+    bool deleted;
+  } kCases[] = {{"empty.wav", 0, true}, {"full.wav", 200, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CQxFileName output(m_folder + c.name);
+    write(output, c.ms);
+    auto machine = Make(QXDCORE_FILEONLY);
+    machine->SetIOFile(source, QXDCORE_FILEONLY, QXAUDIO_DATAFORMAT_DEFAULT);
+    m_driver.calls.clear();
+    EXPECT_EQ(machine->AddOutputFile(output), 1u);
+    bool deleted = false, made = false;
+    for (const FakeMciCall& call : m_driver.Calls(QXMCI_FILE_DELETE)) deleted |= call.text == output.GetOSString().GetText();
+    for (const FakeMciCall& call : m_driver.Calls(MCI_OPEN))
+      made |= call.element == output.GetOSString().GetText() && (call.flags & QXMCI_OPEN_NEW_FILE) != 0;
+    EXPECT_EQ(deleted, c.deleted);
+    EXPECT_EQ(made, c.deleted) << "an empty file is made again by the driver";
+    CQxChunkValueList<CQxString> names;
+    machine->GetOutputFiles(names);
+    EXPECT_EQ(names.Length(), 1u);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #ifndef AUDIO_CORE_TESTS_FAKE_MCI_DRIVER_H
 #define AUDIO_CORE_TESTS_FAKE_MCI_DRIVER_H
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class FakeMciDriver : public CQxMciDriver {
         call.alias = Text(open->lpstrAlias);
         call.buffer = open->dwBufferSeconds;
         if (failure == failures.end()) open->wDeviceID = ++last_id;
+        // The driver makes a new file at once: a WAVE file of its format without audio.
+        if ((flags & QXMCI_OPEN_NEW_FILE) != 0 && failure == failures.end()) WriteEmptyWave(call.element);
         break;
       }
       case QXMCI_GLOBAL_SET: {
@@ -89,6 +92,17 @@ class FakeMciDriver : public CQxMciDriver {
   }
 
   // The calls of one message, in order.
+  static void WriteEmptyWave(const std::string& path) {
+    std::string wave = "RIFF";
+    auto u32 = [&](uint32_t v) { wave.append(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { wave.append(reinterpret_cast<const char*>(&v), 2); };
+    u32(36);
+    wave += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(16000), u32(32000), u16(2), u16(16);
+    wave += "data";
+    u32(0);
+    std::ofstream(path, std::ios::binary) << wave;
+  }
   std::vector<FakeMciCall> Calls(UINT message) const {
     std::vector<FakeMciCall> found;
     for (const FakeMciCall& call : calls) {

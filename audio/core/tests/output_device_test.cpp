@@ -2,6 +2,7 @@
 // from the driver's thread, and the volume in percent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -68,14 +69,24 @@ TEST(OutputDeviceTest, PrefillRefillAndStop) {
   EXPECT_EQ(device.StopOutput(), 0u);
 }
 
-TEST(OutputDeviceTest, StopBeforeTheFirstPlayedBufferLeavesTheDriverAlone) {
+// A stop before the driver has played a buffer takes the buffers back, so that the next start plays.
+TEST(OutputDeviceTest, AStopBeforeTheFirstPlayedBufferLetsTheNextStartPlay) {
   FakeWaveDriver driver;
   CountingOutputDevice device;
   device.OpenOutput(0);
+  EXPECT_EQ(device.StopOutput(), 0u);  // never started: nothing to stop
   device.StartOutput();
+  EXPECT_EQ(device.StopOutput(), 1u);
+  EXPECT_EQ(driver.OutQueued(), 0u);
+  EXPECT_FALSE(device.IsRunning());
   driver.ClearCalls();
-  EXPECT_EQ(device.StopOutput(), 0u);
-  EXPECT_TRUE(driver.Calls().empty());
+  device.StartOutput();
+  EXPECT_EQ(driver.OutQueued(), 10u);
+  for (const std::string& call : driver.Calls()) EXPECT_NE(call, "waveOutWrite again");
+  driver.Play();
+  ASSERT_TRUE(WaitUntil([&] { return device.IsRunning(); }));
+  const std::vector<std::string> log = device.Log();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "started"), 1);
 }
 
 TEST(OutputDeviceTest, VolumeRoundTripsEveryPercent) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+#include <thread>
+
 #include "audio/program/audio_server_dlg.h"
 #include "audio/program/sonavel_resources.h"
 #include "testing/registry_root.h"
@@ -92,6 +95,26 @@ TEST_F(AudioServerDlgTest, BothShutdownsOrTheExitCommandEndIt) {
   SendMessageA(m_dialog->GetSafeHwnd(), WM_COMMAND, ID_APP_EXIT, 0);
   EXPECT_EQ(m_host.deleted, 1);
   EXPECT_EQ(m_dialog->GetSafeHwnd(), nullptr);
+}
+
+// System command 16 runs the About box modally; it ends with its OK button.
+TEST_F(AudioServerDlgTest, TheAboutBoxRunsModally) {
+  Open(0, "OFF");
+  std::string version;
+  std::thread closer([&] {
+    HWND about = nullptr;
+    for (const DWORD start = GetTickCount(); !about && GetTickCount() - start < 5000; Sleep(10))
+      about = FindWindowA(nullptr, "About Sonavel");
+    if (!about) return;
+    char text[64] = {};
+    GetDlgItemTextA(about, IDC_ABOUT_VERSION, text, sizeof text);
+    version = text;
+    PostMessageA(about, WM_COMMAND, IDOK, 0);
+  });
+  SendMessageA(m_dialog->GetSafeHwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  closer.join();
+  EXPECT_EQ(version, "Sonavel Version 1.0");
+  EXPECT_EQ(FindWindowA(nullptr, "About Sonavel"), nullptr);
 }
 
 }  // namespace

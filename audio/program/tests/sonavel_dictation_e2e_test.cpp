@@ -14,6 +14,7 @@
 
 #include "audio/server/record_server.h"
 #include "platform/audiary/audio_endpoint.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/server/engine/recognizer_protocol.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
@@ -89,19 +90,20 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   Send(recognizer, QXRCG_START);
   ASSERT_EQ(WaitFor(recognizer, QXRCG_STARTED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STARTED));
 
-  Send("SRV_RECORDER", 1);
-  CQxMessage opened = WaitFor("SRV_RECORDER", 1);
-  ASSERT_EQ(opened.GetFunctionID(), 1u);
+  Send("SRV_RECORDER", QXTORECORDER_OPEN);
+  CQxMessage opened = WaitFor("SRV_RECORDER", QXTORECORDER_OPEN);
+  ASSERT_EQ(opened.GetFunctionID(), QXTORECORDER_OPEN);
   unsigned long id = 0;
   opened >> id;
   const struct {
     unsigned long function_id;
     std::function<void(CQxMessage&)> body;
   } kSetUp[] = {
-      {8, [](CQxMessage& m) { m << 0ul; }},  // voice level 0: the silence is recorded too
-      {14, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); }},
-      {16, [](CQxMessage& m) { m << CQxAudioOutputDevice("dictated.wav", AUDIOOUTPUT_FILE); }},
-      {16, [&](CQxMessage& m) { m << CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER); }},
+      {QXTORECORDER_SET_VOR_LEVEL, [](CQxMessage& m) { m << 0ul; }},  // the silence is recorded too
+      {QXTORECORDER_SET_LENGTH_INTERVAL, [](CQxMessage& m) { m << 500ul; }},  // length notices every half second
+      {QXTORECORDER_SET_INPUT, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); }},
+      {QXTORECORDER_ADD_OUTPUT, [](CQxMessage& m) { m << CQxAudioOutputDevice("dictated.wav", AUDIOOUTPUT_FILE); }},
+      {QXTORECORDER_ADD_OUTPUT, [&](CQxMessage& m) { m << CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER); }},
   };
   for (const auto& step : kSetUp) {
     Send("SRV_RECORDER", step.function_id, [&](CQxMessage& m) {
@@ -110,10 +112,16 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
     });
     ASSERT_EQ(WaitFor("SRV_RECORDER", step.function_id).GetFunctionID(), step.function_id);
   }
-  Send("SRV_RECORDER", 3, [&](CQxMessage& m) { m << id; });
+  Send("SRV_RECORDER", QXTORECORDER_START, [&](CQxMessage& m) { m << id; });
   ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
-  Sleep(3000);
-  Send("SRV_RECORDER", 4, [&](CQxMessage& m) { m << id; });
+  // Recording goes on until more than two and a half seconds are in the file.
+  for (unsigned long length = 0; length <= 2500;) {
+    CQxMessage notice = WaitFor("SRV_RECORDER", QXFROMRECORDER_LENGTH);
+    ASSERT_EQ(notice.GetFunctionID(), QXFROMRECORDER_LENGTH) << "the recording stopped growing at " << length;
+    unsigned long device = 0;
+    notice >> device >> length;
+  }
+  Send("SRV_RECORDER", QXTORECORDER_STOP, [&](CQxMessage& m) { m << id; });
   ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
 
   ASSERT_EQ(WaitFor(recognizer, QXRCG_SOURCE_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_SOURCE_STOPPED));
@@ -133,8 +141,8 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   EXPECT_EQ(WaitFor(recognizer, QXRCG_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STOPPED));
   Send(recognizer, QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; });
   EXPECT_EQ(WaitFor(recognizer, QXRCG_RELEASED).GetFunctionID(), static_cast<unsigned long>(QXRCG_RELEASED));
-  Send("SRV_RECORDER", 2, [&](CQxMessage& m) { m << id; });
-  EXPECT_EQ(WaitFor("SRV_RECORDER", 2).GetFunctionID(), 2u);
+  Send("SRV_RECORDER", QXTORECORDER_CLOSE, [&](CQxMessage& m) { m << id; });
+  EXPECT_EQ(WaitFor("SRV_RECORDER", QXTORECORDER_CLOSE).GetFunctionID(), QXTORECORDER_CLOSE);
   for (const char* server : {"SRV_RECORDER", recognizer}) m_client->DisconnectServer(server);
   m_client->Unregister();
 }

@@ -15,7 +15,10 @@
 #include "audio/server/audio_sender.h"
 #include "audio/server/play_server.h"
 #include "audio/server/record_server.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "platform/audiary/audio_endpoint.h"
+#include "platform/audiary/sound_file.h"
 #include "recognition/server/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
@@ -67,10 +70,20 @@ class SonavelTest : public ::testing::Test {
     return reply;
   }
   unsigned long Open(const char* server) {
-    CQxMessage reply = Ask(server, 1, 0, 1);
+    CQxMessage reply = Ask(server, QXTORECORDER_OPEN, 0, QXTORECORDER_OPEN);  // the player's open has the same id
     unsigned long id = 0;
-    if (reply.GetFunctionID() == 1) reply >> id;
+    if (reply.GetFunctionID() == QXTORECORDER_OPEN) reply >> id;
     return id;
+  }
+  // The process the broker started for server, as the broker recorded it; null when there is none.
+  static HANDLE ProcessOf(const char* server) {
+    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), broker, processes;
+    CQxString value;
+    if (!root.OpenSubKey("Broker", broker, 0) || !broker.OpenSubKey("Processes", processes, 0) ||
+        !processes.GetValue(server, value))
+      return nullptr;
+    const std::string text = value.str();
+    return OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, std::stoul(text.substr(text.rfind(';') + 1)));
   }
   // Records about two seconds of the fed speech into take.wav and to the output.
   void Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file);
@@ -79,15 +92,13 @@ class SonavelTest : public ::testing::Test {
   std::unique_ptr<QxReplyClient> m_client;
 };
 
-// The kinds the engine queued, in order, and the audio bytes among them.
-std::vector<unsigned long> Drain(CQxRecognizerEngine& engine, unsigned long* bytes) {
-  std::vector<unsigned long> kinds;
+// Appends the kinds the engine has queued, in order, and counts the audio bytes among them.
+void Drain(CQxRecognizerEngine& engine, std::vector<unsigned long>* kinds, unsigned long* bytes) {
   unsigned long kind = 0;
   CQxMessage* message = nullptr;
-  *bytes = 0;
   while (engine.GetNextFifoEntry(&kind, &message)) {
     if (!message) continue;
-    kinds.push_back(message->GetFunctionID());
+    kinds->push_back(message->GetFunctionID());
     if (message->GetFunctionID() == QXAUDIO_STREAM_DATA) {
       CQxAudioData data;
       *message >> data;
@@ -95,7 +106,16 @@ std::vector<unsigned long> Drain(CQxRecognizerEngine& engine, unsigned long* byt
     }
     delete message;
   }
-  return kinds;
+}
+
+// Drains the engine until done() holds; false when it does not within the wait.
+template <typename Done>
+bool DrainUntil(CQxRecognizerEngine& engine, std::vector<unsigned long>* kinds, unsigned long* bytes, Done done) {
+  for (const DWORD start = GetTickCount(); !done(); Sleep(20)) {
+    Drain(engine, kinds, bytes);
+    if (GetTickCount() - start > kWaitMs) return false;
+  }
+  return true;
 }
 
 unsigned long WaveDataBytes(const CQxString& path) {
@@ -107,30 +127,27 @@ unsigned long WaveDataBytes(const CQxString& path) {
 void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file) {
   const unsigned long id = Open("SRV_RECORDER");
   ASSERT_NE(id, 0u);
-  CQxMessage reply = Ask("SRV_RECORDER", 14, id, 14, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); });
-  ASSERT_EQ(reply.GetFunctionID(), 14u);
-  reply = Ask("SRV_RECORDER", 16, id, 16, [&](CQxMessage& m) { m << CQxAudioOutputDevice(file, AUDIOOUTPUT_FILE); });
-  ASSERT_EQ(reply.GetFunctionID(), 16u);
-  reply = Ask("SRV_RECORDER", 16, id, 16, [&](CQxMessage& m) { m << output; });
-  ASSERT_EQ(reply.GetFunctionID(), 16u) << "the sender did not connect";
+  CQxMessage reply = Ask("SRV_RECORDER", QXTORECORDER_SET_INPUT, id, QXTORECORDER_SET_INPUT, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); });
+  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_SET_INPUT);
+  reply = Ask("SRV_RECORDER", QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT,
+              [&](CQxMessage& m) { m << CQxAudioOutputDevice(file, AUDIOOUTPUT_FILE); });
+  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
+  reply = Ask("SRV_RECORDER", QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT, [&](CQxMessage& m) { m << output; });
+  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
   // Voice level 0: the silence around the speech is recorded too.
-  ASSERT_EQ(Ask("SRV_RECORDER", 8, id, 8, [](CQxMessage& m) { m << 0ul; }).GetFunctionID(), 8u);
-  HANDLE sonavel = nullptr;
-  {
-    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), broker, processes;
-    CQxString value;
-    if (root.OpenSubKey("Broker", broker, 0) && broker.OpenSubKey("Processes", processes, 0) &&
-        processes.GetValue("SRV_RECORDER", value)) {
-      const std::string text = value.str();
-      sonavel = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, std::stoul(text.substr(text.rfind(';') + 1)));
-    }
-  }
+  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_SET_VOR_LEVEL, id, QXTORECORDER_SET_VOR_LEVEL, [](CQxMessage& m) { m << 0ul; })
+                .GetFunctionID(),
+            QXTORECORDER_SET_VOR_LEVEL);
+  HANDLE sonavel = ProcessOf("SRV_RECORDER");
   FILETIME created, ended, kernel0, user0, kernel1, user1;
   if (sonavel) GetProcessTimes(sonavel, &created, &ended, &kernel0, &user0);
   const DWORD started = GetTickCount();
-  ASSERT_EQ(Ask("SRV_RECORDER", 3, id, QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
-  Sleep(3000);
-  ASSERT_EQ(Ask("SRV_RECORDER", 4, id, QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
+  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_START, id, QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
+  std::vector<unsigned long> kinds;
+  unsigned long bytes = 0;
+  // Recording goes on until more than two seconds have arrived.
+  ASSERT_TRUE(DrainUntil(engine, &kinds, &bytes, [&] { return bytes > 32000u * 2 + 16000; })) << bytes;
+  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_STOP, id, QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
   if (sonavel) {
     GetProcessTimes(sonavel, &created, &ended, &kernel1, &user1);
     auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
@@ -140,12 +157,10 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
                 100.0 * cpu_ms / (GetTickCount() - started));
     CloseHandle(sonavel);
   }
-  ASSERT_EQ(Ask("SRV_RECORDER", 2, id, 2).GetFunctionID(), 2u);
+  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_CLOSE, id, QXTORECORDER_CLOSE).GetFunctionID(), QXTORECORDER_CLOSE);
 
   // Time stamp, the audio, end of stream and stop, in order; every recorded byte arrived.
-  Sleep(500);
-  unsigned long bytes = 0;
-  const std::vector<unsigned long> kinds = Drain(engine, &bytes);
+  EXPECT_TRUE(DrainUntil(engine, &kinds, &bytes, [&] { return !kinds.empty() && kinds.back() == QXAUDIO_STREAM_STOP; }));
   std::string order;
   for (unsigned long k : kinds) order += std::to_string(k);
   ASSERT_GE(kinds.size(), 4u) << order;
@@ -172,17 +187,48 @@ TEST_F(SonavelTest, RecordsToTheRecognizerAndPlaysTheRecording) {
 
   const unsigned long id = Open("SRV_PLAYER");
   ASSERT_NE(id, 0u);
-  CQxMessage reply = Ask("SRV_PLAYER", 10, id, 10, [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); });
-  ASSERT_EQ(reply.GetFunctionID(), 10u);
-  ASSERT_EQ(Ask("SRV_PLAYER", 3, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
+  CQxMessage reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
+                           [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); });
+  ASSERT_EQ(reply.GetFunctionID(), QXTOPLAYER_SET_INPUT);
+  ASSERT_EQ(Ask("SRV_PLAYER", QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
   EXPECT_EQ(WaitFor(QXFROMPLAYER_STOPPED).GetFunctionID(), QXFROMPLAYER_STOPPED) << "playback ends with the file";
-  // A file outside the sound-file folder is refused (error reply 10 + 31).
-  reply = Ask("SRV_PLAYER", 10, id, 41, [](CQxMessage& m) { m << CQxAudioInputDevice("C:\\windows\\win.ini", AUDIOINPUT_FILE); });
-  EXPECT_EQ(reply.GetFunctionID(), 41u);
+  // A file outside the sound-file folder is refused.
+  const unsigned long refused = QxPlayerErrorReply(QXTOPLAYER_SET_INPUT);
+  reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, refused,
+              [](CQxMessage& m) { m << CQxAudioInputDevice("C:\\windows\\win.ini", AUDIOINPUT_FILE); });
+  EXPECT_EQ(reply.GetFunctionID(), refused);
 
   // The broker tells both servers their last user left: the program ends.
   m_client->DisconnectServer("SRV_PLAYER");
   m_client->DisconnectServer("SRV_RECORDER");
+  m_client->Unregister();
+}
+
+// E&xit while the player plays: the program closes the player's devices before the player goes, and
+// ends cleanly.
+TEST_F(SonavelTest, ExitWhileThePlayerPlays) {
+  {
+    CQxTheSoundFile file(m_install->Path("long.wav"), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 10 * 32000);
+    audio.SetLength(10 * 32000);
+    file.Write(audio, kQxSoundFilePosEnd);
+    file.Close();
+  }
+  ASSERT_TRUE(StartAll());
+  ASSERT_EQ(m_client->ConnectServer("SRV_PLAYER", kWaitMs), kQxServerConnected);
+  const unsigned long id = Open("SRV_PLAYER");
+  ASSERT_NE(id, 0u);
+  CQxMessage reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
+                           [](CQxMessage& m) { m << CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE); });
+  ASSERT_EQ(reply.GetFunctionID(), QXTOPLAYER_SET_INPUT);
+  ASSERT_EQ(Ask("SRV_PLAYER", QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
+  HANDLE sonavel = ProcessOf("SRV_PLAYER");
+  ASSERT_NE(sonavel, nullptr);
+  HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
+  ASSERT_NE(dialog, nullptr);
+  PostMessageA(dialog, WM_COMMAND, 32771, 0);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0) << "the program crashed on its way out";
+  CloseHandle(sonavel);
   m_client->Unregister();
 }
 

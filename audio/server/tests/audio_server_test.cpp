@@ -10,12 +10,16 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "audio/core/audio_machine.h"
 #include "audio/server/audio_manager.h"
 #include "audio/server/free_disk_space.h"
 #include "audio/server/play_server.h"
 #include "audio/server/record_server.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "testing/mci_driver_registration.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
@@ -33,13 +37,14 @@ class Capturing : public Server {
     sent.push_back(message);
     sent.back().Reset();
   }
-  // Whether a message with function_id is among those sent, waiting up to timeout_ms for it.
-  bool WaitFor(unsigned long function_id, unsigned long timeout_ms) {
+  // Whether count messages with function_id are among those sent, waiting up to timeout_ms for them.
+  bool WaitFor(unsigned long function_id, unsigned long timeout_ms, size_t count = 1) {
     for (const DWORD start = GetTickCount();; Sleep(20)) {
       {
         std::lock_guard<std::mutex> hold(lock);
-        for (const CQxMessage& m : sent)
-          if (m.GetFunctionID() == function_id) return true;
+        size_t found = 0;
+        for (const CQxMessage& m : sent) found += m.GetFunctionID() == function_id;
+        if (found >= count) return true;
       }
       if (GetTickCount() - start > timeout_ms) return false;
     }
@@ -49,6 +54,14 @@ class Capturing : public Server {
 };
 using Recorder = Capturing<CQxRecordServerImpl>;
 using Player = Capturing<CQxPlayServerImpl>;
+
+// The names of the messages the recorder sent, in order.
+std::vector<std::string> RecorderMessages(Recorder& recorder) {
+  std::lock_guard<std::mutex> hold(recorder.lock);
+  std::vector<std::string> names;
+  for (const CQxMessage& m : recorder.sent) names.push_back(QxRecorderMessageName(m.GetFunctionID()));
+  return names;
+}
 
 // An output that keeps what the device puts, in order.
 class Recording : public CQxExternalData {
@@ -104,9 +117,24 @@ class AudioServerTest : public QxRegistryRootTest {
     std::lock_guard<std::mutex> hold(server.lock);
     return server.sent.empty() ? CQxMessage() : server.sent.back();
   }
+  // A request of (device id, object).
+  template <typename Server, typename Body>
+  CQxMessage RequestWith(Server& server, unsigned long function_id, unsigned long id, const Body& body) {
+    CQxMessage request;
+    request.SetFunctionID(function_id);
+    request << id << body;
+    CQxTelvanAddress sender = m_client;
+    {
+      std::lock_guard<std::mutex> hold(server.lock);
+      server.sent.clear();
+    }
+    server.OnReceived(sender, request);
+    std::lock_guard<std::mutex> hold(server.lock);
+    return server.sent.empty() ? CQxMessage() : server.sent.back();
+  }
   // The device id of an open reply, 0 when the reply is too short to hold one.
   unsigned long OpenRecorder() {
-    CQxMessage reply = Request(*m_recorder, 1, {});
+    CQxMessage reply = Request(*m_recorder, QXTORECORDER_OPEN, {});
     unsigned long id = 0;
     EXPECT_GE(reply.Length(), 4u) << "open reply " << reply.GetFunctionID();
     if (reply.Length() >= 4) reply >> id;
@@ -114,13 +142,30 @@ class AudioServerTest : public QxRegistryRootTest {
   }
   CQxAudioDeviceEx* Device(unsigned long id) { return CQxAudioServerImpl::GetAudioManager()->FindDevice(id); }
   static void ExpectError(CQxMessage reply, unsigned long function_id, unsigned long id, long code) {
-    EXPECT_EQ(reply.GetFunctionID(), function_id);
+    EXPECT_EQ(reply.GetFunctionID(), function_id)
+        << "recorder: " << QxRecorderMessageName(reply.GetFunctionID())
+        << ", player: " << QxPlayerMessageName(reply.GetFunctionID());
     ASSERT_GE(reply.Length(), 12u) << "error reply " << reply.GetFunctionID() << " too short";
     unsigned long got_id = 0, request = 0;
     long got_code = 0;
     reply >> got_id >> got_code >> request;
     EXPECT_EQ(got_id, id);
     EXPECT_EQ(got_code, code);
+  }
+
+  // A file of ms milliseconds of silence in the sound-file folder.
+  void MakeFile(const char* name, unsigned long ms) {
+    CQxTheSoundFile file(m_scratch->Path(name), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, ms * 32);
+    audio.SetLength(ms * 32);
+    file.Write(audio, kQxSoundFilePosEnd);
+    file.Close();
+  }
+  // The value of a parameter reply (id, value); 0xFFFFFFFF when the reply holds none.
+  static unsigned long Value(CQxMessage reply) {
+    unsigned long id = 0, value = 0xFFFFFFFF;
+    reply >> id >> value;
+    return value;
   }
 
   std::optional<QxScratchFolder> m_scratch;
@@ -139,53 +184,63 @@ TEST_F(AudioServerTest, ErrorRepliesByCommand) {
     unsigned long reply_id, device_id;
     long code;
   } cases[] = {
-      {false, 0, {}, 73, 0, 18},      {false, 28, {}, 73, 0, 18},   {false, 35, {}, 73, 0, 18},
-      {false, 13, {999}, 46, 999, 13}, {false, 5, {999}, 38, 999, 13}, {true, 30, {}, 65, 0, 18},
-      {true, 33, {}, 65, 0, 18},      {true, 3, {999}, 34, 999, 13}, {true, 31, {999}, 62, 999, 13},
-      // Without the MCI machine the write mode is the core's refusal, code 10.
-      {false, 30, {id, 1}, 63, id, 10},
+      {false, 0, {}, QXFROMRECORDER_ERROR, 0, kQxAudioNotSupported},
+      {false, QXTORECORDER_NOT_SUPPORTED, {}, QXFROMRECORDER_ERROR, 0, kQxAudioNotSupported},
+      {false, QXTORECORDER_SHUTDOWN + 1, {}, QXFROMRECORDER_ERROR, 0, kQxAudioNotSupported},
+      {false, QXTORECORDER_GET_EOS_TIMEOUT, {999}, QxRecorderErrorReply(QXTORECORDER_GET_EOS_TIMEOUT), 999,
+       kQxAudioInvalidId},
+      {false, QXTORECORDER_PAUSE, {999}, QxRecorderErrorReply(QXTORECORDER_PAUSE), 999, kQxAudioInvalidId},
+      {true, QXTOPLAYER_NOT_SUPPORTED, {}, QXFROMPLAYER_ERROR, 0, kQxAudioNotSupported},
+      {true, QXTOPLAYER_SHUTDOWN + 1, {}, QXFROMPLAYER_ERROR, 0, kQxAudioNotSupported},
+      {true, QXTOPLAYER_START, {999}, QxPlayerErrorReply(QXTOPLAYER_START), 999, kQxAudioInvalidId},
+      {true, QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED, {999}, QxPlayerErrorReply(QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED), 999,
+       kQxAudioInvalidId},
+      // Without the MCI machine the write mode is the core's refusal.
+      {false, QXTORECORDER_SET_WRITE_MODE, {id, QXAUDIO_WRITEMODE_INSERT}, QxRecorderErrorReply(QXTORECORDER_SET_WRITE_MODE),
+       id, QXDCORE_ERROR_NOT_SUPPORTED},
   };
   for (const Case& c : cases) {
     CQxMessage reply = c.player ? Request(*m_player, c.function_id, c.body) : Request(*m_recorder, c.function_id, c.body);
-    SCOPED_TRACE(c.function_id);
+    SCOPED_TRACE(c.player ? QxPlayerRequestName(c.function_id) : QxRecorderRequestName(c.function_id));
     ExpectError(reply, c.reply_id, c.device_id, c.code);
   }
 }
 
 TEST_F(AudioServerTest, ParametersAnswerWithTheDeviceIdAndOnlyTheOpenerCommands) {
   const unsigned long id = OpenRecorder();
-  CQxMessage reply = Request(*m_recorder, 24, {id, 300});
+  CQxMessage reply = Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 300});
   unsigned long got_id = 0, value = 0;
   reply >> got_id >> value;
-  EXPECT_EQ(reply.GetFunctionID(), 24u);
+  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_SET_LEVEL_INTERVAL);
   EXPECT_EQ(got_id, id);
   EXPECT_EQ(value, 300u);
-  reply = Request(*m_recorder, 6, {id});
+  reply = Request(*m_recorder, QXTORECORDER_GET_STATE, {id});
   reply >> got_id >> value;
-  EXPECT_EQ(value, 0u);  // stopped
+  EXPECT_EQ(value, QXAUDIO_STATE_STOPPED);
   // A player command that names the recorder's device acts on it.
-  reply = Request(*m_player, 5, {id});
-  EXPECT_EQ(reply.GetFunctionID(), 5u);
+  reply = Request(*m_player, QXTOPLAYER_GET_STATE, {id});
+  EXPECT_EQ(reply.GetFunctionID(), QXTOPLAYER_GET_STATE);
 
   CQxTelvanAddress other;
   other.SetApplicationID("OTHER");
-  ExpectError(Request(*m_recorder, 2, {id}, &other), 35, id, 13);
-  reply = Request(*m_recorder, 21, {id}, &other);
-  EXPECT_EQ(reply.GetFunctionID(), 21u);
+  ExpectError(Request(*m_recorder, QXTORECORDER_CLOSE, {id}, &other), QxRecorderErrorReply(QXTORECORDER_CLOSE), id,
+              kQxAudioInvalidId);
+  reply = Request(*m_recorder, QXTORECORDER_GET_LAST_ERROR, {id}, &other);
+  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_GET_LAST_ERROR);
   reply >> got_id;
   EXPECT_EQ(got_id, 0u);
   EXPECT_EQ(reply.Remaining(), 0u);
   EXPECT_NE(Device(id), nullptr);
-  reply = Request(*m_recorder, 2, {id});
-  EXPECT_EQ(reply.GetFunctionID(), 2u);
+  reply = Request(*m_recorder, QXTORECORDER_CLOSE, {id});
+  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_CLOSE);
   EXPECT_EQ(Device(id), nullptr);
 }
 
 TEST_F(AudioServerTest, FreedIdsAreReusedAndOutputsListedWhenEmpty) {
   const unsigned long a = OpenRecorder(), b = OpenRecorder(), c = OpenRecorder();
-  Request(*m_recorder, 2, {b});
+  Request(*m_recorder, QXTORECORDER_CLOSE, {b});
   EXPECT_EQ(OpenRecorder(), b);
-  CQxMessage reply = Request(*m_recorder, 19, {a});
+  CQxMessage reply = Request(*m_recorder, QXTORECORDER_GET_OUTPUTS, {a});
   unsigned long id = 0, count = 0;
   CQxAudioOutputDevice output(CQxString("x"), 9);
   reply >> id >> count >> output;
@@ -196,11 +251,11 @@ TEST_F(AudioServerTest, FreedIdsAreReusedAndOutputsListedWhenEmpty) {
 
 TEST_F(AudioServerTest, ShutdownOnlyFromTheBroker) {
   const unsigned long id = OpenRecorder();
-  ExpectError(Request(*m_recorder, 34, {}), 73, 0, 18);
+  ExpectError(Request(*m_recorder, QXTORECORDER_SHUTDOWN, {}), QXFROMRECORDER_ERROR, 0, kQxAudioNotSupported);
   EXPECT_NE(Device(id), nullptr);
   CQxTelvanAddress broker;
   broker.SetApplicationID(kQxSocketEventSender);
-  CQxMessage notice = Request(*m_recorder, 34, {}, &broker);
+  CQxMessage notice = Request(*m_recorder, QXTORECORDER_SHUTDOWN, {}, &broker);
   EXPECT_EQ(notice.GetFunctionID(), QXFROMRECORDER_SHUTDOWN);
   EXPECT_EQ(Device(id), nullptr);
 }
@@ -215,14 +270,14 @@ TEST_F(AudioServerTest, InputAndOutputTypesByIOMode) {
     QXDCORE_IOMODE mode_before;
     long code;  // 0: taken
   } cases[] = {
-      {"receiver input", true, AUDIOINPUT_RECEIVER, "", QXDCORE_NOMODE, 10},
-      {"input type 5", true, 5, "", QXDCORE_NOMODE, 13},
-      {"driver output on input", false, AUDIOOUTPUT_DRIVER, "", QXDCORE_INPUT, 13},
-      {"driver input on output", true, AUDIOINPUT_DRIVER, "", QXDCORE_OUTPUT, 13},
-      {"file output on output", false, AUDIOOUTPUT_FILE, "out.wav", QXDCORE_OUTPUT, 13},
-      {"output type 0", false, AUDIOOUTPUT_NONE, "", QXDCORE_NOMODE, 13},
-      {"missing input file", true, AUDIOINPUT_FILE, "none.wav", QXDCORE_NOMODE, 48},
-      {"file outside the folder", false, AUDIOOUTPUT_FILE, "..\\escape.wav", QXDCORE_NOMODE, 48},
+      {"receiver input", true, AUDIOINPUT_RECEIVER, "", QXDCORE_NOMODE, kQxAudioReceiverInput},
+      {"input type 5", true, 5, "", QXDCORE_NOMODE, kQxAudioWrongType},
+      {"driver output on input", false, AUDIOOUTPUT_DRIVER, "", QXDCORE_INPUT, kQxAudioWrongType},
+      {"driver input on output", true, AUDIOINPUT_DRIVER, "", QXDCORE_OUTPUT, kQxAudioWrongType},
+      {"file output on output", false, AUDIOOUTPUT_FILE, "out.wav", QXDCORE_OUTPUT, kQxAudioWrongType},
+      {"output type 0", false, AUDIOOUTPUT_NONE, "", QXDCORE_NOMODE, kQxAudioWrongType},
+      {"missing input file", true, AUDIOINPUT_FILE, "none.wav", QXDCORE_NOMODE, kQxAudioMissingFile},
+      {"file outside the folder", false, AUDIOOUTPUT_FILE, "..\\escape.wav", QXDCORE_NOMODE, kQxAudioMissingFile},
       {"driver input", true, AUDIOINPUT_DRIVER, "", QXDCORE_NOMODE, 0},
       {"file output", false, AUDIOOUTPUT_FILE, "out.wav", QXDCORE_NOMODE, 0},
   };
@@ -241,7 +296,7 @@ TEST_F(AudioServerTest, InputAndOutputTypesByIOMode) {
       code = static_cast<long>(e.GetErrorCode());
     }
     EXPECT_EQ(code, c.code);
-    Request(*m_recorder, 2, {id});
+    Request(*m_recorder, QXTORECORDER_CLOSE, {id});
   }
   EXPECT_FALSE(CQxFileSystemFile(CQxFileName(m_scratch->Path("..\\escape.wav"))).IsOnDisk());
 }
@@ -276,21 +331,21 @@ TEST_F(AudioServerTest, StartRefusedBelowTheDiskSpaceLimit) {
     recorder.SetValue("DiskspaceLimit", c.limit_ms);
     const unsigned long id = OpenRecorder();
     Device(id)->AddOutputDevice(CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE));
-    CQxMessage reply = Request(*m_recorder, 3, {id});
+    CQxMessage reply = Request(*m_recorder, QXTORECORDER_START, {id});
     if (c.refused) {
-      ExpectError(reply, 36, id, kQxAudioDiskFull);
+      ExpectError(reply, QxRecorderErrorReply(QXTORECORDER_START), id, kQxAudioDiskFull);
       EXPECT_EQ(Device(id)->GetState(), 0u);
     } else {
       // Whatever the machine's devices answer, it is not the disk-space refusal.
       long code = 0;
-      if (reply.GetFunctionID() == 36 && reply.Length() >= 8) {
+      if (reply.GetFunctionID() == QxRecorderErrorReply(QXTORECORDER_START) && reply.Length() >= 8) {
         unsigned long got_id = 0;
         reply >> got_id >> code;
       }
       EXPECT_NE(code, static_cast<long>(kQxAudioDiskFull));
     }
-    Request(*m_recorder, 4, {id});
-    Request(*m_recorder, 2, {id});
+    Request(*m_recorder, QXTORECORDER_STOP, {id});
+    Request(*m_recorder, QXTORECORDER_CLOSE, {id});
   }
 }
 
@@ -324,10 +379,8 @@ TEST_F(AudioServerTest, NoticePacing) {
   notify(QXDCORE_POSITION, 100);
   notify(QXDCORE_POSITION, 200);
   notify(QXDCORE_INPUT_STOPPED, 250);
-  std::vector<unsigned long> ids;
-  for (const CQxMessage& m : m_recorder->sent) ids.push_back(m.GetFunctionID());
-  EXPECT_EQ(ids, (std::vector<unsigned long>{QXFROMRECORDER_STARTED, QXFROMRECORDER_POSITION, QXFROMRECORDER_POSITION,
-                                             QXFROMRECORDER_STOPPED}));
+  EXPECT_EQ(RecorderMessages(*m_recorder), (std::vector<std::string>{"QXFROMRECORDER_STARTED", "QXFROMRECORDER_POSITION",
+                                                                      "QXFROMRECORDER_POSITION", "QXFROMRECORDER_STOPPED"}));
   // The forced position carries no time stamp to the outputs: after the stop it would stand for the
   // start of the next recording.
   EXPECT_EQ(log, (std::vector<unsigned long>{QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_TIMESTAMP, QXAUDIO_STREAM_STOP}));
@@ -365,9 +418,95 @@ TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
   EXPECT_EQ(device->GetLastError(), 17);
 }
 
+// When the consumer has gone (its channel closed), the output fails: the device reports it and stops,
+// and the stop completes, so the client hears it, the dead output can go and the device can start again.
+TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
+  const unsigned long id = OpenRecorder();
+  CQxAudioDeviceEx* device = Device(id);
+  std::vector<unsigned long> log;
+  auto output = std::make_unique<Recording>(&log);
+  Recording* recording = output.get();
+  device->AddExternalOutput(std::move(output));
+  CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 320);
+  block.SetLength(320);
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) {
+    CQxAudioDevice::Notify(device->GetCore(), kind, v1, 0, device);
+  };
+  notify(QXDCORE_INPUT_STARTED, 0);
+  ASSERT_NE(device->GetState(), 0u);
+  recording->fail_with = 17;
+  m_recorder->sent.clear();
+  notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+  notify(QXDCORE_INPUT_STOPPED, 100);
+  EXPECT_EQ(device->GetState(), 0u);
+  EXPECT_EQ(RecorderMessages(*m_recorder),
+            (std::vector<std::string>{"QXFROMRECORDER_ERROR", "QXFROMRECORDER_ERROR", "QXFROMRECORDER_STOPPED"}));
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_REMOVE_ALL_OUTPUTS, {id}).GetFunctionID(), QXTORECORDER_REMOVE_ALL_OUTPUTS);  // not refused as busy
+}
+
+// Nobody listens on the channel: adding the sender answers at once and the device closes at once, so the
+// window thread that serves both servers is not held up while the sender tries to connect.
+TEST_F(AudioServerTest, ASenderToAChannelNobodyListensOnHoldsNothingUp) {
+  const unsigned long id = OpenRecorder();
+  DWORD start = GetTickCount();
+  CQxMessage reply = RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
+  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+  std::vector<CQxAudioOutputDevice> outputs;
+  Device(id)->GetOutputDevices(outputs);
+  ASSERT_EQ(outputs.size(), 1u);
+  EXPECT_EQ(outputs[0], CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
+  start = GetTickCount();
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_LT(GetTickCount() - start, 2000u);
+}
+
 }  // namespace
 
 namespace {
+
+// A stop that comes before the driver has played the first buffer stops the playback, and the next
+// start plays again.
+TEST_F(AudioServerTest, AStopBeforeTheFirstPlayedBufferStopsThePlayer) {
+  MakeFile("long.wav", 4000);
+  CQxMessage opened = Request(*m_player, QXTOPLAYER_OPEN, {});
+  unsigned long player = 0;
+  opened >> player;
+  ASSERT_NE(Device(player), nullptr);
+  Device(player)->SetInputDevice(CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE));
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Request(*m_player, QXTOPLAYER_START, {player});
+    Request(*m_player, QXTOPLAYER_STOP, {player});
+    // The stop's answer and the stop notice look alike; an ignored stop shows in the start that follows.
+    EXPECT_FALSE(m_player->WaitFor(QXFROMPLAYER_STARTED, 500)) << "the stop was ignored";
+    EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_STATE, {player})), QXAUDIO_STATE_STOPPED);
+    EXPECT_LT(Value(Request(*m_player, QXTOPLAYER_GET_POSITION, {player})), 1000u);
+  }
+  Request(*m_player, QXTOPLAYER_START, {player});
+  EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STARTED, 2000)) << "the next start did not play";
+  Request(*m_player, QXTOPLAYER_STOP, {player});
+  EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 2000));
+  EXPECT_EQ(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID(), QXTOPLAYER_CLOSE);
+}
+
+// The devices report to the server that opened them: a server that goes closes its devices first,
+// also one that plays, and leaves the other server's devices open.
+TEST_F(AudioServerTest, AServerThatGoesClosesItsDevicesFirst) {
+  MakeFile("long.wav", 4000);
+  CQxMessage opened = Request(*m_player, QXTOPLAYER_OPEN, {});
+  unsigned long player = 0;
+  opened >> player;
+  ASSERT_NE(Device(player), nullptr);
+  Device(player)->SetInputDevice(CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE));
+  Request(*m_player, QXTOPLAYER_SET_POSITION_INTERVAL, {player, 0});  // a position notice for every report
+  Request(*m_player, QXTOPLAYER_START, {player});
+  ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_POSITION, 2000));
+  const unsigned long recorder = OpenRecorder();
+  m_player.reset();
+  EXPECT_EQ(Device(player), nullptr);
+  EXPECT_NE(Device(recorder), nullptr);
+}
 
 TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
   for (int take = 0; take < 2; ++take) {
@@ -378,12 +517,13 @@ TEST_F(AudioServerTest, ConsecutiveRecordingsBothDeliverAudio) {
     device->AddExternalOutput(std::make_unique<Recording>(&log));
     device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
     device->AddOutputDevice(CQxAudioOutputDevice(take ? "b.wav" : "a.wav", AUDIOOUTPUT_FILE));
-    Request(*m_recorder, 8, {id, 0});  // record silence too
+    Request(*m_recorder, QXTORECORDER_SET_LENGTH_INTERVAL, {id, 0});  // a position notice for every block
+    Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});   // record silence too
     device->Start();
-    Sleep(1500);
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_POSITION, 10000, 8)) << "no audio came";
     device->Stop();
-    Sleep(300);
-    Request(*m_recorder, 2, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
+    Request(*m_recorder, QXTORECORDER_CLOSE, {id});
     size_t data = 0;
     for (unsigned long kind : log) data += kind == QXAUDIO_STREAM_DATA;
     EXPECT_GT(data, 5u);
@@ -401,10 +541,11 @@ TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
   device->AddExternalOutput(std::make_unique<Recording>(&log));
   device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device->AddOutputDevice(CQxAudioOutputDevice("c.wav", AUDIOOUTPUT_FILE));
-  Request(*m_recorder, 8, {id, 0});
+  Request(*m_recorder, QXTORECORDER_SET_LENGTH_INTERVAL, {id, 0});  // a position notice for every block
+  Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});
   device->Start();
-  Sleep(800);
-  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_POSITION, 10000, 4)) << "no audio came";
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
   ASSERT_GE(log.size(), 3u);
   std::string order;
   for (unsigned long k : log) order += std::to_string(k);
@@ -430,53 +571,38 @@ class AudioServerMciTest : public AudioServerTest {
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
     server.SetValue("UseMCI", CQxString("ON"));
   }
-  // A file of ms milliseconds of silence in the sound-file folder.
-  void MakeFile(const char* name, unsigned long ms) {
-    CQxTheSoundFile file(m_scratch->Path(name), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
-    CQxAudioData audio(QXAUDIO_DATAFORMAT_PCM16_16KHZ, ms * 32);
-    audio.SetLength(ms * 32);
-    file.Write(audio, kQxSoundFilePosEnd);
-    file.Close();
-  }
-  // The value of a parameter reply (id, value); 0xFFFFFFFF when the reply holds none.
-  static unsigned long Value(CQxMessage reply) {
-    unsigned long id = 0, value = 0xFFFFFFFF;
-    reply >> id >> value;
-    return value;
-  }
-
   QxMciDriverRegistration m_driver;
 };
 
 TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
   MakeFile("take.wav", 1000);
-  CQxMessage opened = Request(*m_player, 1, {});
+  CQxMessage opened = Request(*m_player, QXTOPLAYER_OPEN, {});
   unsigned long player = 0;
   opened >> player;
   ASSERT_NE(Device(player), nullptr);
   ASSERT_EQ(CQxAudioServerImpl::AmIReallyUsingMCI(), 1u);
   Device(player)->SetInputDevice(CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE));
-  Request(*m_player, 14, {player, kQxNoNotices});  // no position notices
-  EXPECT_EQ(Value(Request(*m_player, 12, {player})), 1000u);
-  EXPECT_EQ(Value(Request(*m_player, 22, {player, 4})), 4u);  // wind factor
-  EXPECT_EQ(Value(Request(*m_player, 23, {player})), 4u);
-  EXPECT_EQ(Value(Request(*m_player, 6, {player, 300})), 300u);
-  EXPECT_EQ(Value(Request(*m_player, 7, {player})), 300u);
+  Request(*m_player, QXTOPLAYER_SET_POSITION_INTERVAL, {player, kQxNoNotices});  // no position notices
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_LENGTH, {player})), 1000u);
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_SET_WIND_FACTOR, {player, 4})), 4u);  // wind factor
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_WIND_FACTOR, {player})), 4u);
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_SET_POSITION, {player, 300})), 300u);
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_POSITION, {player})), 300u);
   const struct {
     const char* name;
     unsigned long command, started, stopped, end_position;
   } kCases[] = {
-      {"forward", 27, QXFROMPLAYER_FORWARD, QXFROMPLAYER_FORWARD_STOP, 1000},
-      {"rewind", 26, QXFROMPLAYER_REWIND, QXFROMPLAYER_REWIND_STOP, 0},
-      {"play", 3, QXFROMPLAYER_STARTED, QXFROMPLAYER_STOPPED, 1000},
+      {"forward", QXTOPLAYER_FAST_FORWARD, QXFROMPLAYER_FORWARD, QXFROMPLAYER_FORWARD_STOP, 1000},
+      {"rewind", QXTOPLAYER_FAST_REWIND, QXFROMPLAYER_REWIND, QXFROMPLAYER_REWIND_STOP, 0},
+      {"play", QXTOPLAYER_START, QXFROMPLAYER_STARTED, QXFROMPLAYER_STOPPED, 1000},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Request(*m_player, c.command, {player});
     EXPECT_TRUE(m_player->WaitFor(c.started, 1000));
     ASSERT_TRUE(m_player->WaitFor(c.stopped, 10000)) << "did not end by itself";
-    EXPECT_EQ(Value(Request(*m_player, 5, {player})), 0u);  // stopped
-    EXPECT_EQ(Value(Request(*m_player, 7, {player})), c.end_position);
+    EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_STATE, {player})), QXAUDIO_STATE_STOPPED);
+    EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_POSITION, {player})), c.end_position);
   }
   // Sections play their ranges only: the playback ends at the end of the last one.
   CQxSoundfileSectionList sections;
@@ -487,10 +613,10 @@ TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
     std::lock_guard<std::mutex> hold(m_player->lock);
     m_player->sent.clear();
   }
-  Request(*m_player, 3, {player});
+  Request(*m_player, QXTOPLAYER_START, {player});
   ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 10000));
-  EXPECT_EQ(Value(Request(*m_player, 7, {player})), 800u);
-  EXPECT_EQ(Request(*m_player, 2, {player}).GetFunctionID(), 2u);
+  EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_POSITION, {player})), 800u);
+  EXPECT_EQ(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID(), QXTOPLAYER_CLOSE);
 }
 
 // However seldom the driver reports positions, a take ends at the position where recording stopped, so
@@ -502,15 +628,16 @@ TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
   ASSERT_NE(device, nullptr);
   device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device->AddOutputDevice(CQxAudioOutputDevice("takes.wav", AUDIOOUTPUT_FILE));
-  Request(*m_recorder, 8, {id, 0});
-  Request(*m_recorder, 22, {id, 5000});  // position and length reports every 5 s
+  Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});
+  Request(*m_recorder, QXTORECORDER_SET_LENGTH_INTERVAL, {id, 5000});  // position and length reports every 5 s
+  Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 0});      // a level report for every block
   unsigned long length = 0;
   for (int take = 0; take < 2; ++take) {
     SCOPED_TRACE(take);
-    Request(*m_recorder, 3, {id});
+    Request(*m_recorder, QXTORECORDER_START, {id});
     ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-    Sleep(700);
-    Request(*m_recorder, 4, {id});
+    ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 7)) << "less than 700 ms recorded";
+    Request(*m_recorder, QXTORECORDER_STOP, {id});
     ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
     unsigned long noticed = 0;  // the last length notice
     {
@@ -518,12 +645,12 @@ TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
       for (const CQxMessage& m : m_recorder->sent)
         if (m.GetFunctionID() == QXFROMRECORDER_LENGTH) noticed = Value(m);
     }
-    const unsigned long now = Value(Request(*m_recorder, 7, {id}));
+    const unsigned long now = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id}));
     EXPECT_GE(now, length + 600) << "the take overwrote the last one";
     EXPECT_EQ(noticed, now) << "the final length was not reported";
     length = now;
   }
-  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
 }
 
 TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
@@ -532,35 +659,36 @@ TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   ASSERT_NE(device, nullptr);
   device->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device->AddOutputDevice(CQxAudioOutputDevice("edit.wav", AUDIOOUTPUT_FILE));
-  Request(*m_recorder, 8, {id, 0});  // record silence too
-  Request(*m_recorder, 3, {id});
+  Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});     // record silence too
+  Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 0});  // a level report for every block
+  Request(*m_recorder, QXTORECORDER_START, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-  Sleep(1200);
-  Request(*m_recorder, 4, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 12)) << "less than 1200 ms recorded";
+  Request(*m_recorder, QXTORECORDER_STOP, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
-  const unsigned long recorded = Value(Request(*m_recorder, 7, {id}));
+  const unsigned long recorded = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id}));
   ASSERT_GE(recorded, 1000u);
   ASSERT_LT(recorded, 60000u);
-  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), recorded);  // the position is at the end
+  EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), recorded);  // the position is at the end
   // Deleting a range and truncating shorten the file, also while the device is the driver's.
-  EXPECT_EQ(Request(*m_recorder, 32, {id, 100, 300}).GetFunctionID(), 32u);
-  EXPECT_EQ(Value(Request(*m_recorder, 7, {id})), recorded - 200);
-  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), 100u);
-  Request(*m_recorder, 20, {id, 250});
-  EXPECT_EQ(Value(Request(*m_recorder, 7, {id})), 250u);
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_DELETE_FROM_FILE, {id, 100, 300}).GetFunctionID(), QXTORECORDER_DELETE_FROM_FILE);
+  EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})), recorded - 200);
+  EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), 100u);
+  Request(*m_recorder, QXTORECORDER_TRUNCATE, {id, 250});
+  EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})), 250u);
   // Recording again inserts at the position.
-  Request(*m_recorder, 30, {id, QXAUDIO_WRITEMODE_INSERT});
-  Request(*m_recorder, 26, {id, 100});
+  Request(*m_recorder, QXTORECORDER_SET_WRITE_MODE, {id, QXAUDIO_WRITEMODE_INSERT});
+  Request(*m_recorder, QXTORECORDER_SET_POSITION, {id, 100});
   m_recorder->sent.clear();
-  Request(*m_recorder, 3, {id});
+  Request(*m_recorder, QXTORECORDER_START, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STARTED, 1000));
-  Sleep(600);
-  Request(*m_recorder, 4, {id});
+  ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_LEVEL, 5000, 6)) << "less than 600 ms recorded";
+  Request(*m_recorder, QXTORECORDER_STOP, {id});
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_STOPPED, 5000));
-  const unsigned long inserted = Value(Request(*m_recorder, 7, {id})) - 250;
+  const unsigned long inserted = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})) - 250;
   EXPECT_GE(inserted, 500u);
-  EXPECT_EQ(Value(Request(*m_recorder, 27, {id})), 100 + inserted);
-  EXPECT_EQ(Request(*m_recorder, 2, {id}).GetFunctionID(), 2u);
+  EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), 100 + inserted);
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
   CQxTheSoundFile file(m_scratch->Path("edit.wav"), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
   EXPECT_EQ(file.GetLengthMs(), 250 + inserted);
 }

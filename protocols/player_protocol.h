@@ -1,0 +1,103 @@
+// The player server's protocol ("SRV_PLAYER"): request ids (a reply carries its request's id), notice
+// ids and the error replies. Every request but the open starts with the u32 device id; a notice
+// carries (device id, value). Error replies carry (device id, code, request id) under the request id
+// + kQxPlayerErrorOffset, or QXFROMPLAYER_ERROR for an unsupported request and for errors a device
+// reports later.
+#ifndef PROTOCOLS_PLAYER_PROTOCOL_H
+#define PROTOCOLS_PLAYER_PROTOCOL_H
+
+#include "protocols/audio_manager_protocol.h"
+
+enum QXTOPLAYER_COMMAND : unsigned long {
+  QXTOPLAYER_OPEN = 1,
+  QXTOPLAYER_CLOSE = 2,
+  QXTOPLAYER_START = 3,
+  QXTOPLAYER_STOP = 4,  // answered only when already stopped: (id, position)
+  QXTOPLAYER_GET_STATE = 5,
+  QXTOPLAYER_SET_POSITION = 6,
+  QXTOPLAYER_GET_POSITION = 7,
+  QXTOPLAYER_SET_VOLUME = 8,
+  QXTOPLAYER_GET_VOLUME = 9,
+  QXTOPLAYER_SET_INPUT = 10,
+  QXTOPLAYER_GET_INPUT = 11,
+  QXTOPLAYER_GET_LENGTH = 12,
+  QXTOPLAYER_GET_LAST_ERROR = 13,
+  QXTOPLAYER_SET_POSITION_INTERVAL = 14,
+  QXTOPLAYER_GET_POSITION_INTERVAL = 15,
+  QXTOPLAYER_SET_LEVEL_INTERVAL = 16,
+  QXTOPLAYER_GET_LEVEL_INTERVAL = 17,
+  QXTOPLAYER_SET_SECTIONS = 18,
+  QXTOPLAYER_ADD_SECTIONS = 19,
+  QXTOPLAYER_SET_SPEED = 20,
+  QXTOPLAYER_GET_SPEED = 21,
+  QXTOPLAYER_SET_WIND_FACTOR = 22,
+  QXTOPLAYER_GET_WIND_FACTOR = 23,
+  QXTOPLAYER_SET_MONKEY_CHATTER = 24,
+  QXTOPLAYER_GET_MONKEY_CHATTER = 25,
+  QXTOPLAYER_FAST_REWIND = 26,
+  QXTOPLAYER_FAST_FORWARD = 27,
+  QXTOPLAYER_SET_TONE = 28,
+  QXTOPLAYER_GET_TONE = 29,
+  QXTOPLAYER_NOT_SUPPORTED = 30,  // always refused with kQxAudioNotSupported
+  QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED = 31,  // answered with the u32 result only
+  QXTOPLAYER_SHUTDOWN = 32,                  // from the broker only
+};
+
+enum QXPLAYER_NOTICE : unsigned long {
+  QXFROMPLAYER_STARTED = 3,
+  QXFROMPLAYER_STOPPED = 4,
+  QXFROMPLAYER_REWIND = 26,
+  QXFROMPLAYER_FORWARD = 27,
+  QXFROMPLAYER_POSITION = 63,
+  QXFROMPLAYER_LEVEL = 64,
+  QXFROMPLAYER_ERROR = 65,
+  QXFROMPLAYER_VOLUME = 66,
+  QXFROMPLAYER_REWIND_STOP = 67,
+  QXFROMPLAYER_FORWARD_STOP = 68,
+  QXFROMPLAYER_SHUTDOWN = 69,  // body: the requester's address
+};
+
+inline constexpr unsigned long kQxPlayerErrorOffset = 31;
+
+// The id of the error reply to request.
+constexpr unsigned long QxPlayerErrorReply(QXTOPLAYER_COMMAND request) { return request + kQxPlayerErrorOffset; }
+
+// The name of a request id ("QXTOPLAYER_START"), "unknown" for any other id.
+inline const char* QxPlayerRequestName(unsigned long id) {
+  switch (id) {
+#define QX_NAME(n) \
+  case n: return #n;
+    QX_NAME(QXTOPLAYER_OPEN) QX_NAME(QXTOPLAYER_CLOSE) QX_NAME(QXTOPLAYER_START) QX_NAME(QXTOPLAYER_STOP)
+    QX_NAME(QXTOPLAYER_GET_STATE) QX_NAME(QXTOPLAYER_SET_POSITION) QX_NAME(QXTOPLAYER_GET_POSITION)
+    QX_NAME(QXTOPLAYER_SET_VOLUME) QX_NAME(QXTOPLAYER_GET_VOLUME) QX_NAME(QXTOPLAYER_SET_INPUT)
+    QX_NAME(QXTOPLAYER_GET_INPUT) QX_NAME(QXTOPLAYER_GET_LENGTH) QX_NAME(QXTOPLAYER_GET_LAST_ERROR)
+    QX_NAME(QXTOPLAYER_SET_POSITION_INTERVAL) QX_NAME(QXTOPLAYER_GET_POSITION_INTERVAL)
+    QX_NAME(QXTOPLAYER_SET_LEVEL_INTERVAL) QX_NAME(QXTOPLAYER_GET_LEVEL_INTERVAL) QX_NAME(QXTOPLAYER_SET_SECTIONS)
+    QX_NAME(QXTOPLAYER_ADD_SECTIONS) QX_NAME(QXTOPLAYER_SET_SPEED) QX_NAME(QXTOPLAYER_GET_SPEED)
+    QX_NAME(QXTOPLAYER_SET_WIND_FACTOR) QX_NAME(QXTOPLAYER_GET_WIND_FACTOR) QX_NAME(QXTOPLAYER_SET_MONKEY_CHATTER)
+    QX_NAME(QXTOPLAYER_GET_MONKEY_CHATTER) QX_NAME(QXTOPLAYER_FAST_REWIND) QX_NAME(QXTOPLAYER_FAST_FORWARD)
+    QX_NAME(QXTOPLAYER_SET_TONE) QX_NAME(QXTOPLAYER_GET_TONE) QX_NAME(QXTOPLAYER_NOT_SUPPORTED)
+    QX_NAME(QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED) QX_NAME(QXTOPLAYER_SHUTDOWN)
+#undef QX_NAME
+  }
+  return "unknown";
+}
+
+// The name of a message the player sends: a notice by its name, an error reply as "error reply", else
+// the request that a reply answers. Replies to requests 3, 4, 26 and 27 share their ids with notices
+// and are named as those.
+inline const char* QxPlayerMessageName(unsigned long id) {
+  switch (id) {
+#define QX_NAME(n) \
+  case n: return #n;
+    QX_NAME(QXFROMPLAYER_STARTED) QX_NAME(QXFROMPLAYER_STOPPED) QX_NAME(QXFROMPLAYER_REWIND)
+    QX_NAME(QXFROMPLAYER_FORWARD) QX_NAME(QXFROMPLAYER_POSITION) QX_NAME(QXFROMPLAYER_LEVEL)
+    QX_NAME(QXFROMPLAYER_ERROR) QX_NAME(QXFROMPLAYER_VOLUME) QX_NAME(QXFROMPLAYER_REWIND_STOP)
+    QX_NAME(QXFROMPLAYER_FORWARD_STOP) QX_NAME(QXFROMPLAYER_SHUTDOWN)
+#undef QX_NAME
+  }
+  if (id > kQxPlayerErrorOffset && id <= kQxPlayerErrorOffset + QXTOPLAYER_SHUTDOWN) return "error reply";
+  return QxPlayerRequestName(id);
+}
+
+#endif  // PROTOCOLS_PLAYER_PROTOCOL_H
