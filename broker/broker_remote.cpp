@@ -128,6 +128,7 @@ void SystemBroker::AnswerRemoteBroker(CQxMessage& message, unsigned long functio
 }
 
 bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
+  Call call(*this);
   if (!m_running) return false;
   Lock lock(*this);
   if (!m_running) return false;

@@ -6,6 +6,7 @@
 #include "broker/system_broker_lock.h"
 
 void SystemBroker::OnWatchdog() {
+  Call call(*this);
   if (!m_running) return;
   Lock lock(*this);
   if (!m_running) return;
