@@ -51,7 +51,8 @@ enum QXTOCTRL_COMMAND {
   QXTOCTRL_SHUTDOWN = 14,
 };
 
-// Replies and events (server to application). Error replies carry request id + 13, or 32.
+// Replies and events (server to application). Error replies carry request id + 13, or 32; those of
+// request 14 carry 40, since 14 + 13 is the shut-down notice's id.
 enum QXFROMCTRL_COMMAND {
   QXFROMCTRL_SHUTDOWN_NOTICE = 27,
   QXFROMCTRL_NEW_STATE = 29,
@@ -65,6 +66,7 @@ enum QXFROMCTRL_COMMAND {
   QXFROMCTRL_DISCONNECTED = 37,
   QXFROMCTRL_FSW_CONNECTED = 38,
   QXFROMCTRL_FSW_DISCONNECTED = 39,
+  QXFROMCTRL_SHUTDOWN_REFUSED = 40,
 };
 inline constexpr unsigned long kQxControlErrorReplyOffset = 13;
 // Device id of events sent to the focus holder.

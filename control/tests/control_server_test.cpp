@@ -127,13 +127,37 @@ TEST_F(ControlServerTest, OnlyTheOpenerSteersItsDeviceAndNoClientEndsAnothersSer
   EXPECT_EQ(AskOne(server, kClientB, 2, {1}), Reply(15, {1, 13, 2}));
   EXPECT_EQ(AskOne(server, kClientB, 3, {1, 2}), Reply(16, {1, 13, 3}));
   EXPECT_EQ(AskOne(server, kClientB, 11, {1}), Reply(11, {0, kAll, 13}));
-  EXPECT_EQ(AskOne(server, kClientB, 14, {}), Reply(27, {0, kQxControlErrorInUse, 14}));
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_SHUTDOWN, {}),
+            Reply(QXFROMCTRL_SHUTDOWN_REFUSED, {0, kQxControlErrorInUse, QXTOCTRL_SHUTDOWN}))
+      << "a refusal that a client cannot take for the shut-down notice";
   EXPECT_EQ(server.shutdowns, 0);
 
   std::vector<Sent> sent = Ask(server, kClientA, 14, {});
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
   EXPECT_EQ(sent[0].address, kClientA);
+  EXPECT_EQ(server.shutdowns, 1);
+}
+
+// The broker tells the server who left; that client's devices close, so their ids are free again
+// and they no longer keep another client from ending the server.
+TEST_F(ControlServerTest, DevicesOfAClientThatLeftAreClosed) {
+  CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {2}), Reply(QXTOCTRL_OPEN, {1}));
+  ASSERT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {2}), Reply(QXTOCTRL_OPEN, {2}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {2}), Reply(QXTOCTRL_OPEN, {3}));
+  CQxMessage left(64);
+  left.SetFunctionID(kQxNoticeApplicationLeft);
+  left.Sender().SetApplicationID(kQxBrokerId);
+  left << CQxString("CLIENTA") << CQxString("registration text");
+  left.Reset();
+  server.sent.clear();
+  server.OnBrokerError(left);
+  EXPECT_TRUE(server.sent.empty()) << "nobody is left to tell";
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_GET_ERROR, {2}).second[0], 2u) << "the other client's device stays";
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {2}), Reply(QXTOCTRL_OPEN, {1})) << "id 1 was freed";
+  ASSERT_EQ(AskOne(server, kClientB, QXTOCTRL_SHUTDOWN, {}).first,
+            static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
   EXPECT_EQ(server.shutdowns, 1);
 }
 
