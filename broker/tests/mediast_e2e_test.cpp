@@ -63,6 +63,26 @@ TEST_F(MediastTest, ClientReachesAServerStartedOnDemand) {
   EXPECT_NE(RecordedProcessId(), 0u);
 }
 
+// Short exchanges of two clients at once, again and again: clients and the server they share leave
+// while the broker still handles their last messages, and the broker ends with the last of them.
+// Each round's broker must end cleanly.
+TEST_F(MediastTest, RepeatedShortExchangesEndTheBrokerCleanly) {
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    HANDLE broker = m_install->StartBroker();
+    ASSERT_NE(broker, nullptr);
+    HANDLE first = Start("qxtestclient.exe", std::string("SHORT1 ") + kTestServerName + " 1");
+    HANDLE second = Start("qxtestclient.exe", std::string("SHORT2 ") + kTestServerName + " 1");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ExitCode(first), 0);
+    EXPECT_EQ(ExitCode(second), 0);
+    ASSERT_EQ(ExitCode(broker), 0) << "the broker did not end cleanly with its last application";
+    m_install->EndPrograms(10000, true);
+  }
+}
+
 TEST_F(MediastTest, SecondBrokerEndsAtOnce) {
   HANDLE first = m_install->StartBroker();
   ASSERT_NE(first, nullptr);
