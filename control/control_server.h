@@ -16,7 +16,6 @@
 #include "control/control_types.h"
 #include "platform/telvanport.h"
 
-inline constexpr const char* kQxControlServerName = "SRV_CONTROL";
 inline constexpr const char* kQxControlHiddenWindowClass = "Tactoria Hidden Window";
 
 class CQxControlServerImpl : public CQxServerImpl {
