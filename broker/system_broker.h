@@ -26,7 +26,7 @@
 #include "broker/broker_message_log.h"
 #include "broker/broker_settings.h"
 #include "containers/scalar_value_list.h"
-#include "platform/telvanport/broker_protocol.h"
+#include "protocols/broker_protocol.h"
 
 inline constexpr const char* kBrokerTableSemaphore = "Zorare Zedide Semaphore";
 inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
