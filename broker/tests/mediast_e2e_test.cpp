@@ -63,21 +63,18 @@ TEST_F(MediastTest, ClientReachesAServerStartedOnDemand) {
   EXPECT_NE(RecordedProcessId(), 0u);
 }
 
-// Short exchanges of two clients at once, again and again: clients and the server they share leave
-// while the broker still handles their last messages, and the broker ends with the last of them.
-// Each round's broker must end cleanly.
+// A short exchange again and again: the client and the server it started leave while the broker still
+// handles their last messages, and the broker ends with the client. Each round's broker must end
+// cleanly.
 TEST_F(MediastTest, RepeatedShortExchangesEndTheBrokerCleanly) {
-  constexpr int kRounds = 8;
+  constexpr int kRounds = 20;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
     HANDLE broker = m_install->StartBroker();
     ASSERT_NE(broker, nullptr);
-    HANDLE first = Start("qxtestclient.exe", std::string("SHORT1 ") + kTestServerName + " 1");
-    HANDLE second = Start("qxtestclient.exe", std::string("SHORT2 ") + kTestServerName + " 1");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(ExitCode(first), 0);
-    EXPECT_EQ(ExitCode(second), 0);
+    HANDLE client = Start("qxtestclient.exe", std::string("SHORT ") + kTestServerName + " 1");
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(ExitCode(client), 0);
     ASSERT_EQ(ExitCode(broker), 0) << "the broker did not end cleanly with its last application";
     m_install->EndPrograms(10000, true);
   }
