@@ -33,7 +33,7 @@ bool SystemBroker::AcceptTcpBroker(CQxMessage& message) {
   if (std::find(m_allowed_peers.begin(), m_allowed_peers.end(), peer) == m_allowed_peers.end()) return false;
   if (FindRemoteBroker(peer) >= 0) return true;
   std::unique_ptr<CQxSenderBase> sender = m_channels->MakeAcceptedSender(peer, socket, address);
-  CQxMessage greeting = BrokerMessage(23);
+  CQxMessage greeting = BrokerMessage(QXBROKERLINK_GREETING);
   greeting.Sender().SetNetAddress(m_own_address);
   greeting.Sender().SetNetType(QXNETTYPE_TCPIP);
   greeting.Receiver().SetApplicationID(kQxBrokerId);
@@ -128,6 +128,7 @@ void SystemBroker::AnswerRemoteBroker(CQxMessage& message, unsigned long functio
 }
 
 bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
+  Call call(*this);
   if (!m_running) return false;
   Lock lock(*this);
   if (!m_running) return false;
@@ -143,7 +144,7 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
     } else {
       long server = FindServer(message.Sender().GetServerID());
       if (server >= 0) SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
-      else AnswerRemoteBroker(message, 26);
+      else AnswerRemoteBroker(message, QXBROKERLINK_SERVER_UNKNOWN);
     }
     return true;
   }
@@ -205,7 +206,7 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
         }
       }
       break;
-    case kQxPing: {  // a greeting request: answer the named link
+    case QXBROKERLINK_GREET_REQUEST: {
       CQxString name;
       try {
         message >> name;
@@ -214,13 +215,13 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       }
       long link = FindRemoteBroker(name);
       if (link >= 0) {
-        CQxMessage greeting = BrokerMessage(23);
+        CQxMessage greeting = BrokerMessage(QXBROKERLINK_GREETING);
         greeting.Receiver().SetApplicationID(kQxBrokerId);
         SendToRemoteBroker(link, greeting);
       }
       break;
     }
-    case 23: {  // greeting: tell the new link about every server here
+    case QXBROKERLINK_GREETING: {  // tell the new link about every server here
       long link = FindRemoteBroker(message.Sender().GetNetAddress());
       if (link < 0) break;
       std::vector<CQxString> names;
@@ -236,7 +237,7 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       }
       break;
     }
-    case 24: {  // the focus of a server there is granted to a client here
+    case QXBROKERLINK_FOCUS_GRANTED: {
       CQxString application_id;
       try {
         message >> application_id;
@@ -259,7 +260,7 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       }
       break;
     }
-    case kQxFocusRefused: {  // a client there requests a focus that a client here holds
+    case QXBROKERLINK_FOCUS_HELD_HERE: {
       CQxString holder_id;
       try {
         message >> holder_id;
@@ -269,7 +270,7 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       message.Receiver().SetApplicationID(holder_id);
       long application = FindApplication(holder_id);
       if (application < 0) {
-        AnswerRemoteBroker(message, 29);
+        AnswerRemoteBroker(message, QXBROKERLINK_FOCUS_REFUSED);
         break;
       }
       CQxTelvanAddress requester = message.Sender();
@@ -281,12 +282,12 @@ bool SystemBroker::OnRemoteBrokerMessage(CQxMessage& message) {
       SendToApplication(application, message);
       break;
     }
-    case 26: ReplyToApplication(message, kQxServerUnknown); break;
-    case 27:
+    case QXBROKERLINK_SERVER_UNKNOWN: ReplyToApplication(message, kQxServerUnknown); break;
+    case QXBROKERLINK_CONNECTED:
       NoteRemoteUse(message.Sender(), message.Sender().GetNetAddress(), true);
       ReplyToApplication(message, kQxServerConnected);
       break;
-    case 29: ReplyToApplication(message, kQxRemoteUnreachable); break;
+    case QXBROKERLINK_FOCUS_REFUSED: ReplyToApplication(message, kQxRemoteUnreachable); break;
     case kQxRefuseFocus: RefuseFocusRequest(message); break;
     default: break;
   }
@@ -301,22 +302,22 @@ void SystemBroker::RemoteStart(CQxMessage& message, Lock& lock) {
     if (record.users.empty()) SendBrokerNotice(server, kQxFirstUser);
     // A client on another PC counts under its broker's address.
     record.users.push_back(UserKey(message.Sender()));
-    AnswerRemoteBroker(message, 27);
+    AnswerRemoteBroker(message, QXBROKERLINK_CONNECTED);
     return;
   }
   unsigned long process_id = 0;
-  if (!StartStoredServer(name, lock, &process_id)) AnswerRemoteBroker(message, 26);
+  if (!StartStoredServer(name, lock, &process_id)) AnswerRemoteBroker(message, QXBROKERLINK_SERVER_UNKNOWN);
 }
 
 void SystemBroker::RemoteFocusRequest(CQxMessage& message) {
   long index = FindServer(message.Sender().GetServerID());
   if (index < 0) {
-    AnswerRemoteBroker(message, 26);
+    AnswerRemoteBroker(message, QXBROKERLINK_SERVER_UNKNOWN);
     return;
   }
   CQxSBServerStruct& server = m_servers[static_cast<std::size_t>(index)];
   if (server.change_flag) {
-    AnswerRemoteBroker(message, 29);
+    AnswerRemoteBroker(message, QXBROKERLINK_FOCUS_REFUSED);
     return;
   }
   server.change_flag = 1;
@@ -333,7 +334,7 @@ void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {
     server.change_flag = 0;
     return;
   }
-  message.SetFunctionID(24);
+  message.SetFunctionID(QXBROKERLINK_FOCUS_GRANTED);
   message << server.pending_client.GetApplicationID();
   message.Receiver().SetApplicationID(kQxBrokerId);
   SendToRemoteBroker(link, message);
@@ -350,7 +351,7 @@ bool SystemBroker::ForwardFocusRefusal(const CQxTelvanAddress& holder, CQxMessag
   message.SetReceiver(holder);
   message.Receiver().SetApplicationID(kQxBrokerId);
   message.Receiver().SetObjectID(kQxServerFocus);
-  message.SetFunctionID(kQxFocusRefused);
+  message.SetFunctionID(QXBROKERLINK_FOCUS_HELD_HERE);
   message << holder.GetApplicationID();
   SendToRemoteBroker(link, message);
   return true;

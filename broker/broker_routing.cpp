@@ -5,6 +5,7 @@
 #include "broker/system_broker_lock.h"
 
 void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMessage& message) {
+  Call call(*this);
   if (!m_running) return;
   Lock lock(*this);
   if (!m_running || FindApplication(application_id) < 0) return;
@@ -59,11 +60,18 @@ void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMess
     return;
   }
   long server = FindServer(message.Sender().GetServerID());
-  if (server >= 0) SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
-  else ReplyToApplication(message, kQxServerUnknown);
+  if (server < 0) {
+    ReplyToApplication(message, kQxServerUnknown);
+    return;
+  }
+  auto& addressed = m_applications[static_cast<std::size_t>(FindApplication(application_id))].addressed_servers;
+  const CQxString& name = m_servers[static_cast<std::size_t>(server)].name;
+  if (std::find(addressed.begin(), addressed.end(), name) == addressed.end()) addressed.push_back(name);
+  SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);
 }
 
 void SystemBroker::OnServerMessage(const CQxString& server_name, CQxMessage& message) {
+  Call call(*this);
   if (!m_running) return;
   Lock lock(*this);
   if (!m_running || FindServer(server_name) < 0) return;

@@ -6,6 +6,7 @@
 #include "broker/system_broker_lock.h"
 
 void SystemBroker::OnWatchdog() {
+  Call call(*this);
   if (!m_running) return;
   Lock lock(*this);
   if (!m_running) return;
@@ -27,7 +28,7 @@ void SystemBroker::OnWatchdog() {
     else ++i;
   }
   for (std::size_t i = 0; i < m_remote_brokers.size();) {
-    CQxMessage ping = BrokerMessage(28);
+    CQxMessage ping = BrokerMessage(QXBROKERLINK_PING);
     ping.Receiver().SetApplicationID(kQxBrokerId);
     if (SendToRemoteBroker(static_cast<long>(i), ping)) ++i;
   }

@@ -69,12 +69,29 @@ SystemBroker::~SystemBroker() {
   m_applications.clear();
   m_remote_brokers.clear();
   if (m_settings.use_tcpip) m_channels->StopLinkListener();
+  // No channel is left to start a handler; those still inside see the broker stopped and leave.
+  WaitForCalls();
   m_log.Stop();
   if (m_stop_semaphore) {
     m_stop_semaphore->Release();
     m_stop_semaphore.reset();
   }
   m_table_lock.reset();
+}
+
+SystemBroker::Call::Call(SystemBroker& broker) : m_broker(broker) {
+  std::lock_guard<std::mutex> lock(m_broker.m_calls_mutex);
+  ++m_broker.m_calls;
+}
+
+SystemBroker::Call::~Call() {
+  std::lock_guard<std::mutex> lock(m_broker.m_calls_mutex);
+  if (--m_broker.m_calls == 0) m_broker.m_calls_ended.notify_all();
+}
+
+void SystemBroker::WaitForCalls() {
+  std::unique_lock<std::mutex> lock(m_calls_mutex);
+  m_calls_ended.wait(lock, [this] { return m_calls == 0; });
 }
 
 void SystemBroker::StartDumping() {
@@ -238,6 +255,7 @@ bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxRec
 }
 
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
+  Call call(*this);
   Log(message);
   if (!m_running) return;
   CQxString id = message.Sender().GetApplicationID();
@@ -266,6 +284,7 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
 }
 
 void SystemBroker::OnServerRegister(CQxMessage& message) {
+  Call call(*this);
   Log(message);
   if (!m_running) return;
   CQxString name = message.Sender().GetApplicationID();
@@ -291,9 +310,18 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
   long index = FindApplication(id);
   if (index < 0) return;
   ReleaseRemoteUses(m_applications[static_cast<std::size_t>(index)]);
+  const CQxSBAppStruct& leaving = m_applications[static_cast<std::size_t>(index)];
+  CQxMessage left = BrokerMessage(kQxNoticeApplicationLeft);
+  left << id << leaving.registration_text;
   std::vector<CQxString> to_serve;
   for (std::size_t s = 0; s < m_servers.size(); ++s) {
     CQxSBServerStruct& server = m_servers[s];
+    // A server that kept something for the client (devices, jobs) learns that it is gone before it
+    // may hear that its last user left.
+    bool user = std::find(server.users.begin(), server.users.end(), id) != server.users.end();
+    bool addressed = std::find(leaving.addressed_servers.begin(), leaving.addressed_servers.end(), server.name) !=
+                     leaving.addressed_servers.end();
+    if (user || addressed) SendToClient(server.sender.get(), left);
     auto& waiting = server.waiting_requests;
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
                                  [&](const CQxTelvanAddress& a) { return a.GetApplicationID() == id; }),
@@ -318,8 +346,6 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
   if (subscriber >= 0) m_copy_subscribers.Delete(static_cast<unsigned long>(subscriber));
 
   CQxSBAppStruct& record = m_applications[static_cast<std::size_t>(index)];
-  CQxMessage left = BrokerMessage(kQxNoticeApplicationLeft);
-  left << id << record.registration_text;
   Retire(std::move(record.sender), std::move(record.receiver), std::move(record.tag));
   m_applications.erase(m_applications.begin() + index);
   for (unsigned long i = 0; i < m_copy_subscribers.Length(); ++i) {

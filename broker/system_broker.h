@@ -7,19 +7,26 @@
 // Who sent a message is taken from the channel it came in on, never from the message: a client can
 // act only as itself. Channel objects that a handler removes are deleted after the lock is released,
 // since deleting a receiver waits for its callback, which may be waiting for the lock.
+//
+// A handler can outlive the channel it came in on: one whose channel another handler deleted (that
+// deletion runs after the lock is free), one that deleted its own channel, one waiting for a server's
+// start with the lock free. The destructor therefore waits until no handler is inside the broker
+// before it lets go of the lock and the tables.
 #ifndef BROKER_SYSTEM_BROKER_H
 #define BROKER_SYSTEM_BROKER_H
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "broker/broker_channels.h"
 #include "broker/broker_message_log.h"
 #include "broker/broker_settings.h"
 #include "containers/scalar_value_list.h"
-#include "platform/telvanport/broker_protocol.h"
+#include "protocols/broker_protocol.h"
 
 inline constexpr const char* kBrokerTableSemaphore = "Zorare Zedide Semaphore";
 inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
@@ -68,6 +75,8 @@ struct CQxSBAppStruct {
   // Servers on other PCs this application is connected to (server id and the link's net address),
   // one per connect answered there; released over the link when the application leaves.
   std::vector<CQxTelvanAddress> remote_uses;
+  // Servers here the application sent requests to; told when it leaves, as those it connected to.
+  std::vector<CQxString> addressed_servers;
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
   std::unique_ptr<BrokerChannelTag> tag;
@@ -116,6 +125,19 @@ class SystemBroker {
  private:
   class Lock;
   friend class Lock;
+  // Counts one handler inside the broker for its lifetime (the handlers' first line).
+  class Call {
+   public:
+    explicit Call(SystemBroker& broker);
+    ~Call();
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+   private:
+    SystemBroker& m_broker;
+  };
+  // Returns once no handler is inside the broker.
+  void WaitForCalls();
 
   static unsigned long OnAppRegisterChannel(void* context, CQxMessage* message);
   static unsigned long OnServerRegisterChannel(void* context, CQxMessage* message);
@@ -213,6 +235,9 @@ class SystemBroker {
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_dumping{false};
   std::atomic<unsigned> m_waiting_opens{0};  // registrations whose sender open is waiting
+  std::mutex m_calls_mutex;
+  std::condition_variable m_calls_ended;
+  unsigned long m_calls = 0;  // handlers inside the broker
   CQxString m_computer_name, m_own_address;
   std::vector<CQxString> m_allowed_peers;  // addresses of the configured link hosts
 

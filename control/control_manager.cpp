@@ -291,3 +291,20 @@ bool CQxControlManager::HasDevicesOfOthers(const CQxTelvanAddress& sender) {
     if (m_devices[i]->GetOwner() != sender) return true;
   return false;
 }
+
+void CQxControlManager::CloseDevicesOf(const CQxTelvanAddress& client) {
+  std::vector<std::unique_ptr<CQxControlDevice>> removed;
+  {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
+    for (size_t i = 1; i < m_devices.size();) {
+      if (m_devices[i]->GetOwner().IsSameClient(client)) {
+        removed.push_back(std::move(m_devices[i]));
+        m_devices.erase(m_devices.begin() + static_cast<long>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+  // Closed outside the lock, as in DoClose.
+  removed.clear();
+}

@@ -54,6 +54,8 @@ class CQxControlManager : public CQxObject {
   unsigned long CountConnectedDevices();
   // Whether a device of a client other than sender is open.
   bool HasDevicesOfOthers(const CQxTelvanAddress& sender);
+  // Closes every device that client opened: it has left, and nobody else may close them.
+  void CloseDevicesOf(const CQxTelvanAddress& client);
 
  private:
   // The device with the request's leading id opened by sender, or the placeholder (id 0).

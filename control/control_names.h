@@ -10,10 +10,10 @@
 CQxString QxControlDeviceName(unsigned long type);
 // The DeviceName table: exact comparison, anything unknown gives 0.
 unsigned long QxControlDeviceType(const CQxString& name);
-// "QXTOCTRL_OPEN (1)", "QXTOCTRL_UNKNOWN (10)".
-CQxString QxControlRequestName(unsigned long id);
+// The protocol's names with the number, for the debug lines: "QXTOCTRL_OPEN (1)", "QXTOCTRL_UNKNOWN (10)".
+CQxString QxControlRequestText(unsigned long id);
 // "QXFROMCTRL_BUTTON_PRESSED (30)", error replies as "QXFROMCTRL_ERROR_OPEN (14)".
-CQxString QxControlReplyName(unsigned long id);
+CQxString QxControlReplyText(unsigned long id);
 // "QXCTRL_MESSAGEHANDLING_FOCUS" or "0" give 0, "QXCTRL_MESSAGEHANDLING_OPENER" or "1" give 1;
 // anything else -1.
 long QxControlMessageHandlingValue(const CQxString& text);

@@ -132,6 +132,7 @@ void CQxControlServerImpl::OnError(const CQxTelvanAddress* address, unsigned lon
                                    unsigned long command) {
   CQxMessage error(4000);
   if (code == static_cast<long>(kQxControlErrorNotSupported)) error.SetFunctionID(QXFROMCTRL_NOT_SUPPORTED);
+  else if (command == QXTOCTRL_SHUTDOWN) error.SetFunctionID(QXFROMCTRL_SHUTDOWN_REFUSED);
   else if (command != 0) error.SetFunctionID(command + kQxControlErrorReplyOffset);
   error << id << code << command;
   Send(address, error);
@@ -195,6 +196,22 @@ void CQxControlServerImpl::OnShutdown(const CQxTelvanAddress& address) {
 void CQxControlServerImpl::OnFocusChangeRequired(CQxMessage& message) {
   m_manager->ActivateFirstDevice();
   AllowFocusChange();
+}
+
+void CQxControlServerImpl::OnBrokerError(CQxMessage& message) {
+  if (message.GetFunctionID() != kQxNoticeApplicationLeft) {
+    Debug("OnBrokerError()");
+    return;
+  }
+  // A client has left: its devices would stay open for nobody and keep request 14 refused.
+  CQxString application_id;
+  try {
+    message >> application_id;
+  } catch (CQxException&) {
+    return;
+  }
+  Debug(CQxString("OnApplicationLeft() ") + application_id);
+  m_manager->CloseDevicesOf(CQxTelvanAddress(application_id, "", ""));
 }
 
 void CQxControlServerImpl::OnSystemBrokerShutDown() {

@@ -16,7 +16,6 @@
 #include "control/control_types.h"
 #include "platform/telvanport.h"
 
-inline constexpr const char* kQxControlServerName = "SRV_CONTROL";
 inline constexpr const char* kQxControlHiddenWindowClass = "Tactoria Hidden Window";
 
 class CQxControlServerImpl : public CQxServerImpl {
@@ -33,7 +32,9 @@ class CQxControlServerImpl : public CQxServerImpl {
   void OnFocusChangeRequired(CQxMessage& message) override;
   void OnSystemBrokerShutDown() override;
   void OnInvalidApplication() override { Debug("OnInvalidApplication()"); }
-  void OnBrokerError(CQxMessage& message) override { Debug("OnBrokerError()"); }
+  // The broker's notice that a client left (id and registration text) closes the client's devices;
+  // any other message only writes "OnBrokerError()".
+  void OnBrokerError(CQxMessage& message) override;
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
   void OnBrokerMessage();
 

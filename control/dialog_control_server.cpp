@@ -8,13 +8,13 @@ void CQxDialogControlServer::OnShutdown() {
 }
 
 void CQxDialogControlServer::OnOnReceived(const CQxTelvanAddress& sender, const CQxMessage& message) {
-  const CQxString name = QxControlRequestName(message.GetFunctionID());
+  const CQxString name = QxControlRequestText(message.GetFunctionID());
   OnDebugOutput("received: " + name);
   if (m_dialog) m_dialog->SetLastReceived(name);
 }
 
 void CQxDialogControlServer::OnResponse(const CQxMessage& message) {
-  const CQxString name = QxControlReplyName(message.GetFunctionID());
+  const CQxString name = QxControlReplyText(message.GetFunctionID());
   OnDebugOutput("sent: " + name);
   if (m_dialog) m_dialog->SetLastSent(name);
 }

@@ -140,7 +140,7 @@ void CQxTesterDialog::DoIt() {
   const CQxString first = SelectedText(m_hWnd, IDC_TESTER_FIRST);
   const CQxString second = SelectedText(m_hWnd, IDC_TESTER_SECOND);
   for (unsigned long id : m_requests) {
-    CQxString line = CQxString(kQxControlTesterAddress) + ": " + QxControlRequestName(id);
+    CQxString line = CQxString(kQxControlTesterAddress) + ": " + QxControlRequestText(id);
     if (!first.IsEmpty()) line = line + " " + first;
     if (!second.IsEmpty()) line = line + " " + second;
     AddLine(line);

@@ -17,7 +17,7 @@ class CInstallation {
 
   void Run() {
     m_view.ReportProgress(0, "Deleting old Database...");
-    if (!PrepareDestination()) return;
+    PrepareDestination();
     const CQxString root_file = m_paths.exec + CQxString(kQxRegistryRootFile);
     if (!QxWriteRegistryRootFile(root_file, kSetupInstallRoot)) Report("Can not write " + root_file.str() + "!");
     m_view.ReportProgress(3, "Generating Registry...");
@@ -35,21 +35,21 @@ class CInstallation {
  private:
   static const char* Text(const CQxString& text) { return text.GetText(); }
 
-  // False when the destination is refused: nothing is installed then.
-  bool PrepareDestination() {
-    if (!QxIsDeletableFolder(m_paths.data)) {
-      Report("The destination folder \"" + m_paths.data.str() +
-             "\" is refused: choose a folder below a drive's root.");
-      return false;
-    }
+  // Removes the old data when asked and makes the folder; the installation goes on whatever fails.
+  // Only the recursive delete is guarded: it is never handed a drive, a share or a relative path.
+  void PrepareDestination() {
     CQxFileSystemDirectory data(m_paths.data);
-    if (m_view.IsChecked(IDC_REMOVE_OLD) && data.IsOnDisk() && !QxDeleteOldFolder(m_paths.data))
-      Report("Can not delete on destination disk!");
+    if (m_view.IsChecked(IDC_REMOVE_OLD) && data.IsOnDisk()) {
+      if (!QxIsDeletableFolder(m_paths.data))
+        Report("The old data in \"" + m_paths.data.str() +
+               "\" is not removed: only a folder below a drive's root is deleted.");
+      else if (!QxDeleteOldFolder(m_paths.data))
+        Report("Can not delete on destination disk!");
+    }
     if (!data.IsOnDisk()) {
       if (!data.CreateOnDisk()) Report("Can not write on destination disk!");
       if (!data.IsOnDisk()) Report("Can not write on destination disk!");
     }
-    return true;
   }
 
   void Language(const CSetupLanguage& language, int first, const char* first_text, int second,

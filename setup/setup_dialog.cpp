@@ -11,16 +11,6 @@
 
 namespace {
 
-// The check boxes of the installable items and "Remove Old Data".
-constexpr int kCheckBoxes[] = {IDC_REMOVE_OLD,       IDC_LANGUAGE_US,      IDC_LANGUAGE_GERMAN, IDC_LANGUAGE_FRENCH,
-                               IDC_LEXICON_US,       IDC_LEXICON_GERMAN,   IDC_LEXICON_FRENCH,  IDC_CONTEXT_COMPDEMO,
-                               IDC_CONTEXT_EMC,      IDC_CONTEXT_PELK,     IDC_CONTEXT_GERMAN,  IDC_CONTEXT_FRENCH,
-                               IDC_CONTEXT_GCC,      IDC_USER_DEFAULT,     IDC_USER_COMPDEMO,   IDC_USER_PELK,
-                               IDC_USER_BROLV,       IDC_USER_YSKO,        IDC_USER_TOLVE};
-// The controls an installation disables besides the check boxes.
-constexpr int kPathControls[] = {IDC_SOURCE_PATH,   IDC_DATA_PATH,   IDC_EXEC_PATH,   IDC_ITRAIN_PATH, IDC_BROWSE_SOURCE,
-                                 IDC_BROWSE_DATA,   IDC_BROWSE_EXEC, IDC_BROWSE_ITRAIN, IDC_INSTALL};
-
 class CAboutDialog : public CDialog {
  public:
   CAboutDialog(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
@@ -32,6 +22,8 @@ CSetupDialog::CSetupDialog() : CDialog(IDD_SETUP_DIALOG) {
   // The program has no icon of its own: the system's application icon stands for it.
   m_icon = ::LoadIconA(nullptr, IDI_APPLICATION);
 }
+
+CSetupDialog::~CSetupDialog() { m_install->SetWindow(nullptr); }
 
 BOOL CSetupDialog::OnInitDialog() {
   if (HMENU menu = ::GetSystemMenu(m_hWnd, FALSE)) {
@@ -45,11 +37,11 @@ BOOL CSetupDialog::OnInitDialog() {
   m_execPath = kSetupExecutables.default_path;
   m_itrainPath = kSetupTrainingFiles.default_path;
   ::SendDlgItemMessageA(m_hWnd, IDC_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-  m_thread_id = 0;
+  m_install->SetWindow(m_hWnd);
   LoadPaths();
-  for (int box : kCheckBoxes) ::CheckDlgButton(m_hWnd, box, BST_CHECKED);
+  for (int box : kSetupCheckBoxes) ::CheckDlgButton(m_hWnd, box, BST_CHECKED);
   MembersToFields();
-  m_library.Bind();
+  m_install->library.Bind();
   SetDlgItemText(IDC_STATUS, "");
   return TRUE;
 }
@@ -92,12 +84,17 @@ void CSetupDialog::OnCancel() {
                    "Are you sure?", MB_YESNO | MB_ICONSTOP) != IDYES)
     return;
   SavePaths();
+  // A running installation goes on until the process ends, without the dialog.
+  m_install->SetWindow(nullptr);
   EndDialog(IDCANCEL);
   ::PostQuitMessage(0);
 }
 
 BOOL CSetupDialog::OnDialogMessage(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
+    case WM_DESTROY:
+      m_install->SetWindow(nullptr);
+      return FALSE;
     case WM_COMMAND:
       switch (LOWORD(w)) {
         case IDC_BROWSE_SOURCE: Browse(&m_sourcePath); return TRUE;
@@ -142,16 +139,17 @@ void CSetupDialog::Browse(CQxString* path) {
 void CSetupDialog::Install() {
   if (IsInstalling()) return;
   FieldsToMembers();
-  m_install_paths = {m_dataPath, m_sourcePath, m_execPath, m_itrainPath};
-  {
-    std::lock_guard<std::mutex> lock(m_status_mutex);
-    m_status_prefix = "Maximum Install";
-  }
+  m_install->paths = {m_dataPath, m_sourcePath, m_execPath, m_itrainPath};
+  m_install->SetStatusPrefix("Maximum Install");
   DWORD id = 0;
   // The thread is never stopped: it ends with the process when the dialog is left while it runs.
-  HANDLE thread = ::CreateThread(nullptr, 0, &CSetupDialog::SetupInstallThreadProc, this, CREATE_SUSPENDED, &id);
-  if (!thread) return;
-  m_thread_id = id;
+  auto* shared = new std::shared_ptr<CSetupInstallWindow>(m_install);
+  HANDLE thread = ::CreateThread(nullptr, 0, &CSetupDialog::SetupInstallThreadProc, shared, CREATE_SUSPENDED, &id);
+  if (!thread) {
+    delete shared;
+    return;
+  }
+  m_install->SetThreadId(id);
   ::ResumeThread(thread);
   ::CloseHandle(thread);
 }
@@ -162,29 +160,8 @@ void CSetupDialog::RunTestInstallation() {
 }
 
 DWORD WINAPI CSetupDialog::SetupInstallThreadProc(LPVOID argument) {
-  auto* dialog = static_cast<CSetupDialog*>(argument);
-  QxRunInstallation(*dialog, dialog->m_library.EntryPoints(), dialog->m_install_paths);
+  std::unique_ptr<std::shared_ptr<CSetupInstallWindow>> shared(static_cast<std::shared_ptr<CSetupInstallWindow>*>(argument));
+  CSetupInstallWindow& window = **shared;
+  QxRunInstallation(window, window.library.EntryPoints(), window.paths);
   return 0;
-}
-
-bool CSetupDialog::IsChecked(int box) { return ::IsDlgButtonChecked(m_hWnd, box) == BST_CHECKED; }
-
-void CSetupDialog::ReportProgress(int position, const CQxString& text) {
-  ::SendDlgItemMessageA(m_hWnd, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-  CQxString line = text;
-  {
-    std::lock_guard<std::mutex> lock(m_status_mutex);
-    if (!m_status_prefix.IsEmpty()) line = m_status_prefix + CQxString(": ") + text;
-  }
-  SetDlgItemText(IDC_STATUS, line.GetText());
-}
-
-void CSetupDialog::EnableControls(bool enable) {
-  for (int id : kPathControls) ::EnableWindow(::GetDlgItem(m_hWnd, id), enable);
-  for (int box : kCheckBoxes) ::EnableWindow(::GetDlgItem(m_hWnd, box), enable);
-}
-
-void CSetupDialog::ClearStatusPrefix() {
-  std::lock_guard<std::mutex> lock(m_status_mutex);
-  m_status_prefix = "";
 }

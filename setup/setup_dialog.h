@@ -4,12 +4,10 @@
 #ifndef SETUP_SETUP_DIALOG_H
 #define SETUP_SETUP_DIALOG_H
 
-#include <atomic>
-#include <mutex>
+#include <memory>
 
 #include "platform/mfc.h"
-#include "setup/install_library.h"
-#include "setup/install_sequence.h"
+#include "setup/install_window.h"
 
 // Registry names of the dialog's paths (per user, below the system's root).
 inline constexpr const char* kSetupKey = "Inaugra";
@@ -22,23 +20,18 @@ inline constexpr CSetupPathValue kSetupDataSource{"DataSource", "N:\\NW\\DATA\\S
 inline constexpr CSetupPathValue kSetupExecutables{"Executables", "C:\\NW\\BIN"};
 inline constexpr CSetupPathValue kSetupTrainingFiles{"TrainingFiles", "C:\\NW\\ITRAIN"};
 
-class CSetupDialog : public CDialog, public CSetupInstallView {
+class CSetupDialog : public CDialog {
  public:
   CSetupDialog();
+  // Lets go of the window the installation thread may still report to.
+  ~CSetupDialog() override;
   CQxString GetObjectType() const override { return "CSetupDialog"; }
 
-  // The installation thread's procedure; its argument is the dialog.
-  static DWORD WINAPI SetupInstallThreadProc(LPVOID dialog);
+  // The installation thread's procedure; its argument is a new std::shared_ptr<CSetupInstallWindow>,
+  // which it deletes.
+  static DWORD WINAPI SetupInstallThreadProc(LPVOID window);
 
-  // CSetupInstallView, called by the installation thread.
-  bool IsChecked(int box) override;
-  void ReportProgress(int position, const CQxString& text) override;
-  void EnableControls(bool enable) override;
-  void* Owner() override { return m_hWnd; }
-  void ClearStatusPrefix() override;
-  void EndInstallation() override { m_thread_id = 0; }
-
-  bool IsInstalling() const { return m_thread_id != 0; }
+  bool IsInstalling() const { return m_install->IsInstalling(); }
 
   CQxString m_dataPath, m_sourcePath, m_execPath, m_itrainPath;
 
@@ -58,11 +51,8 @@ class CSetupDialog : public CDialog, public CSetupInstallView {
   void RunTestInstallation();
 
   HICON m_icon = nullptr;
-  std::mutex m_status_mutex;
-  CQxString m_status_prefix;
-  std::atomic<DWORD> m_thread_id{0};
-  CSetupPaths m_install_paths;  // the paths of the running installation, set before it starts
-  CSetupInstallLibrary m_library;
+  // Shared with the installation thread, which may outlive the dialog.
+  std::shared_ptr<CSetupInstallWindow> m_install = std::make_shared<CSetupInstallWindow>();
 };
 
 #endif  // SETUP_SETUP_DIALOG_H

@@ -7,10 +7,23 @@
 #include <windows.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "broker/tests/fake_broker_channels.h"
+#include "protocols/broker_protocol.h"
 #include "testing/registry_root.h"
+
+// A function id that prints by its names in test failures.
+struct BrokerId {
+  BrokerId(unsigned long value) : id(value) {}  // NOLINT: plain ids convert
+  unsigned long id;
+  friend bool operator==(const BrokerId& a, const BrokerId& b) { return a.id == b.id; }
+  friend void PrintTo(const BrokerId& b, std::ostream* out) {
+    *out << b.id << " (" << QxBrokerMessageName(b.id) << ", link " << QxBrokerLinkMessageName(b.id) << ")";
+  }
+};
+using IdList = std::vector<BrokerId>;
 
 class BrokerFixture : public ::testing::Test {
  protected:
@@ -67,8 +80,8 @@ class BrokerFixture : public ::testing::Test {
     FromClient(name, m);
   }
   // Function ids the broker sent to a client since the last Clear.
-  std::vector<unsigned long> Ids(const char* id) {
-    std::vector<unsigned long> ids;
+  IdList Ids(const char* id) {
+    IdList ids;
     for (const CQxMessage& m : channels.sent[QXCreateCommChannelName(kQxBrokerId, id).str()])
       ids.push_back(m.GetFunctionID());
     return ids;
@@ -83,6 +96,5 @@ class BrokerFixture : public ::testing::Test {
   std::optional<QxPrivateRegistryRoot> m_registry;
 };
 
-using IdList = std::vector<unsigned long>;
 
 #endif  // BROKER_TESTS_BROKER_FIXTURE_H

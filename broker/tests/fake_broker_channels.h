@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -73,6 +74,7 @@ class FakeBrokerChannels : public BrokerChannels {
   CQxString ResolveHost(const CQxString& host) override { return host; }
   unsigned long StartProcess(const CQxString& command_line, unsigned long) override {
     started.push_back(command_line);
+    if (on_start) on_start();
     return start_result;
   }
 
@@ -85,6 +87,7 @@ class FakeBrokerChannels : public BrokerChannels {
   std::map<std::string, FakeReceiver*> receivers;
   std::vector<CQxString> started;
   unsigned long start_result = 4242;
+  std::function<void()> on_start;  // runs inside every start, on the handler's thread
 };
 
 inline QXCOMMRETVAL FakeSender::OpenConnection(unsigned long timeout_ms) {

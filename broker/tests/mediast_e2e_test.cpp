@@ -63,6 +63,23 @@ TEST_F(MediastTest, ClientReachesAServerStartedOnDemand) {
   EXPECT_NE(RecordedProcessId(), 0u);
 }
 
+// A short exchange again and again: the client and the server it started leave while the broker still
+// handles their last messages, and the broker ends with the client. Each round's broker must end
+// cleanly.
+TEST_F(MediastTest, RepeatedShortExchangesEndTheBrokerCleanly) {
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    HANDLE broker = m_install->StartBroker();
+    ASSERT_NE(broker, nullptr);
+    HANDLE client = Start("qxtestclient.exe", std::string("SHORT ") + kTestServerName + " 1");
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(ExitCode(client), 0);
+    ASSERT_EQ(ExitCode(broker), 0) << "the broker did not end cleanly with its last application";
+    m_install->EndPrograms(10000, true);
+  }
+}
+
 TEST_F(MediastTest, SecondBrokerEndsAtOnce) {
   HANDLE first = m_install->StartBroker();
   ASSERT_NE(first, nullptr);

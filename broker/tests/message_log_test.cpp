@@ -20,11 +20,11 @@ TEST(BrokerMessageLogTest, FormatsOneLinePerMessage) {
     CQxString want;
   };
   const Case kCases[] = {
-      {"ping", {kQxBrokerId, "", ""}, {"APP1", "", kQxLocalBrokerMessage}, 21, 0,
+      {"ping", {kQxBrokerId, "", ""}, {"APP1", "", kQxLocalBrokerMessage}, kQxPing, 0,
        Padded("SystemBroker -> APP1 (localbrokermsg)") + "\t21\t0"},
-      {"server notice", {kQxBrokerId, "", ""}, {"APP1", "SRV_PLAYER", kQxAllObjects}, 4, 0,
+      {"server notice", {kQxBrokerId, "", ""}, {"APP1", "SRV_PLAYER", kQxAllObjects}, kQxNoticeServerArrived, 0,
        Padded("SystemBroker -> APP1 (all)") + "\t4\t0"},
-      {"connect request", {"APP1", "PERSISTENTDATASERVER", "DOC"}, {kQxBrokerId, "", ""}, 15, 24,
+      {"connect request", {"APP1", "PERSISTENTDATASERVER", "DOC"}, {kQxBrokerId, "", ""}, kQxConnectServer, 24,
        Padded("APP1 (persistentdata-doc) -> SystemBroker") + "\t15\t24"},
       {"server to focus", {"SRV_A", "SRV_A", ""}, {"", "SRV_A", kQxServerFocus}, 3, 0,
        Padded("SRV_A -> SERVERFOCUS") + "\t3\t0"},

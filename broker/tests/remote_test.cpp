@@ -13,8 +13,8 @@ class RemoteLinkTest : public BrokerFixture {
     RegisterApp("APP1");
     RegisterServer("SRV_A");
   }
-  std::vector<unsigned long> LinkIds(const char* peer) {
-    std::vector<unsigned long> ids;
+  IdList LinkIds(const char* peer) {
+    IdList ids;
     for (const CQxMessage& m : channels.sent[std::string("link:") + peer]) ids.push_back(m.GetFunctionID());
     return ids;
   }
@@ -62,7 +62,7 @@ TEST_F(RemoteLinkTest, OnlyConnectionsOfConfiguredPeersCount) {
 
 TEST_F(RemoteLinkTest, GreetingAnnouncesLocalServersToThatLinkOnly) {
   Clear();
-  CQxMessage greeting = FromLink("10.0.0.7", 23);
+  CQxMessage greeting = FromLink("10.0.0.7", QXBROKERLINK_GREETING);
   broker->OnRemoteBrokerMessage(greeting);
   ASSERT_EQ(LinkIds("10.0.0.7"), IdList{kQxNoticeServerArrived});
   EXPECT_EQ(channels.sent["link:10.0.0.7"][0].Receiver().GetServerID(), "SRV_A");
@@ -116,7 +116,7 @@ TEST_F(RemoteLinkTest, RemoteConnectAndReleaseBalance) {
   from_far(kQxConnectServer);
   ASSERT_TRUE(broker->GetFocusState("SRV_A", nullptr, nullptr, nullptr, &uses));
   EXPECT_EQ(uses, 2ul);
-  EXPECT_EQ(LinkIds("10.0.0.7"), (IdList{27, 27}));
+  EXPECT_EQ(LinkIds("10.0.0.7"), (IdList{QXBROKERLINK_CONNECTED, QXBROKERLINK_CONNECTED}));
   from_far(kQxDisconnectServer);
   EXPECT_EQ(Ids("SRV_A"), IdList{kQxFirstUser});
   from_far(kQxDisconnectServer);
@@ -140,7 +140,7 @@ TEST_F(RemoteLinkTest, DepartingClientReleasesItsRemoteUses) {
   target.SetNetAddress("10.0.0.7");
   body << target;
   AppToBroker("APP1", kQxConnectServer, "SRV_FAR", &body);
-  CQxMessage connected = FromLink("10.0.0.7", 27);
+  CQxMessage connected = FromLink("10.0.0.7", QXBROKERLINK_CONNECTED);
   connected.Sender() = CQxTelvanAddress("APP1", "SRV_FAR", "");
   connected.Sender().SetNetAddress("10.0.0.7");
   broker->OnRemoteBrokerMessage(connected);

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "broker/tests/broker_fixture.h"
 
 namespace {
@@ -147,7 +149,32 @@ TEST_F(StartOnDemandTest, LeavingClientReleasesItsConnections) {
   Connect("APP1", "SRV_A");
   Connect("APP1", "SRV_A");
   AppToBroker("APP1", kQxUnregisterApplication);
-  EXPECT_EQ(Ids("SRV_A"), (IdList{kQxFirstUser, kQxLastUser}));
+  EXPECT_EQ(Ids("SRV_A"), (IdList{kQxFirstUser, kQxNoticeApplicationLeft, kQxLastUser}))
+      << "the server hears who left before it hears that its last user went";
+}
+
+// A server keeps things for the clients that sent it requests (devices, jobs): those servers, and
+// only those, are told when such a client leaves, with its id and registration text.
+TEST_F(RoutingTest, ServersAClientSpokeToHearThatItLeft) {
+  RegisterServer("SRV_B");
+  CQxMessage request(0);
+  request.SetFunctionID(50);
+  request.Sender() = CQxTelvanAddress("APP1", "SRV_A", "");
+  FromClient("APP1", request);
+  FromClient("APP1", request);
+  Clear();
+  AppToBroker("APP1", kQxUnregisterApplication);
+  ASSERT_EQ(Ids("SRV_A"), IdList{kQxNoticeApplicationLeft});
+  CQxMessage notice = Sent("SRV_A")[0];
+  notice.Reset();
+  CQxString id, text;
+  notice >> id >> text;
+  EXPECT_EQ(id, "APP1");
+  EXPECT_EQ(text, "text");
+  EXPECT_EQ(notice.Sender().GetApplicationID(), kQxBrokerId);
+  EXPECT_TRUE(Ids("SRV_B").empty()) << "a server the client never spoke to";
+  AppToBroker("APP2", kQxUnregisterApplication);
+  EXPECT_EQ(Ids("SRV_A"), IdList{kQxNoticeApplicationLeft}) << "APP2 never spoke to it";
 }
 
 TEST_F(StartOnDemandTest, UnregisteredServerIsStartedFromItsCommandLine) {
@@ -171,6 +198,32 @@ TEST_F(StartOnDemandTest, StartFailsWithoutCommandLineOrProcess) {
   Clear();
   Connect("APP1", "SRV_BAD");
   EXPECT_EQ(Ids("APP1"), IdList{kQxServerStartFailed});
+}
+
+// The connect's handler waits for the server's start with the lock free; the broker that ends
+// meanwhile must not go before the handler has left it.
+TEST_F(StartOnDemandTest, BrokerEndWaitsForAConnectWhoseServerIsStarting) {
+  SetCommandLine("SRV_NEW", "C:\\programs\\srv.exe");
+  HANDLE starting = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE go_on = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  HANDLE ended = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  channels.on_start = [&] {
+    SetEvent(starting);
+    WaitForSingleObject(go_on, INFINITE);
+  };
+  std::thread connect([&] { Connect("APP1", "SRV_NEW"); });
+  ASSERT_EQ(WaitForSingleObject(starting, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+  std::thread end([&] {
+    broker.reset();
+    SetEvent(ended);
+  });
+  EXPECT_EQ(WaitForSingleObject(ended, 500), static_cast<DWORD>(WAIT_TIMEOUT))
+      << "the broker ended while a handler was still inside it";
+  SetEvent(go_on);
+  connect.join();
+  end.join();
+  EXPECT_EQ(Ids("APP1"), IdList{kQxBrokerEnds}) << "the connect is not answered by a broker that ended";
+  for (HANDLE h : {starting, go_on, ended}) CloseHandle(h);
 }
 
 TEST_F(StartOnDemandTest, MalformedConnectIsDropped) {

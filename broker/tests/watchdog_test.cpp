@@ -21,7 +21,7 @@ TEST_F(WatchdogTest, AnsweringApplicationsStaySilentOnesGo) {
   EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"WATCH"}));
   ASSERT_EQ(Ids("APP1"), IdList{kQxPing});
   EXPECT_EQ(Sent("APP1")[0].Receiver().GetObjectID(), kQxLocalBrokerMessage);
-  std::vector<unsigned long> watch = Ids("WATCH");
+  IdList watch = Ids("WATCH");
   EXPECT_EQ(std::count(watch.begin(), watch.end(), kQxNoticeApplicationLeft), 1);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "control/control_server.h"
@@ -82,65 +83,105 @@ class ControlServerTest : public QxRegistryRootTest {
 using Reply = std::pair<unsigned long, std::vector<unsigned long>>;
 constexpr unsigned long kAll = 0xFFFFFFFFul;
 
+// The error reply's id of a request.
+constexpr unsigned long ErrorReply(QXTOCTRL_COMMAND request) { return request + kQxControlErrorReplyOffset; }
+// Ids no request has: the one gap and the first past the last.
+constexpr unsigned long kUnusedRequest = 10;
+constexpr unsigned long kRequestPastTheLast = QXTOCTRL_SHUTDOWN + 1;
+
 TEST_F(ControlServerTest, RequestsAndErrorReplies) {
   CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
-  EXPECT_EQ(AskOne(server, kClientA, 1, {2}), Reply(1, {1}));
-  EXPECT_EQ(AskOne(server, kClientA, 1, {2}), Reply(1, {2}));
+  EXPECT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {1}));
+  EXPECT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {2}));
+  constexpr unsigned long kInvalid = kQxControlErrorInvalid, kNotSupported = kQxControlErrorNotSupported;
   const struct {
     const char* what;
     unsigned long id;
     std::initializer_list<unsigned long> values;
     Reply want;
   } kRows[] = {
-      {"close the first", 2, {1}, {2, {1}}},
-      {"a freed id is reused", 1, {2}, {1, {1}}},
-      {"close an unknown id", 2, {9}, {15, {9, 13, 2}}},
-      {"unused id 10", 10, {}, {32, {0, 18, 10}}},
-      {"id past the last", 15, {7}, {32, {0, 18, 15}}},
-      {"error of an unknown device: the last error is 18", 11, {0}, {11, {0, kAll, 18}}},
-      {"error of a device", 11, {1}, {11, {1, 0, 18}}},
-      {"notification off", 3, {1, 2}, {3, {1}}},
-      {"read back", 4, {1}, {4, {1, 2}}},
-      {"other values change nothing", 3, {1, 7}, {3, {1}}},
-      {"still off", 4, {1}, {4, {1, 2}}},
-      {"view mode", 5, {1, 5}, {5, {1, 5}}},
-      {"view mode read", 6, {1}, {6, {1, 5}}},
-      {"view mode out of range", 5, {1, 15}, {18, {1, 13, 5}}},
-      {"LED on", 12, {1, 2, 3}, {12, {1, 2, 3}}},
-      {"LED out of range", 12, {1, 5, 0}, {25, {1, 13, 12}}},
-      {"LED off", 13, {2, 4}, {13, {2, 4}}},
-      {"button of a device without reading", 9, {1}, {9, {1, 98}}},
-      {"set state echoes", 7, {5, 6, 7}, {7, {5, 6, 7}}},
-      {"get state echoes", 8, {}, {8, {}}},
-      {"a type without shell", 1, {6}, {14, {0, 39, 1}}},
-      {"a short body", 5, {1}, {18, {1, 5101, 5}}},
+      {"close the first", QXTOCTRL_CLOSE, {1}, {QXTOCTRL_CLOSE, {1}}},
+      {"a freed id is reused", QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}, {QXTOCTRL_OPEN, {1}}},
+      {"close an unknown id", QXTOCTRL_CLOSE, {9}, {ErrorReply(QXTOCTRL_CLOSE), {9, kInvalid, QXTOCTRL_CLOSE}}},
+      {"unused id 10", kUnusedRequest, {}, {QXFROMCTRL_NOT_SUPPORTED, {0, kNotSupported, kUnusedRequest}}},
+      {"id past the last", kRequestPastTheLast, {7}, {QXFROMCTRL_NOT_SUPPORTED, {0, kNotSupported, kRequestPastTheLast}}},
+      {"error of an unknown device: the last error is 18", QXTOCTRL_GET_ERROR, {0},
+       {QXTOCTRL_GET_ERROR, {0, kAll, kNotSupported}}},
+      {"error of a device", QXTOCTRL_GET_ERROR, {1}, {QXTOCTRL_GET_ERROR, {1, 0, kNotSupported}}},
+      {"notification off", QXTOCTRL_SET_NOTIFICATION, {1, QXCCORE_ENABLE_OFF}, {QXTOCTRL_SET_NOTIFICATION, {1}}},
+      {"read back", QXTOCTRL_GET_NOTIFICATION, {1}, {QXTOCTRL_GET_NOTIFICATION, {1, QXCCORE_ENABLE_OFF}}},
+      {"other values change nothing", QXTOCTRL_SET_NOTIFICATION, {1, 7}, {QXTOCTRL_SET_NOTIFICATION, {1}}},
+      {"still off", QXTOCTRL_GET_NOTIFICATION, {1}, {QXTOCTRL_GET_NOTIFICATION, {1, QXCCORE_ENABLE_OFF}}},
+      {"view mode", QXTOCTRL_SET_VIEWMODE, {1, 5}, {QXTOCTRL_SET_VIEWMODE, {1, 5}}},
+      {"view mode read", QXTOCTRL_GET_VIEWMODE, {1}, {QXTOCTRL_GET_VIEWMODE, {1, 5}}},
+      {"view mode out of range", QXTOCTRL_SET_VIEWMODE, {1, 15},
+       {ErrorReply(QXTOCTRL_SET_VIEWMODE), {1, kInvalid, QXTOCTRL_SET_VIEWMODE}}},
+      {"LED on", QXTOCTRL_LED_ON, {1, 2, 3}, {QXTOCTRL_LED_ON, {1, 2, 3}}},
+      {"LED out of range", QXTOCTRL_LED_ON, {1, 5, 0}, {ErrorReply(QXTOCTRL_LED_ON), {1, kInvalid, QXTOCTRL_LED_ON}}},
+      {"LED off", QXTOCTRL_LED_OFF, {2, 4}, {QXTOCTRL_LED_OFF, {2, 4}}},
+      {"button of a device without reading", QXTOCTRL_GET_BUTTON, {1}, {QXTOCTRL_GET_BUTTON, {1, 98}}},
+      {"set state echoes", QXTOCTRL_SET_STATE, {5, 6, 7}, {QXTOCTRL_SET_STATE, {5, 6, 7}}},
+      {"get state echoes", QXTOCTRL_GET_STATE, {}, {QXTOCTRL_GET_STATE, {}}},
+      {"a type without shell", QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW},
+       {ErrorReply(QXTOCTRL_OPEN), {0, kQxControlErrorNoShell, QXTOCTRL_OPEN}}},
+      {"a short body", QXTOCTRL_SET_VIEWMODE, {1},
+       {ErrorReply(QXTOCTRL_SET_VIEWMODE), {1, kQxMessageReadPastEnd, QXTOCTRL_SET_VIEWMODE}}},
   };
   for (const auto& row : kRows) {
-    SCOPED_TRACE(row.what);
+    SCOPED_TRACE(std::string(row.what) + ": " + QxControlRequestName(row.id) + ", wanted " +
+                 QxControlMessageName(row.want.first));
     EXPECT_EQ(AskOne(server, kClientA, row.id, row.values), row.want);
   }
 }
 
 TEST_F(ControlServerTest, OnlyTheOpenerSteersItsDeviceAndNoClientEndsAnothersServer) {
   CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
-  ASSERT_EQ(AskOne(server, kClientA, 1, {2}), Reply(1, {1}));
-  EXPECT_EQ(AskOne(server, kClientB, 2, {1}), Reply(15, {1, 13, 2}));
-  EXPECT_EQ(AskOne(server, kClientB, 3, {1, 2}), Reply(16, {1, 13, 3}));
-  EXPECT_EQ(AskOne(server, kClientB, 11, {1}), Reply(11, {0, kAll, 13}));
-  EXPECT_EQ(AskOne(server, kClientB, 14, {}), Reply(27, {0, kQxControlErrorInUse, 14}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {1}));
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_CLOSE, {1}),
+            Reply(ErrorReply(QXTOCTRL_CLOSE), {1, kQxControlErrorInvalid, QXTOCTRL_CLOSE}));
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_SET_NOTIFICATION, {1, QXCCORE_ENABLE_OFF}),
+            Reply(ErrorReply(QXTOCTRL_SET_NOTIFICATION), {1, kQxControlErrorInvalid, QXTOCTRL_SET_NOTIFICATION}));
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_GET_ERROR, {1}),
+            Reply(QXTOCTRL_GET_ERROR, {0, kAll, kQxControlErrorInvalid}));
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_SHUTDOWN, {}),
+            Reply(QXFROMCTRL_SHUTDOWN_REFUSED, {0, kQxControlErrorInUse, QXTOCTRL_SHUTDOWN}))
+      << "a refusal that a client cannot take for the shut-down notice";
   EXPECT_EQ(server.shutdowns, 0);
 
-  std::vector<Sent> sent = Ask(server, kClientA, 14, {});
+  std::vector<Sent> sent = Ask(server, kClientA, QXTOCTRL_SHUTDOWN, {});
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].id, static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
   EXPECT_EQ(sent[0].address, kClientA);
   EXPECT_EQ(server.shutdowns, 1);
 }
 
+// The broker tells the server who left; that client's devices close, so their ids are free again
+// and they no longer keep another client from ending the server.
+TEST_F(ControlServerTest, DevicesOfAClientThatLeftAreClosed) {
+  CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
+  constexpr unsigned long kMic = QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC;
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {kMic}), Reply(QXTOCTRL_OPEN, {1}));
+  ASSERT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {kMic}), Reply(QXTOCTRL_OPEN, {2}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {kMic}), Reply(QXTOCTRL_OPEN, {3}));
+  CQxMessage left(64);
+  left.SetFunctionID(kQxNoticeApplicationLeft);
+  left.Sender().SetApplicationID(kQxBrokerId);
+  left << CQxString("CLIENTA") << CQxString("registration text");
+  left.Reset();
+  server.sent.clear();
+  server.OnBrokerError(left);
+  EXPECT_TRUE(server.sent.empty()) << "nobody is left to tell";
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_GET_ERROR, {2}).second[0], 2u) << "the other client's device stays";
+  EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {kMic}), Reply(QXTOCTRL_OPEN, {1})) << "id 1 was freed";
+  ASSERT_EQ(AskOne(server, kClientB, QXTOCTRL_SHUTDOWN, {}).first,
+            static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
+  EXPECT_EQ(server.shutdowns, 1);
+}
+
 TEST_F(ControlServerTest, ButtonEventsGoToTheOpenerWhileSwitchedOn) {
   CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
-  ASSERT_EQ(AskOne(server, kClientB, 1, {2}), Reply(1, {1}));
-  ASSERT_EQ(AskOne(server, kClientA, 1, {1}), Reply(1, {2}));
+  ASSERT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {1}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_DIGITAL_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {2}));
   m_joystick.mask = 0;
   CQxJoystickWindow::Poll();
   server.sent.clear();
@@ -158,9 +199,9 @@ TEST_F(ControlServerTest, ButtonEventsGoToTheOpenerWhileSwitchedOn) {
     EXPECT_EQ(server.sent[i].id, kEvents[i].id);
     EXPECT_EQ(server.sent[i].body, kEvents[i].body);
   }
-  EXPECT_EQ(AskOne(server, kClientA, 9, {2}), Reply(9, {2, 102}));
+  EXPECT_EQ(AskOne(server, kClientA, QXTOCTRL_GET_BUTTON, {2}), Reply(QXTOCTRL_GET_BUTTON, {2, 102}));
 
-  ASSERT_EQ(AskOne(server, kClientA, 3, {2, 2}), Reply(3, {2}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_SET_NOTIFICATION, {2, QXCCORE_ENABLE_OFF}), Reply(QXTOCTRL_SET_NOTIFICATION, {2}));
   server.sent.clear();
   m_joystick.mask = 0;
   CQxJoystickWindow::Poll();
@@ -176,8 +217,8 @@ TEST_F(ControlServerTest, ButtonEventsGoToTheOpenerWhileSwitchedOn) {
 
 TEST_F(ControlServerTest, WithFocusHandlingEventsGoToTheFocusWithoutDeviceId) {
   CapturingServer server(QXCTRL_MESSAGEHANDLING_FOCUS);
-  ASSERT_EQ(AskOne(server, kClientA, 1, {1}), Reply(1, {1}));
-  ASSERT_EQ(AskOne(server, kClientA, 3, {1, 2}), Reply(3, {1}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_DIGITAL_GAMEPORT_MIC}), Reply(QXTOCTRL_OPEN, {1}));
+  ASSERT_EQ(AskOne(server, kClientA, QXTOCTRL_SET_NOTIFICATION, {1, QXCCORE_ENABLE_OFF}), Reply(QXTOCTRL_SET_NOTIFICATION, {1}));
   m_joystick.mask = 0;
   CQxJoystickWindow::Poll();
   server.sent.clear();
@@ -193,7 +234,7 @@ TEST_F(ControlServerTest, NothingIsSentOnceTheBrokerIsDown) {
   CapturingServer server(QXCTRL_MESSAGEHANDLING_OPENER);
   server.OnSystemBrokerShutDown();
   EXPECT_EQ(server.shutdowns, 1);
-  EXPECT_TRUE(Ask(server, kClientA, 1, {2}).empty());
+  EXPECT_TRUE(Ask(server, kClientA, QXTOCTRL_OPEN, {QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC}).empty());
 }
 
 }  // namespace

@@ -59,21 +59,24 @@ TEST_F(TactoriaTest, UnderTheBrokerItServesAClientAndEndsOnRequest) {
 
   // Connecting makes the broker start the program.
   ASSERT_EQ(m_client->ConnectServer(kQxControlServerName, kWaitMs), kQxServerConnected);
-  CQxMessage reply = m_client->Ask(kQxControlServerName, QXTOCTRL_OPEN, [](CQxMessage& m) { m << 2ul; });
+  CQxMessage reply = m_client->Ask(kQxControlServerName, QXTOCTRL_OPEN, [](CQxMessage& m) {
+    m << static_cast<unsigned long>(QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC);
+  });
   EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXTOCTRL_OPEN));
   EXPECT_EQ(Values(reply), (std::vector<unsigned long>{1}));
+  constexpr unsigned long kUnusedRequest = 10;  // no request has this id
   const struct {
     unsigned long id;
     std::vector<unsigned long> body, want_body;
     unsigned long want_id;
   } kRows[] = {
       {QXTOCTRL_GET_BUTTON, {1}, {1, 98}, QXTOCTRL_GET_BUTTON},
-      {10, {}, {0, 18, 10}, QXFROMCTRL_NOT_SUPPORTED},
+      {kUnusedRequest, {}, {0, kQxControlErrorNotSupported, kUnusedRequest}, QXFROMCTRL_NOT_SUPPORTED},
       {QXTOCTRL_CLOSE, {1}, {1}, QXTOCTRL_CLOSE},
-      {QXTOCTRL_CLOSE, {1}, {1, 13, 2}, QXTOCTRL_CLOSE + 13},
+      {QXTOCTRL_CLOSE, {1}, {1, kQxControlErrorInvalid, QXTOCTRL_CLOSE}, QXTOCTRL_CLOSE + kQxControlErrorReplyOffset},
   };
   for (const auto& row : kRows) {
-    SCOPED_TRACE(row.id);
+    SCOPED_TRACE(QxControlRequestName(row.id));
     reply = m_client->Ask(kQxControlServerName, row.id, [&](CQxMessage& m) {
       for (unsigned long v : row.body) m << v;
     });

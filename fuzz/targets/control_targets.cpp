@@ -1,6 +1,7 @@
-// The control server "SRV_CONTROL": its request bodies as the server reads them from frames. Each
-// input meets a new server (over a joystick that reads no buttons) on which the client "APP1" has
-// just opened a joystick device (id 1); the server and its devices go after the input.
+// The control server "SRV_CONTROL": its request bodies as the server reads them from frames, and the
+// broker's messages to it (a client left). Each input meets a new server (over a joystick that reads
+// no buttons) on which the client "APP1" has just opened a joystick device (id 1); the server and its
+// devices go after the input.
 #include <memory>
 
 #include "control/control_server.h"
@@ -46,21 +47,51 @@ std::vector<std::string> RequestSeeds() {
           Frame(QXTOCTRL_SHUTDOWN, {})};
 }
 
-QxFuzzResult ReadRequest(std::istream& in) {
-  static QxFakeJoystick joystick;
-  CQxMessage message;
-  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+// A new server on which "APP1" has opened a joystick device.
+std::unique_ptr<QuietControlServer> ServerWithADevice() {
   auto server = std::make_unique<QuietControlServer>();
   CQxMessage open = QxFuzzRequest(QXTOCTRL_OPEN, kQxControlServerName);
   open << kJoystick;
   open.Reset();
   CQxTelvanAddress opener = open.Sender();
   server->OnReceived(opener, open);
+  return server;
+}
+
+QxFuzzResult ReadRequest(std::istream& in) {
+  static QxFakeJoystick joystick;
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  auto server = ServerWithADevice();
   CQxTelvanAddress sender = message.Sender();
   server->OnReceived(sender, message);
+  return std::string();
+}
+
+std::string BrokerFrame(unsigned long id, std::initializer_list<const char*> texts) {
+  CQxMessage m(0);
+  m.SetFunctionID(id);
+  m.Sender().SetApplicationID(kQxBrokerId);
+  for (const char* text : texts) m << CQxString(text);
+  return QxEncodeFrame(m);
+}
+
+std::vector<std::string> BrokerSeeds() {
+  return {BrokerFrame(kQxNoticeApplicationLeft, {"APP1", "registration text"}),
+          BrokerFrame(kQxNoticeApplicationLeft, {"APP2", ""}), BrokerFrame(kQxNoticeApplicationLeft, {}),
+          BrokerFrame(kQxServerAcknowledge, {})};
+}
+
+QxFuzzResult ReadBrokerMessage(std::istream& in) {
+  static QxFakeJoystick joystick;
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  auto server = ServerWithADevice();
+  server->OnBrokerError(message);
   return std::string();
 }
 
 }  // namespace
 
 QX_FUZZ_TARGET(control_requests, "messages/control-requests", RequestSeeds, ReadRequest);
+QX_FUZZ_TARGET(control_broker_messages, "messages/control-broker", BrokerSeeds, ReadBrokerMessage);

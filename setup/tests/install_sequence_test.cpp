@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,32 +237,56 @@ TEST_F(InstallSequenceTest, UnboundEntryPointsFailEveryStepInOrderWithoutACall) 
   EXPECT_TRUE(CQxFileSystemDirectory(m_paths.data).IsOnDisk()) << "the destination is made";
 }
 
-// Counts the calls of the entry points that a refused destination must never reach.
+// Counts the calls of the entry points: the installation goes on past a destination it cannot delete.
 int g_calls = 0;
 uint32_t CountServers(const char*, const char*, const char*, uint32_t) { return ++g_calls, 1; }
 uint32_t CountLanguage1(const char*, uint32_t) { return ++g_calls, 1; }
 
-TEST_F(InstallSequenceTest, RefusedDestinationsInstallNothing) {
-  const char* const kRefused[] = {"", "C:", "C:\\", "C:/", "relative\\data", "\\data", "C:\\NW\\..\\",
-                                  "C:\\NW\\.\\DATA", "C:\\NW\\\\DATA", "\\\\server\\share\\data", "C:\\NW\\*"};
+// Destinations that a recursive delete must never be handed: with "Remove Old Data" checked the old data
+// stays (and the user is told), unchecked nothing is said; in both cases the installation goes on.
+TEST_F(InstallSequenceTest, DestinationsThatCannotBeDeletedStillGetTheInstallation) {
+  const struct {
+    const char* destination;
+    bool exists;
+    const char* kept;  // a file of the old data that must survive, relative to the scratch folder
+  } kRows[] = {
+      {"relative\\data", true, "relative\\data\\old"},  // below the current folder, the scratch folder
+      {"", false, nullptr},                              // no path at all
+      {"C:\\", true, nullptr},
+      {"C:\\NW\\..\\", true, nullptr},
+      {"\\\\server\\share\\data", false, nullptr},
+  };
+  char previous[MAX_PATH] = {};
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryA(Path("").GetText()));
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("relative\\data")).CreateOnDisk());
   CSetupEntryPoints counting;
   counting.servers = &CountServers;
   counting.language1 = &CountLanguage1;
-  for (const char* destination : kRefused) {
-    SCOPED_TRACE(destination);
-    g_calls = 0;
-    m_messages.clear();
-    CSetupPaths paths = m_paths;
-    paths.data = destination;
-    FakeView view(std::set<int>(std::begin(kEveryBox), std::end(kEveryBox)));
-    QxRunInstallation(view, counting, paths);
-    ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_NE(m_messages[0].find("is refused"), std::string::npos) << m_messages[0];
-    EXPECT_EQ(g_calls, 0);
-    EXPECT_EQ(view.enables, (std::vector<bool>{false, true}));
-    EXPECT_EQ(view.prefix_clears, 1);
-    EXPECT_EQ(view.ends, 1);
+  for (const auto& row : kRows) {
+    for (bool remove : {true, false}) {
+      SCOPED_TRACE(std::string(row.destination) + (remove ? ", remove old data" : ", keep old data"));
+      if (row.kept) ASSERT_TRUE(QxWriteFileAtomically(Path(row.kept), "left from before"));
+      g_calls = 0;
+      m_messages.clear();
+      CSetupPaths paths = m_paths;
+      paths.data = row.destination;
+      std::set<int> checked = {IDC_LANGUAGE_US};
+      if (remove) checked.insert(IDC_REMOVE_OLD);
+      FakeView view(checked);
+      QxRunInstallation(view, counting, paths);
+      if (row.kept) EXPECT_TRUE(OnDisk(Path(row.kept))) << "the old data was deleted";
+      EXPECT_EQ(g_calls, 2) << "the servers and the language were not installed";
+      ASSERT_FALSE(m_messages.empty());
+      EXPECT_EQ(m_messages.back(), "Data generation finished!");
+      const bool told = std::any_of(m_messages.begin(), m_messages.end(),
+                                    [](const std::string& m) { return m.find("is not removed") != std::string::npos; });
+      EXPECT_EQ(told, remove && row.exists);
+      EXPECT_EQ(view.enables, (std::vector<bool>{false, true}));
+      EXPECT_EQ(view.ends, 1);
+    }
   }
+  SetCurrentDirectoryA(previous);
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "setup/folder_dialog.h"
+#include "setup/install_window.h"
 #include "setup/setup_dialog.h"
 #include "setup/setup_resources.h"
 #include "setup/tests/mci_configuration_guard.h"
@@ -108,42 +112,100 @@ TEST_F(SetupDialogTest, ExitWhileIdleWritesThePathsWithoutAsking) {
   EXPECT_EQ(UserValue("TrainingFiles"), "C:\\NW\\ITRAIN");
 }
 
-TEST_F(SetupDialogTest, ExitDuringAnInstallationAsksAndNoKeepsBothRunning) {
-  // The installation is held in its first message box (a refused destination) while "&Exit" asks.
-  HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  std::mutex lock;
-  std::vector<std::string> captions;
-  std::atomic<bool> installation_waits{false};
-  QxSetMessageBoxHook([&](const char* text, const char* caption, unsigned int) {
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      captions.push_back(caption);
-    }
-    if (std::string(caption) == "Are you sure?") return IDNO;
-    installation_waits = true;
-    WaitForSingleObject(release, 20000);
-    return IDOK;
-  });
+// An installation held in its first message box (its destination cannot be made: a file stands there)
+// while "&Exit" asks with the answer given; every item unchecked, programs and data in a scratch folder
+// whose registry-root file keeps this process's root.
+class HeldInstallationTest : public SetupDialogTest {
+ protected:
+  void SetUp() override {
+    SetupDialogTest::SetUp();
+    ASSERT_TRUE(CQxFileSystemDirectory(m_scratch.Path("bin")).CreateOnDisk());
+    ASSERT_TRUE(QxWriteFileAtomically(m_scratch.Path("bin\\qxrgroot.ini"), "[Registry]\r\nRoot=" + RootPath().str() + "\r\n"));
+    ASSERT_TRUE(QxWriteFileAtomically(m_scratch.Path("data"), "a file where the destination should be"));
+    m_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  }
+  void TearDown() override {
+    SetEvent(m_release);
+    CloseHandle(m_release);
+    SetupDialogTest::TearDown();
+  }
+  // Answers "Are you sure?" with exit_answer and holds the installation's first box until m_release.
+  void HoldInstallation(int exit_answer) {
+    QxSetMessageBoxHook([this, exit_answer](const char* text, const char* caption, unsigned int) {
+      {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_captions.push_back(caption);
+        m_texts.push_back(text);
+      }
+      if (std::string(caption) == "Are you sure?") return exit_answer;
+      m_installation_waits = true;
+      WaitForSingleObject(m_release, 20000);
+      return IDOK;
+    });
+  }
+  void StartInstallation(CSetupDialog& dialog) {
+    ASSERT_TRUE(dialog.Create());
+    for (int box : kSetupCheckBoxes) CheckDlgButton(dialog.m_hWnd, box, BST_UNCHECKED);
+    SetDlgItemTextA(dialog.m_hWnd, IDC_DATA_PATH, m_scratch.Path("data").GetText());
+    SetDlgItemTextA(dialog.m_hWnd, IDC_EXEC_PATH, m_scratch.Path("bin").GetText());
+    SetDlgItemTextA(dialog.m_hWnd, IDC_ITRAIN_PATH, m_scratch.Path("itrain").GetText());
+    SetDlgItemTextA(dialog.m_hWnd, IDC_SOURCE_PATH, m_scratch.Path("source").GetText());
+    dialog.SendMessage(WM_COMMAND, IDC_INSTALL, 0);
+    ASSERT_TRUE(PumpUntil([&] { return m_installation_waits.load(); }));
+  }
+  std::vector<std::string> Captions() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_captions;
+  }
+  bool Shown(const std::string& text) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end();
+  }
+
+  QxScratchFolder m_scratch{"sdx"};
+  HANDLE m_release = nullptr;
+  std::atomic<bool> m_installation_waits{false};
+
+ private:
+  std::mutex m_lock;
+  std::vector<std::string> m_captions, m_texts;
+};
+
+TEST_F(HeldInstallationTest, ExitDuringAnInstallationAsksAndNoKeepsBothRunning) {
+  HoldInstallation(IDNO);
   CSetupDialog dialog;
-  ASSERT_TRUE(dialog.Create());
-  SetDlgItemTextA(dialog.m_hWnd, IDC_DATA_PATH, "");
-  dialog.SendMessage(WM_COMMAND, IDC_INSTALL, 0);
-  ASSERT_TRUE(PumpUntil([&] { return installation_waits.load(); }));
+  StartInstallation(dialog);
   EXPECT_TRUE(dialog.IsInstalling());
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_INSTALL)));
 
   dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_NE(dialog.m_hWnd, nullptr) << "No keeps the dialog";
   EXPECT_EQ(UserValue("DataDestination"), "<missing>") << "nothing is written when the user stays";
-  SetEvent(release);
+  SetEvent(m_release);
   EXPECT_TRUE(PumpUntil([&] { return !dialog.IsInstalling(); }));
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_INSTALL)));
-  {
-    std::lock_guard<std::mutex> guard(lock);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Inaugra", "Are you sure?"}));
-  }
+  std::vector<std::string> captions = Captions();
+  ASSERT_GE(captions.size(), 2u);
+  EXPECT_EQ(captions[1], "Are you sure?");
+  EXPECT_TRUE(Shown("Data generation finished!")) << "the installation went on to its end";
   dialog.DestroyWindow();
-  CloseHandle(release);
+}
+
+// Yes leaves the dialog while the installation goes on: the thread must not use the dialog that is
+// gone. The dialog lives in storage that is poisoned once it is destroyed.
+TEST_F(HeldInstallationTest, ExitYesLeavesTheInstallationRunningWithoutTheDialog) {
+  HoldInstallation(IDYES);
+  alignas(CSetupDialog) unsigned char storage[sizeof(CSetupDialog)];
+  auto* dialog = new (storage) CSetupDialog;
+  StartInstallation(*dialog);
+  dialog->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(PumpUntil([&] { return dialog->m_hWnd == nullptr; })) << "Yes ends the dialog";
+  EXPECT_EQ(UserValue("DataDestination"), m_scratch.Path("data").str());
+  dialog->~CSetupDialog();
+  std::memset(storage, 0xA5, sizeof(storage));
+  SetEvent(m_release);
+  EXPECT_TRUE(PumpUntil([&] { return Shown("Data generation finished!"); }))
+      << "the installation did not go on to its end without the dialog";
 }
 
 TEST_F(SetupDialogTest, MervaloInstallsFromTheDataSourceIntoTheDataDestination) {

@@ -1,0 +1,117 @@
+// The control server's protocol ("SRV_CONTROL"): request ids (a reply carries its request's id), the
+// events and notices the server sends, the error replies and their codes. Every value of a body is a
+// u32 little-endian number; requests but 1 and 14 start with the device id that request 1 returned.
+// Error replies carry (leading value, code, request id) under the request id + kQxControlErrorReplyOffset,
+// QXFROMCTRL_NOT_SUPPORTED for code 18, and QXFROMCTRL_SHUTDOWN_REFUSED for request 14 (14 + 13 would be
+// the shut-down notice's id).
+#ifndef PROTOCOLS_CONTROL_PROTOCOL_H
+#define PROTOCOLS_CONTROL_PROTOCOL_H
+
+inline constexpr const char* kQxControlServerName = "SRV_CONTROL";
+
+// Device types, the body of request 1 (0: the configured type).
+enum QXCTRL_DEVICE : unsigned long {
+  QXCTRL_DEVICE_NONE = 0,
+  QXCTRL_DEVICE_DIGITAL_GAMEPORT_MIC = 1,
+  QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC = 2,
+  QXCTRL_DEVICE_SERIAL_MIC = 3,
+  QXCTRL_DEVICE_SERIAL_MIC_GP_FSW = 4,
+  QXCTRL_DEVICE_GAMEPORT_FSW = 5,
+  QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW = 6,
+};
+
+// Requests (application to "SRV_CONTROL").
+enum QXTOCTRL_COMMAND : unsigned long {
+  QXTOCTRL_INVALID = 0,
+  QXTOCTRL_OPEN = 1,
+  QXTOCTRL_CLOSE = 2,
+  QXTOCTRL_SET_NOTIFICATION = 3,
+  QXTOCTRL_GET_NOTIFICATION = 4,
+  QXTOCTRL_SET_VIEWMODE = 5,
+  QXTOCTRL_GET_VIEWMODE = 6,
+  QXTOCTRL_SET_STATE = 7,
+  QXTOCTRL_GET_STATE = 8,
+  QXTOCTRL_GET_BUTTON = 9,
+  QXTOCTRL_GET_ERROR = 11,
+  QXTOCTRL_LED_ON = 12,
+  QXTOCTRL_LED_OFF = 13,
+  QXTOCTRL_SHUTDOWN = 14,
+};
+
+// Events and notices (server to application) besides the replies.
+enum QXFROMCTRL_COMMAND : unsigned long {
+  QXFROMCTRL_SHUTDOWN_NOTICE = 27,  // body: the requester's address (empty when the broker caused it)
+  QXFROMCTRL_NEW_STATE = 29,
+  QXFROMCTRL_BUTTON_PRESSED = 30,
+  QXFROMCTRL_FSW_BUTTON_PRESSED = 31,
+  QXFROMCTRL_NOT_SUPPORTED = 32,
+  QXFROMCTRL_STATE_RELEASED = 33,
+  QXFROMCTRL_BUTTON_RELEASED = 34,
+  QXFROMCTRL_FSW_BUTTON_RELEASED = 35,
+  QXFROMCTRL_CONNECTED = 36,
+  QXFROMCTRL_DISCONNECTED = 37,
+  QXFROMCTRL_FSW_CONNECTED = 38,
+  QXFROMCTRL_FSW_DISCONNECTED = 39,
+  QXFROMCTRL_SHUTDOWN_REFUSED = 40,  // the error reply of request 14
+};
+inline constexpr unsigned long kQxControlErrorReplyOffset = 13;
+// Device id of events sent to the focus holder.
+inline constexpr unsigned long kQxControlFocusDeviceId = 0xFFFFFFFFul;
+
+// Error codes.
+inline constexpr unsigned long kQxControlErrorGeneral = 1;
+inline constexpr unsigned long kQxControlErrorInvalid = 13;        // unknown device id or value out of range
+inline constexpr unsigned long kQxControlErrorNotOpen = 15;        // core handle not open
+inline constexpr unsigned long kQxControlErrorNotSupported = 18;   // request not supported
+inline constexpr unsigned long kQxControlErrorNoShell = 39;        // device type without a device shell
+inline constexpr unsigned long kQxControlErrorJoystick = 51;       // joystick reading failed
+inline constexpr unsigned long kQxControlErrorInstallation = 106;  // installation check failed
+// A client asked to shut the server down while devices of other clients are open.
+inline constexpr unsigned long kQxControlErrorInUse = 3996;
+inline constexpr unsigned long kQxControlErrorRegister = 3997;
+inline constexpr unsigned long kQxControlErrorUnregister = 3998;
+inline constexpr unsigned long kQxControlErrorSerialDriver = 3999;
+inline constexpr unsigned long kQxControlErrorMciBase = 13000;
+
+// "QXTOCTRL_OPEN" and so on; "QXTOCTRL_UNKNOWN" for any other id.
+inline const char* QxControlRequestName(unsigned long id) {
+  switch (id) {
+#define QX_NAME(n) \
+  case n: return #n;
+    QX_NAME(QXTOCTRL_INVALID) QX_NAME(QXTOCTRL_OPEN) QX_NAME(QXTOCTRL_CLOSE) QX_NAME(QXTOCTRL_SET_NOTIFICATION)
+    QX_NAME(QXTOCTRL_GET_NOTIFICATION) QX_NAME(QXTOCTRL_SET_VIEWMODE) QX_NAME(QXTOCTRL_GET_VIEWMODE)
+    QX_NAME(QXTOCTRL_SET_STATE) QX_NAME(QXTOCTRL_GET_STATE) QX_NAME(QXTOCTRL_GET_BUTTON) QX_NAME(QXTOCTRL_GET_ERROR)
+    QX_NAME(QXTOCTRL_LED_ON) QX_NAME(QXTOCTRL_LED_OFF) QX_NAME(QXTOCTRL_SHUTDOWN)
+#undef QX_NAME
+  }
+  return "QXTOCTRL_UNKNOWN";
+}
+
+// The name of a message the server sends: an event or notice by its name, an error reply as
+// "QXFROMCTRL_ERROR_" and its request's name ("QXFROMCTRL_ERROR_OPEN"), else the request a reply
+// answers; "QXFROMCTRL_UNKNOWN" for any other id.
+inline const char* QxControlMessageName(unsigned long id) {
+  switch (id) {
+#define QX_NAME(n) \
+  case n: return #n;
+    QX_NAME(QXFROMCTRL_SHUTDOWN_NOTICE) QX_NAME(QXFROMCTRL_NEW_STATE) QX_NAME(QXFROMCTRL_BUTTON_PRESSED)
+    QX_NAME(QXFROMCTRL_FSW_BUTTON_PRESSED) QX_NAME(QXFROMCTRL_NOT_SUPPORTED) QX_NAME(QXFROMCTRL_STATE_RELEASED)
+    QX_NAME(QXFROMCTRL_BUTTON_RELEASED) QX_NAME(QXFROMCTRL_FSW_BUTTON_RELEASED) QX_NAME(QXFROMCTRL_CONNECTED)
+    QX_NAME(QXFROMCTRL_DISCONNECTED) QX_NAME(QXFROMCTRL_FSW_CONNECTED) QX_NAME(QXFROMCTRL_FSW_DISCONNECTED)
+    QX_NAME(QXFROMCTRL_SHUTDOWN_REFUSED)
+#undef QX_NAME
+  }
+  switch (id >= kQxControlErrorReplyOffset ? id - kQxControlErrorReplyOffset : 0) {
+#define QX_ERROR_NAME(n) \
+  case QXTOCTRL_##n: return "QXFROMCTRL_ERROR_" #n;
+    QX_ERROR_NAME(OPEN) QX_ERROR_NAME(CLOSE) QX_ERROR_NAME(SET_NOTIFICATION) QX_ERROR_NAME(GET_NOTIFICATION)
+    QX_ERROR_NAME(SET_VIEWMODE) QX_ERROR_NAME(GET_VIEWMODE) QX_ERROR_NAME(SET_STATE) QX_ERROR_NAME(GET_STATE)
+    QX_ERROR_NAME(GET_BUTTON) QX_ERROR_NAME(GET_ERROR) QX_ERROR_NAME(LED_ON) QX_ERROR_NAME(LED_OFF)
+#undef QX_ERROR_NAME
+    default: break;
+  }
+  if (id != QXTOCTRL_INVALID && id < QXTOCTRL_SHUTDOWN) return QxControlRequestName(id);
+  return "QXFROMCTRL_UNKNOWN";
+}
+
+#endif  // PROTOCOLS_CONTROL_PROTOCOL_H
