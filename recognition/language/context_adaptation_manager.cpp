@@ -99,6 +99,16 @@ unsigned long CQxContextAdaptationManager::CloseAdaptation() {
   return 1;
 }
 
+void CQxContextAdaptationManager::DiscardAdaptation() {
+  if (!m_initialized) return;
+  const CQxContextSelection selection = m_dictation.GetContextSelection();
+  // Nothing modified: the close's save writes nothing.
+  m_modified = 0;
+  CloseAdaptation();
+  GetLastError();
+  m_store->ClaimReloadUserLexicon(selection);
+}
+
 unsigned long CQxContextAdaptationManager::AddWordToLex(const CQxString& word,
                                                         const CQxPhonemeSequenceList& transcriptions) {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
@@ -196,7 +206,7 @@ void CQxContextAdaptationManager::WholeTextChecked(const CQxWordList& text, bool
   }
   if (!split_ok) {
     SetLastError(QXAD_TEXT_SPLIT);
-    ReplyDiagnostics(74, 0);
+    ReplyDiagnostics(kQxAdDiagGeneral, 0);
     return;
   }
   // Each client word that holds an unknown part, once, in order.

@@ -46,6 +46,9 @@ class CQxContextAdaptationManager : public CQxObject {
   // Waits for a thread (5 s, then stops it), unlocks the user lexicon; 0 with the store's code when
   // the unlock fails (the lexicon pointer is dropped anyway).
   virtual unsigned long CloseAdaptation();
+  // Closes without saving and has the store drop its copy of the user lexicon: edits that could not
+  // be saved are gone, and the next user reads the lexicon from disk.
+  void DiscardAdaptation();
   virtual unsigned long AddWordToLex(const CQxString& word, const CQxPhonemeSequenceList& transcriptions);
   // Transcribed by the transcription service with the source flags (3: background lexicon and
   // statistics); 5011 when it gives none, 5012 when the lexicon refuses the word.
@@ -84,8 +87,8 @@ class CQxContextAdaptationManager : public CQxObject {
   unsigned long AttachShortTermLexicon();
 
  protected:
-  // Runs job once on a new worker thread; 0 when the thread cannot be made.
-  unsigned long StartThread(std::function<void()> job);
+  // Runs job once on a new worker thread; 0 when the thread cannot be made. Tests hold the job here.
+  virtual unsigned long StartThread(std::function<void()> job);
   // Waits at most 5 s in 100 ms steps for the thread, then stops it; deletes it.
   void EndThread();
   // Asks the thread to stop and waits until it has: a thread ends at its next step, so the wait is

@@ -24,6 +24,8 @@
 #ifndef RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H
 #define RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H
 
+#include <vector>
+
 #include "platform/telvanport.h"
 #include "recognition/language/context_adaptation_manager.h"
 
@@ -56,10 +58,26 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
   // Sends one reply to the focus holder; tests catch it here.
   virtual void Deliver(const CQxMessage& reply) { SendToFocus(reply); }
 
+  // From HoldReplies to CloseAndRelease the replies of every thread wait, so that a client told an
+  // edit succeeded finds it on disk.
+  void HoldReplies();
+  // Closes the manager unless it is closed or busy (saving while automatic save is on), then sends
+  // the held replies in order. When the save fails, the unsaved edits and the held replies are
+  // dropped and the client gets (error reply of the id, the store's code) instead.
+  void CloseAndRelease(unsigned long id);
+  // Drops the held replies and stops holding: the request is answered otherwise.
+  void DropHeldReplies();
+
   CQxContextAdaptationManager* m_manager;
 
  private:
   void WordListCheck(CQxWordList& words);
+  // Deliver, or keep while replies are held.
+  void Send(const CQxMessage& reply);
+
+  CQxCriticalSection m_held_section;
+  bool m_holding = false;
+  std::vector<CQxMessage> m_held;
 };
 
 #endif  // RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H

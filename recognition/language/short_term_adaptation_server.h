@@ -12,12 +12,9 @@
 #ifndef RECOGNITION_LANGUAGE_SHORT_TERM_ADAPTATION_SERVER_H
 #define RECOGNITION_LANGUAGE_SHORT_TERM_ADAPTATION_SERVER_H
 
+#include "protocols/short_term_adaptation_protocol.h"
 #include "recognition/language/context_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_manager.h"
-
-inline constexpr const char* kQxShortTermAdaptationServerName = "SHORTTERMADAPTATIONSERVER";
-// The application id under which the lexicon editor registers.
-inline constexpr const char* kQxLexiconEditorApplication = "CQxLexiconEditor";
 
 class CQxShortTermAdaptationImpl : public CQxContextAdaptationImpl {
  public:

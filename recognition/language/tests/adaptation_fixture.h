@@ -5,10 +5,14 @@
 #ifndef RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 #define RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 
+#include <windows.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
@@ -51,6 +55,46 @@ class RecordingServer : public Server {
   std::deque<CQxMessage> m_replies;
 };
 
+// A long-term manager whose jobs wait for the gate (or a stop) before they run: a test holds a job
+// busy without feeding it a long text.
+class GatedLongTermManager : public CQxLongTermAdaptationManager {
+ public:
+  using CQxLongTermAdaptationManager::CQxLongTermAdaptationManager;
+  std::atomic<bool> gate_open{true};
+
+ protected:
+  unsigned long StartThread(std::function<void()> job) override {
+    return CQxLongTermAdaptationManager::StartThread([this, job] {
+      while (!gate_open && !CQxThread::IsStopRequested()) Sleep(5);
+      if (!CQxThread::IsStopRequested()) job();
+    });
+  }
+};
+
+// The id of the reply that did not come, and of a request no server knows.
+inline constexpr unsigned long kNoReply = 9999;
+inline constexpr unsigned long kNoSuchRequest = 99;
+
+// Names of the adaptation servers' ids for failure messages: within the family no two requests and
+// no two replies share an id.
+inline std::string RequestName(unsigned long id) {
+  const char* name = QxLongTermAdaptationRequestName(id);
+  if (!name) name = QxShortTermAdaptationRequestName(id);
+  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
+}
+inline std::string ReplyName(unsigned long id) {
+  const char* name = QxLongTermAdaptationReplyName(id);
+  if (!name) name = QxShortTermAdaptationReplyName(id);
+  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
+}
+// gtest prints expected ids by name.
+inline void PrintTo(QxAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxLongTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxShortTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+inline void PrintTo(QxLongTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+inline void PrintTo(QxShortTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+
 class AdaptationTest : public TranscriptionServiceTest {
  protected:
   void SetUp() override {
@@ -78,7 +122,7 @@ class AdaptationTest : public TranscriptionServiceTest {
     m_transcription = std::make_unique<CQxPhoneticTranscriptionServerManager>(m_store.get());
     m_short_term = std::make_unique<CQxShortTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
     m_context = std::make_unique<CQxCtxAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
-    m_long_term = std::make_unique<CQxLongTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
+    m_long_term = std::make_unique<GatedLongTermManager>(nullptr, m_store.get(), m_transcription.get());
     m_st_server = std::make_unique<RecordingServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
     m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
     m_st_server->SetCtxAdaptationManager(m_context.get());
@@ -86,6 +130,7 @@ class AdaptationTest : public TranscriptionServiceTest {
     m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
   }
   void TearDown() override {
+    if (m_long_term) m_long_term->gate_open = true;
     m_st_server.reset();
     m_lt_server.reset();
     m_short_term.reset();
@@ -139,11 +184,11 @@ class AdaptationTest : public TranscriptionServiceTest {
     CQxTelvanAddress sender(client, "", "");
     server.OnReceived(sender, request);
   }
-  // The next reply; its id is 9999 when none came.
+  // The next reply; its id is kNoReply when none came.
   template <class Server>
   static CQxMessage Next(Server& server, unsigned long timeout_ms = 20000) {
     CQxMessage reply;
-    if (!server.Next(&reply, timeout_ms)) reply.SetFunctionID(9999);
+    if (!server.Next(&reply, timeout_ms)) reply.SetFunctionID(kNoReply);
     return reply;
   }
   // The code of a diagnostics reply.
@@ -171,7 +216,7 @@ class AdaptationTest : public TranscriptionServiceTest {
   std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription;
   std::unique_ptr<CQxShortTermAdaptationManager> m_short_term;
   std::unique_ptr<CQxCtxAdaptationManager> m_context;
-  std::unique_ptr<CQxLongTermAdaptationManager> m_long_term;
+  std::unique_ptr<GatedLongTermManager> m_long_term;
   std::unique_ptr<RecordingServer<CQxShortTermAdaptationImpl>> m_st_server;
   std::unique_ptr<RecordingServer<CQxLongTermAdaptationImpl>> m_lt_server;
 };
