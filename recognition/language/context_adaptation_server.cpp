@@ -48,28 +48,30 @@ void CQxContextAdaptationImpl::DropHeldReplies() {
   m_held.clear();
 }
 
-void CQxContextAdaptationImpl::CloseAndRelease(unsigned long id) {
-  bool saved = true;
-  unsigned long code = 0;
-  if (m_manager && m_manager->IsInitialized() && !m_manager->IsThreadRunning()) {
-    // A close that fails before the lexicon is given back failed to save: the manager stays open.
-    if (!m_manager->CloseAdaptation() && m_manager->IsInitialized()) {
-      saved = false;
-      code = m_manager->GetLastError();
-      m_manager->DiscardAdaptation();
-    }
+bool CQxContextAdaptationImpl::CloseAndRelease(unsigned long id) {
+  if (!m_manager || !m_manager->IsInitialized() || m_manager->IsThreadRunning()) {
+    ReleaseReplies();
+    return false;
+  }
+  // A close that fails before the lexicon is given back failed to save: the manager stays open.
+  if (m_manager->CloseAdaptation() || !m_manager->IsInitialized()) {
     m_manager->GetLastError();
+    ReleaseReplies();
+    return true;
   }
-  {
-    CQxBlockExcluder guard(m_held_section);
-    m_holding = false;
-    // Delivered under the lock: a worker thread's reply cannot overtake the held ones.
-    if (saved) {
-      for (const CQxMessage& reply : m_held) Deliver(reply);
-    }
-    m_held.clear();
-  }
-  if (!saved) ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code != 0 ? code : QXSC_LEXICON_NOT_SAVED);
+  unsigned long code = m_manager->GetLastError();
+  m_manager->DiscardAdaptation();
+  DropHeldReplies();
+  ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code != 0 ? code : QXSC_LEXICON_NOT_SAVED);
+  return true;
+}
+
+void CQxContextAdaptationImpl::ReleaseReplies() {
+  CQxBlockExcluder guard(m_held_section);
+  m_holding = false;
+  // Delivered under the lock: a worker thread's reply cannot overtake the held ones.
+  for (const CQxMessage& reply : m_held) Deliver(reply);
+  m_held.clear();
 }
 
 void CQxContextAdaptationImpl::ReplyMessage(unsigned long id) { Reply(id, {}); }

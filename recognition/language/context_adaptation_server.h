@@ -63,8 +63,11 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
   void HoldReplies();
   // Closes the manager unless it is closed or busy (saving while automatic save is on), then sends
   // the held replies in order. When the save fails, the unsaved edits and the held replies are
-  // dropped and the client gets (error reply of the id, the store's code) instead.
-  void CloseAndRelease(unsigned long id);
+  // dropped and the client gets (error reply of the id, the store's code) instead. False when the
+  // manager was left open.
+  bool CloseAndRelease(unsigned long id);
+  // Sends the held replies and stops holding.
+  void ReleaseReplies();
   // Drops the held replies and stops holding: the request is answered otherwise.
   void DropHeldReplies();
 

@@ -37,9 +37,11 @@ void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage
     m_manager = m_short_term;
     return ReplyMessageWithDiagnostics(kQxAdDiagNoManager, QXAD_NOT_INITIALIZED);
   }
+  HoldReplies();
   try {
     Run(sender, message, id);
   } catch (CQxException& e) {
+    DropHeldReplies();
     if (m_manager && m_manager->IsInitialized() && !m_manager->IsThreadRunning()) {
       m_manager->CloseAdaptation();
       m_manager->GetLastError();
@@ -56,7 +58,8 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
     const unsigned long code = m_manager->GetLastError();
     m_manager->CloseAdaptation();
     m_manager->GetLastError();
-    return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+    ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+    return ReleaseReplies();
   }
   if (id == kQxStOnUseContextManager) {
     // The manager just opened holds the context's user lexicon, which the context manager must lock
@@ -84,8 +87,6 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
   } else {
     SharedRequest(message);
   }
-  if (id != kQxAdOnAdaptLM && m_manager && m_manager->IsInitialized() && !m_manager->IsThreadRunning()) {
-    m_manager->CloseAdaptation();
-    MakeShortTermCurrent();
-  }
+  if (id == kQxAdOnAdaptLM) return ReleaseReplies();
+  if (CloseAndRelease(id)) MakeShortTermCurrent();
 }

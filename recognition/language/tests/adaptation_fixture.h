@@ -11,8 +11,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
@@ -94,6 +98,21 @@ inline void PrintTo(QxShortTermAdaptationRequest id, std::ostream* os) { *os << 
 inline void PrintTo(QxAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
 inline void PrintTo(QxLongTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
 inline void PrintTo(QxShortTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+
+// A server that notes, as each reply leaves, what on_disk tells (whether a word is in the lexicon file).
+template <class Server>
+class DiskCheckingServer : public RecordingServer<Server> {
+ public:
+  using RecordingServer<Server>::RecordingServer;
+  std::function<bool()> on_disk;
+  std::vector<bool> seen;
+
+ protected:
+  void Deliver(const CQxMessage& reply) override {
+    seen.push_back(on_disk());
+    RecordingServer<Server>::Deliver(reply);
+  }
+};
 
 class AdaptationTest : public TranscriptionServiceTest {
  protected:
@@ -203,6 +222,28 @@ class AdaptationTest : public TranscriptionServiceTest {
     return value;
   }
   static void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
+
+  // The word's id in the lexicon file, read by a second store (the cache's copy may hold more).
+  uint16_t OnDisk(const char* word) const {
+    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
+    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
+    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
+    return id;
+  }
+  // Makes every save of the store fail: the temporary output of each stored file is taken by a
+  // folder. Returns the folders, for UnblockSaves.
+  std::set<std::filesystem::path> BlockSaves() const {
+    std::set<std::filesystem::path> blocks;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.GetText())) {
+      if (entry.is_regular_file()) blocks.insert(std::filesystem::path(entry.path()).replace_extension("TMP"));
+    }
+    for (const auto& block : blocks) EXPECT_TRUE(std::filesystem::create_directory(block)) << block;
+    return blocks;
+  }
+  static void UnblockSaves(const std::set<std::filesystem::path>& blocks) {
+    for (const auto& block : blocks) std::filesystem::remove(block);
+  }
 
   // The word's id in the stored user lexicon (through a fresh load of the cache's copy).
   uint16_t StoredID(const char* word) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/language/tests/adaptation_fixture.h"
+#include "recognition/store/store_error.h"
 
 namespace {
 
@@ -123,6 +124,39 @@ TEST_F(AdaptationTest, OnlyTheEditorApplicationWritesTheUserLexiconDirectly) {
   ASSERT_NE(lexicon, nullptr);
   EXPECT_NE(lexicon->GetCtxEntryID(CQxGrapheme("New")), 0u);
   reread.UnLoadUserLexicon(Selection("OfficeLM"));
+}
+
+// The lexicon editor's words reach the user lexicon file before their reply; a save that fails
+// answers the request's error reply with the store's code and leaves no trace of the word.
+TEST_F(AdaptationTest, TheEditorsWordIsSavedBeforeItsReply) {
+  DiskCheckingServer<CQxShortTermAdaptationImpl> server(0ul, m_short_term.get());
+  server.SetCtxAdaptationManager(m_context.get());
+  auto add = [&](const char* word) {
+    Send(
+        server, kQxAdOnAddWordToLexTranscriptions,
+        [&](CQxMessage& m) { m << Dictation() << CQxString(word) << OnePhoneme(); }, kQxLexiconEditorApplication);
+    return Next(server);
+  };
+  server.on_disk = [&] { return OnDisk("zebra") != 0; };
+  EXPECT_EQ(add("zebra").GetFunctionID(), kQxAdTranscribedWordToLexAdded);
+  EXPECT_EQ(server.seen, std::vector<bool>{true});
+
+  const auto blocks = BlockSaves();
+  server.on_disk = [] { return true; };
+  CQxMessage refused = add("okapi");
+  UnblockSaves(blocks);
+  ASSERT_EQ(refused.GetFunctionID(), QxAdaptationErrorReply(kQxAdOnAddWordToLexTranscriptions));
+  EXPECT_EQ(DiagCode(refused), QXSC_LEXICON_NOT_SAVED);
+  EXPECT_EQ(server.Waiting(), 0u) << "one answer only";
+  EXPECT_EQ(OnDisk("okapi"), 0u);
+  EXPECT_EQ(m_context->IsInitialized(), 0u);
+  Send(
+      server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("okapi"); },
+      kQxLexiconEditorApplication);
+  CQxMessage checked = Next(server);
+  ASSERT_EQ(checked.GetFunctionID(), kQxAdGraphemeInLexChecked);
+  EXPECT_EQ(Raw(checked), 0u) << "the unsaved word is gone from the server's copy too";
+  m_context->SetCtxAdaptationImpl(m_st_server.get());
 }
 
 // Without a context manager the editor's requests and the request after 2 get (45, 5002); the

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <filesystem>
-#include <set>
 #include <sstream>
 
 #include "recognition/language/tests/adaptation_fixture.h"
@@ -48,14 +46,6 @@ class LongTermTest : public AdaptationTest {
   void Close(Server& server) {
     Send(server, kQxAdOnCloseAdaptation, {});
     EXPECT_EQ(Next(server).GetFunctionID(), kQxAdAdaptationClosed);
-  }
-  // The word's id in the lexicon file, read by a second store (the cache's copy may hold more).
-  uint16_t OnDisk(const char* word) const {
-    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
-    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
-    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
-    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
-    return id;
   }
 };
 
@@ -414,24 +404,10 @@ TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
   EXPECT_NE(OnDisk("hound"), 0u);
 }
 
-// A server that notes, as each reply leaves, whether a word is in the lexicon file.
-class DiskCheckingServer : public RecordingServer<CQxLongTermAdaptationImpl> {
- public:
-  using RecordingServer<CQxLongTermAdaptationImpl>::RecordingServer;
-  std::function<bool()> on_disk;
-  std::vector<bool> seen;
-
- protected:
-  void Deliver(const CQxMessage& reply) override {
-    seen.push_back(on_disk());
-    RecordingServer<CQxLongTermAdaptationImpl>::Deliver(reply);
-  }
-};
-
 // With automatic save on, the client told that an edit succeeded finds it on disk: a program killed
 // after the reply keeps it.
 TEST_F(LongTermTest, AnEditIsOnDiskBeforeItsReply) {
-  DiskCheckingServer server(0ul, m_long_term.get());
+  DiskCheckingServer<CQxLongTermAdaptationImpl> server(0ul, m_long_term.get());
   m_long_term->SetLongTermAdaptationImpl(&server);
   const struct {
     const char* name;
@@ -463,15 +439,11 @@ TEST_F(LongTermTest, AnEditIsOnDiskBeforeItsReply) {
 // folder) answers the request's error reply with the store's code; neither the file nor the
 // server's copy keeps the edit, and the lexicon opens again once the store can write.
 TEST_F(LongTermTest, AFailedSaveAnswersTheErrorAndChangesNothing) {
-  std::set<std::filesystem::path> blocks;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.GetText())) {
-    if (entry.is_regular_file()) blocks.insert(std::filesystem::path(entry.path()).replace_extension("TMP"));
-  }
-  for (const auto& block : blocks) ASSERT_TRUE(std::filesystem::create_directory(block)) << block;
+  const auto blocks = BlockSaves();
   Send(*m_lt_server, kQxLtOnChangeGrapheme,
        [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
   CQxMessage reply = Next(*m_lt_server);
-  for (const auto& block : blocks) std::filesystem::remove(block);
+  UnblockSaves(blocks);
   ASSERT_EQ(reply.GetFunctionID(), QxAdaptationErrorReply(kQxLtOnChangeGrapheme));
   EXPECT_EQ(DiagCode(reply), QXSC_LEXICON_NOT_SAVED);
   EXPECT_EQ(m_lt_server->Waiting(), 0u) << "one answer only";
