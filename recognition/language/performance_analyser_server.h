@@ -20,23 +20,6 @@
 #include "recognition/language/performance_analyser_errors.h"
 #include "recognition/language/performance_analyser_manager.h"
 
-inline constexpr const char* kQxPerformanceAnalyserServerName = "PERFORMANCEANALYSERSERVER";
-
-enum QxAnalyserRequest : unsigned long {
-  QXPAS_ERROR_GRAPHEME_BASED = 0,
-  QXPAS_ERROR_PHONETIC_BASED = 1,
-  QXPAS_PERPLEXITY = 2,
-  QXPAS_ABORT = 3,
-};
-enum QxAnalyserReply : unsigned long {
-  QXPAR_ERROR_GRAPHEME_BASED = 0,
-  QXPAR_ERROR_PHONETIC_BASED = 1,
-  QXPAR_PERPLEXITY = 2,
-  QXPAR_ABORTED = 3,
-  QXPAR_ABORT_FAILED = 4,
-  QXPAR_FAILED = 5,
-};
-
 class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
  public:
   CQxPerformanceAnalyserServerImpl(unsigned long window, CQxPerformanceAnalyserManager* manager);

@@ -1,6 +1,9 @@
 // The shared protocol of the adaptation servers and the short-term server: replies and error replies,
 // the busy and no-manager answers, the routes to the context manager, and the word checks.
 #include <gtest/gtest.h>
+#include <windows.h>
+
+#include <random>
 
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
@@ -413,6 +416,74 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
   EXPECT_EQ(model->GetNgram(lexicon->GetCtxEntryID(CQxGrapheme("York"))).Count(), 2u) << "two adaptations counted";
   m_store->UnLoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
   m_store->UnLoadShortTermLexicon(Selection("AnnaLM"), "Letter");
+}
+
+// Every request the servers know, with a body that is not what it needs, is answered: a client can
+// tell a bad request from a slow one. (The short-term server's request 2 has no reply of its own.)
+TEST_F(AdaptationTest, EveryRequestWithABadBodyIsAnswered) {
+  std::mt19937 random(7);
+  auto bytes = [&](size_t n) {
+    std::string text(n, '\0');
+    for (char& c : text) c = static_cast<char>(random());
+    return text;
+  };
+  const std::string noise = bytes(64), page = bytes(4096);
+  const struct {
+    const char* name;
+    std::function<void(CQxMessage&)> fill;
+  } kBodies[] = {
+      {"empty", {}},
+      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
+      {"4 KB of noise", [&](CQxMessage& m) { m.write(page.data(), page.size()); }},
+      {"a dictation, then noise",
+       [&](CQxMessage& m) {
+         m << Dictation();
+         m.write(noise.data(), noise.size());
+       }},
+  };
+  const unsigned long kShared[] = {
+      kQxAdOnCloseAdaptation, kQxAdOnAddWordToLex, kQxAdOnAddWordListToLex, kQxAdOnAddWordToLexTranscriptions,
+      kQxAdOnAddWordToLexPhonetic, kQxAdOnAddTextToLex, kQxAdOnAdaptLM, kQxAdOnIsTextInLex, kQxAdOnIsGraphemeInLex,
+      kQxAdOnIsWholeTextInLex, kQxAdOnIsWholeTextInLexTokenize, kQxAdOnCheckWordList, kQxAdOnTokenizeText,
+      kQxAdOnGetCharacterSets, kQxAdOnIsWholeTextInLexPreAdaptation, kQxAdOnAdaptLMLowerCase};
+  const unsigned long kLongTerm[] = {
+      kQxLtOnWordInfo, kQxLtOnLexEntryInfo, kQxLtOnTextInfo, kQxLtOnStartQuery, kQxLtOnStartQueryNew,
+      kQxLtOnNextWord, kQxLtOnLexInfo, kQxLtOnClassInfo, kQxLtOnWordClassInfo, kQxLtOnAddLexiconEntry,
+      kQxLtOnChangeWord, kQxLtOnChangeGrapheme, kQxLtOnChangePhonetic, kQxLtOnAddPhonetic, kQxLtOnDeleteVariant,
+      kQxLtOnSetGrammarFlag, kQxLtOnGetVariantID, kQxLtOnGetWordFlags, kQxLtOnSetWordFlags,
+      kQxLtOnSwitchAutomaticSave, kQxLtOnSaveContext, kQxLtOnAddWordClassEntry, kQxLtOnDeleteWordClassEntry,
+      kQxLtOnGetWordClassInfo, kQxLtOnDeleteWord, kQxLtOnReorganize, kQxLtOnAbortThread,
+      kQxLtOnReorganizationProgress, kQxLtOnReorganizationUseful};
+  // One request; true when it was answered. Worker threads a request started end before the next.
+  auto answered = [&](auto& server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+    Send(server, id, fill);
+    const bool any = Next(server, 5000).GetFunctionID() != kNoReply;
+    for (int i = 0; i < 2000 && (m_long_term->IsThreadRunning() || m_short_term->IsThreadRunning() ||
+                                 m_context->IsThreadRunning());
+         ++i) {
+      Sleep(5);
+    }
+    CQxMessage rest;
+    while (server.Next(&rest, 0)) {
+    }
+    return any;
+  };
+  for (const auto& body : kBodies) {
+    for (unsigned long id : kShared) {
+      SCOPED_TRACE(std::string(body.name) + ", short-term " + RequestName(id));
+      EXPECT_TRUE(answered(*m_st_server, id, body.fill));
+    }
+    SCOPED_TRACE(body.name);
+    EXPECT_TRUE(answered(*m_st_server, kQxStOnIsGraphemeInLexOrSTLex, body.fill)) << "short-term 11";
+    for (unsigned long id : kShared) {
+      SCOPED_TRACE(std::string(body.name) + ", long-term " + RequestName(id));
+      EXPECT_TRUE(answered(*m_lt_server, id, body.fill));
+    }
+    for (unsigned long id : kLongTerm) {
+      SCOPED_TRACE(std::string(body.name) + ", long-term " + RequestName(id));
+      EXPECT_TRUE(answered(*m_lt_server, id, body.fill));
+    }
+  }
 }
 
 }  // namespace
