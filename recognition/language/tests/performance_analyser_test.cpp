@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
@@ -268,6 +270,37 @@ TEST_F(AnalyserTest, FailedRequestsGiveBackWhatTheyLocked) {
     if (store->ExistUserLanguageModel(kSelection)) {
       EXPECT_NE(store->LockUserLanguageModel(kSelection), nullptr) << "the user language model was unlocked";
       store->UnLockUserLanguageModel(kSelection);
+    }
+  }
+}
+
+// Every request with a body that is not what it needs gets its failure reply: a calculation that
+// cannot start answers 5, an abort with nothing running 4.
+TEST_F(AnalyserTest, EveryRequestWithABadBodyGetsItsFailureReply) {
+  const std::string noise(4096, '\xA5');
+  const struct {
+    const char* name;
+    std::function<void(CQxMessage&)> fill;
+  } kBodies[] = {
+      {"empty", {}},
+      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
+      {"4 KB of noise", [&](CQxMessage& m) { m.write(noise.data(), noise.size()); }},
+  };
+  const struct {
+    unsigned long request, failure;
+  } kRequests[] = {{QXPAS_ERROR_GRAPHEME_BASED, QXPAR_FAILED},
+                   {QXPAS_ERROR_PHONETIC_BASED, QXPAR_FAILED},
+                   {QXPAS_PERPLEXITY, QXPAR_FAILED},
+                   {QXPAS_ABORT, QXPAR_ABORT_FAILED}};
+  for (const auto& body : kBodies) {
+    for (const auto& row : kRequests) {
+      SCOPED_TRACE(std::string(body.name) + ", " + QxAnalyserRequestName(row.request));
+      const size_t before = server->Count();
+      CQxMessage request;
+      request.SetFunctionID(row.request);
+      if (body.fill) body.fill(request);
+      Send(request);
+      EXPECT_EQ(server->WaitForReply(before + 1).GetFunctionID(), row.failure) << QxAnalyserReplyName(row.failure);
     }
   }
 }
