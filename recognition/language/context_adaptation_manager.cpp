@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "recognition/language/context_adaptation_server.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr unsigned long kCloseWaitStepMs = 100;
 
 }  // namespace
 
-CQxContextAdaptationManager::CQxContextAdaptationManager(CQxContextAdaptationImpl* server,
+CQxContextAdaptationManager::CQxContextAdaptationManager(QxAdaptationReplySink* server,
                                                          CQxPersistentDataManager* store,
                                                          CQxPhoneticTranscriptionServerManager* transcription)
     : m_server(server), m_store(store), m_transcription(transcription) {}

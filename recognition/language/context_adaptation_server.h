@@ -29,7 +29,7 @@
 #include "platform/telvanport.h"
 #include "recognition/language/context_adaptation_manager.h"
 
-class CQxContextAdaptationImpl : public CQxServerImpl {
+class CQxContextAdaptationImpl : public CQxServerImpl, public QxAdaptationReplySink {
  public:
   CQxContextAdaptationImpl(const CQxString& name, unsigned long window, CQxContextAdaptationManager* manager);
   CQxContextAdaptationImpl(const CQxString& name, CQxDirectReceiver& receiver, unsigned long window,
@@ -41,12 +41,12 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
   virtual void OnSystemBrokerNotUp() {}
 
   // Callable from any thread.
-  void ReplyMessage(unsigned long id);
+  void ReplyMessage(unsigned long id) override;
   // code 0: the manager's last error (which that resets).
-  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code);
-  void WholeTextInLexChecked(const CQxWordList& unknown);
+  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) override;
+  void WholeTextInLexChecked(const CQxWordList& unknown) override;
   // Notice 44 with the progress.
-  void OnRegistrationProgressCallback(const CQxProgress& progress);
+  void OnRegistrationProgressCallback(const CQxProgress& progress) override;
 
  protected:
   // Steps after the manager check for every id but 1: the busy check, then the request's handler.

@@ -2,7 +2,6 @@
 // The thread works on a detached copy and writes it back only at the end, so a failure or an abort
 // leaves the stored lexicon and models as they were.
 #include "protocols/long_term_adaptation_protocol.h"
-#include "recognition/language/context_adaptation_server.h"
 #include "recognition/language/long_term_adaptation_manager.h"
 
 unsigned long CQxLongTermAdaptationManager::Reorganize() {

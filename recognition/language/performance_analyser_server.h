@@ -20,7 +20,7 @@
 #include "recognition/language/performance_analyser_errors.h"
 #include "recognition/language/performance_analyser_manager.h"
 
-class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
+class CQxPerformanceAnalyserServerImpl : public CQxServerImpl, public QxAnalyserResultSink {
  public:
   CQxPerformanceAnalyserServerImpl(unsigned long window, CQxPerformanceAnalyserManager* manager);
   CQxPerformanceAnalyserServerImpl(CQxDirectReceiver& receiver, unsigned long window,
@@ -34,11 +34,11 @@ class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
   virtual void OnGetPerplexity(const CQxString& owner, CQxMessage& message);
   virtual void OnAbortCalculation(const CQxString& owner);
   // From the worker: give the resources back, then reply (reply 5 when that fails).
-  virtual void ErrorGraphemeBasedGot(const CQxErrorRateResult& result);
-  virtual void ErrorPhoneticBasedGot(const CQxErrorRateResult& result);
-  virtual void PerplexityGot(const CQxPerplexityResult& result);
+  void ErrorGraphemeBasedGot(const CQxErrorRateResult& result) override;
+  void ErrorPhoneticBasedGot(const CQxErrorRateResult& result) override;
+  void PerplexityGot(const CQxPerplexityResult& result) override;
   // From the worker when the calculation itself failed (resources already given back).
-  virtual void CalculationFailed(unsigned long code);
+  void CalculationFailed(unsigned long code) override;
 
   // The owner name of a client's calculation.
   static CQxString OwnerOf(const CQxTelvanAddress& sender);
