@@ -554,9 +554,10 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
   m_long_term->SetLongTermAdaptationImpl(&server);
   Send(server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   ASSERT_TRUE(server.WaitUntilHeld());
+  // The abort returns once the thread has ended: every reply is in by then.
   Send(server, kQxLtOnAbortThread, {});
   std::vector<unsigned long> replies;
-  for (CQxMessage reply = Next(server, 3000); reply.GetFunctionID() != kNoReply; reply = Next(server, 3000)) {
+  for (CQxMessage reply = Next(server, 0); reply.GetFunctionID() != kNoReply; reply = Next(server, 0)) {
     replies.push_back(reply.GetFunctionID());
   }
   EXPECT_EQ(replies, (std::vector<unsigned long>{kQxLtReorganizationStarted, kQxAdRegistrationProgress,
