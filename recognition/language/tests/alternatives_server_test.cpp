@@ -198,7 +198,7 @@ TEST_F(AlternativesServerTest, MalformedAndUnknownRequests) {
   CQxMessage short_close = Request(QXALTS_CLOSE);
   EXPECT_EQ(Send(short_close).GetFunctionID(), static_cast<unsigned long>(QXALTR_CLOSE_FAILED));
   replies.clear();
-  CQxMessage unknown = Request(7);
+  CQxMessage unknown = Request(QXALTS_GET_ALTERNATIVES + 5);  // no such request
   requests->OnReceived(Client("Editor"), unknown);
   EXPECT_TRUE(replies.empty());
 }

@@ -314,7 +314,7 @@ TEST_F(AnalyserTest, MalformedAndUnknownRequests) {
   EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXPAR_FAILED));
   EXPECT_EQ(Code(reply), kQxMessageReadPastEnd);
   CQxMessage unknown;
-  unknown.SetFunctionID(9);
+  unknown.SetFunctionID(QXPAS_ABORT + 6);  // no such request
   Send(unknown);
   Sleep(20);
   EXPECT_EQ(server->Count(), 1u);
