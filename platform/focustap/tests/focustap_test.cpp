@@ -138,6 +138,9 @@ TEST(FocustapTest, RecordsStandAtTheFixedAddressOnlyWhereTheBlockIs) {
     EXPECT_EQ(get(taken), nullptr);
   }
   EXPECT_EQ(tap.read_menu_count(taken, GetSystemMenu(taken, FALSE), 2000), -1);
+  LRESULT answer = -1;
+  EXPECT_EQ(tap.send_notify(taken, GetWindow(taken, GW_CHILD), 7, static_cast<int>(TCN_SELCHANGE), 2000, &answer), 0);
+  EXPECT_EQ(answer, -1) << "a request without an answer wrote one";
 }
 
 TEST(FocustapTest, NotifyIsSentInsideTheParentsProcess) {
