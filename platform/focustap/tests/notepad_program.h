@@ -39,7 +39,11 @@ class QxNotepad {
   }
   ~QxNotepad() {
     if (m_process.hProcess == nullptr) return;
-    if (IsWindow(m_window)) PostMessageA(m_window, WM_CLOSE, 0, 0);
+    // A changed text would make notepad ask whether to save it.
+    if (IsWindow(m_window)) {
+      if (const HWND edit = FindWindowExA(m_window, nullptr, "Edit", nullptr)) SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+      PostMessageA(m_window, WM_CLOSE, 0, 0);
+    }
     if (WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(m_process.hProcess, 1);
     CloseHandle(m_process.hThread);
     CloseHandle(m_process.hProcess);
