@@ -43,10 +43,11 @@ constexpr std::size_t kQxItemTextSize = 256;  // 255 characters and the closing 
 // the registered message kQxTapRequestMessage with wParam the sequence; the hook answers with the same
 // sequence in QxTapAnswer.
 enum QxTapRequestKind : std::uint32_t {
-  kQxTapReadMenuCount = 1,  // handle: menu; answer: result = item count, -1 not a menu
-  kQxTapReadMenuItem = 2,   // handle: menu, index; answer: result 1 and item, or 0
-  kQxTapSendNotify = 3,     // window: parent, handle: sender window, index: identifier, code
+  kQxTapReadMenu = 1,    // handle: menu, index: first item; answer: result = item count (-1 not a menu),
+                         // value = items given from the first on (up to kQxTapMenuItemsPerAnswer)
+  kQxTapSendNotify = 2,  // window: parent, handle: sender window, index: identifier, code
 };
+constexpr std::size_t kQxTapMenuItemsPerAnswer = 32;
 constexpr const char* kQxTapRequestMessage = "QxFocustapRequest";
 
 struct QxTapRequest {
@@ -71,8 +72,8 @@ struct QxTapMenuItem {
 struct QxTapAnswer {
   std::uint32_t sequence;
   std::int32_t result;
-  std::int64_t value;  // WM_NOTIFY's answer
-  QxTapMenuItem item;
+  std::int64_t value;  // items given, or WM_NOTIFY's answer
+  QxTapMenuItem items[kQxTapMenuItemsPerAnswer];
 };
 
 constexpr std::size_t kQxTabItemOffset = 0;
@@ -131,11 +132,9 @@ QX_FOCUSTAP_API void* GetTreeViewText(HWND tree_view);
 
 // Requests carried out by the hook in the process of window (a window of the thread that owns the menu,
 // or the parent that gets the notification); each waits at most timeout_ms for the answer.
-// The item count of menu, or -1 (not a menu, no answer).
-QX_FOCUSTAP_API int ReadTargetMenuItemCount(HWND window, HMENU menu, unsigned timeout_ms);
-// 1 with *item filled (text cut at 255 characters), or 0 (*item unchanged).
-QX_FOCUSTAP_API int ReadTargetMenuItem(HWND window, HMENU menu, unsigned index, unsigned timeout_ms,
-                                       QxTapMenuItem* item);
+// Reads the items of menu in order into items (texts cut at 255 characters), at most capacity of them;
+// the number read, or -1 (nothing written) when menu is not a menu there or no answer came.
+QX_FOCUSTAP_API int ReadTargetMenu(HWND window, HMENU menu, unsigned timeout_ms, QxTapMenuItem* items, int capacity);
 // Sends WM_NOTIFY (identifier, header {from, identifier, code}) to parent inside its process; 1 with the
 // parent's answer in *answer, or 0 when no answer came.
 QX_FOCUSTAP_API int SendTargetNotify(HWND parent, HWND from, UINT_PTR identifier, int code, unsigned timeout_ms,

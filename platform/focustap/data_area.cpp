@@ -76,6 +76,22 @@ QxTapAnswer* Ask(HWND window, QxTapRequest request, unsigned timeout_ms) {
   return Answer()->sequence == request.sequence ? Answer() : nullptr;
 }
 
+bool ReadMenuItem(HMENU menu, int index, QxTapMenuItem* item) {
+  MENUITEMINFOA info = {};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
+  info.dwTypeData = item->text;
+  info.cch = kQxItemTextSize;
+  if (!GetMenuItemInfoA(menu, static_cast<UINT>(index), TRUE, &info)) return false;
+  item->type = info.fType;
+  item->state = info.fState;
+  item->id = info.wID;
+  item->submenu = reinterpret_cast<std::uintptr_t>(info.hSubMenu);
+  if (info.fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)) item->text[0] = 0;
+  item->text[kQxItemTextSize - 1] = 0;
+  return true;
+}
+
 }  // namespace
 
 unsigned char* QxTapView() { return g_view; }
@@ -102,25 +118,13 @@ void QxTapAnswerRequest(WPARAM sequence) {
   QxTapAnswer answer = {};
   answer.sequence = request.sequence;
   switch (request.kind) {
-    case kQxTapReadMenuCount:
-      answer.result = GetMenuItemCount(reinterpret_cast<HMENU>(request.handle));
-      break;
-    case kQxTapReadMenuItem: {
-      MENUITEMINFOA info = {};
-      info.cbSize = sizeof(info);
-      info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU;
-      info.dwTypeData = answer.item.text;
-      info.cch = kQxItemTextSize;
-      if (GetMenuItemInfoA(reinterpret_cast<HMENU>(request.handle), static_cast<UINT>(request.index), TRUE, &info)) {
-        answer.result = 1;
-        answer.item.type = info.fType;
-        answer.item.state = info.fState;
-        answer.item.id = info.wID;
-        answer.item.submenu = reinterpret_cast<std::uintptr_t>(info.hSubMenu);
-        if (info.fType & (MFT_BITMAP | MFT_SEPARATOR | MFT_OWNERDRAW)) answer.item.text[0] = 0;
-        answer.item.text[kQxItemTextSize - 1] = 0;
-      } else {
-        answer.item = {};
+    case kQxTapReadMenu: {
+      const HMENU menu = reinterpret_cast<HMENU>(request.handle);
+      answer.result = GetMenuItemCount(menu);
+      for (int index = static_cast<int>(request.index);
+           index < answer.result && answer.value < static_cast<std::int64_t>(kQxTapMenuItemsPerAnswer); ++index) {
+        if (!ReadMenuItem(menu, index, &answer.items[answer.value])) break;
+        ++answer.value;
       }
       break;
     }
@@ -156,24 +160,22 @@ QX_FOCUSTAP_API void* GetListViewText(HWND list_view) { return RecordFor(list_vi
 QX_FOCUSTAP_API void* GetTreeViewItem(HWND tree_view) { return RecordFor(tree_view, kQxTreeViewItemOffset); }
 QX_FOCUSTAP_API void* GetTreeViewText(HWND tree_view) { return RecordFor(tree_view, kQxTreeViewTextOffset); }
 
-QX_FOCUSTAP_API int ReadTargetMenuItemCount(HWND window, HMENU menu, unsigned timeout_ms) {
+QX_FOCUSTAP_API int ReadTargetMenu(HWND window, HMENU menu, unsigned timeout_ms, QxTapMenuItem* items, int capacity) {
   QxTapRequest request = {};
-  request.kind = kQxTapReadMenuCount;
+  request.kind = kQxTapReadMenu;
   request.handle = reinterpret_cast<std::uintptr_t>(menu);
-  const QxTapAnswer* answer = Ask(window, request, timeout_ms);
-  return answer == nullptr ? -1 : answer->result;
-}
-
-QX_FOCUSTAP_API int ReadTargetMenuItem(HWND window, HMENU menu, unsigned index, unsigned timeout_ms,
-                                       QxTapMenuItem* item) {
-  QxTapRequest request = {};
-  request.kind = kQxTapReadMenuItem;
-  request.handle = reinterpret_cast<std::uintptr_t>(menu);
-  request.index = index;
-  const QxTapAnswer* answer = Ask(window, request, timeout_ms);
-  if (answer == nullptr || answer->result != 1) return 0;
-  *item = answer->item;
-  return 1;
+  int read = 0;
+  while (read < capacity) {
+    request.index = static_cast<std::uint64_t>(read);
+    const QxTapAnswer* answer = Ask(window, request, timeout_ms);
+    if (answer == nullptr || answer->result < 0) return read == 0 ? -1 : read;
+    const int given = static_cast<int>(answer->value);
+    const int taken = given < capacity - read ? given : capacity - read;
+    for (int i = 0; i < taken; ++i) items[read + i] = answer->items[i];
+    read += taken;
+    if (given == 0 || read >= answer->result) break;
+  }
+  return read;
 }
 
 QX_FOCUSTAP_API int SendTargetNotify(HWND parent, HWND from, UINT_PTR identifier, int code, unsigned timeout_ms,

@@ -41,9 +41,7 @@ struct Focustap {
   decltype(&ClearHHook) clear_hook = Bind<decltype(&ClearHHook)>("ClearHHook");
   decltype(&AddKeyStroke) add_key_stroke = Bind<decltype(&AddKeyStroke)>("AddKeyStroke");
   decltype(&RemoveAllKeyStrokes) remove_key_strokes = Bind<decltype(&RemoveAllKeyStrokes)>("RemoveAllKeyStrokes");
-  decltype(&ReadTargetMenuItemCount) read_menu_count =
-      Bind<decltype(&ReadTargetMenuItemCount)>("ReadTargetMenuItemCount");
-  decltype(&ReadTargetMenuItem) read_menu_item = Bind<decltype(&ReadTargetMenuItem)>("ReadTargetMenuItem");
+  decltype(&ReadTargetMenu) read_menu = Bind<decltype(&ReadTargetMenu)>("ReadTargetMenu");
   decltype(&SendTargetNotify) send_notify = Bind<decltype(&SendTargetNotify)>("SendTargetNotify");
 };
 
@@ -137,7 +135,8 @@ TEST(FocustapTest, RecordsStandAtTheFixedAddressOnlyWhereTheBlockIs) {
     EXPECT_EQ(get(peer), reinterpret_cast<void*>(kQxMessageDataAreaBase + record.offset));
     EXPECT_EQ(get(taken), nullptr);
   }
-  EXPECT_EQ(tap.read_menu_count(taken, GetSystemMenu(taken, FALSE), 2000), -1);
+  QxTapMenuItem item;
+  EXPECT_EQ(tap.read_menu(taken, GetSystemMenu(taken, FALSE), 2000, &item, 1), -1);
   LRESULT answer = -1;
   EXPECT_EQ(tap.send_notify(taken, GetWindow(taken, GW_CHILD), 7, static_cast<int>(TCN_SELCHANGE), 2000, &answer), 0);
   EXPECT_EQ(answer, -1) << "a request without an answer wrote one";
@@ -197,17 +196,14 @@ std::vector<MenuEntry> ReadLocalMenu(HMENU menu) {
 }
 
 std::vector<MenuEntry> ReadTargetMenu(const Focustap& tap, HWND window, HMENU menu) {
+  std::vector<QxTapMenuItem> items(64);
+  const int count = tap.read_menu(window, menu, 2000, items.data(), static_cast<int>(items.size()));
+  EXPECT_GE(count, 0) << "menu not read";
   std::vector<MenuEntry> entries;
-  const int count = tap.read_menu_count(window, menu, 2000);
   for (int i = 0; i < count; ++i) {
-    QxTapMenuItem item;
-    std::memset(&item, 0xCD, sizeof(item));
-    if (tap.read_menu_item(window, menu, i, 2000, &item) != 1) {
-      ADD_FAILURE() << "item " << i << " not read";
-      break;
-    }
-    const HMENU submenu = reinterpret_cast<HMENU>(item.submenu);
-    entries.push_back({item.type, submenu ? 0 : item.id, item.text, submenu ? ReadTargetMenu(tap, window, submenu) : std::vector<MenuEntry>{}});
+    const HMENU submenu = reinterpret_cast<HMENU>(items[i].submenu);
+    entries.push_back({items[i].type, submenu ? 0 : items[i].id, items[i].text,
+                       submenu ? ReadTargetMenu(tap, window, submenu) : std::vector<MenuEntry>{}});
   }
   return entries;
 }
@@ -231,20 +227,13 @@ std::vector<MenuEntry> NotepadResourceMenu() {
   return entries;
 }
 
-HMENU FindSubmenuWithItem(const Focustap& tap, HWND window, HMENU menu, const char* part, UINT* id) {
-  const int count = tap.read_menu_count(window, menu, 2000);
-  for (int i = 0; i < count; ++i) {
-    QxTapMenuItem item = {};
-    if (tap.read_menu_item(window, menu, i, 2000, &item) != 1) continue;
-    if (std::strstr(item.text, part) != nullptr) {
-      *id = item.id;
-      return menu;
-    }
-    if (item.submenu != 0) {
-      if (HMENU found = FindSubmenuWithItem(tap, window, reinterpret_cast<HMENU>(item.submenu), part, id)) return found;
-    }
+// The identifier of the first item whose text holds part, or 0.
+UINT FindItem(const std::vector<MenuEntry>& menu, const char* part) {
+  for (const MenuEntry& entry : menu) {
+    if (entry.text.find(part) != std::string::npos) return entry.id;
+    if (const UINT id = FindItem(entry.submenu, part)) return id;
   }
-  return nullptr;
+  return 0;
 }
 
 TEST(FocustapTest, NotepadsMenuReadInsideNotepadIsItsOwn) {
@@ -256,10 +245,22 @@ TEST(FocustapTest, NotepadsMenuReadInsideNotepadIsItsOwn) {
   ASSERT_FALSE(own.empty());
   const std::vector<MenuEntry> read = ReadTargetMenu(tap, notepad.Window(), GetMenu(notepad.Window()));
   EXPECT_EQ(read, own);
-  QxTapMenuItem item;
-  std::memset(&item, 0xCD, sizeof(item));
-  EXPECT_EQ(tap.read_menu_item(notepad.Window(), GetMenu(notepad.Window()), 1000, 2000, &item), 0);
-  EXPECT_EQ(static_cast<unsigned char>(item.text[0]), 0xCD) << "a failed read wrote the item";
+
+  const struct {
+    const char* name;
+    HMENU menu;
+    int capacity, want;
+  } kReads[] = {
+      {"fewer places than items", GetMenu(notepad.Window()), 2, 2},
+      {"not a menu", reinterpret_cast<HMENU>(0x7FFF1234), 2, -1},
+  };
+  for (const auto& c : kReads) {
+    SCOPED_TRACE(c.name);
+    QxTapMenuItem items[3];
+    std::memset(items, 0xCD, sizeof(items));
+    EXPECT_EQ(tap.read_menu(notepad.Window(), c.menu, 2000, items, c.capacity), c.want);
+    EXPECT_EQ(static_cast<unsigned char>(items[c.want > 0 ? c.want : 0].text[0]), 0xCD) << "an item was written past the read";
+  }
 }
 
 TEST(FocustapTest, NotepadsEventsReachTheCommWindow) {
@@ -295,8 +296,8 @@ TEST(FocustapTest, NotepadsEventsReachTheCommWindow) {
     return hidden;
   })) << "the listed menu class was not reported hidden";
 
-  UINT wrap = 0;
-  ASSERT_NE(FindSubmenuWithItem(tap, notepad.Window(), GetMenu(notepad.Window()), "Wrap", &wrap), nullptr);
+  const UINT wrap = FindItem(ReadTargetMenu(tap, notepad.Window(), GetMenu(notepad.Window())), "Wrap");
+  ASSERT_NE(wrap, 0u) << "notepad has no line-wrap command";
   SendMessageA(notepad.Window(), WM_COMMAND, wrap, 0);
   const HWND new_edit = FindWindowExA(notepad.Window(), nullptr, "Edit", nullptr);
   ASSERT_NE(new_edit, edit);
