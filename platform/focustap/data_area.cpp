@@ -2,6 +2,7 @@
 // address, and the requests carried out inside a window's process.
 #include <cstring>
 
+#include "platform/focustap/menu_answer.h"
 #include "platform/focustap/shared_state.h"
 
 QxTapSharedState g_qx_tap_shared __attribute__((section(".qxtap"), shared)) = {};
@@ -169,11 +170,9 @@ QX_FOCUSTAP_API int ReadTargetMenu(HWND window, HMENU menu, unsigned timeout_ms,
     request.index = static_cast<std::uint64_t>(read);
     const QxTapAnswer* answer = Ask(window, request, timeout_ms);
     if (answer == nullptr || answer->result < 0) return read == 0 ? -1 : read;
-    const int given = static_cast<int>(answer->value);
-    const int taken = given < capacity - read ? given : capacity - read;
-    for (int i = 0; i < taken; ++i) items[read + i] = answer->items[i];
+    const int taken = QxTapTakeMenuItems(*answer, read, capacity, items);
     read += taken;
-    if (given == 0 || read >= answer->result) break;
+    if (taken == 0 || read >= answer->result) break;
   }
   return read;
 }
