@@ -1,0 +1,11 @@
+#include "platform/dictalink/window.h"
+
+void CQxWindow::ReplaceSelection(const char* text, long start, long end) {
+  SetSelection(start, end);
+  ReplaceSelection(text);
+}
+
+const CQxFormatStrings& CQxWindow::GetFormatStrings() {
+  static const CQxFormatStrings shared;
+  return shared;
+}
