@@ -7,7 +7,7 @@
 #include "platform/clientel/application.h"
 #include "platform/clientel/system.h"
 #include "platform/clientel/data_storage.h"
-#include "platform/clientel/sound_file.h"
+#include "platform/clientel/sound_file_check.h"
 #include "platform/clientel/sound_file_placement.h"
 #include "platform/clientel/document.h"
 #include "platform/clientel/phrase_list.h"

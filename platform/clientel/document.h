@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <iosfwd>
 
-#include "platform/clientel/sound_file.h"
+#include "platform/clientel/sound_file_check.h"
 #include "platform/tessary/context_selection.h"
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"

@@ -52,7 +52,7 @@ TEST(DocumentTest, SaveLoadSaveKeepsEveryField) {
   EXPECT_EQ(back.GetDictName(), CQxString("Anna::Letters"));
   EXPECT_TRUE(back.GetUser() == letter.GetUser());
   EXPECT_TRUE(back.GetContextSelection() == letter.GetContextSelection());
-  EXPECT_EQ(back.GetSoundFile().GetFileName(), CQxString("C:\\BREVO\\SOUNDS\\0001A2B4.WAV"));
+  EXPECT_EQ(back.GetSoundFile().GetPath(), CQxString("C:\\BREVO\\SOUNDS\\0001A2B4.WAV"));
   ASSERT_EQ(back.GetResult().GetCorrectedResult().Length(), 3u);
   EXPECT_EQ(back.GetResult().GetCorrectedResult()[1].GetFlags(), 0x00040000u);
   EXPECT_EQ(back.GetResult().GetCorrectedResult()[2].GetEndTime(), 700u);

@@ -55,10 +55,10 @@ TEST(SoundFileTest, OnlyWhatRecognitionTakesPassesTheCheck) {
     SCOPED_TRACE(row.name);
     const CQxString path = scratch.Path(std::string(row.name) + ".wav");
     Write(path, row.bytes);
-    EXPECT_EQ(CQxSoundFile(path).CheckFormat(), row.want);
+    EXPECT_EQ(QxCheckSoundFile(CQxSoundFile(path)), row.want);
   }
-  EXPECT_EQ(CQxSoundFile(scratch.Path("missing.wav")).CheckFormat(), QXSOUNDFILE_ERROR_OPEN);
-  EXPECT_EQ(CQxSoundFile(scratch.Folder()).CheckFormat(), QXSOUNDFILE_ERROR_OPEN) << "a folder is no file";
+  EXPECT_EQ(QxCheckSoundFile(CQxSoundFile(scratch.Path("missing.wav"))), QXSOUNDFILE_ERROR_OPEN);
+  EXPECT_EQ(QxCheckSoundFile(CQxSoundFile(scratch.Folder())), QXSOUNDFILE_ERROR_OPEN) << "a folder is no file";
 }
 
 class SoundFilePlacementTest : public QxRegistryRootTest {
