@@ -2,18 +2,10 @@
 
 #include <windows.h>
 
-CQxApplication::CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms,
-                               const char* start_server)
-    : CQxApplicationClient(name, name, window), m_wait_ms(wait_ms), m_start_server(start_server) {}
+CQxApplication::CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms)
+    : CQxApplicationClient(name, name, window), m_wait_ms(wait_ms) {}
 
-void CQxApplication::OnReceived(CQxMessage& message) {
-  auto receiver = m_receivers.find(message.Sender().GetServerID().str());
-  if (receiver != m_receivers.end()) {
-    receiver->second(message);
-    return;
-  }
-  m_messages.push_back(message);
-}
+void CQxApplication::OnReceived(CQxMessage& message) { m_messages.push_back(message); }
 
 void CQxApplication::OnBrokerNotice(CQxMessage& message) {
   if (message.GetFunctionID() == kQxFocusGranted) ++m_focus_grants;
@@ -23,7 +15,7 @@ bool CQxApplication::RegisterWithBroker() {
   for (ULONGLONG deadline = GetTickCount64() + m_wait_ms; !Register(1000); Sleep(50)) {
     if (GetTickCount64() > deadline) return false;
   }
-  return m_start_server.IsEmpty() || ConnectServer(m_start_server, m_wait_ms) == kQxServerConnected;
+  return true;
 }
 
 bool CQxApplication::Open(const char* server) {
@@ -61,14 +53,6 @@ bool CQxApplication::NextFrom(const char* server, CQxMessage* message, unsigned 
   m_messages.erase(found);
   message->Reset();
   return true;
-}
-
-void CQxApplication::AddReceiver(const CQxString& server, std::function<void(CQxMessage&)> receive) {
-  if (receive) {
-    m_receivers[server.str()] = std::move(receive);
-  } else {
-    m_receivers.erase(server.str());
-  }
 }
 
 bool CQxApplication::Pump(unsigned long wait_ms, const std::function<bool()>& done) {

@@ -1,15 +1,12 @@
 // CQxApplication: a client program's registration with the broker, through which its client objects
-// (the data storage, the control server's client) reach their servers. It connects to a server and
+// (the data storage) and the tools reach their servers. It connects to a server and
 // takes its focus, sends requests, and keeps the servers' messages in arrival order until a caller
 // takes them; every wait handles the application's messages as it goes, on the calling thread.
-// A message from a server that has a receiver (AddReceiver) goes to it at once instead of the queue.
 #ifndef PLATFORM_CLIENTEL_APPLICATION_H
 #define PLATFORM_CLIENTEL_APPLICATION_H
 
 #include <deque>
 #include <functional>
-#include <map>
-#include <string>
 
 #include "platform/telvanport.h"
 
@@ -17,17 +14,14 @@ class CQxApplication : public CQxApplicationClient {
  public:
   // name: the application id and its registration text; window: the window that arriving messages are
   // posted to (0: none, waits pump them); wait_ms: how long registering, opening a server or waiting for
-  // a reply may take; start_server: a server connected once registered (null: none). Registering is
-  // left to RegisterWithBroker.
-  CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms,
-                 const char* start_server = nullptr);
+  // a reply may take. Registering is left to RegisterWithBroker.
+  CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms);
   CQxString GetObjectType() const override { return "CQxApplication"; }
 
   void OnReceived(CQxMessage& message) override;
   void OnBrokerNotice(CQxMessage& message) override;
 
-  // Registers, trying until wait_ms passed without a broker; then connects the start server. true when
-  // registered (and the start server connected).
+  // Registers, trying until wait_ms passed without a broker; true when registered.
   bool RegisterWithBroker();
   unsigned long GetWaitMs() const { return m_wait_ms; }
 
@@ -41,16 +35,11 @@ class CQxApplication : public CQxApplicationClient {
   // The oldest queued message of server (messages of other servers stay queued); false after wait_ms.
   bool NextFrom(const char* server, CQxMessage* message, unsigned long wait_ms);
 
-  // Messages of server go to receive (replacing an earlier receiver); an empty function removes it.
-  void AddReceiver(const CQxString& server, std::function<void(CQxMessage&)> receive);
-
  private:
   bool Pump(unsigned long wait_ms, const std::function<bool()>& done);
 
   unsigned long m_wait_ms;
-  CQxString m_start_server;
   std::deque<CQxMessage> m_messages;
-  std::map<std::string, std::function<void(CQxMessage&)>> m_receivers;
   unsigned long m_focus_grants = 0;
 };
 
