@@ -19,3 +19,8 @@ function(qx_add_layers)
             -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
     COMMENT "Checking that no file includes a higher layer" VERBATIM)
 endfunction()
+
+# The check itself is tested on a small tree of its own (runs on the build machine, not under Wine).
+add_test(NAME layer_check_test
+  COMMAND ${CMAKE_COMMAND} -DQX_CHECK=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+          -DQX_WORK=${CMAKE_BINARY_DIR}/layer_check_test -P ${CMAKE_SOURCE_DIR}/cmake/tests/layer_check_test.cmake)

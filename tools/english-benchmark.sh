@@ -19,6 +19,7 @@
 #                        for tuning)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 build="$root/build"
 corpus="$build/english/corpus"
 model=/usr/share/pocketsphinx/model/en-us
@@ -79,8 +80,8 @@ user_of() { [ "$(references_of "$1")" = Female ] && echo SpeakerF || echo Speake
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 
 [ "$server" = 0 ] || "$root/tools/english-install.sh" "$work/store" Speaker "${tuning[@]}" >/dev/null
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
+wine_server_up "$build"
+trap 'wine_server_down; rm -rf "$work"' EXIT
 if [ "$server" = 1 ]; then
   (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker SpeakerF 1 </dev/null >/dev/null)
 fi

@@ -17,14 +17,15 @@
 # Usage: english-corpus.sh [training sentences per set, default 1500, a little over an hour of speech]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 per_set=${1:-1500}
 build="$root/build"
 english="$build/english"
 out="$english/corpus"
 model=/usr/share/pocketsphinx/model/en-us
 [ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
 run() { (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe "$@" </dev/null); }
 
 rm -rf "$out"

@@ -13,6 +13,7 @@
 # is development text that the enrollment sentences (the first ones of dev.txt) leave out.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4"); shift 4; fi
 voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
@@ -40,8 +41,8 @@ speak enroll <(head -n "$enroll" "$corpus/dev.txt") "150 175 200"
 speak test <(head -n "$tests" "$test_text") "175"
 
 "$root/tools/english-install.sh" "${adapt[@]}" "$work/store" Speaker >/dev/null
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop; rm -rf "$work"' EXIT
+wine_server_up "$build"
+trap 'wine_server_down; rm -rf "$work"' EXIT
 wine_run() { (cd "$build/bin" && "$root/tools/wine-run.sh" "$@" </dev/null); }
 
 # wer <hypotheses>: "<errors> <reference words>" against the test list.

@@ -17,6 +17,7 @@
 # user "Default" uses), for Inaugra to install.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 usage="usage: $0 [-a <class frames> <passes> <MAP prior>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
 enrollment=()
 if [ "${1:-}" = -a ]; then
@@ -40,8 +41,8 @@ build="$root/build"
 english="$build/english"
 [ -f "$english/corpus/Male/Male.QXAR" ] || { echo "no English references: run tools/english-corpus.sh first" >&2; exit 1; }
 windows() { printf 'Z:%s' "${1//\//\\}"; }
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
 cd "$build"
 places=("$(windows "$english")" "$(windows "$build/bin/stt")" "$(windows "$build/bin/Lemmora.dll")"
         "$(windows "$build/bin/US_ENGLI.BLD")")

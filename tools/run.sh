@@ -3,10 +3,11 @@
 # (set -e ends it at the first failing program; the broker, running in the background, is checked at the end).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 "$root/tools/build.sh"
 build="$root/build"
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
 cd "$build/bin"
 
 # Waits for the broker started last ($broker) to end with its last application; fails when it does not.
@@ -53,7 +54,6 @@ english="$build/english"
 store="$build/run-store"
 rm -rf "$store"
 "$root/tools/english-install.sh" "$store" Speaker
-"$root/tools/wine-prefix.sh" "$build" start
 sentence="the president said that the new plan would help the city"
 espeak-ng -v en-us+m3 -s 160 -w "$store/spoken.raw.wav" "$sentence"
 sox -D "$store/spoken.raw.wav" -r 16000 -b 16 -c 1 "$store/spoken.wav" vol 0.8

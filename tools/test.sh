@@ -3,10 +3,11 @@
 # Fails when the build fails, when a test fails and when a test was skipped.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
 "$root/tools/build.sh"
 build="$root/build"
-"$root/tools/wine-prefix.sh" "$build" start
-trap '"$root/tools/wine-prefix.sh" "$build" stop' EXIT
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
 cd "$build"
 status=0
 ctest --output-on-failure -j "$(nproc)" --timeout 300 | tee "$build/ctest.log" || status=1

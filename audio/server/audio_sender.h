@@ -1,7 +1,8 @@
 // The edge of a recorder device towards the world outside the audio server: CQxExternalData, the base
 // of every external output and input; CQxAudioSender, which turns the device's audio data, end of
-// stream, time stamps and stop into messages on a channel (function ids below, bodies in audiary's
-// audio_stream.h); and CQxAudioReceiver, which takes audio a client sends to the server.
+// stream, time stamps and stop into messages on a channel (function ids in
+// protocols/audio_stream_protocol.h, bodies in audiary's audio_stream_objects.h); and
+// CQxAudioReceiver, which takes audio a client sends to the server.
 // Channel choice of a sender: the socket flag gives a TCP link to the named host's audio port (only
 // hosts of the "RecognizerHosts" setting); otherwise the process-wide direct sender when its
 // connection has the name (an in-process consumer), else a pipe channel of that name.
@@ -12,13 +13,7 @@
 
 #include "platform/audiary/audio_stream_objects.h"
 #include "platform/telvancore.h"
-
-enum QXAUDIO_STREAM_MESSAGE : unsigned long {
-  QXAUDIO_STREAM_DATA = 1,
-  QXAUDIO_STREAM_EOS = 2,
-  QXAUDIO_STREAM_TIMESTAMP = 3,
-  QXAUDIO_STREAM_STOP = 4,
-};
+#include "protocols/audio_stream_protocol.h"
 
 // Error codes of the senders.
 inline constexpr unsigned long kQxSenderRefused = 16;

@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/syntarel.h"
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
 
@@ -19,8 +20,6 @@ namespace {
 
 // Longest wait for a recognition to end after its stop.
 constexpr unsigned long kSettleMs = 5000;
-// The audio source's message "source stopped".
-constexpr unsigned long kSourceStopped = 4;
 
 // A server whose messages go nowhere.
 template <class Server>
@@ -88,7 +87,7 @@ class Recognizers {
       Ask(server, QxFuzzRequest(QXRCG_START, dictation ? kQxDictationRecognizerName : kQxCommandRecognizerName));
     }
     auto stopped = std::make_unique<CQxMessage>(4000);
-    stopped->SetFunctionID(kSourceStopped);
+    stopped->SetFunctionID(QXAUDIO_STREAM_STOP);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), audio);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), stopped.release());
     for (unsigned long waited = 0; server.GetSyncFifoLength() != 0 && waited < kSettleMs; ++waited) Sleep(1);
@@ -222,14 +221,14 @@ QxFuzzResult ReadCommandRequest(std::istream& in) {
 std::vector<std::string> AudioSeeds() {
   const std::string bytes = QxPcmBytes(QxToneTask::Samples()).substr(6400, 3200);
   CQxMessage block(4000), end(4000), stamp(4000), stopped(4000);
-  block.SetFunctionID(1);
+  block.SetFunctionID(QXAUDIO_STREAM_DATA);
   CQxAudioData data;
   data.SetData(bytes.data(), static_cast<unsigned long>(bytes.size()));
   block << data;
-  end.SetFunctionID(2);
-  stamp.SetFunctionID(3);
+  end.SetFunctionID(QXAUDIO_STREAM_EOS);
+  stamp.SetFunctionID(QXAUDIO_STREAM_TIMESTAMP);
   stamp << CQxAudioTimestamp(1500);
-  stopped.SetFunctionID(4);
+  stopped.SetFunctionID(QXAUDIO_STREAM_STOP);
   return {QxEncodeFrame(block), QxEncodeFrame(end), QxEncodeFrame(stamp), QxEncodeFrame(stopped)};
 }
 

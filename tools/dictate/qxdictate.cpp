@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/tessary.h"
-#include "recognition/server/engine/recognizer_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
 
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
       reply >> code;
       result = Fail(10, (id == QxRecognizerErrorReplyID(QXRCG_PREPARE) ? "preparation failed, code "
                                                                         : "start failed, code ") +
-                            std::to_string(code));
+                            std::to_string(code) + " (" + QxRecognizerErrorName(code) + ")");
     }
   }
   if (stage != kPreparing) client.Send(kQxDictationRecognizerName, QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; });

@@ -234,9 +234,13 @@ void CQxRecognizerEngine::HandleIdleRequest(QX_RCG_MESSAGE_TYPE kind, CQxMessage
 
 void CQxRecognizerEngine::NoteStart() {
   if (!IsDictationRunning() && !IsCommandRunning()) return;
-  CQxBlockExcluder hold(m_lock);
-  ++m_recognition;
-  m_stop_requested = 0;
+  {
+    CQxBlockExcluder hold(m_lock);
+    ++m_recognition;
+    m_stop_requested = 0;
+  }
+  // The thread waits for a recognition to run: it takes the new one's entries at once.
+  m_run->Release();
 }
 
 bool CQxRecognizerEngine::QueueRequest(QX_RCG_MESSAGE_TYPE kind, const CQxMessage& message, bool first,

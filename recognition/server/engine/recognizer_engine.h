@@ -120,7 +120,7 @@ class CQxRecognizerEngine : public CQxObject {
   // it are taken out and answered as the idle manager answers a stop.
   void SettleStops(unsigned long recognition);
   // After a request to an idle manager (user-interface thread): a recognition it started gets the
-  // next serial number, and the stop-requested flag is cleared.
+  // next serial number, the stop-requested flag is cleared and the recognizer thread is woken.
   void NoteStart();
   void DropReceivers();
   // Whether message comes from the client that started the running recognition of manager.

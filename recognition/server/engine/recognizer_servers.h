@@ -7,7 +7,7 @@
 #define RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
 
 #include "platform/telvanport.h"
-#include "recognition/server/engine/recognizer_protocol.h"
+#include "protocols/recognizer_protocol.h"
 
 class CQxRecognizerEngine;
 class CQxCommandRcgImpl;

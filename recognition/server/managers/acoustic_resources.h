@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "recognition/server/managers/recognition_codes.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/server/managers/resource_store.h"
 
 class CQxAcousticResources {

@@ -13,12 +13,12 @@
 #include "platform/glyphora.h"
 #include "platform/lautmark.h"
 #include "platform/tessary.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/lexica/lexicon_interface.h"
 #include "recognition/models/language_model_interface.h"
 #include "recognition/server/core/phonetic_tree.h"
 #include "recognition/records/recognizer_parameters.h"
 #include "recognition/server/managers/acoustic_resources.h"
-#include "recognition/server/managers/recognition_codes.h"
 #include "recognition/server/managers/recognition_progress.h"
 #include "recognition/server/managers/resource_store.h"
 

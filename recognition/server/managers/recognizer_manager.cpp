@@ -52,6 +52,47 @@ unsigned long CQxRecognizerManager::ProcessAudio(const CQxAudioData& data) {
   return count;
 }
 
+void CQxRecognizerManager::OnAudioStreamMessage(CQxMessage& message) {
+  switch (message.GetFunctionID()) {
+    case QXAUDIO_STREAM_DATA: {
+      if (IsIdle()) {
+        SendStreamNotice(QXRCG_BUSY);
+        SetIdle(0);
+      }
+      if (m_restore_priority) {
+        ApplyThreadPriority();
+        m_restore_priority = 0;
+      }
+      CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kAudioBlockCapacity);
+      try {
+        message >> data;
+      } catch (const CQxException&) {
+        return;
+      }
+      return OnAudioProcessed(ProcessAudio(data));
+    }
+    case QXAUDIO_STREAM_EOS:
+      FlushFeatures();
+      OnEndOfUtterance();
+      m_restore_priority = 1;
+      return ResetThreadPriority();
+    case QXAUDIO_STREAM_TIMESTAMP: {
+      CQxAudioTimestamp stamp;
+      try {
+        message >> stamp;
+      } catch (const CQxException&) {
+        return;
+      }
+      m_audio_time = stamp.GetTime();
+      return OnAudioTimeSet();
+    }
+    case QXAUDIO_STREAM_STOP:
+      return SendStreamNotice(QXRCG_SOURCE_STOPPED);
+    default:
+      return;
+  }
+}
+
 void CQxRecognizerManager::FlushFeatures() {
   // Flush gives at most a buffer full at a time; a full buffer means more may follow.
   unsigned long count = 0;

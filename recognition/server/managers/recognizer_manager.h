@@ -11,6 +11,8 @@
 
 #include "platform/basalk.h"
 #include "platform/telvanport.h"
+#include "protocols/audio_stream_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/server/core/phonetic_tree.h"
 #include "recognition/server/core/recognizer_core_wrapper.h"
 #include "recognition/records/recognizer_parameters.h"
@@ -23,6 +25,8 @@ class CQxRecognizerManager : public CQxObject {
   // One audio message of the audio source holds at most 6 s: 600 vectors.
   static constexpr unsigned long kFeatureBufferSize = 600;
   static constexpr uint32_t kMinimalUpdateInterval = 200;  // ms
+  // Capacity of the audio block read from an audio-stream message.
+  static constexpr unsigned long kAudioBlockCapacity = 3200;
 
   CQxRecognizerManager();
   // Uninstalls the core's parameters when they are installed.
@@ -88,6 +92,17 @@ class CQxRecognizerManager : public CQxObject {
   // One block of audio: the vectors it completes, at most a buffer full; any further ones stay in the
   // processor for the next block or the flush. The number given to the core.
   unsigned long ProcessAudio(const CQxAudioData& data);
+  // A message of the audio stream on the recognizer thread: audio data (busy notice after idle, the
+  // requested priority back, its vectors to the core), end of stream (the features flushed, the
+  // utterance ended, normal priority until the next data), a time stamp (the audio clock) or the
+  // source's stop (notice). A body that does not read is dropped.
+  void OnAudioStreamMessage(CQxMessage& message);
+  // What each manager adds to the stream's handling: a body-less notice to the clients; the vectors
+  // one data block gave the core; the end of the utterance after the flush; a new audio time.
+  virtual void SendStreamNotice(unsigned long notice_id) = 0;
+  virtual void OnAudioProcessed(unsigned long vectors) = 0;
+  virtual void OnEndOfUtterance() = 0;
+  virtual void OnAudioTimeSet() {}
 
   uint32_t m_idle = 1;
   uint32_t m_restore_priority = 1;

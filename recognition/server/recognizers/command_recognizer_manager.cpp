@@ -411,51 +411,24 @@ uint32_t CQxCommandRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& mes
     }
     return 1;
   }
-  switch (id) {
-    case 1: {
-      if (IsIdle()) {
-        m_command_server->SendNotice(QXRCG_BUSY);
-        SetIdle(0);
-      }
-      if (m_restore_priority) {
-        ApplyThreadPriority();
-        m_restore_priority = 0;
-      }
-      CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 3200);
-      try {
-        message >> data;
-      } catch (const CQxException&) {
-        return 1;  // a block that does not read is dropped
-      }
-      m_elapsed += 10 * static_cast<uint32_t>(ProcessAudio(data));
-      break;
-    }
-    case 2:
-      FlushFeatures();
-      SendFinalResult(1, 1);
-      LogLine("after flush");
-      m_restore_priority = 1;
-      ResetThreadPriority();
-      break;
-    case 3: {
-      CQxAudioTimestamp stamp;
-      try {
-        message >> stamp;
-      } catch (const CQxException&) {
-        return 1;
-      }
-      m_audio_time = stamp.GetTime();
-      LogLine("after timestamp");
-      break;
-    }
-    case 4:
-      m_command_server->SendNotice(QXRCG_SOURCE_STOPPED);
-      break;
-    default:
-      break;
-  }
+  OnAudioStreamMessage(message);
   return 1;
 }
+
+void CQxCommandRecognizerManager::SendStreamNotice(unsigned long notice_id) {
+  m_command_server->SendNotice(notice_id);
+}
+
+void CQxCommandRecognizerManager::OnAudioProcessed(unsigned long vectors) {
+  m_elapsed += 10 * static_cast<uint32_t>(vectors);
+}
+
+void CQxCommandRecognizerManager::OnEndOfUtterance() {
+  SendFinalResult(1, 1);
+  LogLine("after flush");
+}
+
+void CQxCommandRecognizerManager::OnAudioTimeSet() { LogLine("after timestamp"); }
 
 void CQxCommandRecognizerManager::SendIntermediateResult() { m_utterance->ConcatenateDestroy(m_core->GetResult()); }
 

@@ -13,20 +13,6 @@
 #include "recognition/server/managers/recognizer_manager.h"
 #include "recognition/server/recognizers/recognizer_binding.h"
 
-// Error codes of the command recognizer beyond the engine's.
-enum : uint32_t {
-  QXRCG_ERR_COMMAND_LEXICON = 4022,         // the command lexicon is not available
-  QXRCG_ERR_KNOWN_WORD_UNUSABLE = 4023,     // a known word has no usable transcription
-  QXRCG_ERR_NO_TRANSCRIPTION = 4024,        // no transcription for an unknown word
-  QXRCG_ERR_GRAMMAR_WORD_MISSING = 4025,    // a grammar word is missing from the command lexicon
-  QXRCG_ERR_GRAMMAR_WORD_NOT_ADDED = 4026,  // the grammar-word lexicon refused a word
-  QXRCG_ERR_TREE_REMOVE = 4027,             // removing words from the phonetic tree failed
-  QXRCG_ERR_NO_GRAMMAR = 10002,
-  QXRCG_ERR_ACTIVATION = 10003,
-  QXRCG_ERR_ACTIVE_QUERY = 10004,
-  QXRCG_ERR_COMMANDS_QUERY = 10005,
-};
-
 // The phoneme that marked a failed transcription; it is never stored.
 inline constexpr signed char kQxPlaceholderPhoneme = static_cast<signed char>(0xFF);
 // Transcription sources asked for grammar words: background lexicon and statistical transcription.
@@ -60,6 +46,11 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   uint32_t RemoveGrammarWords(const CQxGrammarIDList& ids);
 
  private:
+  void SendStreamNotice(unsigned long notice_id) override;
+  void OnAudioProcessed(unsigned long vectors) override;
+  // The utterance's command or no-command notice, then the result log's line.
+  void OnEndOfUtterance() override;
+  void OnAudioTimeSet() override;
   void SendProgress(uint32_t percent);
   void SendNotice(CQxMessage& notice) { m_command_server->SendNoticeMessage(notice); }
   void InitCore(const CQxAcousticalReferences* references);

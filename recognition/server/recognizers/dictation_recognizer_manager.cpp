@@ -200,7 +200,11 @@ void CQxDictationRecognizerManager::OnStartRequest(CQxMessage& message) {
 uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDictation& dictation, uint32_t* code,
                                                          const CQxWordList& words) {
   const std::string word_form = m_mode == kWordList ? StreamForm(words) : std::string();
-  if (m_prepared && m_dictation == dictation && m_prepared_request_mode == m_mode && m_prepared_words == word_form) {
+  // The repeat is judged by the mode that would be used, so a request for dictation while phonemes
+  // are recognised instead keeps the phoneme set it loaded.
+  const uint32_t mode = ModeToUse(m_mode);
+  if (m_prepared && m_dictation == dictation && m_prepared_mode == mode && m_prepared_words == word_form) {
+    m_mode = mode;
     m_formatter->AssumeStartOfSentence(m_mode != kWordList);
     m_binding->SendProgress(100);
     return 1;
@@ -208,16 +212,12 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
   if (m_prepared) Release(1);
   *code = QXRCG_OK;
   m_binding->SendProgress(0);
-  const uint32_t request_mode = m_mode;
   const bool changed = m_dictation != dictation;
   if (changed) m_dictation = dictation;
   const CQxContextSelection selection = m_dictation.GetContextSelection();
   const CQxString language = selection.GetLanguageName();
   m_binding->SendProgress(5);
-  CQxRecognitionServerKey key;
-  unsigned long use_phoneme = 0;
-  key.Read(kQxUsePhonemeValue, 0xFFFFFFFFul, &use_phoneme);
-  if (use_phoneme != 0 && m_mode == kDictation) m_mode = kPhonemes;
+  m_mode = mode;
   // A tree built for another mode's set is not this one's.
   const uint32_t full_load = changed || !m_tree_loaded || m_tree_mode != m_mode;
   CQxRecognitionResourceSet* set = Set();
@@ -251,14 +251,10 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
     return 0;
   }
   InitCore(references);
-  if (m_mode == kPhonemes)
-    m_core->SetPhonemRecognitionMode();
-  else
-    m_core->ResetPhonemRecognitionMode();
   loaded.keep = true;
   set->ReleaseReferences();
   m_loaded_set = set;
-  m_prepared_request_mode = request_mode;
+  m_prepared_mode = m_mode;
   m_prepared_words = word_form;
   m_prepared = 1;
   SetThreadPriority(0);
@@ -268,6 +264,14 @@ uint32_t CQxDictationRecognizerManager::PrepareDictation(const CQxRecognitionDic
   return 1;
 }
 
+uint32_t CQxDictationRecognizerManager::ModeToUse(uint32_t requested) const {
+  if (requested != kDictation) return requested;
+  CQxRecognitionServerKey key;
+  unsigned long use_phoneme = 0;
+  key.Read(kQxUsePhonemeValue, 0xFFFFFFFFul, &use_phoneme);
+  return use_phoneme != 0 ? kPhonemes : kDictation;
+}
+
 void CQxDictationRecognizerManager::InitCore(const CQxAcousticalReferences* references) {
   CQxRecognitionResourceSet* set = Set();
   CQxUserLexicon* lexicon = Lexicon();
@@ -275,10 +279,18 @@ void CQxDictationRecognizerManager::InitCore(const CQxAcousticalReferences* refe
   m_core->Init(m_tree, const_cast<CQxAcousticalReferences&>(*references), *set->GetLanguageModelInterface(),
                *set->GetSymbolInventory(), 0xFFFF, lexicon->GetArtificialBegin(), lexicon->GetSilenceID(),
                lexicon->GetNoID());
-  if (m_mode == kWordList)
+  if (m_mode == kWordList) {
     m_core->SetDynamicThresholdMode();
-  else
+    const long pruning = static_cast<long>(m_binding->GetWordListSet().GetPruningFactor());
+    if (pruning != 0) m_core->SetPruningThreshold(pruning);
+  } else {
     m_core->ResetDynamicThresholdMode();
+  }
+  // Init leaves phoneme recognition off, also for a start in phoneme mode.
+  if (m_mode == kPhonemes)
+    m_core->SetPhonemRecognitionMode();
+  else
+    m_core->ResetPhonemRecognitionMode();
 }
 
 uint32_t CQxDictationRecognizerManager::Release(uint32_t full) {
@@ -286,6 +298,7 @@ uint32_t CQxDictationRecognizerManager::Release(uint32_t full) {
   if (m_prepared && m_loaded_set) m_loaded_set->Unload();
   m_loaded_set = nullptr;
   m_formatter.reset();
+  m_pending_words.clear();
   if (full) {
     m_tree.Clear();
     m_tree_loaded = 0;
@@ -326,10 +339,6 @@ uint32_t CQxDictationRecognizerManager::StartRecognition(uint32_t from_file, con
   if (references == nullptr) return 0;
   m_processor.SetFormat(references->GetFrontEndDescriptor());
   InitCore(references);
-  if (m_mode == kWordList) {
-    const long pruning = static_cast<long>(m_binding->GetWordListSet().GetPruningFactor());
-    if (pruning != 0) m_core->SetPruningThreshold(pruning);
-  }
   m_core->ResetStatistics();
   if (from_file) {
     try {
@@ -369,51 +378,13 @@ uint32_t CQxDictationRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& m
     }
     return 1;
   }
-  switch (id) {
-    case 1: {
-      if (IsIdle()) {
-        Reply(QXRCG_BUSY);
-        SetIdle(0);
-      }
-      if (m_restore_priority) {
-        ApplyThreadPriority();
-        m_restore_priority = 0;
-      }
-      CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, kQxAudioBlockCapacity);
-      try {
-        message >> data;
-      } catch (const CQxException&) {
-        return 1;  // a block that does not read is dropped
-      }
-    UpdateAfter(ProcessAudio(data));
-      break;
-    }
-    case 2:
-      FlushFeatures();
-      SendFinalResult(1, 0);
-      m_restore_priority = 1;
-      ResetThreadPriority();
-      break;
-    case 3: {
-      CQxAudioTimestamp stamp;
-      try {
-        message >> stamp;
-      } catch (const CQxException&) {
-        return 1;
-      }
-      m_audio_time = stamp.GetTime();
-      break;
-    }
-    case 4:
-      Reply(QXRCG_SOURCE_STOPPED);
-      break;
-    default:
-      break;
-  }
+  OnAudioStreamMessage(message);
   return 1;
 }
 
-void CQxDictationRecognizerManager::UpdateAfter(unsigned long vectors) {
+void CQxDictationRecognizerManager::OnEndOfUtterance() { SendFinalResult(1, 0); }
+
+void CQxDictationRecognizerManager::OnAudioProcessed(unsigned long vectors) {
   m_elapsed += 10 * static_cast<uint32_t>(vectors);
   if (m_elapsed < GetUpdateTime()) return;
   SendIntermediateResult();
@@ -457,6 +428,8 @@ void CQxDictationRecognizerManager::SendIntermediateResult() {
   if (!formatted.IsEmpty()) SendResult(formatted, words);
 }
 
+void CQxDictationRecognizerManager::SendStreamNotice(unsigned long notice_id) { Reply(notice_id); }
+
 void CQxDictationRecognizerManager::SendFinalResult(uint32_t restart, uint32_t) {
   m_core->StopDict_Fr();
   SendIntermediateResult();
@@ -465,6 +438,7 @@ void CQxDictationRecognizerManager::SendFinalResult(uint32_t restart, uint32_t) 
   m_formatter->EndOfUtterance(&formatted, &words);
   if (!formatted.IsEmpty()) SendResult(formatted, words);
   m_elapsed = 0;
+  AddPendingWords();
   if (restart) m_core->StartDict();
 }
 
@@ -495,7 +469,7 @@ uint32_t CQxDictationRecognizerManager::ProcessSoundFileStep() {
     return 0;
   }
   m_rcg_engine->NotifyProgress(m_sound_file_backlog / 10);
-  UpdateAfter(taken);
+  OnAudioProcessed(taken);
   return 1;
 }
 
@@ -525,18 +499,29 @@ uint32_t CQxDictationRecognizerManager::StopRecognition() {
 
 uint32_t CQxDictationRecognizerManager::AddWordToRecognition(const CQxString& spelling) {
   if (!m_prepared) return 0;
-  CQxLexiconInterface* lexicon = Set()->GetLexiconInterface();
   uint16_t entry = 0;
-  if (lexicon->GetContextEntryID(CQxGrapheme(spelling), entry) != 0) return 0;
-  CQxPhonemeSequenceList variants;
-  lexicon->GetAllPhoneticVariants(entry, variants);
+  if (Set()->GetLexiconInterface()->GetContextEntryID(CQxGrapheme(spelling), entry) != 0) return 0;
+  m_pending_words.push_back(entry);
+  // The search runs through the tree in place: while an utterance runs, its words join at its end.
+  if (IsRunning()) return 1;
+  return AddPendingWords();
+}
+
+uint32_t CQxDictationRecognizerManager::AddPendingWords() {
+  if (m_pending_words.empty()) return 1;
+  CQxLexiconInterface* lexicon = Set()->GetLexiconInterface();
   CQxRecSymInventory* symbols = Set()->GetSymbolInventory();
-  for (unsigned long v = 0; v < variants.Length(); ++v) {
-    CQxSymbolList sequence;
-    symbols->PhonSequ2SymSequ(*variants[static_cast<long>(v)], sequence);
-    m_tree.AddWordAndSmear(entry, static_cast<unsigned short>(v), sequence,
-                           Set()->GetLanguageModelInterface()->GetUnigramPenalty(entry));
+  for (const uint16_t entry : m_pending_words) {
+    CQxPhonemeSequenceList variants;
+    lexicon->GetAllPhoneticVariants(entry, variants);
+    for (unsigned long v = 0; v < variants.Length(); ++v) {
+      CQxSymbolList sequence;
+      symbols->PhonSequ2SymSequ(*variants[static_cast<long>(v)], sequence);
+      m_tree.AddWordAndSmear(entry, static_cast<unsigned short>(v), sequence,
+                             Set()->GetLanguageModelInterface()->GetUnigramPenalty(entry));
+    }
   }
+  m_pending_words.clear();
   m_tree.SetNumbers();
   const CQxAcousticalReferences* references = Set()->GetReferences();
   if (references == nullptr) return 0;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audiary.h"
 #include "platform/glyphora.h"
@@ -24,8 +25,6 @@ inline constexpr const char* kQxUsePhonemeValue = "UsePhoneme";
 inline constexpr unsigned long kQxSoundFileStepVectors = 50;
 // Read buffer of the sound-file calculator.
 inline constexpr unsigned long kQxSoundFileBufferMs = 3000;
-// Capacity of the audio block read from an audio message.
-inline constexpr unsigned long kQxAudioBlockCapacity = 3200;
 
 class CQxDictationRecognizerManager : public CQxRecognizerManager {
  public:
@@ -50,12 +49,15 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   uint32_t OnFifoEntry(uint32_t kind, CQxMessage& message) override;
 
   // Nonzero on success; *code holds the failure's code. Preparing again with the same dictation,
-  // mode and word list only announces success.
+  // mode to use (see ModeToUse) and word list only announces success.
   uint32_t PrepareDictation(const CQxRecognitionDictation& dictation, uint32_t* code, const CQxWordList& words);
   // file: a path already checked by the caller (empty for live audio).
   uint32_t StartDictation(uint32_t from_file, const CQxString& file, uint32_t start_time);
   uint32_t StartDictationAfterWord(const CQxWord& word, uint32_t start_of_sentence, uint32_t time,
                                    uint32_t from_file, const CQxString& file, uint32_t file_time);
+  // A word of the set's lexicon joins the phonetic tree; while a recognition runs it joins at the
+  // end of the current utterance (end of stream or stop), which goes on meanwhile. 0 for a word the
+  // lexicon does not hold or without preparation.
   uint32_t AddWordToRecognition(const CQxString& spelling);
 
   // For the engine; the flags are read and set from the user-interface thread while the recognizer
@@ -78,13 +80,23 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
  private:
   CQxRecognitionResourceSet* Set() const { return m_sets[m_mode]; }
   CQxUserLexicon* Lexicon() const { return Set()->GetUserLexicon(); }
-  // The core's Init with the tree, references and the set's models, then the threshold mode.
+  // The mode a preparation requested as mode uses: dictation becomes phoneme recognition while the
+  // "UsePhoneme" setting is nonzero.
+  uint32_t ModeToUse(uint32_t requested) const;
+  // The words waiting to join the tree go in, and the core is initialised on the tree; 0 without
+  // references.
+  uint32_t AddPendingWords();
+  // The core's Init with the tree, references and the set's models, then the modes and, in word-list
+  // mode, the pruning threshold.
   void InitCore(const CQxAcousticalReferences* references);
   // Starts after the artificial begin is set: steps shared by both starts.
   uint32_t StartRecognition(uint32_t from_file, const CQxString& file, uint32_t audio_time);
   void FeedFeature(const QxFeatureVector& vector);
-  // The intermediate result and the preview when the update interval has passed.
-  void UpdateAfter(unsigned long vectors);
+  // The intermediate result and the preview when the update interval has passed (also after a
+  // sound-file step).
+  void OnAudioProcessed(unsigned long vectors) override;
+  void OnEndOfUtterance() override;
+  void SendStreamNotice(unsigned long notice_id) override;
   void SendPreview();
   void SendResult(const CQxRecognitionResult& result, const CQxWordList& words);
   // Notice 0, the start notices, error replies.
@@ -96,13 +108,15 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   CQxRecognizerEngine* m_rcg_engine = nullptr;
   uint32_t m_mode = kDictation;
   CQxRecognitionResourceSet* m_sets[3] = {};
-  // What the last successful preparation took: its set, its requested mode and word list (stream
+  // What the last successful preparation took: its set, the mode it used and its word list (stream
   // form), and the mode the phonetic tree was built for.
   CQxRecognitionResourceSet* m_loaded_set = nullptr;
-  uint32_t m_prepared_request_mode = kDictation;
+  uint32_t m_prepared_mode = kDictation;
   std::string m_prepared_words;
   uint32_t m_tree_mode = kDictation;
   CQxRecognitionDictation m_dictation;
+  // Lexicon entries of words added while an utterance ran (recognizer thread).
+  std::vector<uint16_t> m_pending_words;
   std::unique_ptr<CQxResultFormattor> m_formatter;
   std::unique_ptr<CQxTheSoundFile> m_sound_file;
   std::unique_ptr<CQxTheFeatureCalculator> m_calculator;

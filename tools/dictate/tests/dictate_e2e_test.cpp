@@ -13,6 +13,7 @@
 
 #include "containers/chunk_value_list.h"
 #include "platform/syntarel.h"
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
@@ -105,10 +106,10 @@ TEST_F(DictateTest, SoundFileIsDictatedAndSpokenCommandRecognised) {
     if (at < bytes.size()) {
       CQxAudioData block;
       block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min<std::size_t>(3200, bytes.size() - at)));
-      audio.SetFunctionID(1);
+      audio.SetFunctionID(QXAUDIO_STREAM_DATA);
       audio << block;
     } else {
-      audio.SetFunctionID(2);  // end of stream
+      audio.SetFunctionID(QXAUDIO_STREAM_EOS);
     }
     ASSERT_EQ(sender.Send(audio, kWaitMs), QXCOMM_OK);
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
 
 namespace {
@@ -79,7 +80,7 @@ bool Send(CQxSenderBase& sender, Bench& bench, unsigned long messages, unsigned 
   const double start = Now();
   for (unsigned long i = 0; i < messages; ++i) {
     CQxMessage data(700);
-    data.SetFunctionID(1);
+    data.SetFunctionID(QXAUDIO_STREAM_DATA);
     double t = Now();
     data.write(&t, sizeof(t));
     data.write(audio.data(), static_cast<unsigned long>(audio.size()));

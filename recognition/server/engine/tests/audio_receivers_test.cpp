@@ -20,12 +20,12 @@ CQxString ChannelName(const char* what) {
 void SendStream(CQxSenderBase& sender, unsigned long count) {
   for (unsigned long i = 0; i < count; ++i) {
     CQxMessage data(16);
-    data.SetFunctionID(1);
+    data.SetFunctionID(QXAUDIO_STREAM_DATA);
     data << i;
     ASSERT_EQ(sender.Send(data, 5000), QXCOMM_OK);
   }
   CQxMessage end(0);
-  end.SetFunctionID(2);
+  end.SetFunctionID(QXAUDIO_STREAM_EOS);
   ASSERT_EQ(sender.Send(end, 5000), QXCOMM_OK);
 }
 
@@ -84,7 +84,7 @@ TEST_F(AudioReceivers, ReceiverThatCannotStartIsReportedAndLeavesNone) {
   CQxNonBlockingReceiver owner(name, [](void*, CQxMessage* m) -> unsigned long { delete m; return 1; }, nullptr, 1,
                                1000);
   ASSERT_TRUE(owner.IsAlive());
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 0));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 0));
   EXPECT_EQ(Engine().ConnectAudioSource(name, 0), 0u);
   EXPECT_EQ(Engine().GetAudioConnectionStatus(), static_cast<unsigned long>(QXAUDCONN_NO_RECEIVER));
   EXPECT_EQ(Engine().GetSyncFifoLength(), 0u) << "connecting flushes the queue";
@@ -114,7 +114,7 @@ TEST_F(AudioReceivers, ThreadGoesOnAfterAManagerEndsIt) {
   manager->m_running = true;
   Engine().InstallManagers(std::unique_ptr<CQxEngineManagerSeam>(manager), nullptr);
   StartThread();
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 0));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 0));
   ASSERT_TRUE(manager->WaitForEntries(1));
   for (int i = 0; i < 100 && Engine().GetThread()->IsAlive(); ++i) Sleep(20);
   EXPECT_FALSE(Engine().GetThread()->IsAlive());
@@ -127,7 +127,9 @@ namespace {
 // A message that counts its deletions.
 class CountedMessage : public CQxMessage {
  public:
-  explicit CountedMessage(std::atomic<int>* deleted) : CQxMessage(16), m_deleted(deleted) { SetFunctionID(1); }
+  explicit CountedMessage(std::atomic<int>* deleted) : CQxMessage(16), m_deleted(deleted) {
+    SetFunctionID(QXAUDIO_STREAM_DATA);
+  }
   ~CountedMessage() override { ++*m_deleted; }
   std::atomic<int>* m_deleted;
 };

@@ -18,11 +18,11 @@ TEST_F(AudioSocket, AudioFromTheNamedPeerReachesTheManager) {
   ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);
   for (unsigned long i = 0; i < 20; ++i) {
     CQxMessage data(16);
-    data.SetFunctionID(i < 19 ? 1 : 4);
+    data.SetFunctionID(i < 19 ? QXAUDIO_STREAM_DATA : QXAUDIO_STREAM_STOP);
     ASSERT_EQ(sender.Send(data, 5000), QXCOMM_OK);
   }
   ASSERT_TRUE(dictation_manager->WaitForEntries(20));
-  EXPECT_EQ(dictation_manager->Entries().back().id, 4u);
+  EXPECT_EQ(dictation_manager->Entries().back().id, static_cast<unsigned long>(QXAUDIO_STREAM_STOP));
   EXPECT_EQ(Engine().GetAudioConnectionStatus(), static_cast<unsigned long>(QXAUDCONN_SOCKET_CONNECTED));
 
   // Connecting again restarts the socket's receiving: the old connection goes.
@@ -37,7 +37,7 @@ TEST_F(AudioSocket, AudioFromAnotherHostIsRefused) {
   CQxRemoteSender sender(kQxLoopbackInterface, kQxAudioPort);
   ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);
   CQxMessage data(16);
-  data.SetFunctionID(1);
+  data.SetFunctionID(QXAUDIO_STREAM_DATA);
   sender.Send(data, 5000);
   Sleep(700);
   EXPECT_TRUE(dictation_manager->Entries().empty());

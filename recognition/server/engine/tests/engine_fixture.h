@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
 
 // One message a server sent: id, body, and the address when it did not go to the focus holder.

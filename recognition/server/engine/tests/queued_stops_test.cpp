@@ -1,7 +1,9 @@
 // Stops queued for a running recognition, handled on the recognizer thread: a stop left in the queue
 // once its recognition has ended is answered as the idle manager answers a stop, and never ends the
-// next recognition.
+// next recognition; a stop right after a start is handed over without waiting.
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 #include "recognition/server/engine/tests/engine_fixture.h"
 
@@ -75,6 +77,28 @@ TEST_F(QueuedStops, StopLeftFromAnEndedRecognitionIsAnsweredAndSparesTheNext) {
     EXPECT_TRUE(manager->IsRunning());
     EXPECT_EQ(manager->Requests(), (std::vector<unsigned long>{QXRCG_START, QXRCG_STOP, QXRCG_START}));
   }
+}
+
+// The recognizer thread waits while nothing runs: a start wakes it, so a stop sent right after the
+// start is handed over at once, not after the thread's next wait has run out.
+TEST_F(QueuedStops, StopRightAfterAStartIsHandedOverAtOnce) {
+  MakeEngine(false);
+  auto* manager = new StoppingManager;
+  Engine().InstallManagers(std::unique_ptr<CQxEngineManagerSeam>(manager), nullptr);
+  StartThread();
+  constexpr std::size_t kCycles = 5;
+  const auto begin = std::chrono::steady_clock::now();
+  for (std::size_t cycle = 1; cycle <= kCycles; ++cycle) {
+    SCOPED_TRACE(cycle);
+    CQxMessage start = Request(QXRCG_START), stop = Request(QXRCG_STOP);
+    Engine().OnDictationRequest(start);
+    Engine().OnDictationRequest(stop);
+    ASSERT_TRUE(manager->WaitForEntries(cycle));
+    EXPECT_FALSE(manager->IsRunning());
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+  // Each cycle waited out one wait of the thread without the wake-up.
+  EXPECT_LT(took.count(), static_cast<long long>(kQxRecognizerWaitMs)) << kCycles << " start-stop cycles";
 }
 
 }  // namespace

@@ -22,24 +22,37 @@ struct Acceptance {
   bool sets_stop;
 };
 
+// An id outside both request tables.
+constexpr unsigned long kUnknownRequest = 25;
+
 // Each row: one queued audio message is waiting when the request arrives.
 constexpr Acceptance kAcceptance[] = {
-    {"dictation stop goes last", true, false, false, 4, "STARTER", kNoReply, 0, 1, true},
-    {"dictation add word goes last", true, false, false, 8, "STARTER", kNoReply, 0, 1, false},
-    {"dictation stop at once goes first", true, false, false, 18, "STARTER", kNoReply, 0, 0, true},
-    {"dictation start refused while running", true, false, false, 2, "STARTER", 32, 4004, -1, false},
-    {"dictation release refused while running", true, false, false, 1, "STARTER", 31, 4004, -1, false},
-    {"dictation unknown id refused while running", true, false, false, 25, "STARTER", 25, 4004, -1, false},
-    {"dictation stop from another client refused", true, false, false, 4, "INTRUDER", 34, 4004, -1, false},
-    {"dictation abort from another client refused", true, false, false, 9, "INTRUDER", 39, 4004, -1, false},
-    {"dictation prepare while commands run", false, true, false, 0, "STARTER", 30, 4006, -1, false},
-    {"command stop goes last", false, true, true, 4, "STARTER", kNoReply, 0, 1, true},
-    {"command query goes last", false, true, true, 14, "INTRUDER", kNoReply, 0, 1, false},
-    {"command active query goes last", false, true, true, 15, "STARTER", kNoReply, 0, 1, false},
-    {"command stop at once refused", false, true, true, 18, "STARTER", 42, 4004, -1, false},
-    {"command add grammar refused while running", false, true, true, 10, "STARTER", 45, 4004, -1, false},
-    {"command stop from another client refused", false, true, true, 4, "INTRUDER", 34, 4004, -1, false},
-    {"command start while dictation runs", true, false, true, 2, "STARTER", 32, 4006, -1, false},
+    {"dictation stop goes last", true, false, false, QXRCG_STOP, "STARTER", kNoReply, 0, 1, true},
+    {"dictation add word goes last", true, false, false, QXRCG_ADD_WORD, "STARTER", kNoReply, 0, 1, false},
+    {"dictation stop at once goes first", true, false, false, QXRCG_STOP_AT_ONCE, "STARTER", kNoReply, 0, 0, true},
+    {"dictation start refused while running", true, false, false, QXRCG_START, "STARTER", QXRCG_START_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation release refused while running", true, false, false, QXRCG_RELEASE, "STARTER", QXRCG_RELEASE_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation unknown id refused while running", true, false, false, kUnknownRequest, "STARTER", kUnknownRequest,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation stop from another client refused", true, false, false, QXRCG_STOP, "INTRUDER", QXRCG_STOP_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation abort from another client refused", true, false, false, QXRCG_ABORT, "INTRUDER", QXRCG_ABORT_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation prepare while commands run", false, true, false, QXRCG_PREPARE, "STARTER", QXRCG_PREPARE_ERROR,
+     QXRCG_ERR_OTHER_RUNNING, -1, false},
+    {"command stop goes last", false, true, true, QXRCG_STOP, "STARTER", kNoReply, 0, 1, true},
+    {"command query goes last", false, true, true, QXRCG_GRAMMAR_COMMANDS, "INTRUDER", kNoReply, 0, 1, false},
+    {"command active query goes last", false, true, true, QXRCG_IS_GRAMMAR_ACTIVE, "STARTER", kNoReply, 0, 1, false},
+    {"command stop at once refused", false, true, true, QXRCG_STOP_AT_ONCE, "STARTER", QXRCG_STOP_AT_ONCE_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"command add grammar refused while running", false, true, true, QXRCG_ADD_GRAMMAR, "STARTER",
+     QXRCG_ADD_GRAMMAR_ERROR, QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"command stop from another client refused", false, true, true, QXRCG_STOP, "INTRUDER", QXRCG_STOP_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"command start while dictation runs", true, false, true, QXRCG_START, "STARTER", QXRCG_START_ERROR,
+     QXRCG_ERR_OTHER_RUNNING, -1, false},
 };
 
 using EngineAcceptance = EngineTest;
@@ -51,7 +64,7 @@ TEST_F(EngineAcceptance, RequestsWhileARecognitionRuns) {
     dictation_manager->m_running = c.dictation_running;
     command_manager->m_running = c.command_running;
     m_outbox.Clear();
-    CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 0));
+    CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 0));
     m_outbox.Clear();
     CQxMessage request = Request(c.request, c.sender);
     if (c.to_command)
@@ -61,12 +74,12 @@ TEST_F(EngineAcceptance, RequestsWhileARecognitionRuns) {
     if (c.reply == kNoReply) {
       EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{});
     } else {
-      EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{c.reply});
-      EXPECT_EQ(m_outbox.Values(c.reply).at(0), c.code);
+      EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{c.reply}) << QxRecognizerNoticeName(c.reply);
+      EXPECT_EQ(m_outbox.Values(c.reply).at(0), c.code) << QxRecognizerErrorName(c.code);
     }
     EXPECT_EQ(Engine().IsStopRequested(), c.sets_stop);
     const unsigned long kind = c.to_command ? QX_RCG_COMMAND : QX_RCG_DICTATION;
-    std::vector<std::pair<unsigned long, unsigned long>> want = {{QX_RCG_AUDIO, 1}};
+    std::vector<std::pair<unsigned long, unsigned long>> want = {{QX_RCG_AUDIO, QXAUDIO_STREAM_DATA}};
     if (c.queued_at == 0) want.insert(want.begin(), {kind, c.request});
     if (c.queued_at == 1) want.push_back({kind, c.request});
     EXPECT_EQ(Drain(), want);
@@ -79,7 +92,7 @@ TEST_F(EngineAcceptance, AbortFlushesTheQueueAndGoesAlone) {
     SCOPED_TRACE(command ? "command" : "dictation");
     MakeEngine();
     (command ? command_manager : dictation_manager)->m_running = true;
-    for (unsigned long i = 0; i < 5; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, i));
+    for (unsigned long i = 0; i < 5; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, i));
     CQxMessage abort = Request(QXRCG_ABORT);
     command ? Engine().OnCommandRequest(abort) : Engine().OnDictationRequest(abort);
     const unsigned long kind = command ? QX_RCG_COMMAND : QX_RCG_DICTATION;
@@ -93,17 +106,19 @@ TEST_F(EngineAcceptance, SecondStopIsQueuedForDictationRefusedForCommands) {
   CQxMessage stop = Request(QXRCG_STOP);
   Engine().OnDictationRequest(stop);
   Engine().OnDictationRequest(stop);
-  EXPECT_EQ(Drain(), (std::vector<std::pair<unsigned long, unsigned long>>{{1, 4}, {1, 4}}));
-  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{9, 12})) << "idle, then the empty queue's length";
+  EXPECT_EQ(Drain(), (std::vector<std::pair<unsigned long, unsigned long>>{{QX_RCG_DICTATION, QXRCG_STOP},
+                                                                          {QX_RCG_DICTATION, QXRCG_STOP}}));
+  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_IDLE, QXRCG_FIFO_LENGTH}))
+      << "idle, then the empty queue's length";
 
   MakeEngine();
   command_manager->m_running = true;
   m_outbox.Clear();
   Engine().OnCommandRequest(stop);
   Engine().OnCommandRequest(stop);
-  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{34}));
-  EXPECT_EQ(m_outbox.Values(34), (std::vector<unsigned long>{4005}));
-  EXPECT_EQ(Drain(), (std::vector<std::pair<unsigned long, unsigned long>>{{2, 4}}));
+  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_STOP_ERROR}));
+  EXPECT_EQ(m_outbox.Values(QXRCG_STOP_ERROR), (std::vector<unsigned long>{QXRCG_ERR_NOTHING_TO_STOP}));
+  EXPECT_EQ(Drain(), (std::vector<std::pair<unsigned long, unsigned long>>{{QX_RCG_COMMAND, QXRCG_STOP}}));
 }
 
 TEST_F(EngineAcceptance, IdleManagerTakesRequestsAtOnce) {
@@ -111,8 +126,8 @@ TEST_F(EngineAcceptance, IdleManagerTakesRequestsAtOnce) {
   Engine().OnDictationRequest(prepare);
   CQxMessage names = Request(QXRCG_GRAMMAR_NAMES, "ANYONE");
   Engine().OnCommandRequest(names);
-  EXPECT_EQ(dictation_manager->m_idle_requests, std::vector<unsigned long>{0});
-  EXPECT_EQ(command_manager->m_idle_requests, std::vector<unsigned long>{13});
+  EXPECT_EQ(dictation_manager->m_idle_requests, std::vector<unsigned long>{QXRCG_PREPARE});
+  EXPECT_EQ(command_manager->m_idle_requests, std::vector<unsigned long>{QXRCG_GRAMMAR_NAMES});
   EXPECT_EQ(Engine().GetSyncFifoLength(), 0u);
   EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{});
 }
@@ -122,7 +137,7 @@ class ThrowingManager : public RecordingManager {
  public:
   explicit ThrowingManager(bool kernel) : m_kernel(kernel) {}
   void OnMessage(CQxMessage& message) override {
-    if (m_kernel) throw CQxSeriousException(10003, "OnMessage", "ThrowingManager", "", "");
+    if (m_kernel) throw CQxSeriousException(QXRCG_ERR_ACTIVATION, "OnMessage", "ThrowingManager", "", "");
     throw std::runtime_error("not a kernel exception");
   }
   bool m_kernel;
@@ -132,7 +147,7 @@ TEST_F(EngineAcceptance, CommandManagerFailuresBecomeErrorReplies) {
   const struct {
     bool kernel;
     unsigned long code;
-  } kCases[] = {{true, 10003}, {false, 4000}};
+  } kCases[] = {{true, QXRCG_ERR_ACTIVATION}, {false, QXRCG_ERR_COMMAND_FAILURE}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.code);
     MakeEngine();
@@ -140,8 +155,8 @@ TEST_F(EngineAcceptance, CommandManagerFailuresBecomeErrorReplies) {
     m_outbox.Clear();
     CQxMessage remove = Request(QXRCG_REMOVE_GRAMMAR);
     Engine().OnCommandRequest(remove);
-    EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{46});
-    EXPECT_EQ(m_outbox.Values(46), std::vector<unsigned long>{c.code});
+    EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{QXRCG_REMOVE_GRAMMAR_ERROR});
+    EXPECT_EQ(m_outbox.Values(QXRCG_REMOVE_GRAMMAR_ERROR), std::vector<unsigned long>{c.code});
   }
 }
 
@@ -150,14 +165,19 @@ TEST_F(EngineAcceptance, WithoutManagersEveryRequestIsRefused) {
   const struct {
     bool command;
     unsigned long request, reply;
-  } kCases[] = {{false, 0, 30}, {false, 3, 3}, {false, 7, 37}, {true, 2, 32}, {true, 10, 45}, {true, 14, 49}};
+  } kCases[] = {{false, QXRCG_PREPARE, QXRCG_PREPARE_ERROR},
+                {false, QXRCG_START_AFTER_WORD, QXRCG_START_AFTER_WORD},
+                {false, QXRCG_CONNECT_AUDIO, QXRCG_CONNECT_AUDIO_ERROR},
+                {true, QXRCG_START, QXRCG_START_ERROR},
+                {true, QXRCG_ADD_GRAMMAR, QXRCG_ADD_GRAMMAR_ERROR},
+                {true, QXRCG_GRAMMAR_COMMANDS, QXRCG_GRAMMAR_COMMANDS_ERROR}};
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.request);
+    SCOPED_TRACE(QxRecognizerRequestName(c.request));
     m_outbox.Clear();
     CQxMessage request = Request(c.request);
     c.command ? Engine().OnCommandRequest(request) : Engine().OnDictationRequest(request);
     EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{c.reply});
-    EXPECT_EQ(m_outbox.Values(c.reply).at(0), 4001u);
+    EXPECT_EQ(m_outbox.Values(c.reply).at(0), static_cast<unsigned long>(QXRCG_ERR_NO_MANAGER));
   }
 }
 
@@ -200,14 +220,14 @@ TEST_F(EngineFocus, SoundFileRecognitionTakesOnlyStops) {
   auto* manager = new SoundFileManager;
   manager->m_running = true;
   Engine().InstallManagers(std::unique_ptr<CQxEngineManagerSeam>(manager), nullptr);
-  for (unsigned long id : {4ul, 9ul, 18ul, 8ul}) {
+  for (unsigned long id : {QXRCG_STOP, QXRCG_ABORT, QXRCG_STOP_AT_ONCE, QXRCG_ADD_WORD}) {
     CQxMessage request = Request(id);
     Engine().OnDictationRequest(request);
   }
   Engine().OnDictationFocusChangeRequired();
   EXPECT_EQ(manager->m_stop_requests, 3u);
   EXPECT_EQ(manager->m_focus_pending, 1u);
-  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{42, 38}));
+  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_STOP_AT_ONCE_ERROR, QXRCG_ADD_WORD_ERROR}));
   EXPECT_EQ(Engine().GetSyncFifoLength(), 25u) << "the backlog divided by 10";
   unsigned long kind = 99;
   CQxMessage* message = reinterpret_cast<CQxMessage*>(1);
@@ -221,12 +241,12 @@ using EngineNotices = EngineTest;
 
 TEST_F(EngineNotices, FifoLengthOnMultiplesOfTenAndOneOverflowPerRise) {
   dictation_manager->m_running = true;
-  for (unsigned long i = 0; i < 101; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, i));
+  for (unsigned long i = 0; i < 101; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, i));
   std::vector<unsigned long> lengths;
   for (unsigned long n = 10; n <= 100; n += 10) lengths.push_back(n);
   EXPECT_EQ(m_outbox.Values(QXRCG_FIFO_LENGTH), lengths);
   EXPECT_EQ(m_outbox.Count(QXRCG_FIFO_OVERFLOW), 1u);
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 101));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 101));
   EXPECT_EQ(m_outbox.Count(QXRCG_FIFO_OVERFLOW), 1u) << "still above: no second notice";
   m_outbox.Clear();
   unsigned long kind;
@@ -236,9 +256,9 @@ TEST_F(EngineNotices, FifoLengthOnMultiplesOfTenAndOneOverflowPerRise) {
     delete message;
   }
   EXPECT_EQ(m_outbox.Values(QXRCG_FIFO_LENGTH), std::vector<unsigned long>{100});
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 0));  // 100: at the threshold clears the flag
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 0));  // 100: at the threshold clears the flag
   EXPECT_EQ(m_outbox.Count(QXRCG_FIFO_OVERFLOW), 0u);
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 0));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 0));
   EXPECT_EQ(m_outbox.Count(QXRCG_FIFO_OVERFLOW), 1u) << "a second rise, a second notice";
 }
 
@@ -248,10 +268,10 @@ TEST_F(EngineNotices, EveryChangeWithMciAndNoneWhenSwitchedOff) {
   audio.SetValue(kQxUseMCIValue, "ON");
   MakeEngine();
   command_manager->m_running = true;
-  for (unsigned long i = 0; i < 3; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, i));
+  for (unsigned long i = 0; i < 3; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, i));
   EXPECT_EQ(m_outbox.Values(QXRCG_FIFO_LENGTH), (std::vector<unsigned long>{1, 2, 3}));
   Engine().DisableFifoNotices();
-  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, 3));
+  CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, 3));
   Engine().NotifyProgress(40);
   EXPECT_EQ(m_outbox.Values(QXRCG_FIFO_LENGTH).size(), 3u);
   Engine().EnableFifoNotices();
@@ -260,7 +280,7 @@ TEST_F(EngineNotices, EveryChangeWithMciAndNoneWhenSwitchedOff) {
 }
 
 TEST_F(EngineNotices, NothingGoesOutWhileNeitherRuns) {
-  for (unsigned long i = 0; i < 10; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(1, i));
+  for (unsigned long i = 0; i < 10; ++i) CQxRecognizerEngine::OnAudioMessage(&Engine(), Audio(QXAUDIO_STREAM_DATA, i));
   EXPECT_EQ(m_outbox.Values(QXRCG_FIFO_LENGTH), std::vector<unsigned long>{});
   EXPECT_EQ(Engine().GetSyncFifoLength(), 10u);
 }

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/sync_fifo_data.h"
 
 namespace {
@@ -43,13 +44,14 @@ TEST(SyncFifo, GrowsInWholeChunks) {
 
 TEST(SyncFifo, DeletingAnEntryLeavesItsMessage) {
   auto message = std::make_unique<CQxMessage>(16);
-  message->SetFunctionID(3);
+  message->SetFunctionID(QXAUDIO_STREAM_TIMESTAMP);
   auto* entry = new CQxAudioFifoData;
   EXPECT_EQ(entry->GetMessagePtr(), nullptr);
   entry->SetMessagePtr(message.get());
   EXPECT_EQ(entry->GetMessagePtr(), message.get());
   delete entry;
-  EXPECT_EQ(message->GetFunctionID(), 3u);  // still usable: the entry did not own it
+  // Still usable: the entry did not own it.
+  EXPECT_EQ(message->GetFunctionID(), static_cast<unsigned long>(QXAUDIO_STREAM_TIMESTAMP));
 }
 
 }  // namespace

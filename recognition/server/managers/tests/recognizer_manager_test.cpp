@@ -1,5 +1,6 @@
 // The recognizer manager base: update interval, parameter install, the audio clock and bounded
-// feature buffer against a recording core, and the feature and result logs with their settings.
+// feature buffer against a recording core, the audio stream's messages, and the feature and result
+// logs with their settings.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,9 +42,20 @@ class ProbeManager : public CQxRecognizerManager {
   void SendFinalResult(uint32_t, uint32_t) override {}
   void OnMessage(CQxMessage&) override {}
   uint32_t OnFifoEntry(uint32_t, CQxMessage&) override { return 1; }
+  void SendStreamNotice(unsigned long id) override {
+    calls += std::string("Notice ") + QxRecognizerNoticeName(id) + ";";
+  }
+  void OnAudioProcessed(unsigned long vectors) override {
+    calls += "Audio;";
+    processed += vectors;
+  }
+  void OnEndOfUtterance() override { calls += "End;"; }
+  void OnAudioTimeSet() override { calls += "Time " + std::to_string(GetAudioTime()) + ";"; }
+  using CQxRecognizerManager::OnAudioStreamMessage;
   using CQxRecognizerManager::ProcessAudio;
   void SetPrepared() { m_prepared = 1; }
   std::string calls;
+  unsigned long processed = 0;
 };
 
 // Keeps the recording core library loaded and reads its call log.
@@ -157,6 +169,51 @@ TEST_F(RecognizerManagerTest, LongBlockIsFedInBoundedPartsWithoutLoss) {
   EXPECT_EQ(recording.Count("QXUpdateStatistics"), 0) << "statistics off";
   manager.FlushFeatures();
   EXPECT_EQ(recording.Count("QXProcessFeature"), vectors) << "nothing left";
+}
+
+// The audio stream's messages in the order a recorder sends them, with a block whose body does not
+// read and an id outside the stream among them.
+TEST_F(RecognizerManagerTest, AudioStreamMessagesReachTheirHandlers) {
+  const std::string audio = QxPcmBytes(QxTestSignal(16000));  // 1 s
+  auto message = [&](unsigned long id, bool body) {
+    CQxMessage m(8000);
+    m.SetFunctionID(id);
+    if (body && id == QXAUDIO_STREAM_DATA) {
+      CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+      block.SetData(audio.data(), static_cast<unsigned long>(audio.size()));
+      m << block;
+    }
+    if (body && id == QXAUDIO_STREAM_TIMESTAMP) m << CQxAudioTimestamp(7000);
+    m.Reset();
+    return m;
+  };
+  const struct {
+    unsigned long id;
+    bool body;
+    const char* calls;
+  } kSteps[] = {
+      {QXAUDIO_STREAM_TIMESTAMP, true, "Time 7000;"},
+      {QXAUDIO_STREAM_DATA, true, "Notice BUSY;Audio;"},  // busy once after idle
+      {QXAUDIO_STREAM_DATA, true, "Audio;"},
+      {QXAUDIO_STREAM_DATA, false, ""},                   // dropped
+      {QXAUDIO_STREAM_TIMESTAMP, false, ""},              // dropped
+      {QXAUDIO_STREAM_EOS, false, "End;"},
+      {QXAUDIO_STREAM_STOP, false, "Notice SOURCE_STOPPED;"},
+      {QXAUDIO_STREAM_STOP + 1, false, ""},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(std::string(QxAudioStreamMessageName(step.id)) + (step.body ? " with body" : ""));
+    manager.calls.clear();
+    CQxMessage m = message(step.id, step.body);
+    manager.OnAudioStreamMessage(m);
+    EXPECT_EQ(manager.calls, step.calls);
+  }
+  EXPECT_EQ(manager.IsIdle(), 0u);
+  // What the blocks gave and what the end of stream flushed, all stamped from the time stamp on.
+  const int vectors = recording.Count("QXProcessFeature");
+  EXPECT_GT(manager.processed, 0u);
+  EXPECT_GT(vectors, static_cast<int>(manager.processed));
+  EXPECT_EQ(manager.GetAudioTime(), 7000u + 10u * static_cast<uint32_t>(vectors));
 }
 
 TEST_F(RecognizerManagerTest, StatisticsFollowEveryVectorWhenOn) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "containers/chunk_value_list.h"
-#include "recognition/server/engine/recognizer_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
@@ -95,25 +95,28 @@ TEST_F(AuralithTest, BrokerStartsItAndAClientTalksToItsServers) {
     const char* server;
     unsigned long request, reply, code;
     const char* message;
-  } kCases[] = {{kQxDictationRecognizerName, QXRCG_PREPARE, 30, kBodyTooShort, nullptr},
-                {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, 3, kBodyTooShort, nullptr},
-                {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, 37, kBodyTooShort, nullptr},
-                {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, 41, kBodyTooShort, nullptr},
-                {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, 45, QXRCG_ERR_START_FAILED, "NOT INITIALIZED"},
-                {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, 49, QXRCG_ERR_START_FAILED, nullptr}};
+  } kCases[] = {
+      {kQxDictationRecognizerName, QXRCG_PREPARE, QXRCG_PREPARE_ERROR, kBodyTooShort, nullptr},
+      {kQxDictationRecognizerName, QXRCG_START_AFTER_WORD, QXRCG_START_AFTER_WORD, kBodyTooShort, nullptr},
+      {kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, QXRCG_CONNECT_AUDIO_ERROR, kBodyTooShort, nullptr},
+      {kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, QXRCG_UPDATE_INTERVAL_ERROR, kBodyTooShort, nullptr},
+      {kQxCommandRecognizerName, QXRCG_ADD_GRAMMAR, QXRCG_ADD_GRAMMAR_ERROR, QXRCG_ERR_START_FAILED,
+       "NOT INITIALIZED"},
+      {kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, QXRCG_GRAMMAR_COMMANDS_ERROR, QXRCG_ERR_START_FAILED,
+       nullptr}};
   bool command_focus = false;
   for (const auto& c : kCases) {
-    SCOPED_TRACE(c.request);
+    SCOPED_TRACE(QxRecognizerRequestName(c.request));
     if (c.server == kQxCommandRecognizerName && !command_focus) {
       ASSERT_TRUE(m_client->TakeFocus(kQxCommandRecognizerName));
       command_focus = true;
     }
     CQxMessage reply = m_client->Ask(c.server, c.request);
-    EXPECT_EQ(reply.GetFunctionID(), c.reply);
+    EXPECT_EQ(reply.GetFunctionID(), c.reply) << QxRecognizerNoticeName(reply.GetFunctionID());
     unsigned long code = 0;
     reply >> code;
     EXPECT_EQ(code, c.code);
-    if (c.reply == 45) {
+    if (c.reply == QXRCG_ADD_GRAMMAR_ERROR) {
       CQxChunkValueList<CQxString> messages(0, 1);
       reply >> messages;
       ASSERT_EQ(messages.Length(), 1u);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "protocols/audio_stream_protocol.h"
 #include "recognition/server/managers/bench/bench_language.h"
 #include "recognition/server/features/tests/test_audio.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
@@ -150,10 +151,10 @@ int main() {
       if (at < bytes.size()) {
         CQxAudioData block;
         block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min<std::size_t>(3200, bytes.size() - at)));
-        audio->SetFunctionID(1);
+        audio->SetFunctionID(QXAUDIO_STREAM_DATA);
         *audio << block;
       } else {
-        audio->SetFunctionID(2);
+        audio->SetFunctionID(QXAUDIO_STREAM_EOS);
       }
       audio->Reset();
       CQxRecognizerEngine::OnAudioMessage(dictation_server.GetEngine(), audio);

@@ -1,8 +1,10 @@
 // The dictation and command managers inside the engine, with the real core, over a real store that
 // holds a task made from its own sound (tone_task.h): notices of preparations, the repeat-prepare
-// rule, recognition of a sound file and of live audio with intermediate results, sound files outside
-// the user's folder, grammar requests with their error codes, a command recognised, and a dictation
-// that recognises a word only after text with it was adapted into the user's model.
+// rule (also with phoneme recognition set), recognition of a sound file and of live audio with
+// intermediate results, words added while an utterance is spoken, sound files outside the user's
+// folder, remote audio from a host that does not resolve, grammar requests with their error codes, a
+// command recognised, and a dictation that recognises a word only after text with it was adapted
+// into the user's model.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -23,6 +25,7 @@
 #include "recognition/server/managers/resource_set_settings.h"
 #include "recognition/server/managers/tests/fake_resource_store.h"
 #include "recognition/server/recognizers/command_recognizer_manager.h"
+#include "recognition/server/recognizers/dictation_recognizer_manager.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "testing/registry_root.h"
@@ -188,7 +191,7 @@ class RecognizerManagersTest : public ::testing::Test {
   void SendAudio(unsigned long function_id, const CQxObject* body_marker, const std::string& bytes = {}) {
     auto* message = new CQxMessage(4000);
     message->SetFunctionID(function_id);
-    if (function_id == 1) {
+    if (function_id == QXAUDIO_STREAM_DATA) {
       CQxAudioData data;
       data.SetData(bytes.data(), static_cast<unsigned long>(bytes.size()));
       *message << data;
@@ -196,11 +199,16 @@ class RecognizerManagersTest : public ::testing::Test {
     message->Reset();
     CQxRecognizerEngine::OnAudioMessage(m_dictation->GetEngine(), message);
   }
-  // The whole sound in blocks of 100 ms, then the end of stream.
-  void SendSound() {
+  // The sound from from_ms to to_ms in blocks of 100 ms.
+  void SendSamples(unsigned long from_ms, unsigned long to_ms) {
     const std::string bytes = QxPcmBytes(QxToneTask::Samples());
-    for (std::size_t at = 0; at < bytes.size(); at += 3200) SendAudio(1, nullptr, bytes.substr(at, 3200));
-    SendAudio(2, nullptr);
+    for (std::size_t at = from_ms * 32; at < to_ms * 32; at += 3200)
+      SendAudio(QXAUDIO_STREAM_DATA, nullptr, bytes.substr(at, 3200));
+  }
+  // The whole sound, then the end of stream.
+  void SendSound() {
+    SendSamples(0, QxToneTask::kLengthMs);
+    SendAudio(QXAUDIO_STREAM_EOS, nullptr);
   }
 
   QxPrivateRegistryRoot m_registry{"recognizers"};
@@ -233,7 +241,8 @@ TEST_F(RecognizerManagersTest, PreparationNoticesAndTheRepeatRule) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     PrepareDictation(c.mode);
-    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED)) << "error replies: " << m_dictation->Values(30).size();
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED))
+        << "error replies: " << m_dictation->Values(QXRCG_PREPARE_ERROR).size();
     EXPECT_EQ(m_dictation->Values(QXRCG_PROGRESS), c.progress);
     m_dictation->TakeIds();
   }
@@ -244,6 +253,29 @@ TEST_F(RecognizerManagersTest, PreparationNoticesAndTheRepeatRule) {
   Ask(*m_command, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); });
   ASSERT_TRUE(m_command->WaitFor(QXRCG_PREPARED));
   EXPECT_EQ(m_command->Values(QXRCG_PROGRESS), kCommandProgress);
+}
+
+// With "UsePhoneme" on, a dictation request runs phoneme recognition: preparing it again keeps the
+// phoneme set, and the start that follows runs on that set.
+TEST_F(RecognizerManagersTest, UsePhonemePreparedTwiceThenStartedRecognises) {
+  CQxRegistryKey root(kQxDefaultRegistryRoot, 0), settings;
+  ASSERT_TRUE(root.OpenSubKey(kQxRecognitionServerKey, settings, 1));
+  settings.SetValue(kQxUsePhonemeValue, 1ul);
+  for (int preparation : {1, 2}) {
+    SCOPED_TRACE(preparation);
+    PrepareDictation();
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  }
+  EXPECT_EQ(m_dictation->Values(QXRCG_PROGRESS).back(), 100ul);
+  EXPECT_TRUE(m_binding->GetPhonemeSet().IsLoaded());
+  EXPECT_FALSE(m_binding->GetDictationSet().IsLoaded());
+  Ask(*m_dictation, QXRCG_START);
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+  SendSound();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+  Ask(*m_dictation, QXRCG_STOP);
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+  EXPECT_FALSE(ResultText().empty());
 }
 
 // A preparation that fails after its set was loaded leaves nothing of the user loaded.
@@ -293,6 +325,18 @@ TEST_F(RecognizerManagersTest, OnlyThePreparingClientReleasesOrConnects) {
     EXPECT_EQ(code, c.code);
   }
   EXPECT_FALSE(m_binding->GetDictationSet().IsLoaded());
+}
+
+// Remote audio is taken only from the host the request names: a name that does not resolve is
+// refused with the connection error, and no receiver is left.
+TEST_F(RecognizerManagersTest, RemoteAudioFromAHostThatDoesNotResolveIsRefused) {
+  Ask(*m_dictation, QXRCG_CONNECT_AUDIO, [](CQxMessage& m) { m << CQxString("no-such-host.invalid") << 1ul; });
+  auto reply = m_dictation->WaitFor(QXRCG_CONNECT_AUDIO_ERROR);
+  ASSERT_TRUE(reply);
+  unsigned long code = 0;
+  *reply >> code;
+  EXPECT_EQ(code, static_cast<unsigned long>(QXRCG_ERR_AUDIO_CONNECTION)) << QxRecognizerErrorName(code);
+  EXPECT_EQ(m_dictation->GetAudioConnectionStatus(), static_cast<unsigned long>(QXAUDCONN_NO_RECEIVER));
 }
 
 // A client that starts again as soon as it hears of the stop, and a focus change that follows at
@@ -377,7 +421,7 @@ TEST_F(RecognizerManagersTest, SecondStopDoesNotEndTheNextRecognition) {
     ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
 
     // Audio reaches the new recognition only while it runs.
-    SendAudio(1, nullptr, QxPcmBytes(QxToneTask::Samples()).substr(0, 3200));
+    SendAudio(QXAUDIO_STREAM_DATA, nullptr, QxPcmBytes(QxToneTask::Samples()).substr(0, 3200));
     EXPECT_TRUE(m_dictation->WaitFor(QXRCG_BUSY)) << "the new recognition does not take audio";
     EXPECT_TRUE(m_dictation->IsDictationRcgRunning());
     EXPECT_EQ(m_dictation->All(QXRCG_STOPPED).size(), 2u) << "one stopped notice for each stop";
@@ -476,6 +520,42 @@ TEST_F(RecognizerManagersTest, LiveAudioGivesResultsAndPreviewsWhenOn) {
   }
 }
 
+// Words added while an utterance is spoken: the utterance goes on and gives its words, a word the
+// lexicon does not hold is refused, and the next utterance is recognised with the grown tree.
+TEST_F(RecognizerManagersTest, WordsAddedDuringAnUtteranceKeepItsResult) {
+  PrepareDictation();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  Ask(*m_dictation, QXRCG_START);
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
+  m_dictation->TakeIds();
+  SendSamples(0, 1000);
+  Ask(*m_dictation, QXRCG_ADD_WORD, [](CQxMessage& m) { m << CQxString("high"); });
+  Ask(*m_dictation, QXRCG_ADD_WORD, [](CQxMessage& m) { m << CQxString("zebra"); });
+  SendSamples(1000, QxToneTask::kLengthMs);
+  SendAudio(QXAUDIO_STREAM_EOS, nullptr);
+  auto added = m_dictation->WaitFor(QXRCG_WORD_ADDED);
+  ASSERT_TRUE(added);
+  CQxString spelling;
+  *added >> spelling;
+  EXPECT_EQ(spelling, CQxString("high"));
+  auto refused = m_dictation->WaitFor(QxRecognizerErrorReplyID(QXRCG_ADD_WORD));
+  ASSERT_TRUE(refused);
+  unsigned long code = 0;
+  *refused >> code;
+  EXPECT_EQ(code, static_cast<unsigned long>(QXRCG_ERR_ADD_WORD));
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+  EXPECT_EQ(ResultText(), "Low high");
+
+  m_dictation->TakeIds();
+  SendSound();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_RESULT));
+  EXPECT_EQ(ResultText(), "low high") << "the sentence goes on";
+  Ask(*m_dictation, QXRCG_STOP);
+  EXPECT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+}
+
 // Grammar requests: codes, messages and notices.
 TEST_F(RecognizerManagersTest, GrammarRequestsAnswerWithTheirCodes) {
   auto add = [&](const char* name, const char* text) {
@@ -485,7 +565,7 @@ TEST_F(RecognizerManagersTest, GrammarRequestsAnswerWithTheirCodes) {
     Ask(*m_command, QXRCG_ADD_GRAMMAR, [&](CQxMessage& m) { m << CQxString(name) << tokens; });
   };
   add("tones", "<root> = \"low\" \"high\" [#A=1] | \"high\" [#A=2].\n");
-  auto not_ready = m_command->WaitFor(45);
+  auto not_ready = m_command->WaitFor(QXRCG_ADD_GRAMMAR_ERROR);
   ASSERT_TRUE(not_ready);
   unsigned long code = 0;
   CQxChunkValueList<CQxString> messages(0, 1);
@@ -505,22 +585,25 @@ TEST_F(RecognizerManagersTest, GrammarRequestsAnswerWithTheirCodes) {
     unsigned long reply, code;
     const char* message;
   } kCases[] = {
-      {"a name that exists", [&] { add("tones", "<root> = \"low\".\n"); }, 45, 0, "Grammar name already exists"},
-      {"a word nobody can transcribe", [&] { add("zoo", "<root> = \"zebra\".\n"); }, 45, QXRCG_ERR_NO_TRANSCRIPTION,
+      {"a name that exists", [&] { add("tones", "<root> = \"low\".\n"); }, QXRCG_ADD_GRAMMAR_ERROR, QXRCG_OK,
+       "Grammar name already exists"},
+      {"a word nobody can transcribe", [&] { add("zoo", "<root> = \"zebra\".\n"); }, QXRCG_ADD_GRAMMAR_ERROR,
+       QXRCG_ERR_NO_TRANSCRIPTION,
        "Grammar word could not be added"},
-      {"the same word again", [&] { add("zoo", "<root> = \"zebra\".\n"); }, 45, QXRCG_ERR_NO_TRANSCRIPTION,
+      {"the same word again", [&] { add("zoo", "<root> = \"zebra\".\n"); }, QXRCG_ADD_GRAMMAR_ERROR,
+       QXRCG_ERR_NO_TRANSCRIPTION,
        "Grammar word could not be added"},
       {"remove an unknown grammar", [&] { Ask(*m_command, QXRCG_REMOVE_GRAMMAR, [](CQxMessage& m) { m << CQxString("x"); }); },
-       46, QXRCG_ERR_NO_GRAMMAR, nullptr},
+       QXRCG_REMOVE_GRAMMAR_ERROR, QXRCG_ERR_NO_GRAMMAR, nullptr},
       {"activate an unknown grammar",
-       [&] { Ask(*m_command, QXRCG_ACTIVATE_GRAMMAR, [](CQxMessage& m) { m << CQxString("x") << 1ul; }); }, 47,
-       QXRCG_ERR_ACTIVATION, nullptr},
+       [&] { Ask(*m_command, QXRCG_ACTIVATE_GRAMMAR, [](CQxMessage& m) { m << CQxString("x") << 1ul; }); },
+       QXRCG_ACTIVATE_GRAMMAR_ERROR, QXRCG_ERR_ACTIVATION, nullptr},
       {"commands of an unknown grammar",
-       [&] { Ask(*m_command, QXRCG_GRAMMAR_COMMANDS, [](CQxMessage& m) { m << CQxString("x"); }); }, 49,
-       QXRCG_ERR_COMMANDS_QUERY, nullptr},
+       [&] { Ask(*m_command, QXRCG_GRAMMAR_COMMANDS, [](CQxMessage& m) { m << CQxString("x"); }); },
+       QXRCG_GRAMMAR_COMMANDS_ERROR, QXRCG_ERR_COMMANDS_QUERY, nullptr},
       {"active value of an unknown grammar",
-       [&] { Ask(*m_command, QXRCG_IS_GRAMMAR_ACTIVE, [](CQxMessage& m) { m << CQxString("x"); }); }, 50,
-       QXRCG_ERR_ACTIVE_QUERY, nullptr},
+       [&] { Ask(*m_command, QXRCG_IS_GRAMMAR_ACTIVE, [](CQxMessage& m) { m << CQxString("x"); }); },
+       QXRCG_IS_GRAMMAR_ACTIVE_ERROR, QXRCG_ERR_ACTIVE_QUERY, nullptr},
       {"activate as it is", [&] { Ask(*m_command, QXRCG_ACTIVATE_GRAMMAR, [](CQxMessage& m) { m << CQxString("tones") << 1ul; }); },
        QXRCG_GRAMMAR_ACTIVATION_SET, 0, nullptr},
   };

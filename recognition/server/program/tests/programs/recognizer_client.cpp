@@ -9,7 +9,7 @@
 #include <deque>
 
 #include "containers/chunk_value_list.h"
-#include "recognition/server/engine/recognizer_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_server.h"
 
@@ -71,7 +71,8 @@ int main() {
   int result = 0;
   CQxMessage reply;
   unsigned long code = 0;
-  if (!client.Open(kQxDictationRecognizerName) || !client.Ask(kQxDictationRecognizerName, QXRCG_PREPARE, 30, &reply)) {
+  if (!client.Open(kQxDictationRecognizerName) ||
+      !client.Ask(kQxDictationRecognizerName, QXRCG_PREPARE, QXRCG_PREPARE_ERROR, &reply)) {
     result = 4;
   } else {
     reply >> code;
@@ -79,7 +80,7 @@ int main() {
                 reply.GetFunctionID(), code);
   }
   if (!client.Open(kQxCommandRecognizerName) ||
-      !client.Ask(kQxCommandRecognizerName, QXRCG_GRAMMAR_NAMES, 48, &reply)) {
+      !client.Ask(kQxCommandRecognizerName, QXRCG_GRAMMAR_NAMES, QXRCG_GRAMMAR_NAMES_ERROR, &reply)) {
     result = 5;
   } else {
     reply >> code;
