@@ -5,7 +5,4 @@ void CQxWindow::ReplaceSelection(const char* text, long start, long end) {
   ReplaceSelection(text);
 }
 
-const CQxFormatStrings& CQxWindow::GetFormatStrings() {
-  static const CQxFormatStrings shared;
-  return shared;
-}
+const CQxFormatStrings& CQxWindow::GetFormatStrings() { return TheFormatStrings(); }

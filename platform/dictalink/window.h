@@ -7,7 +7,7 @@
 #define PLATFORM_DICTALINK_WINDOW_H
 
 #include "platform/basalk.h"
-#include "recognition/language/text_formattor.h"
+#include "platform/tessary/format_strings.h"
 
 class CQxCollectedData;
 
