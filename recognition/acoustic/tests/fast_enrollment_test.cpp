@@ -21,24 +21,8 @@ constexpr double kScale = 0.9, kShift = 8;
 
 class FastEnrollmentTest : public SyntheticTrainingTest {
  protected:
-  // TOP(si/0, V(a/1, b/2)): the regression classes of the fixture's monophones.
-  static CQxPhSymbolTree Tree() {
-    auto* top = new Node<Symbol>(Symbol(0, "TOP"));
-    auto* v = new Node<Symbol>(Symbol(0, "V"));
-    auto child = [](Node<Symbol>* parent, Node<Symbol>* node, bool first) {
-      (first ? parent->firstChild : parent->secondChild) = node;
-      node->parent = parent;
-    };
-    child(top, new Node<Symbol>(Symbol(0, "si")), true);
-    child(top, v, false);
-    child(v, new Node<Symbol>(Symbol(1, "a")), true);
-    child(v, new Node<Symbol>(Symbol(2, "b")), false);
-    CQxPhSymbolTree tree;
-    tree.SetRoot(top);
-    return tree;
-  }
   static CQxAcTrainMllrParam WithoutMap() {
-    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1);
+    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
     parameters.DoMap() = 0;
     return parameters;
   }
@@ -65,7 +49,7 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   set.AddBlock(short_block.release());
   const unsigned long blocks = set.GetNrOfBlocks();
 
-  CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1);
+  CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
   CQxFastEnrollment enrollment(parameters, m_calculator);
   CQxLogFile log(Path("enroll.log"), "", 0);
   log.Start();
@@ -98,7 +82,7 @@ TEST_F(FastEnrollmentTest, InterruptMarksTheTrainSetForAnotherEnrollment) {
   std::unique_ptr<CQxAcBlock> short_block = FeatureBlock("short", Frames(3, {0}), {});
   short_block->SetRecSymSeqList(SymbolsOf({0, 1, 2, 0}));
   set.AddBlock(short_block.release());  // visited first: its deletion is logged, and the log interrupts
-  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1),
                                m_calculator);
   RecordingLog log(Path("enroll.log"), &enrollment, "Deleting block");
   enrollment.SetLogFile(&log);
@@ -192,7 +176,7 @@ TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten
   }
   CQxTrainSet set("Ben", "English");
   FillTrainSet(&set, "b", kScale, kShift);
-  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+  CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1),
                                m_calculator);
   EXPECT_EQ(enrollment.Interrupt(), 1u);
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
@@ -233,7 +217,7 @@ TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
       if (!references.GetSegmentPtr(s)->IsDummyProto()) total += references.GetSegmentPtr(s)->GetTotalHitCount();
     return total;
   };
-  OpenEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1),
+  OpenEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1),
                             m_calculator);
   enrollment.InitStatistic(m_inventory);
   enrollment.AccumulateStatistic(references, m_inventory, set);  // aligns: every block keeps its path

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "recognition/acoustic/ac_trainer_base.h"
+#include "recognition/acoustic/phonetic_symbol_tree.h"
 #include "recognition/acoustic/train_set.h"
 #include "recognition/acoustic/tests/alignment_fixture.h"
 
@@ -18,6 +19,23 @@ inline const std::map<unsigned long, int> kSegmentValue = {{0, -80}, {3, -40}, {
 
 inline const std::vector<std::vector<unsigned long>> kTrainSentences = {
     {0, 1, 2, 0}, {0, 2, 1, 0}, {0, 1, 0, 2, 0}, {0, 2, 0, 1, 0}, {0, 1, 2, 1, 0}, {0, 2, 1, 2, 0}};
+
+// TOP(si/0, V(a/1, b/2)): the regression classes of the fixture's monophones.
+inline CQxPhSymbolTree RegressionClassTree() {
+  auto* top = new Node<Symbol>(Symbol(0, "TOP"));
+  auto* v = new Node<Symbol>(Symbol(0, "V"));
+  auto child = [](Node<Symbol>* parent, Node<Symbol>* node, bool first) {
+    (first ? parent->firstChild : parent->secondChild) = node;
+    node->parent = parent;
+  };
+  child(top, new Node<Symbol>(Symbol(0, "si")), true);
+  child(top, v, false);
+  child(v, new Node<Symbol>(Symbol(1, "a")), true);
+  child(v, new Node<Symbol>(Symbol(2, "b")), false);
+  CQxPhSymbolTree tree;
+  tree.SetRoot(top);
+  return tree;
+}
 
 // Collects the log lines (without their time stamps) and can interrupt a trainer when a line starts
 // with a given text.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <random>
 
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
+#include "testing/bad_bodies.h"
 
 namespace {
 
@@ -421,26 +421,12 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
 // Every request the servers know, with a body that is not what it needs, is answered: a client can
 // tell a bad request from a slow one. (The short-term server's request 2 has no reply of its own.)
 TEST_F(AdaptationTest, EveryRequestWithABadBodyIsAnswered) {
-  std::mt19937 random(7);
-  auto bytes = [&](size_t n) {
-    std::string text(n, '\0');
-    for (char& c : text) c = static_cast<char>(random());
-    return text;
-  };
-  const std::string noise = bytes(64), page = bytes(4096);
-  const struct {
-    const char* name;
-    std::function<void(CQxMessage&)> fill;
-  } kBodies[] = {
-      {"empty", {}},
-      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
-      {"4 KB of noise", [&](CQxMessage& m) { m.write(page.data(), page.size()); }},
-      {"a dictation, then noise",
-       [&](CQxMessage& m) {
-         m << Dictation();
-         m.write(noise.data(), noise.size());
-       }},
-  };
+  const std::string noise = QxNoiseBytes(64);
+  std::vector<QxBadBody> bodies = QxBadBodies();
+  bodies.push_back({"a dictation, then noise", [&](CQxMessage& m) {
+                      m << Dictation();
+                      m.write(noise.data(), noise.size());
+                    }});
   const unsigned long kShared[] = {
       kQxAdOnCloseAdaptation, kQxAdOnAddWordToLex, kQxAdOnAddWordListToLex, kQxAdOnAddWordToLexTranscriptions,
       kQxAdOnAddWordToLexPhonetic, kQxAdOnAddTextToLex, kQxAdOnAdaptLM, kQxAdOnIsTextInLex, kQxAdOnIsGraphemeInLex,
@@ -468,7 +454,7 @@ TEST_F(AdaptationTest, EveryRequestWithABadBodyIsAnswered) {
     }
     return any;
   };
-  for (const auto& body : kBodies) {
+  for (const QxBadBody& body : bodies) {
     for (unsigned long id : kShared) {
       SCOPED_TRACE(std::string(body.name) + ", short-term " + RequestName(id));
       EXPECT_TRUE(answered(*m_st_server, id, body.fill));

@@ -12,6 +12,7 @@
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "testing/bad_bodies.h"
 
 namespace {
 
@@ -205,21 +206,12 @@ TEST_F(AlternativesServerTest, MalformedAndUnknownRequests) {
 
 // Every request with a body that is not what it needs gets its failure reply, once.
 TEST_F(AlternativesServerTest, EveryRequestWithABadBodyGetsItsFailureReply) {
-  const std::string noise(4096, '\xA5');
-  const struct {
-    const char* name;
-    std::function<void(CQxMessage&)> fill;
-  } kBodies[] = {
-      {"empty", {}},
-      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
-      {"4 KB of noise", [&](CQxMessage& m) { m.write(noise.data(), noise.size()); }},
-  };
   const struct {
     unsigned long request, failure;
   } kRequests[] = {{QXALTS_OPEN, QXALTR_OPEN_FAILED},
                    {QXALTS_CLOSE, QXALTR_CLOSE_FAILED},
                    {QXALTS_GET_ALTERNATIVES, QXALTR_ALTERNATIVES_FAILED}};
-  for (const auto& body : kBodies) {
+  for (const QxBadBody& body : QxBadBodies()) {
     for (const auto& row : kRequests) {
       SCOPED_TRACE(std::string(body.name) + ", " + QxAlternativesRequestName(row.request));
       CQxMessage request = Request(row.request);

@@ -14,6 +14,7 @@
 #include "platform/basalk/tests/kernel_fixture.h"
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "testing/bad_bodies.h"
 
 namespace {
 
@@ -277,22 +278,13 @@ TEST_F(AnalyserTest, FailedRequestsGiveBackWhatTheyLocked) {
 // Every request with a body that is not what it needs gets its failure reply: a calculation that
 // cannot start answers 5, an abort with nothing running 4.
 TEST_F(AnalyserTest, EveryRequestWithABadBodyGetsItsFailureReply) {
-  const std::string noise(4096, '\xA5');
-  const struct {
-    const char* name;
-    std::function<void(CQxMessage&)> fill;
-  } kBodies[] = {
-      {"empty", {}},
-      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
-      {"4 KB of noise", [&](CQxMessage& m) { m.write(noise.data(), noise.size()); }},
-  };
   const struct {
     unsigned long request, failure;
   } kRequests[] = {{QXPAS_ERROR_GRAPHEME_BASED, QXPAR_FAILED},
                    {QXPAS_ERROR_PHONETIC_BASED, QXPAR_FAILED},
                    {QXPAS_PERPLEXITY, QXPAR_FAILED},
                    {QXPAS_ABORT, QXPAR_ABORT_FAILED}};
-  for (const auto& body : kBodies) {
+  for (const QxBadBody& body : QxBadBodies()) {
     for (const auto& row : kRequests) {
       SCOPED_TRACE(std::string(body.name) + ", " + QxAnalyserRequestName(row.request));
       const size_t before = server->Count();

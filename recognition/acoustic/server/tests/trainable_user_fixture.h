@@ -12,6 +12,7 @@
 #include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic/tests/synthetic_training_fixture.h"
 #include "recognition/acoustic/train_param_set.h"
 
 class TrainableUserTest : public AcAdServerTest {
@@ -25,22 +26,6 @@ class TrainableUserTest : public AcAdServerTest {
     CQxFrontEndDescriptor front_end;
     front_end.Append(CQxFeatureDescriptor(QX_FEATURE_SCALED_SPECTRAL));
     return front_end;
-  }
-  // TOP(si/0, V(a/1, b/2)).
-  static CQxPhSymbolTree Tree() {
-    auto* top = new Node<Symbol>(Symbol(0, "TOP"));
-    auto* v = new Node<Symbol>(Symbol(0, "V"));
-    auto child = [](Node<Symbol>* parent, Node<Symbol>* node, bool first) {
-      (first ? parent->firstChild : parent->secondChild) = node;
-      node->parent = parent;
-    };
-    child(top, new Node<Symbol>(Symbol(0, "si")), true);
-    child(top, v, false);
-    child(v, new Node<Symbol>(Symbol(1, "a")), true);
-    child(v, new Node<Symbol>(Symbol(2, "b")), false);
-    CQxPhSymbolTree tree;
-    tree.SetRoot(top);
-    return tree;
   }
   // The component value of segment's prototype in the stored references.
   double StoredValue(unsigned long segment) {
@@ -68,7 +53,7 @@ class TrainableUserTest : public AcAdServerTest {
     }
     ASSERT_NE(m_manager->CreateRecSymInventory(m_inventory, "English"), 0u);
     ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
-    const CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(), Tree(), 100, 1, 1.0, 1);
+    const CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
     ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(
                   CQxAcTrainParamSet(QxLinearStartParameters(), mllr, 600000, 3600000, 3600000), "English"),
               0u);
