@@ -141,6 +141,17 @@ class AudioServerTest : public QxRegistryRootTest {
     return id;
   }
   CQxAudioDeviceEx* Device(unsigned long id) { return CQxAudioServerImpl::GetAudioManager()->FindDevice(id); }
+  // Gives device an output that logs what it is put into log; the output stays the device's.
+  static Recording* AddRecording(CQxAudioDeviceEx* device, std::vector<unsigned long>* log) {
+    auto output = std::make_unique<Recording>(log);
+    Recording* recording = output.get();
+    device->AddExternalOutput(std::move(output));
+    return recording;
+  }
+  // Plays the core: one notification to device.
+  static void Notify(CQxAudioDeviceEx* device, QXDCORE_NOTIFICATION kind, uintptr_t value1, uintptr_t value2 = 0) {
+    CQxAudioDevice::Notify(device->GetCore(), kind, value1, value2, device);
+  }
   static void ExpectError(CQxMessage reply, unsigned long function_id, unsigned long id, long code) {
     EXPECT_EQ(reply.GetFunctionID(), function_id)
         << "recorder: " << QxRecorderMessageName(reply.GetFunctionID())
@@ -352,10 +363,7 @@ TEST_F(AudioServerTest, StartRefusedBelowTheDiskSpaceLimit) {
 TEST_F(AudioServerTest, NoticePacing) {
   const unsigned long id = OpenRecorder();
   CQxAudioDeviceEx* device = Device(id);
-  void* core = device->GetCore();
-  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1, uintptr_t v2 = 0) {
-    CQxAudioDevice::Notify(core, kind, v1, v2, device);
-  };
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1, uintptr_t v2 = 0) { Notify(device, kind, v1, v2); };
   auto count = [&](unsigned long function_id) {
     unsigned long n = 0;
     for (const CQxMessage& m : m_recorder->sent) n += m.GetFunctionID() == function_id;
@@ -390,14 +398,10 @@ TEST_F(AudioServerTest, EveryUtteranceEndsWithOneEndOfStream) {
   const unsigned long id = OpenRecorder();
   CQxAudioDeviceEx* device = Device(id);
   std::vector<unsigned long> log;
-  auto output = std::make_unique<Recording>(&log);
-  Recording* recording = output.get();
-  device->AddExternalOutput(std::move(output));
+  Recording* recording = AddRecording(device, &log);
   CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 320);
   block.SetLength(320);
-  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) {
-    CQxAudioDevice::Notify(device->GetCore(), kind, v1, 0, device);
-  };
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) { Notify(device, kind, v1); };
   // One utterance whose end of speech came in time, one where it never came before the stop.
   notify(QXDCORE_INPUT_STARTED, 0);
   notify(QXDCORE_POSITION, 0);
@@ -424,14 +428,10 @@ TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
   const unsigned long id = OpenRecorder();
   CQxAudioDeviceEx* device = Device(id);
   std::vector<unsigned long> log;
-  auto output = std::make_unique<Recording>(&log);
-  Recording* recording = output.get();
-  device->AddExternalOutput(std::move(output));
+  Recording* recording = AddRecording(device, &log);
   CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 320);
   block.SetLength(320);
-  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) {
-    CQxAudioDevice::Notify(device->GetCore(), kind, v1, 0, device);
-  };
+  auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) { Notify(device, kind, v1); };
   notify(QXDCORE_INPUT_STARTED, 0);
   ASSERT_NE(device->GetState(), 0u);
   recording->fail_with = 17;
