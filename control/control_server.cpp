@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "control/control_log_file.h"
+#include "platform/mfc/hidden_window.h"
 
 namespace {
 
@@ -18,19 +19,7 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, message, w, l);
 }
 
-HWND MakeHiddenWindow() {
-  WNDCLASSA window_class{};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = HiddenWindowProc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-  window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  window_class.lpszClassName = kQxControlHiddenWindowClass;
-  RegisterClassA(&window_class);
-  return CreateWindowA(kQxControlHiddenWindowClass, kQxControlHiddenWindowClass, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                       CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr),
-                       nullptr);
-}
+HWND MakeHiddenWindow() { return QxCreateHiddenWindow(kQxControlHiddenWindowClass, HiddenWindowProc); }
 
 unsigned long WindowNumber(HWND window) {
   return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));

@@ -9,6 +9,7 @@
 
 #include "control/control_settings.h"
 #include "control/control_types.h"
+#include "platform/mfc/hidden_window.h"
 
 namespace {
 
@@ -61,16 +62,7 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, message, w, l);
 }
 
-HWND MakeHiddenWindow() {
-  WNDCLASSA window_class{};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = HiddenWindowProc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.lpszClassName = kHiddenWindowName;
-  RegisterClassA(&window_class);
-  return CreateWindowA(kHiddenWindowName, kHiddenWindowName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                       CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-}
+HWND MakeHiddenWindow() { return QxCreateHiddenWindow(kHiddenWindowName, HiddenWindowProc); }
 
 // Makes the window of kind on first use: capture (a first poll when it took), timer.
 void MakeWindow(unsigned long kind) {

@@ -11,6 +11,7 @@
 #include "control/control_settings.h"
 #include "control/control_types.h"
 #include "platform/clavorin.h"
+#include "platform/mfc/hidden_window.h"
 
 namespace {
 
@@ -40,15 +41,7 @@ class CQxMCIWindowThread {
  private:
   static unsigned long Run(void* argument) {
     auto* self = static_cast<CQxMCIWindowThread*>(argument);
-    WNDCLASSA window_class{};
-    window_class.style = CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = HiddenWindowProc;
-    window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.lpszClassName = kHiddenWindowClass;
-    RegisterClassA(&window_class);
-    HWND window = CreateWindowA(kHiddenWindowClass, kHiddenWindowClass, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                                GetModuleHandleA(nullptr), nullptr);
+    HWND window = QxCreateHiddenWindow(kHiddenWindowClass, HiddenWindowProc);
     self->m_window = window;
     SetEvent(self->m_made);
     if (!window) return 0;

@@ -6,6 +6,7 @@
 
 #include "platform/mfc/app.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/hidden_window.h"
 #include "platform/mfc/wnd.h"
 
 #endif  // PLATFORM_MFC_H

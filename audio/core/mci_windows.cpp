@@ -4,6 +4,7 @@
 
 #include "audio/core/mci_command.h"
 #include "platform/basalk/process.h"
+#include "platform/mfc/hidden_window.h"
 
 namespace {
 
@@ -92,18 +93,12 @@ CQxDeviceIDList& QxGetDataDeviceList() {
 
 CQxAudioHiddenWindowBase::CQxAudioHiddenWindowBase(const char* class_name, WNDPROC procedure, CQxDeviceIDList& list)
     : m_class_name(class_name), m_list(list) {
-  WNDCLASSA window_class{};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = procedure;
-  window_class.lpszClassName = class_name;
-  RegisterClassA(&window_class);  // a second window finds the class registered
-  m_handle = CreateWindowA(class_name, class_name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  m_handle = QxCreateHiddenWindow(class_name, procedure);
 }
 
 CQxAudioHiddenWindowBase::~CQxAudioHiddenWindowBase() {
   Destroy();
-  UnregisterClassA(m_class_name, nullptr);  // fails while another window of the class lives
+  UnregisterClassA(m_class_name, GetModuleHandleA(nullptr));  // fails while another window of the class lives
 }
 
 void CQxAudioHiddenWindowBase::Destroy() {

@@ -3,6 +3,7 @@
 #include <mmsystem.h>
 
 #include "platform/basalk/process.h"
+#include "platform/mfc/hidden_window.h"
 
 namespace {
 
@@ -15,16 +16,7 @@ constexpr unsigned long kWindowWaitMs = 200;
 
 CQxMixerWindow::CQxMixerWindow(CQxMixerCallback* callback) {
   g_callback = callback;
-  WNDCLASSA window_class{};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = &CQxMixerWindow::WindowProc;
-  window_class.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-  window_class.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  window_class.lpszClassName = kClassName;
-  RegisterClassA(&window_class);  // a second window finds the class registered
-  m_handle = CreateWindowA(kClassName, kClassName, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+  m_handle = QxCreateHiddenWindow(kClassName, &CQxMixerWindow::WindowProc);
 }
 
 CQxMixerWindow::~CQxMixerWindow() {

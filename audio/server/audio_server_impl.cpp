@@ -2,6 +2,7 @@
 
 #include "audio/core/dcore_api.h"
 #include "audio/server/audio_manager.h"
+#include "platform/mfc/hidden_window.h"
 
 unsigned long CQxAudioServerImpl::s_broker_down = 0;
 CQxAudioManager* CQxAudioServerImpl::s_manager = nullptr;
@@ -39,17 +40,8 @@ CQxServerHiddenWindow* HiddenWindow(CQxServerHiddenWindow*& window, const char* 
 
 }  // namespace
 
-CQxServerHiddenWindow::CQxServerHiddenWindow(const char* name) {
-  WNDCLASSA window_class{};
-  window_class.style = CS_HREDRAW | CS_VREDRAW;
-  window_class.lpfnWndProc = &HiddenWindowProc;
-  window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-  window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-  window_class.lpszClassName = name;
-  RegisterClassA(&window_class);
-  m_window = CreateWindowExA(0, name, name, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                             CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
-}
+CQxServerHiddenWindow::CQxServerHiddenWindow(const char* name)
+    : m_window(QxCreateHiddenWindow(name, &HiddenWindowProc)) {}
 
 void CQxServerHiddenWindow::Destroy() {
   if (m_window) DestroyWindow(m_window);
