@@ -3,10 +3,13 @@
 #ifndef FUZZ_FUZZ_FRAMES_H
 #define FUZZ_FUZZ_FRAMES_H
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/telvancore.h"
 #include "platform/telvancore/frame.h"
+#include "platform/telvanport/broker_protocol.h"
 
 // A request with id from the application "APP1" to server.
 inline CQxMessage QxFuzzRequest(unsigned long id, const char* server) {
@@ -15,6 +18,22 @@ inline CQxMessage QxFuzzRequest(unsigned long id, const char* server) {
   m.Sender() = CQxTelvanAddress("APP1", server, "obj");
   m.Receiver() = CQxTelvanAddress(server, server, "");
   return m;
+}
+
+// The frame image of a broker notice to a server with id and the texts of its body.
+inline std::string QxFuzzBrokerFrame(unsigned long id, std::initializer_list<const char*> texts) {
+  CQxMessage m(0);
+  m.SetFunctionID(id);
+  m.Sender().SetApplicationID(kQxBrokerId);
+  for (const char* text : texts) m << CQxString(text);
+  return QxEncodeFrame(m);
+}
+
+// The broker notices a server reads: a client that left (with and without its texts), and another notice.
+inline std::vector<std::string> QxFuzzBrokerNoticeSeeds() {
+  return {QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {"APP1", "registration text"}),
+          QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {"APP2", ""}), QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {}),
+          QxFuzzBrokerFrame(kQxServerAcknowledge, {})};
 }
 
 // The message of a whole frame image; false when the frame reader refuses it.

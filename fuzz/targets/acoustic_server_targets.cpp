@@ -2,7 +2,7 @@
 // bodies as the server reads them from frames, over a store with the user "Anna" and a recorded
 // sound file in her sound-file folder. One server serves every input; state carries over, as in
 // the program. Registrations and trainings a request started end before the next input, and a
-// demon it started is stopped.
+// demon it started is stopped. The broker's notices to the server are read by a target of their own.
 #include <memory>
 
 #include "fuzz/fuzz_frames.h"
@@ -31,6 +31,8 @@ class AcousticServer {
   }
 
   const CQxString& SoundFile() const { return m_sound; }
+
+  void Notify(CQxMessage& notice) { m_server->OnBrokerError(notice); }
 
   void Ask(CQxMessage& request) {
     CQxTelvanAddress sender = request.Sender();
@@ -135,8 +137,17 @@ QxFuzzResult ReadRequest(std::istream& in) {
   return std::string();
 }
 
+QxFuzzResult ReadBrokerNotice(std::istream& in) {
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  AcousticServer::The().Notify(message);
+  return std::string();
+}
+
 }  // namespace
 
 QX_FUZZ_STREAM_TARGET(sound_file, "acoustic/server-sound-file", CQxSoundFile, SoundFileSeeds);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(result, "acoustic/server-result", CQxResult, ResultSeeds);
 QX_FUZZ_TARGET(acoustic_requests, "messages/acoustic-adaptation-requests", RequestSeeds, ReadRequest);
+QX_FUZZ_TARGET(acoustic_broker_notices, "messages/acoustic-adaptation-broker", QxFuzzBrokerNoticeSeeds,
+               ReadBrokerNotice);

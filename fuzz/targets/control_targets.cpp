@@ -68,20 +68,6 @@ QxFuzzResult ReadRequest(std::istream& in) {
   return std::string();
 }
 
-std::string BrokerFrame(unsigned long id, std::initializer_list<const char*> texts) {
-  CQxMessage m(0);
-  m.SetFunctionID(id);
-  m.Sender().SetApplicationID(kQxBrokerId);
-  for (const char* text : texts) m << CQxString(text);
-  return QxEncodeFrame(m);
-}
-
-std::vector<std::string> BrokerSeeds() {
-  return {BrokerFrame(kQxNoticeApplicationLeft, {"APP1", "registration text"}),
-          BrokerFrame(kQxNoticeApplicationLeft, {"APP2", ""}), BrokerFrame(kQxNoticeApplicationLeft, {}),
-          BrokerFrame(kQxServerAcknowledge, {})};
-}
-
 QxFuzzResult ReadBrokerMessage(std::istream& in) {
   static QxFakeJoystick joystick;
   CQxMessage message;
@@ -94,4 +80,4 @@ QxFuzzResult ReadBrokerMessage(std::istream& in) {
 }  // namespace
 
 QX_FUZZ_TARGET(control_requests, "messages/control-requests", RequestSeeds, ReadRequest);
-QX_FUZZ_TARGET(control_broker_messages, "messages/control-broker", BrokerSeeds, ReadBrokerMessage);
+QX_FUZZ_TARGET(control_broker_messages, "messages/control-broker", QxFuzzBrokerNoticeSeeds, ReadBrokerMessage);
