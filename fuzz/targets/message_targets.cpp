@@ -8,11 +8,11 @@
 
 namespace {
 
-CQxMessage Request(unsigned long id) { return QxFuzzRequest(id, "PERSISTENTDATASERVER"); }
+CQxMessage Request(unsigned long id) { return QxFuzzRequest(id, kQxPersistentDataServerName); }
 
 std::vector<std::string> FrameSeeds() {
-  CQxMessage empty = Request(4);
-  CQxMessage body = Request(27);
+  CQxMessage empty = Request(QXPDS_DELETE_CONTEXT);
+  CQxMessage body = Request(QXPDS_SET_RECOGNITION_SPEED);
   body << CQxString("Anna") << CQxString("English") << 42ul;
   return {QxEncodeFrame(empty), QxEncodeFrame(body)};
 }
@@ -26,7 +26,7 @@ QxFuzzResult ReadFrame(std::istream& in) {
 // Request frames: strings (user, context, language names) and numbers in the forms the requests read.
 std::vector<std::string> RequestSeeds() {
   std::vector<std::string> seeds;
-  for (unsigned long id = 0; id <= 28; ++id) {
+  for (unsigned long id = QXPDS_LOAD_USER_NAME_LIST; id <= QXPDS_GET_RECOGNITION_SPEED; ++id) {
     CQxMessage m = Request(id);
     m << CQxString("Anna") << CQxString("English") << CQxString("News") << 1ul << 2ul;
     seeds.push_back(QxEncodeFrame(m));

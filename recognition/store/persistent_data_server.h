@@ -9,8 +9,6 @@
 #include "platform/telvanport.h"
 #include "recognition/store/persistent_data_requests.h"
 
-inline constexpr const char* kQxPersistentDataServerName = "PERSISTENTDATASERVER";
-
 class CQxPersistentDataServerImpl : public CQxServerImpl {
  public:
   // window: where the messaging library posts 15888; manager: null makes the server ignore requests.

@@ -151,7 +151,8 @@ TEST_F(RequestsTest, RequestReplyTable) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     CQxMessage reply = Ask(c.request, c.body);
-    EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
+    EXPECT_EQ(reply.GetFunctionID(), c.want_reply) << QxPersistentDataReplyName(reply.GetFunctionID()) << ", expected "
+                                                   << QxPersistentDataReplyName(c.want_reply);
     if (c.want_reply == QXPDR_ERROR) {
       unsigned long code = U32(reply);
       if (c.want_code != 0) {
@@ -251,7 +252,8 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
     CQxMessage reply = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", c.library, c.data_path));
-    EXPECT_EQ(reply.GetFunctionID(), c.want_reply);
+    EXPECT_EQ(reply.GetFunctionID(), c.want_reply) << QxPersistentDataReplyName(reply.GetFunctionID()) << ", expected "
+                                                   << QxPersistentDataReplyName(c.want_reply);
     CQxPhoneticTranscriptionData after;
     ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
     EXPECT_EQ(after.GetSttDataPath(), CQxString("C:\\stt\\"));
