@@ -9,5 +9,6 @@
 #include "platform/telvanport/broker_endpoint.h"
 #include "platform/telvanport/server_impl.h"
 #include "platform/telvanport/application_client.h"
+#include "platform/telvanport/raw_values.h"
 
 #endif  // PLATFORM_TELVANPORT_H

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
-uint32_t ReadRaw(CQxMessage& m) {
-  uint32_t value = 0;
-  m.read(&value, sizeof(value));
-  return value;
-}
+#include "platform/telvanport/raw_values.h"
 
+namespace {
 unsigned long FailureReplyOf(unsigned long request) {
   switch (request) {
     case QXALTS_OPEN: return QXALTR_OPEN_FAILED;
@@ -54,13 +49,13 @@ void CQxAlternativesRequests::Dispatch(const CQxString& owner, CQxMessage& messa
       message >> dictation;
       uint32_t handle = 0;
       if (m.Open(&handle, dictation, owner))
-        Reply(QXALTR_OPENED, [&](CQxMessage& r) { WriteRaw(r, handle); });
+        Reply(QXALTR_OPENED, [&](CQxMessage& r) { QxWriteRaw<uint32_t>(r, handle); });
       else
         Fail(QXALTR_OPEN_FAILED, m.GetLastError());
       break;
     }
     case QXALTS_CLOSE: {
-      const uint32_t handle = ReadRaw(message);
+      const uint32_t handle = QxReadRaw<uint32_t>(message);
       if (m.Close(handle, owner))
         Reply(QXALTR_CLOSED);
       else
@@ -68,7 +63,7 @@ void CQxAlternativesRequests::Dispatch(const CQxString& owner, CQxMessage& messa
       break;
     }
     case QXALTS_GET_ALTERNATIVES: {
-      const uint32_t handle = ReadRaw(message);
+      const uint32_t handle = QxReadRaw<uint32_t>(message);
       CQxRecognitionResult result;
       unsigned long start = 0, end = 0, count = 0;
       message >> result >> start >> end >> count;

@@ -2,19 +2,9 @@
 
 #include <cmath>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/phoneme_strings.h"
 #include "recognition/store/store_error.h"
-
-namespace {
-
-void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
-uint32_t ReadRaw(CQxMessage& m) {
-  uint32_t value = 0;
-  m.read(&value, sizeof(value));
-  return value;
-}
-
-}  // namespace
 
 CQxContextAdaptationImpl::CQxContextAdaptationImpl(const CQxString& name, unsigned long window,
                                                    CQxContextAdaptationManager* manager)
@@ -119,7 +109,7 @@ void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
   auto answer_result = [&](unsigned long result, unsigned long reply) {
     unsigned long code = manager.GetLastError();
     if (code != 0) return ReplyMessageWithDiagnostics(kQxAdDiagGeneral, code);
-    Reply(reply, [result](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(result)); });
+    Reply(reply, [result](CQxMessage& m) { QxWriteRaw<uint32_t>(m, static_cast<uint32_t>(result)); });
   };
   CQxString word;
   CQxWordList words;
@@ -130,7 +120,7 @@ void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
       return ReplyMessageWithDiagnostics(kQxAdDiagAddWordToLex, 0);
     case kQxAdOnAddWordListToLex: {
       message >> words;
-      const uint32_t flag = ReadRaw(message);
+      const uint32_t flag = QxReadRaw<uint32_t>(message);
       if (manager.AddWordListToLex(words, flag)) {
         return Reply(kQxAdWordListToLexAdded, [&](CQxMessage& m) { m << words; });
       }
@@ -160,7 +150,7 @@ void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
     }
     case kQxAdOnAdaptLM:
     case kQxAdOnAdaptLMLowerCase: {
-      const uint32_t prepend = ReadRaw(message);
+      const uint32_t prepend = QxReadRaw<uint32_t>(message);
       message >> words;
       if (!manager.AdaptLM(words, prepend, id == kQxAdOnAdaptLMLowerCase ? 1 : 0)) {
         return ReplyMessageWithDiagnostics(kQxAdDiagAdaptLM, 0);
@@ -194,7 +184,7 @@ void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
       return WordListCheck(words);
     case kQxAdOnTokenizeText: {
       message >> word;
-      const uint32_t mode = ReadRaw(message);
+      const uint32_t mode = QxReadRaw<uint32_t>(message);
       CQxFormatStrings format_strings(0, 4);
       message >> format_strings;
       CQxWordList tokens;

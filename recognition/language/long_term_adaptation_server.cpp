@@ -1,19 +1,6 @@
 #include "recognition/language/long_term_adaptation_server.h"
 
-namespace {
-
-template <class T>
-void WriteRaw(CQxMessage& m, T value) {
-  m.write(&value, sizeof(value));
-}
-template <class T>
-T ReadRaw(CQxMessage& m) {
-  T value = 0;
-  m.read(&value, sizeof(value));
-  return value;
-}
-
-}  // namespace
+#include "platform/telvanport/raw_values.h"
 
 CQxLongTermAdaptationImpl::CQxLongTermAdaptationImpl(unsigned long window, CQxLongTermAdaptationManager* manager)
     : CQxContextAdaptationImpl(kQxLongTermAdaptationServerName, window, manager), m_long_term(manager) {}
@@ -80,7 +67,7 @@ bool CQxLongTermAdaptationImpl::RunWithoutDictation(CQxMessage& message, unsigne
       }
       return true;
     case kQxLtOnSwitchAutomaticSave:
-      manager.SwitchAutomaticSave(ReadRaw<uint32_t>(message));
+      manager.SwitchAutomaticSave(QxReadRaw<uint32_t>(message));
       ReplyMessage(kQxLtAutomaticSaveSwitched);
       return true;
     case kQxAdOnCloseAdaptation:
@@ -158,9 +145,9 @@ void CQxLongTermAdaptationImpl::OnWordInfo(CQxMessage& message) {
   Answer(m_long_term->WordInfo(word, transcriptions, class_id, grammar, date), kQxLtWordInfoProvided, kQxLtDiagWordInfo,
          [&](CQxMessage& m) {
            m << transcriptions;
-           WriteRaw(m, class_id);
-           WriteRaw(m, grammar);
-           WriteRaw(m, date);
+           QxWriteRaw(m, class_id);
+           QxWriteRaw(m, grammar);
+           QxWriteRaw(m, date);
          });
 }
 
@@ -214,20 +201,20 @@ void CQxLongTermAdaptationImpl::OnNextWord(CQxMessage&) {
   unsigned long found = 0;
   CQxLongTermAdaptationManager::QueryWord next;
   Answer(m_long_term->NextWord(found, next), kQxLtNextWordInfoProvided, kQxLtDiagNextWord, [&](CQxMessage& m) {
-    WriteRaw(m, static_cast<uint32_t>(found));
+    QxWriteRaw(m, static_cast<uint32_t>(found));
     if (!found) return;
     m << next.spelling << next.transcriptions;
-    WriteRaw(m, next.class_id);
-    WriteRaw(m, next.grammar_flag);
+    QxWriteRaw(m, next.class_id);
+    QxWriteRaw(m, next.grammar_flag);
   });
 }
 
 void CQxLongTermAdaptationImpl::OnLexInfo(CQxMessage&) {
   uint32_t words = 0, free_ids = 0, max_words = 0;
   Answer(m_long_term->LexInfo(words, free_ids, max_words), kQxLtLexInfoProvided, kQxLtDiagLexInfo, [&](CQxMessage& m) {
-    WriteRaw(m, words);
-    WriteRaw(m, free_ids);
-    WriteRaw(m, max_words);
+    QxWriteRaw(m, words);
+    QxWriteRaw(m, free_ids);
+    QxWriteRaw(m, max_words);
   });
 }
 
@@ -271,7 +258,7 @@ void CQxLongTermAdaptationImpl::OnChangeGrapheme(CQxMessage& message) {
 void CQxLongTermAdaptationImpl::OnChangePhonetic(CQxMessage& message) {
   CQxString word;
   message >> word;
-  const uint16_t variant = ReadRaw<uint16_t>(message);
+  const uint16_t variant = QxReadRaw<uint16_t>(message);
   CQxPhonemeSequence sequence;
   message >> sequence;
   Answer(m_long_term->ChangeVariant(word, variant, sequence), kQxLtPhoneticChanged, kQxLtDiagChangePhonetic);
@@ -287,13 +274,13 @@ void CQxLongTermAdaptationImpl::OnAddPhonetic(CQxMessage& message) {
 void CQxLongTermAdaptationImpl::OnDeleteVariant(CQxMessage& message) {
   CQxString word;
   message >> word;
-  Answer(m_long_term->DeleteVariant(word, ReadRaw<uint16_t>(message)), kQxLtVariantDeleted, kQxLtDiagDeleteVariant);
+  Answer(m_long_term->DeleteVariant(word, QxReadRaw<uint16_t>(message)), kQxLtVariantDeleted, kQxLtDiagDeleteVariant);
 }
 
 void CQxLongTermAdaptationImpl::OnSetGrammarFlag(CQxMessage& message) {
   CQxString word;
   message >> word;
-  Answer(m_long_term->SetGrammarFlag(word, ReadRaw<uint32_t>(message)), kQxLtGrammarFlagSet, kQxLtDiagSetGrammarFlag);
+  Answer(m_long_term->SetGrammarFlag(word, QxReadRaw<uint32_t>(message)), kQxLtGrammarFlagSet, kQxLtDiagSetGrammarFlag);
 }
 
 void CQxLongTermAdaptationImpl::OnGetVariantID(CQxMessage& message) {
@@ -302,7 +289,7 @@ void CQxLongTermAdaptationImpl::OnGetVariantID(CQxMessage& message) {
   message >> word >> sequence;
   uint16_t variant = 0;
   Answer(m_long_term->GetVariantID(word, sequence, variant), kQxLtVariantIDProvided, kQxLtDiagGetVariantID,
-         [&](CQxMessage& m) { WriteRaw(m, variant); });
+         [&](CQxMessage& m) { QxWriteRaw(m, variant); });
 }
 
 void CQxLongTermAdaptationImpl::OnGetWordFlags(CQxMessage& message) {
@@ -310,13 +297,13 @@ void CQxLongTermAdaptationImpl::OnGetWordFlags(CQxMessage& message) {
   message >> word;
   uint32_t flags = 0;
   Answer(m_long_term->GetFlags(word, flags), kQxLtWordFlagsProvided, kQxLtDiagGetWordFlags,
-         [&](CQxMessage& m) { WriteRaw(m, flags); });
+         [&](CQxMessage& m) { QxWriteRaw(m, flags); });
 }
 
 void CQxLongTermAdaptationImpl::OnSetWordFlags(CQxMessage& message) {
   CQxString word;
   message >> word;
-  Answer(m_long_term->SetFlags(word, ReadRaw<uint32_t>(message)), kQxLtWordFlagsSet, kQxLtDiagSetWordFlags);
+  Answer(m_long_term->SetFlags(word, QxReadRaw<uint32_t>(message)), kQxLtWordFlagsSet, kQxLtDiagSetWordFlags);
 }
 
 void CQxLongTermAdaptationImpl::OnSaveContext(CQxMessage&) {
@@ -331,16 +318,16 @@ void CQxLongTermAdaptationImpl::OnAddWordClassEntry(CQxMessage& message) {
 }
 
 void CQxLongTermAdaptationImpl::OnDeleteWordClassEntry(CQxMessage& message) {
-  Answer(m_long_term->DeleteWordClassEntry(ReadRaw<uint16_t>(message)), kQxLtWordClassEntryDeleted, kQxAdDiagGeneral);
+  Answer(m_long_term->DeleteWordClassEntry(QxReadRaw<uint16_t>(message)), kQxLtWordClassEntryDeleted, kQxAdDiagGeneral);
 }
 
 void CQxLongTermAdaptationImpl::OnGetWordClassInfo(CQxMessage& message) {
   CQxString name;
   uint32_t editable = 0;
-  Answer(m_long_term->GetWordClassInfo(ReadRaw<uint16_t>(message), name, editable), kQxLtWordClassInfoProvided,
+  Answer(m_long_term->GetWordClassInfo(QxReadRaw<uint16_t>(message), name, editable), kQxLtWordClassInfoProvided,
          kQxAdDiagGeneral, [&](CQxMessage& m) {
            m << name;
-           WriteRaw(m, editable);
+           QxWriteRaw(m, editable);
          });
 }
 
@@ -357,5 +344,5 @@ void CQxLongTermAdaptationImpl::OnReorganize(CQxMessage&) {
 void CQxLongTermAdaptationImpl::OnReorganizationUseful(CQxMessage&) {
   unsigned long useful = 0;
   Answer(m_long_term->IsReorganizationUseful(useful), kQxLtReorganizationUsefulProvided, kQxAdDiagGeneral,
-         [&](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(useful)); });
+         [&](CQxMessage& m) { QxWriteRaw(m, static_cast<uint32_t>(useful)); });
 }

@@ -1,13 +1,6 @@
 #include "recognition/language/phonetic_transcription_requests.h"
 
-namespace {
-void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
-uint32_t ReadRaw(CQxMessage& m) {
-  uint32_t value = 0;
-  m.read(&value, sizeof(value));
-  return value;
-}
-}  // namespace
+#include "platform/telvanport/raw_values.h"
 
 void CQxPhoneticTranscriptionRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
   CQxMessage reply(4000);
@@ -17,7 +10,7 @@ void CQxPhoneticTranscriptionRequests::Reply(unsigned long id, const std::functi
 }
 
 void CQxPhoneticTranscriptionRequests::Error(unsigned long code) {
-  Reply(QXPTR_ERROR, [&](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(code)); });
+  Reply(QXPTR_ERROR, [&](CQxMessage& m) { QxWriteRaw<uint32_t>(m, static_cast<uint32_t>(code)); });
 }
 
 void CQxPhoneticTranscriptionRequests::Answer(unsigned long ok, unsigned long id,
@@ -68,14 +61,14 @@ void CQxPhoneticTranscriptionRequests::Dispatch(CQxMessage& message) {
       message >> word >> language >> flags;
       unsigned long result = 0;
       unsigned long ok = m.IsGraphemeTranscribable(result, word, language, flags);
-      Answer(ok, QXPTS_IS_GRAPHEME_TRANSCRIBABLE, [&](CQxMessage& r) { WriteRaw(r, static_cast<uint32_t>(result)); });
+      Answer(ok, QXPTS_IS_GRAPHEME_TRANSCRIBABLE, [&](CQxMessage& r) { QxWriteRaw<uint32_t>(r, static_cast<uint32_t>(result)); });
       break;
     }
     case QXPTS_IS_PHONETIC_VALID: {
       message >> word >> language >> flags;
       unsigned long result = 0;
       unsigned long ok = m.IsPhoneticValid(result, word, language, flags);
-      Answer(ok, QXPTS_IS_PHONETIC_VALID, [&](CQxMessage& r) { WriteRaw(r, static_cast<uint32_t>(result)); });
+      Answer(ok, QXPTS_IS_PHONETIC_VALID, [&](CQxMessage& r) { QxWriteRaw<uint32_t>(r, static_cast<uint32_t>(result)); });
       break;
     }
     case QXPTS_GET_PHONETIC: {
@@ -86,7 +79,7 @@ void CQxPhoneticTranscriptionRequests::Dispatch(CQxMessage& message) {
       break;
     }
     case QXPTS_ENABLE_LEMMORA:
-      m.EnableLemmora(ReadRaw(message));
+      m.EnableLemmora(QxReadRaw<uint32_t>(message));
       Reply(QXPTS_ENABLE_LEMMORA);
       break;
     default:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/tests/transcription_service_fixture.h"
@@ -216,12 +217,6 @@ class AdaptationTest : public TranscriptionServiceTest {
     reply >> code;
     return code;
   }
-  static uint32_t Raw(CQxMessage& reply) {
-    uint32_t value = 0;
-    reply.read(&value, sizeof(value));
-    return value;
-  }
-  static void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
 
   // The word's id in the lexicon file, read by a second store (the cache's copy may hold more).
   uint16_t OnDisk(const char* word) const {

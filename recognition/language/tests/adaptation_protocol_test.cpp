@@ -4,6 +4,7 @@
 #include <windows.h>
 
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
 #include "testing/bad_bodies.h"
@@ -158,7 +159,7 @@ TEST_F(AdaptationTest, TheEditorsWordIsSavedBeforeItsReply) {
       kQxLexiconEditorApplication);
   CQxMessage checked = Next(server);
   ASSERT_EQ(checked.GetFunctionID(), kQxAdGraphemeInLexChecked);
-  EXPECT_EQ(Raw(checked), 0u) << "the unsaved word is gone from the server's copy too";
+  EXPECT_EQ(QxReadRaw<uint32_t>(checked), 0u) << "the unsaved word is gone from the server's copy too";
   m_context->SetCtxAdaptationImpl(m_st_server.get());
 }
 
@@ -224,7 +225,7 @@ TEST_F(AdaptationTest, AddingWordsAndTexts) {
   // 4: known and added words leave the list; xyz has no transcription in the small models.
   Send(*m_st_server, kQxAdOnAddWordListToLex, [](CQxMessage& m) {
     m << Dictation() << Words({"cat", "York", "xyz"});
-    WriteRaw(m, 1);
+    QxWriteRaw<uint32_t>(m, 1);
   });
   CQxMessage rest = Next(*m_st_server);
   ASSERT_EQ(rest.GetFunctionID(), kQxAdWordListToLexAdded);
@@ -259,7 +260,7 @@ TEST_F(AdaptationTest, AddingWordsAndTexts) {
   Send(*m_st_server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("bob"); });
   CQxMessage check = Next(*m_st_server);
   ASSERT_EQ(check.GetFunctionID(), kQxAdGraphemeInLexChecked);
-  EXPECT_EQ(Raw(check), 0u) << "a refused string adds nothing";
+  EXPECT_EQ(QxReadRaw<uint32_t>(check), 0u) << "a refused string adds nothing";
 
   // 7: the text's unknown words are added; the rest keeps what could not be.
   Send(*m_st_server, kQxAdOnAddTextToLex, [](CQxMessage& m) { m << Dictation() << Words({"the cat New", "xyz"}); });
@@ -285,7 +286,7 @@ TEST_F(AdaptationTest, TextChecks) {
     Send(*m_st_server, kQxAdOnIsTextInLex, [&](CQxMessage& m) { m << Dictation() << CQxString(row.text); });
     CQxMessage reply = Next(*m_st_server);
     ASSERT_EQ(reply.GetFunctionID(), kQxAdTextInLexChecked);
-    EXPECT_EQ(Raw(reply), row.known);
+    EXPECT_EQ(QxReadRaw<uint32_t>(reply), row.known);
   }
   // 19: unknown words move to the reply in order; flagged words stay unchecked.
   Send(*m_st_server, kQxAdOnCheckWordList, [](CQxMessage& m) {
@@ -351,7 +352,7 @@ TEST_F(AdaptationTest, FormatStringsBelongToTheirRequest) {
           CQxFormatStrings strings(0, 4);
           for (const char* s : row.format_strings) strings.Append(s);
           m << Dictation() << CQxString("cat,dog.");
-          WriteRaw(m, 1);
+          QxWriteRaw<uint32_t>(m, 1);
           m << strings;
         },
         row.client);
@@ -370,7 +371,7 @@ TEST_F(AdaptationTest, FocusChangeClosesAnOpenAdaptationOnly) {
   EXPECT_EQ(m_st_server->Waiting(), 0u);
   Send(*m_st_server, kQxAdOnAdaptLM, [](CQxMessage& m) {
     m << Dictation();
-    WriteRaw(m, 0);
+    QxWriteRaw<uint32_t>(m, 0);
     m << Words({"the", "cat"});
   });
   EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdLMAdapted);
@@ -391,7 +392,7 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
   auto adapt = [this] {
     Send(*m_st_server, kQxAdOnAdaptLM, [](CQxMessage& m) {
       m << Dictation();
-      WriteRaw(m, 0);
+      QxWriteRaw<uint32_t>(m, 0);
       m << Words({"the", "York", "sat"});
     });
     return Next(*m_st_server);

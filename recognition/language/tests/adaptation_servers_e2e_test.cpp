@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/tests/english_transcription_store.h"
@@ -66,7 +67,6 @@ class AdaptationServersTest : public QxStoreInstallationTest {
     ASSERT_EQ(m_client->ConnectServer(server, kWaitMs), kQxServerConnected);
     ASSERT_TRUE(m_client->TakeFocus(server));
   }
-  static void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
   static CQxWordList Text(const char* text) {
     CQxWordList words;
     words.Append(CQxWord(text, 0, 0, 0));
@@ -93,7 +93,7 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
   EXPECT_EQ(known, 1u);
   CQxMessage short_term = Ask(kQxShortTermAdaptationServerName, kQxAdOnAdaptLM, [](CQxMessage& m) {
     m << kDictation;
-    WriteRaw(m, 0);
+    QxWriteRaw<uint32_t>(m, 0);
     m << Text("hello please send the report");
   });
   EXPECT_EQ(short_term.GetFunctionID(), kQxAdLMAdapted);
@@ -103,7 +103,7 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
   Connect(kQxLongTermAdaptationServerName);
   CQxMessage long_term = Ask(kQxLongTermAdaptationServerName, kQxAdOnAdaptLM, [](CQxMessage& m) {
     m << kDictation;
-    WriteRaw(m, 1);
+    QxWriteRaw<uint32_t>(m, 1);
     m << Text("please send the report");
   });
   EXPECT_EQ(long_term.GetFunctionID(), kQxAdLMAdapted);

@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
 
@@ -25,14 +26,14 @@ class LongTermTest : public AdaptationTest {
   void AdaptLM(CQxShortTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
     Send(server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << Dictation();
-      WriteRaw(m, prepend);
+      QxWriteRaw<uint32_t>(m, prepend);
       m << text;
     });
   }
   void AdaptLM(CQxLongTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
     Send(server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << Dictation();
-      WriteRaw(m, prepend);
+      QxWriteRaw<uint32_t>(m, prepend);
       m << text;
     });
   }
@@ -129,7 +130,7 @@ TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
         *m_lt_server, kQxAdOnAdaptLM,
         [](CQxMessage& m) {
           m << Dictation();
-          WriteRaw(m, 0);
+          QxWriteRaw<uint32_t>(m, 0);
           m << LongText(100);
         },
         "A");
@@ -196,7 +197,7 @@ TEST_F(LongTermTest, EditingRequests) {
       {"grammar flag of an unknown word", kQxLtOnSetGrammarFlag,
        [](CQxMessage& m) {
          m << CQxString("zebra");
-         WriteRaw(m, 1);
+         QxWriteRaw<uint32_t>(m, 1);
        },
        kQxLtDiagSetGrammarFlag, QXAD_GRAMMAR_FLAG},
       {"mark for deletion", kQxLtOnDeleteWord, [](CQxMessage& m) { m << CQxString("mat"); }, kQxLtWordDeleted, 0},
@@ -205,7 +206,7 @@ TEST_F(LongTermTest, EditingRequests) {
          uint16_t id = 12;
          m.write(&id, 2);
          m << CQxString("Animals");
-         WriteRaw(m, 1);
+         QxWriteRaw<uint32_t>(m, 1);
        },
        kQxLtWordClassEntryAdded, 0},
       {"class info", kQxLtOnGetWordClassInfo,
@@ -230,7 +231,7 @@ TEST_F(LongTermTest, EditingRequests) {
   EXPECT_EQ(StoredID("mat"), 0u) << "a marked word is no longer found by spelling";
   CQxMessage info = ask(kQxLtOnLexInfo, {});
   ASSERT_EQ(info.GetFunctionID(), kQxLtLexInfoProvided);
-  EXPECT_EQ(Raw(info), 7u) << "words";
+  EXPECT_EQ(QxReadRaw<uint32_t>(info), 7u) << "words";
 }
 
 // The lexicon editor's entry requests: entries carry phonetic strings; a query is kept for 22.
@@ -324,7 +325,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
   }
   CQxMessage next = ask(kQxLtOnNextWord, {});
   ASSERT_EQ(next.GetFunctionID(), kQxLtNextWordInfoProvided);
-  EXPECT_EQ(Raw(next), 0u) << "the query stands after its last word";
+  EXPECT_EQ(QxReadRaw<uint32_t>(next), 0u) << "the query stands after its last word";
 }
 
 // Format flags of a new entry go through the context's text-format data, which must be lockable;
@@ -350,13 +351,13 @@ TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
   m_store->UnLockTextFormatData("Office");
   Send(*m_lt_server, kQxLtOnSetWordFlags, [](CQxMessage& m) {
     m << Dictation() << CQxString("ox");
-    WriteRaw(m, 0x40000);
+    QxWriteRaw<uint32_t>(m, 0x40000);
   });
   EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordFlagsSet);
   Send(*m_lt_server, kQxLtOnGetWordFlags, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
   CQxMessage flags = Next(*m_lt_server);
   ASSERT_EQ(flags.GetFunctionID(), kQxLtWordFlagsProvided);
-  EXPECT_EQ(Raw(flags), 0x40000u);
+  EXPECT_EQ(QxReadRaw<uint32_t>(flags), 0x40000u);
 }
 
 TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
@@ -392,7 +393,7 @@ TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
 }
 
 TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
-  Send(*m_lt_server, kQxLtOnSwitchAutomaticSave, [](CQxMessage& m) { WriteRaw(m, 0); });
+  Send(*m_lt_server, kQxLtOnSwitchAutomaticSave, [](CQxMessage& m) { QxWriteRaw<uint32_t>(m, 0); });
   EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtAutomaticSaveSwitched);
   Send(*m_lt_server, kQxLtOnChangeGrapheme,
        [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
@@ -463,7 +464,7 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   for (const char* model : {"OfficeLM", "BenLM"}) {
     Send(*m_lt_server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << CQxRecognitionDictation("Letter", CQxUser("Ben", 1), Selection(model));
-      WriteRaw(m, 0);
+      QxWriteRaw<uint32_t>(m, 0);
       m << Words({"the dog ran"});
     });
     EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxAdLMAdapted);

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/tests/transcription_service_fixture.h"
 
@@ -36,11 +37,6 @@ class RequestsTest : public TranscriptionServiceTest {
     m_requests->OnReceived(request);
     for (CQxMessage& reply : m_replies) reply.Reset();
     return m_replies;
-  }
-  static uint32_t Raw(CQxMessage& m) {
-    uint32_t v = 0xdeadbeef;
-    m.read(&v, 4);
-    return v;
   }
   static Sequences SequencesOf(CQxMessage& m) {
     CQxString word;
@@ -118,16 +114,16 @@ TEST_F(RequestsTest, RequestReplyTable) {
       {"from the background lexicon as strings", QXPTS_GET_PHONETIC, WordMode("New", "", kKeep, 2), 0,
        QXPTS_GET_PHONETIC, [](CQxMessage& r) { EXPECT_EQ(StringsOf(r), (Strings{"N UW", "N Y UW"})); }},
       {"transcribable", QXPTS_IS_GRAPHEME_TRANSCRIBABLE, Word("abc", "", kKeep), 0, QXPTS_IS_GRAPHEME_TRANSCRIBABLE,
-       [](CQxMessage& r) { EXPECT_EQ(Raw(r), 1u); }},
+       [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 1u); }},
       {"not transcribable", QXPTS_IS_GRAPHEME_TRANSCRIBABLE, Word("a1", "", kKeep), 0, QXPTS_IS_GRAPHEME_TRANSCRIBABLE,
-       [](CQxMessage& r) { EXPECT_EQ(Raw(r), 0u); }},
+       [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 0u); }},
       {"valid phonetic string", QXPTS_IS_PHONETIC_VALID, Word("AA  B", "", kKeep), 0, QXPTS_IS_PHONETIC_VALID,
-       [](CQxMessage& r) { EXPECT_EQ(Raw(r), 1u); }},
+       [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 1u); }},
       {"invalid phonetic string is no error", QXPTS_IS_PHONETIC_VALID, Word("AA XX", "", kKeep), 0,
-       QXPTS_IS_PHONETIC_VALID, [](CQxMessage& r) { EXPECT_EQ(Raw(r), 0u); }},
+       QXPTS_IS_PHONETIC_VALID, [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 0u); }},
       {"statistics off", QXPTS_DISABLE_STT, {}, 0, QXPTS_DISABLE_STT, {}},
       {"grapheme check needs statistics", QXPTS_IS_GRAPHEME_TRANSCRIBABLE, Word("ab", "", kKeep), QXPT_STT_DISABLED,
-       QXPTS_IS_GRAPHEME_TRANSCRIBABLE, [](CQxMessage& r) { EXPECT_EQ(Raw(r), 0u); }},
+       QXPTS_IS_GRAPHEME_TRANSCRIBABLE, [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 0u); }},
       {"statistics on", QXPTS_ENABLE_STT, {}, 0, QXPTS_ENABLE_STT, {}},
       {"background lexicon off", QXPTS_ENABLE_LEMMORA, [](CQxMessage& m) {
          uint32_t off = 0;
@@ -150,7 +146,7 @@ TEST_F(RequestsTest, RequestReplyTable) {
     if (c.want_error) {
       ASSERT_GT(replies.size(), 0u);
       ASSERT_EQ(replies[0].GetFunctionID(), QXPTR_ERROR);
-      EXPECT_EQ(Raw(replies[0]), c.want_error);
+      EXPECT_EQ(QxReadRaw<uint32_t>(replies[0]), c.want_error);
       next = 1;
     }
     if (c.want_reply == kNone) {
