@@ -330,13 +330,16 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
     if (holder_left) server.focus_holder.SetApplicationID("");
     if (server.change_flag) {
       if (server.pending_client.GetApplicationID() == id && server.pending_client.GetNetAddress().IsEmpty()) {
-        // The client the change was for is gone: end the change and serve the next request.
-        server.change_flag = 0;
+        // The client the change was for is gone. A server already asked answers for this change, which
+        // then grants nobody and serves the next request; else the change ends here.
         server.pending_client = CQxTelvanAddress();
-        to_serve.push_back(server.name);
+        if (!server.server_asked) {
+          EndFocusChange(server);
+          to_serve.push_back(server.name);
+        }
       } else if (holder_left) {
         // The holder was asked to give up and is gone: let the server allow the change.
-        SendBrokerNotice(static_cast<long>(s), kQxFocusChangeRequired);
+        AskServerToAllow(server);
       }
     }
     while (std::find(server.users.begin(), server.users.end(), id) != server.users.end())

@@ -60,6 +60,9 @@ struct CQxSBServerStruct {
   CQxTelvanAddress pending_client;  // for whom a change is under way
   std::vector<CQxTelvanAddress> waiting_requests;  // newest first
   unsigned long change_flag = 0;
+  // The server was sent 10 for the change under way and has not answered 9 yet. A server answers each
+  // 10 with one 9, so a change asks it once: a second 10 would grant a later change unasked.
+  bool server_asked = false;
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
@@ -200,6 +203,9 @@ class SystemBroker {
                          CQxMessage& refusal);
   void CancelFocusChangesOf(const CQxString& application_id);
   bool IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddress& sender) const;
+  // Sends 10 (message, or a new one) to the server for the change under way, unless it was already asked.
+  void AskServerToAllow(CQxSBServerStruct& server, const CQxMessage* message = nullptr);
+  static void EndFocusChange(CQxSBServerStruct& server);
 
   // Remote links (lock held).
   void ConnectTcpBroker(const CQxString& host);
