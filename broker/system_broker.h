@@ -33,6 +33,11 @@ inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
 inline constexpr unsigned long kBrokerStartTimeoutMs = 10000;
 inline constexpr unsigned long kBrokerEndLockTimeoutMs = 10000;
 inline constexpr unsigned kBrokerWaitingOpensMax = 4;
+// A client opens its channel to the broker right after it registers. Registrations whose channel has
+// not been opened are held at most this long and at most this many at once (the oldest goes first):
+// each holds a receiver thread and its pipe, and a local program could otherwise register without end.
+inline constexpr unsigned long kBrokerChannelWaitMs = 10000;
+inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
 
 struct SystemBrokerOptions {
   CQxString app_register_channel = kQxAppRegisterChannel;
@@ -42,6 +47,7 @@ struct SystemBrokerOptions {
   CQxString log_path = kBrokerLogPath;
   unsigned long open_timeout_ms = kQxBrokerOpenTimeoutMs;
   unsigned long send_timeout_ms = kQxBrokerSendTimeoutMs;
+  unsigned long channel_wait_ms = kBrokerChannelWaitMs;
   // Called (once) when the last application has left and the broker stops.
   std::function<void()> on_stop;
 };
@@ -75,6 +81,7 @@ struct CQxSBAppStruct {
   CQxString id;
   CQxString registration_text;
   unsigned long ping_pending = 0;
+  unsigned long long registered_ms = 0;  // GetTickCount64 at registration
   // Servers on other PCs this application is connected to (server id and the link's net address),
   // one per connect answered there; released over the link when the application leaves.
   std::vector<CQxTelvanAddress> remote_uses;
@@ -170,6 +177,9 @@ class SystemBroker {
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
                           std::unique_ptr<CQxSenderBase> sender);
   void UnregisterApplication(const CQxString& id);
+  // Removes the registrations whose channel is still unopened after channel_wait_ms, and the oldest
+  // unopened ones beyond kBrokerUnopenedRegistrationsMax.
+  void DropUnopenedRegistrations();
   void RemoveServer(const CQxString& name);
   void Stop();
 
