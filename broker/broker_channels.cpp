@@ -1,9 +1,10 @@
 #include "broker/broker_channels.h"
 
+#include "broker/client_send_queue.h"
 #include "platform/telvanport/broker_protocol.h"
 
 std::unique_ptr<CQxSenderBase> BrokerSystemChannels::MakeSender(const CQxString& channel) {
-  return std::make_unique<CQxBlockingSender>(channel, kQxBrokerChannelCapacity);
+  return std::make_unique<ClientSendQueue>(std::make_unique<CQxBlockingSender>(channel, kQxBrokerChannelCapacity));
 }
 
 std::unique_ptr<CQxReceiverBase> BrokerSystemChannels::MakeReceiver(const CQxString& channel,

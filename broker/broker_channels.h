@@ -11,6 +11,7 @@
 class BrokerChannels {
  public:
   virtual ~BrokerChannels() = default;
+  // The broker's sender to a client: sends never wait on the client (the program's queue each).
   virtual std::unique_ptr<CQxSenderBase> MakeSender(const CQxString& channel) = 0;
   // A started receiver.
   virtual std::unique_ptr<CQxReceiverBase> MakeReceiver(const CQxString& channel, QxReceiveCallback callback,

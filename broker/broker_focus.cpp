@@ -12,6 +12,18 @@ bool SystemBroker::IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddr
   return !holder.GetApplicationID().IsEmpty() && holder.IsSameClient(sender);
 }
 
+void SystemBroker::AskServerToAllow(CQxSBServerStruct& server, const CQxMessage* message) {
+  if (server.server_asked) return;
+  server.server_asked = true;
+  if (message) SendToClient(server.sender.get(), *message);
+  else SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
+}
+
+void SystemBroker::EndFocusChange(CQxSBServerStruct& server) {
+  server.change_flag = 0;
+  server.server_asked = false;
+}
+
 void SystemBroker::RequestServerFocus(CQxMessage& message) {
   if (!message.Receiver().GetNetAddress().IsEmpty()) {
     long link = FindRemoteBroker(message.Receiver().GetNetAddress());
@@ -60,7 +72,7 @@ void SystemBroker::AskHolderToGiveUp(CQxSBServerStruct& server, CQxMessage& ask,
     if (ForwardFocusRefusal(holder, refusal)) return;
     server.focus_holder.SetApplicationID("");
   }
-  SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
+  AskServerToAllow(server);
 }
 
 void SystemBroker::HandOverServerFocus(CQxMessage& message) {
@@ -99,7 +111,7 @@ void SystemBroker::HandOverServerFocus(CQxMessage& message) {
   // No holder, or one on another PC that no broker message reaches here: the server decides.
   if (has_holder) server.focus_holder.SetApplicationID("");
   message.SetFunctionID(kQxFocusChangeRequired);
-  SendToClient(server.sender.get(), message);
+  AskServerToAllow(server, &message);
 }
 
 void SystemBroker::AskFocusChange(CQxMessage& message) {
@@ -140,7 +152,7 @@ void SystemBroker::GiveUpServerFocus(CQxMessage& message) {
     server.pending_client.SetNetAddress("");
     server.focus_holder.SetApplicationID("");
   }
-  SendToClient(server.sender.get(), BrokerMessage(kQxFocusChangeRequired));
+  AskServerToAllow(server);
 }
 
 void SystemBroker::WithdrawFocusRequests(CQxMessage& message) {
@@ -179,7 +191,7 @@ void SystemBroker::RefuseFocusRequest(CQxMessage& message) {
   }
   long index = FindServer(message.Sender().GetServerID());
   if (index < 0 || !IsHolder(m_servers[static_cast<std::size_t>(index)], message.Sender())) return;
-  m_servers[static_cast<std::size_t>(index)].change_flag = 0;
+  EndFocusChange(m_servers[static_cast<std::size_t>(index)]);
   message.SetSender(requester);
   if (!requester.GetNetAddress().IsEmpty()) {
     long link = FindRemoteBroker(requester.GetNetAddress());
@@ -210,7 +222,7 @@ void SystemBroker::CompleteFocusChange(CQxMessage& message) {
   bool granted = server.change_flag && application >= 0 && SendToApplication(application, message);
   if (granted) server.focus_holder = server.pending_client;
   else server.focus_holder.SetApplicationID("");
-  server.change_flag = 0;
+  EndFocusChange(server);
   if (granted) {
     message << server.focus_holder;
     message.SetFunctionID(kQxNoticeFocusChanged);

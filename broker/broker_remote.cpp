@@ -331,7 +331,7 @@ void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {
   long link = FindRemoteBroker(server.pending_client.GetNetAddress());
   if (link < 0) {
     server.focus_holder.SetApplicationID("");
-    server.change_flag = 0;
+    EndFocusChange(server);
     return;
   }
   message.SetFunctionID(QXBROKERLINK_FOCUS_GRANTED);
@@ -339,7 +339,7 @@ void SystemBroker::GrantToRemoteClient(long server_index, CQxMessage& message) {
   message.Receiver().SetApplicationID(kQxBrokerId);
   SendToRemoteBroker(link, message);
   server.focus_holder = server.pending_client;
-  server.change_flag = 0;
+  EndFocusChange(server);
   message << server.focus_holder;
   message.SetFunctionID(kQxNoticeFocusChanged);
   SendToCopySubscribers(message);

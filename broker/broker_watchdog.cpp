@@ -1,7 +1,7 @@
 // SystemBroker: the watchdog pass. An application that has not answered the previous ping, or whose
 // channel has closed, is removed; the others are pinged, and one whose channel refuses the ping is
-// pinged again in the next pass. A server whose channel has closed (its program ended without
-// unregistering) is removed too. Remote links are pinged; a failing one goes.
+// pinged again in the next pass; one whose channel was never opened goes after its wait. A server
+// whose channel has closed (its program ended without unregistering) is removed too. Remote links are pinged; a failing one goes.
 #include "broker/system_broker.h"
 #include "broker/system_broker_lock.h"
 
@@ -10,6 +10,7 @@ void SystemBroker::OnWatchdog() {
   if (!m_running) return;
   Lock lock(*this);
   if (!m_running) return;
+  DropUnopenedRegistrations();
   for (std::size_t i = 0; i < m_applications.size() && m_running;) {
     CQxSBAppStruct& application = m_applications[i];
     if (application.ping_pending || application.receiver->WasClosed()) {

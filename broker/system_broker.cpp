@@ -275,8 +275,11 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   CQxSBAppStruct record;
   record.id = id;
   record.registration_text = text;
+  record.registered_ms = GetTickCount64();
   if (!OpenClientChannels(record, id, &OnAppChannel, std::move(sender))) return;
   m_applications.push_back(std::move(record));
+  DropUnopenedRegistrations();
+  if (!m_running || FindApplication(id) < 0) return;
 
   CQxMessage arrived = BrokerMessage(kQxNoticeApplicationArrived);
   arrived << id << text;
@@ -330,13 +333,16 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
     if (holder_left) server.focus_holder.SetApplicationID("");
     if (server.change_flag) {
       if (server.pending_client.GetApplicationID() == id && server.pending_client.GetNetAddress().IsEmpty()) {
-        // The client the change was for is gone: end the change and serve the next request.
-        server.change_flag = 0;
+        // The client the change was for is gone. A server already asked answers for this change, which
+        // then grants nobody and serves the next request; else the change ends here.
         server.pending_client = CQxTelvanAddress();
-        to_serve.push_back(server.name);
+        if (!server.server_asked) {
+          EndFocusChange(server);
+          to_serve.push_back(server.name);
+        }
       } else if (holder_left) {
         // The holder was asked to give up and is gone: let the server allow the change.
-        SendBrokerNotice(static_cast<long>(s), kQxFocusChangeRequired);
+        AskServerToAllow(server);
       }
     }
     while (std::find(server.users.begin(), server.users.end(), id) != server.users.end())
@@ -358,6 +364,22 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
     if (s >= 0) ServeWaitingRequest(s);
   }
   if (m_applications.empty()) Stop();
+}
+
+void SystemBroker::DropUnopenedRegistrations() {
+  const unsigned long long now = GetTickCount64();
+  std::vector<CQxString> unopened, expired;  // oldest first
+  for (const CQxSBAppStruct& a : m_applications) {
+    if (a.receiver->IsConnected() || a.receiver->WasClosed()) continue;
+    unopened.push_back(a.id);
+    if (now - a.registered_ms >= m_options.channel_wait_ms) expired.push_back(a.id);
+  }
+  std::size_t excess = unopened.size() > kBrokerUnopenedRegistrationsMax
+                           ? unopened.size() - kBrokerUnopenedRegistrationsMax
+                           : 0;
+  for (std::size_t i = 0; i < unopened.size() && m_running; ++i)
+    if (i < excess || std::find(expired.begin(), expired.end(), unopened[i]) != expired.end())
+      UnregisterApplication(unopened[i]);
 }
 
 void SystemBroker::RemoveServer(const CQxString& name) {

@@ -33,6 +33,11 @@ inline constexpr const char* kBrokerStopSemaphore = "Broker's stop semaphore";
 inline constexpr unsigned long kBrokerStartTimeoutMs = 10000;
 inline constexpr unsigned long kBrokerEndLockTimeoutMs = 10000;
 inline constexpr unsigned kBrokerWaitingOpensMax = 4;
+// A client opens its channel to the broker right after it registers. Registrations whose channel has
+// not been opened are held at most this long and at most this many at once (the oldest goes first):
+// each holds a receiver thread and its pipe, and a local program could otherwise register without end.
+inline constexpr unsigned long kBrokerChannelWaitMs = 10000;
+inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
 
 struct SystemBrokerOptions {
   CQxString app_register_channel = kQxAppRegisterChannel;
@@ -42,6 +47,7 @@ struct SystemBrokerOptions {
   CQxString log_path = kBrokerLogPath;
   unsigned long open_timeout_ms = kQxBrokerOpenTimeoutMs;
   unsigned long send_timeout_ms = kQxBrokerSendTimeoutMs;
+  unsigned long channel_wait_ms = kBrokerChannelWaitMs;
   // Called (once) when the last application has left and the broker stops.
   std::function<void()> on_stop;
 };
@@ -60,6 +66,9 @@ struct CQxSBServerStruct {
   CQxTelvanAddress pending_client;  // for whom a change is under way
   std::vector<CQxTelvanAddress> waiting_requests;  // newest first
   unsigned long change_flag = 0;
+  // The server was sent 10 for the change under way and has not answered 9 yet. A server answers each
+  // 10 with one 9, so a change asks it once: a second 10 would grant a later change unasked.
+  bool server_asked = false;
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
@@ -72,6 +81,7 @@ struct CQxSBAppStruct {
   CQxString id;
   CQxString registration_text;
   unsigned long ping_pending = 0;
+  unsigned long long registered_ms = 0;  // GetTickCount64 at registration
   // Servers on other PCs this application is connected to (server id and the link's net address),
   // one per connect answered there; released over the link when the application leaves.
   std::vector<CQxTelvanAddress> remote_uses;
@@ -167,6 +177,9 @@ class SystemBroker {
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
                           std::unique_ptr<CQxSenderBase> sender);
   void UnregisterApplication(const CQxString& id);
+  // Removes the registrations whose channel is still unopened after channel_wait_ms, and the oldest
+  // unopened ones beyond kBrokerUnopenedRegistrationsMax.
+  void DropUnopenedRegistrations();
   void RemoveServer(const CQxString& name);
   void Stop();
 
@@ -200,6 +213,9 @@ class SystemBroker {
                          CQxMessage& refusal);
   void CancelFocusChangesOf(const CQxString& application_id);
   bool IsHolder(const CQxSBServerStruct& server, const CQxTelvanAddress& sender) const;
+  // Sends 10 (message, or a new one) to the server for the change under way, unless it was already asked.
+  void AskServerToAllow(CQxSBServerStruct& server, const CQxMessage* message = nullptr);
+  static void EndFocusChange(CQxSBServerStruct& server);
 
   // Remote links (lock held).
   void ConnectTcpBroker(const CQxString& host);

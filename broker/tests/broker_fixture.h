@@ -43,6 +43,7 @@ class BrokerFixture : public ::testing::Test {
     options.table_semaphore = unique + CQxString(".lock");
     options.stop_semaphore = unique + CQxString(".stop");
     options.on_stop = [this] { ++stops; };
+    options.channel_wait_ms = channel_wait_ms;
     broker = std::make_unique<SystemBroker>(settings, &channels, options);
   }
 
@@ -93,6 +94,7 @@ class BrokerFixture : public ::testing::Test {
   FakeBrokerChannels channels;
   std::unique_ptr<SystemBroker> broker;
   int stops = 0;
+  unsigned long channel_wait_ms = kBrokerChannelWaitMs;  // for brokers made after it is set
   std::optional<QxPrivateRegistryRoot> m_registry;
 };
 

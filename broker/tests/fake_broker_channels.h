@@ -37,7 +37,7 @@ class FakeReceiver : public CQxReceiverBase {
   ~FakeReceiver() override;
   unsigned long Start() override { return m_alive ? 1 : 0; }
   bool IsAlive() const override { return m_alive; }
-  bool IsConnected() const override { return !m_closed; }
+  bool IsConnected() const override;
   bool WasClosed() const override { return m_closed; }
   void Deliver(const CQxMessage& message) { m_callback(m_context, new CQxMessage(message)); }
   void SetClosed() { m_closed = true; }
@@ -84,6 +84,8 @@ class FakeBrokerChannels : public BrokerChannels {
   // Channels without a receiver: opening one waits out its time-out (set before the broker runs).
   std::set<std::string> absent;
   std::atomic<int> waited_opens{0};
+  // Channels to the broker that their client never opens (set before the client registers).
+  std::set<std::string> unopened;
   std::map<std::string, FakeReceiver*> receivers;
   std::vector<CQxString> started;
   unsigned long start_result = 4242;
@@ -106,6 +108,8 @@ inline QXCOMMRETVAL FakeSender::Send(const CQxMessage& message, unsigned long) {
 inline FakeReceiver::FakeReceiver(FakeBrokerChannels* owner, const CQxString& name, QxReceiveCallback callback,
                                   void* context, bool alive)
     : CQxReceiverBase(name), m_owner(owner), m_callback(callback), m_context(context), m_alive(alive) {}
+
+inline bool FakeReceiver::IsConnected() const { return !m_closed && !m_owner->unopened.count(m_name.str()); }
 
 inline FakeReceiver::~FakeReceiver() {
   auto it = m_owner->receivers.find(m_name.str());

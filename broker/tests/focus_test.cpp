@@ -168,6 +168,51 @@ TEST_F(FocusTest, RequesterThatLeavesDuringAChangeEndsIt) {
   EXPECT_EQ(Changing(), 0u);
 }
 
+// A server answers every 10 with one 9: a second 10 for one change lets a later 9 grant a change that
+// the server never allowed, and the client that held it loses its notices to the next one.
+TEST_F(FocusTest, EachChangeAsksTheServerOnce) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<const char*, unsigned long>> steps;  // (application, function id) after B asks
+  } kCases[] = {
+      {"holder gives up and leaves", {{"A", kQxGiveUpFocus}, {"A", kQxUnregisterApplication}}},
+      {"holder gives up twice", {{"A", kQxGiveUpFocus}, {"A", kQxGiveUpFocus}}},
+      {"holder withdraws and leaves", {{"A", kQxWithdrawApplicationFocusRequests}, {"A", kQxUnregisterApplication}}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TearDown();  // a fresh broker per case
+    SetUp();
+    Give("A");
+    Ask("B");
+    Ask("C");  // waits
+    for (const auto& [app, id] : c.steps) AppToBroker(app, id, "S");
+    EXPECT_EQ(Ids("S"), IdList{kQxFocusChangeRequired});
+    Allow();
+    EXPECT_EQ(Ids("B"), (IdList{kQxFocusGranted, kQxPleaseGiveUpFocus}));
+    EXPECT_EQ(Holder(), "B");
+    EXPECT_TRUE(Ids("C").empty());
+    EXPECT_EQ(Changing(), 1u) << "C's change waits for B";
+  }
+}
+
+// The requester of a change the server was already asked for leaves: the server's one answer ends that
+// change and the next request asks again, so every turn is granted by its own answer.
+TEST_F(FocusTest, RequesterLeavingAfterTheServerWasAskedWaitsForItsAnswer) {
+  Ask("B");
+  Ask("C");  // waits
+  Clear();
+  AppToBroker("B", kQxUnregisterApplication);
+  EXPECT_TRUE(Ids("S").empty()) << "no second question while the first is unanswered";
+  Allow();
+  EXPECT_EQ(Ids("S"), IdList{kQxFocusChangeRequired}) << "C's own change";
+  EXPECT_TRUE(Ids("C").empty());
+  Allow();
+  EXPECT_EQ(Ids("C"), IdList{kQxFocusGranted});
+  EXPECT_EQ(Holder(), "C");
+  EXPECT_EQ(Changing(), 0u);
+}
+
 TEST_F(FocusTest, LeavingHolderWithoutChangeJustLosesTheFocus) {
   Give("A");
   AppToBroker("A", kQxUnregisterApplication);

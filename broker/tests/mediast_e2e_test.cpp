@@ -3,11 +3,14 @@
 // named objects are global: runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "broker/system_broker.h"
 #include "broker/tests/programs/test_protocol.h"
 #include "platform/telvanport.h"
 #include "testing/installed_programs.h"
@@ -78,6 +81,61 @@ TEST_F(MediastTest, RepeatedShortExchangesEndTheBrokerCleanly) {
     ASSERT_EQ(ExitCode(broker), 0) << "the broker did not end cleanly with its last application";
     m_install->EndPrograms(10000, true);
   }
+}
+
+unsigned long ThreadCount(HANDLE process) {
+  const DWORD id = GetProcessId(process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  unsigned long count = 0;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    count += entry.th32OwnerProcessID == id;
+  CloseHandle(snapshot);
+  return count;
+}
+
+// Registrations from a local program that never opens their channels: the broker holds a bounded
+// number of them, a normal client still registers meanwhile, and their threads are given back.
+TEST_F(MediastTest, GhostRegistrationsAreBoundedAndGiveTheirThreadsBack) {
+  constexpr unsigned long kGhosts = 100;
+  constexpr unsigned long kSlack = 4;  // threads the broker may start or end meanwhile
+  HANDLE broker = m_install->StartBroker();
+  ASSERT_NE(broker, nullptr);
+  CQxApplicationClient watcher("GHOSTWATCH", "watch");
+  ASSERT_NE(watcher.Register(), 0u);
+  Sleep(500);  // the broker's own threads settle after the first client
+  const unsigned long idle = ThreadCount(broker);
+  // One connection each, as from many programs: the broker handles them side by side.
+  for (unsigned long i = 0; i < kGhosts; ++i) {
+    CQxBlockingSender announce(kQxAppRegisterChannel, kQxBrokerChannelCapacity);
+    ASSERT_EQ(announce.OpenConnection(2000), QXCOMM_OK);
+    CQxMessage registration(256);
+    registration.Sender().SetApplicationID(CQxString("GHOST" + std::to_string(i)));
+    registration.Receiver().SetApplicationID(kQxBrokerId);
+    registration << CQxString("ghost");
+    ASSERT_EQ(announce.Send(registration, 10000), QXCOMM_OK);
+  }
+  // The registration connections' own threads end within the open time-out of a new client's channel.
+  Sleep(2 * kQxBrokerOpenTimeoutMs);
+  const unsigned long held = ThreadCount(broker);
+  HANDLE client = Start("qxtestclient.exe", std::string("GHOSTTIME ") + kTestServerName + " 1");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(ExitCode(client), 0) << "a normal client could not register while the ghosts were held";
+
+  Sleep(kBrokerChannelWaitMs + 500);  // the ghosts' time-out itself
+  CQxApplicationClient late("GHOSTLATE", "late");  // a registration sweeps the timed-out ones
+  ASSERT_NE(late.Register(), 0u);
+  unsigned long after = ThreadCount(broker);
+  for (int i = 0; i < 100 && after > idle + kSlack; ++i, Sleep(100)) after = ThreadCount(broker);
+  std::printf("broker threads: idle %lu, with %lu ghosts %lu, after their time-out %lu\n", idle, kGhosts, held,
+              after);
+  EXPECT_LE(held, idle + kBrokerUnopenedRegistrationsMax + kSlack);
+  EXPECT_LE(after, idle + kSlack);
+  late.Unregister();
+  watcher.Unregister();
+  EXPECT_EQ(ExitCode(broker), 0);
 }
 
 TEST_F(MediastTest, SecondBrokerEndsAtOnce) {

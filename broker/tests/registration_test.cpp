@@ -41,6 +41,36 @@ TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
   EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_A"}));
 }
 
+// Registrations whose client never opens its channel, as any local program can send without end: each
+// holds a receiver (a thread and a pipe in the broker) until it times out, and only so many at once.
+TEST_F(RegistrationTest, UnopenedRegistrationsAreBoundedTimedOutAndGiveTheirChannelsBack) {
+  channel_wait_ms = 300;
+  MakeBroker(BrokerSettings());
+  RegisterApp("A");
+  auto ghost_receivers = [this] {
+    std::size_t n = 0;
+    for (const auto& [name, receiver] : channels.receivers) n += name.rfind("GHOST", 0) == 0;
+    return n;
+  };
+  for (int i = 0; i < 40; ++i) {
+    std::string id = "GHOST" + std::to_string(i);
+    channels.unopened.insert(QXCreateCommChannelName(id.c_str(), kQxBrokerId).str());
+    RegisterApp(id.c_str());
+  }
+  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+  EXPECT_EQ(broker->ApplicationIds().size(), 1 + kBrokerUnopenedRegistrationsMax);
+  EXPECT_EQ(broker->ApplicationIds().back(), "GHOST39") << "the oldest give way";
+  RegisterApp("B");  // a client that opens its channel registers while the ghosts are held
+  EXPECT_EQ(broker->ApplicationIds().back(), "B");
+  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+
+  Sleep(channel_wait_ms + 100);  // the time-out itself
+  broker->OnWatchdog();
+  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"A", "B"}));
+  EXPECT_EQ(ghost_receivers(), 0u) << "every ghost's channel is given back";
+  EXPECT_EQ(stops, 0);
+}
+
 TEST_F(RegistrationTest, ReservedEmptyAndTakenIdsAreRefused) {
   RegisterServer("SRV_A");
   const char* kRefused[] = {"", "*1ROZADODER", "*X", "SRV_A"};  // SRV_A: the channel is the server's

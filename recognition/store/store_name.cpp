@@ -2,16 +2,25 @@
 
 #include <cstring>
 
+namespace {
+
+// As long as a user's acoustic data lock file name may be.
+constexpr std::size_t kMaxStoreNameBytes = 200;
+
+}  // namespace
+
 bool QxIsSafeStoreName(const CQxString& name) {
   const std::string& text = name.str();
-  if (text.empty() || text.find("..") != std::string::npos || text == ".") return false;
+  if (text.empty() || text.size() > kMaxStoreNameBytes || text.find("..") != std::string::npos) return false;
+  // Windows drops a trailing dot or blank: "evil." and "evil " would share the folder of "evil".
+  if (text.back() == '.' || text.back() == ' ') return false;
   for (unsigned char c : text) {
     if (c < 32 || c == 127 || std::strchr("\\/:<>\"|?*", c) != nullptr) return false;
   }
   // Windows opens a device for these names, with or without an extension.
   CQxString base(text.substr(0, text.find('.')));
   base.Trim(0, 1).toUpper();
-  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL"};
+  static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (const char* device : kDevices) {
     if (base == device) return false;
   }

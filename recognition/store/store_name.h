@@ -5,9 +5,10 @@
 
 #include "platform/basalk.h"
 
-// False for an empty name, "." or "..", a name holding "..", a path separator, a drive colon, a
-// character Windows refuses in file names (< > " | ? *), a control character, and the device names
-// (CON, PRN, AUX, NUL, COM1-9, LPT1-9, in any case).
+// False for an empty name, a name longer than 200 bytes, one holding "..", ending in a dot or blank, a
+// path separator, a drive colon, a character Windows refuses in file names (< > " | ? *), a control
+// character, and the device names (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9, in any case,
+// with or without an extension).
 bool QxIsSafeStoreName(const CQxString& name);
 
 // folder with name appended as one folder level; false (out unchanged) for an unsafe name.

@@ -181,9 +181,17 @@ bool CQxRecognizerEngine::IsFromStarter(const CQxEngineManagerSeam& manager, con
   return manager.GetStarterAddress().IsSameClient(message.Sender());
 }
 
+bool CQxRecognizerEngine::MayUnregister(const CQxMessage& message) {
+  const CQxString& from = message.Sender().GetApplicationID();
+  return from == kQxBrokerId || from == kQxDictationRecognizerName || from == kQxCommandRecognizerName;
+}
+
 void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  CQxRecognizerImpl::RequestScope scope(message.Sender());
   if (!m_dictation) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NO_MANAGER);
+  if (id == QXRCG_UNREGISTER && !MayUnregister(message))
+    return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
   if (IsCommandRunning()) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_OTHER_RUNNING);
   if (!m_dictation->IsRunning()) {
     HandleIdleRequest(QX_RCG_DICTATION, message);
@@ -204,7 +212,10 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
 
 void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  CQxRecognizerImpl::RequestScope scope(message.Sender());
   if (!m_command) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_MANAGER);
+  if (id == QXRCG_UNREGISTER && !MayUnregister(message))
+    return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
   if (IsDictationRunning()) return m_command_server->SendCommandError(id, QXRCG_ERR_OTHER_RUNNING);
   if (!m_command->IsRunning()) {
     HandleIdleRequest(QX_RCG_COMMAND, message);

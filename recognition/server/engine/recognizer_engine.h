@@ -123,6 +123,9 @@ class CQxRecognizerEngine : public CQxObject {
   // next serial number, the stop-requested flag is cleared and the recognizer thread is woken.
   void NoteStart();
   void DropReceivers();
+  // Whether message may take the servers off the broker (5): only the broker or this program's own
+  // servers; any client could otherwise end recognition for every other client.
+  static bool MayUnregister(const CQxMessage& message);
   // Whether message comes from the client that started the running recognition of manager.
   static bool IsFromStarter(const CQxEngineManagerSeam& manager, const CQxMessage& message);
 

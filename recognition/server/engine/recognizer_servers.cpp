@@ -5,7 +5,14 @@
 
 namespace {
 constexpr unsigned long kNoticeCapacity = 4000;
+// Requests are handled on the user-interface thread while the recognizer thread sends notices: the
+// request being answered is a property of the thread.
+thread_local const CQxTelvanAddress* t_requester = nullptr;
 }  // namespace
+
+CQxRecognizerImpl::RequestScope::RequestScope(const CQxTelvanAddress& sender) { t_requester = &sender; }
+CQxRecognizerImpl::RequestScope::~RequestScope() { t_requester = nullptr; }
+const CQxTelvanAddress* CQxRecognizerImpl::CurrentRequester() { return t_requester; }
 
 CQxRecognizerImpl::CQxRecognizerImpl(const CQxString& name, unsigned long window) : CQxServerImpl(name, window) {}
 
@@ -19,7 +26,10 @@ CQxThread* CQxRecognizerImpl::GetRecognizerThread() const { return m_engine ? m_
 unsigned long CQxRecognizerImpl::GetSyncFifoLength() const { return m_engine ? m_engine->GetSyncFifoLength() : 0; }
 
 void CQxRecognizerImpl::SendRecognizerError(unsigned long request_id, unsigned long code) {
-  SendNotice(QxRecognizerErrorReplyID(request_id), code);
+  CQxMessage notice(kNoticeCapacity);
+  notice.SetFunctionID(QxRecognizerErrorReplyID(request_id));
+  notice << code;
+  Post(notice, CurrentRequester());
 }
 
 void CQxRecognizerImpl::SendNotice(unsigned long notice_id) {
@@ -81,7 +91,7 @@ void CQxCommandRcgImpl::SendCommandError(unsigned long request_id, unsigned long
   notice.SetFunctionID(QxCommandErrorReplyID(request_id));
   notice << code;
   if (request_id == QXRCG_ADD_GRAMMAR) notice << CQxChunkValueList<CQxString>();
-  Post(notice, nullptr);
+  Post(notice, CurrentRequester());
 }
 
 void CQxCommandRcgImpl::OnFocusChangeRequired(CQxMessage& message) {

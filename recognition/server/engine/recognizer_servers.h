@@ -30,8 +30,18 @@ class CQxRecognizerImpl : public CQxServerImpl {
   CQxThread* GetRecognizerThread() const;
   unsigned long GetSyncFifoLength() const;
 
-  // Error reply to request_id: the mapped reply id with the code as body, to the focus holder.
+  // Error reply to request_id: the mapped reply id with the code as body, to the sender of the request
+  // this thread is handling (RequestScope), else to the focus holder. A refusal for one client never
+  // reaches another that happens to hold the focus.
   void SendRecognizerError(unsigned long request_id, unsigned long code);
+  // Marks the request that the current thread handles for its lifetime; scopes do not nest.
+  class RequestScope {
+   public:
+    explicit RequestScope(const CQxTelvanAddress& sender);
+    ~RequestScope();
+    RequestScope(const RequestScope&) = delete;
+    RequestScope& operator=(const RequestScope&) = delete;
+  };
   // A notice without a body / with one u32, to the focus holder.
   void SendNotice(unsigned long notice_id);
   void SendNotice(unsigned long notice_id, unsigned long value);
@@ -45,6 +55,8 @@ class CQxRecognizerImpl : public CQxServerImpl {
  protected:
   // Every message the server sends passes here: to address when given, else to the focus holder.
   virtual void Post(const CQxMessage& message, const CQxTelvanAddress* address);
+  // The sender of the request this thread handles, or null.
+  static const CQxTelvanAddress* CurrentRequester();
 
   CQxRecognizerEngine* m_engine = nullptr;
 };
@@ -74,7 +86,7 @@ class CQxCommandRcgImpl : public CQxRecognizerImpl {
 
   // Borrows the dictation server's engine; requests before this are dropped without reply.
   void SetDictationImpl(CQxDictationRcgImpl* dictation);
-  // As SendRecognizerError, but grammar requests 10-15 have their own reply ids (45-50), and 45
+  // As SendRecognizerError (same destination), but grammar requests 10-15 have their own reply ids (45-50), and 45
   // carries an empty message list after the code.
   void SendCommandError(unsigned long request_id, unsigned long code);
 

@@ -94,11 +94,15 @@ TEST_F(UsersTest, DeleteUserRemovesEverythingAroundHim) {
 }
 
 TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
-  constexpr const char* kNames[] = {"", "..", "..\\..\\evil", "a/b", "a\\b", "C:evil", "bad\x01name", "bad\nname",
-                                    "CON",  "nul.txt", "com1", "LPT9", "a*b", "a?b", "Male", "DasUser"};
-  for (const char* name : kNames) {
-    SCOPED_TRACE(std::string("name \"") + name + "\"");
-    EXPECT_EQ(m_manager->CreateUser(User(name, 0, {})), 0u);
+  // Devices, names that Windows strips to another name (trailing dot or blank) and names too long for a
+  // lock file are refused like paths.
+  const std::string kNames[] = {"", "..", "..\\..\\evil", "a/b", "a\\b", "C:evil", "bad\x01name", "bad\nname",
+                                "CON",  "nul.txt", "com1", "LPT9", "a*b", "a?b", "Male", "DasUser", "CONIN$",
+                                "conout$", "CONOUT$.log", "evil.", "evil ", "evil. ", std::string(201, 'n'),
+                                std::string(300, 'n')};
+  for (const std::string& name : kNames) {
+    SCOPED_TRACE("name \"" + name + "\"");
+    EXPECT_EQ(m_manager->CreateUser(User(name.c_str(), 0, {})), 0u);
     EXPECT_EQ(Code(), QXSC_NAME_REFUSED);
   }
   EXPECT_EQ(m_manager->ExistUserList(), 0u) << "nothing was stored";
@@ -106,9 +110,10 @@ TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
   EXPECT_EQ(m_manager->GetUserTrainingLogFileName("..\\escape", poisoned), 0u);
   EXPECT_EQ(poisoned.GetOSString(), CQxString("C:\\poison\\x.y"));
   EXPECT_EQ(m_manager->DeleteUserTrainingLogFile("..\\escape"), 0u);
-  for (const char* name : {"Anna", "Jean-Luc O'Neill", "user.name", "Console"}) {
+  for (const std::string& name : {std::string("Anna"), std::string("Jean-Luc O'Neill"), std::string("user.name"),
+                                  std::string("Console"), std::string("CONIN"), std::string(200, 'n')}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(m_manager->CreateUser(User(name, 0, {})), 1u);
+    EXPECT_EQ(m_manager->CreateUser(User(name.c_str(), 0, {})), 1u);
   }
 }
 

@@ -53,6 +53,12 @@ constexpr Acceptance kAcceptance[] = {
      QXRCG_ERR_NOT_ALLOWED, -1, false},
     {"command start while dictation runs", true, false, true, QXRCG_START, "STARTER", QXRCG_START_ERROR,
      QXRCG_ERR_OTHER_RUNNING, -1, false},
+    {"dictation start from another client while running", true, false, false, QXRCG_START, "INTRUDER",
+     QXRCG_START_ERROR, QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"dictation unregister from a client", false, false, false, QXRCG_UNREGISTER, "INTRUDER",
+     QXRCG_UNREGISTER_ERROR, QXRCG_ERR_NOT_ALLOWED, -1, false},
+    {"command unregister from a client", false, false, true, QXRCG_UNREGISTER, "INTRUDER", QXRCG_UNREGISTER_ERROR,
+     QXRCG_ERR_NOT_ALLOWED, -1, false},
 };
 
 using EngineAcceptance = EngineTest;
@@ -76,6 +82,9 @@ TEST_F(EngineAcceptance, RequestsWhileARecognitionRuns) {
     } else {
       EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{c.reply}) << QxRecognizerNoticeName(c.reply);
       EXPECT_EQ(m_outbox.Values(c.reply).at(0), c.code) << QxRecognizerErrorName(c.code);
+      // The refusal goes back to whoever asked, not to the client that holds the focus.
+      EXPECT_FALSE(m_outbox.sent.at(0).to_focus);
+      EXPECT_EQ(m_outbox.sent.at(0).address.GetApplicationID().str(), c.sender);
     }
     EXPECT_EQ(Engine().IsStopRequested(), c.sets_stop);
     const unsigned long kind = c.to_command ? QX_RCG_COMMAND : QX_RCG_DICTATION;
@@ -126,8 +135,13 @@ TEST_F(EngineAcceptance, IdleManagerTakesRequestsAtOnce) {
   Engine().OnDictationRequest(prepare);
   CQxMessage names = Request(QXRCG_GRAMMAR_NAMES, "ANYONE");
   Engine().OnCommandRequest(names);
-  EXPECT_EQ(dictation_manager->m_idle_requests, std::vector<unsigned long>{QXRCG_PREPARE});
-  EXPECT_EQ(command_manager->m_idle_requests, std::vector<unsigned long>{QXRCG_GRAMMAR_NAMES});
+  // Taking the servers off the broker: the broker and the program's own servers only.
+  CQxMessage from_broker = Request(QXRCG_UNREGISTER, kQxBrokerId);
+  Engine().OnDictationRequest(from_broker);
+  CQxMessage from_program = Request(QXRCG_UNREGISTER, kQxCommandRecognizerName);
+  Engine().OnCommandRequest(from_program);
+  EXPECT_EQ(dictation_manager->m_idle_requests, (std::vector<unsigned long>{QXRCG_PREPARE, QXRCG_UNREGISTER}));
+  EXPECT_EQ(command_manager->m_idle_requests, (std::vector<unsigned long>{QXRCG_GRAMMAR_NAMES, QXRCG_UNREGISTER}));
   EXPECT_EQ(Engine().GetSyncFifoLength(), 0u);
   EXPECT_EQ(m_outbox.Ids(), std::vector<unsigned long>{});
 }
