@@ -1,0 +1,601 @@
+#include "platform/dictalink/recognizer_app.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/dictalink.h"
+#include "platform/glyphora/result_formattor.h"
+#include "platform/syntarel.h"
+#include "platform/telvanport/broker_protocol.h"
+#include "platform/tessary/recognition_result.h"
+#include "protocols/recognizer_protocol.h"
+
+namespace {
+
+constexpr const char* kWindowClass = "QxRecognizerAppTarget";
+constexpr unsigned long kConnectWaitMs = 20000;
+
+struct StateName {
+  unsigned long state;
+  const char* text;
+};
+constexpr StateName kStateNames[] = {
+    {QXRA_READY, "Ready"},
+    {QXRA_NO_DOCUMENT, "Ready, no document"},
+    {QXRA_PLAYING, "Playing"},
+    {QXRA_WINDING_FORWARD, "Winding forward"},
+    {QXRA_WINDING_BACKWARD, "Winding backward"},
+    {QXRA_CONNECTING, "Connecting audio"},
+    {QXRA_LISTENING, "Listening"},
+    {QXRA_RECOGNISING, "Recognising"},
+    {QXRA_STOPPING, "Stopping"},
+    {QXRA_COMMAND_LISTENING, "Listening for commands"},
+    {QXRA_COMMAND_RECOGNISING, "Recognising a command"},
+    {QXRA_PREPARING, "Preparing"},
+    {QXRA_STARTING, "Starting"},
+    {QXRA_ACTIVATED, "Activated"},
+    {QXRA_CONSTRUCTED, "Not activated"},
+    {QXRA_CHANGING_USER, "Preparing commands"},
+    {QXRA_ACTIVATING, "Activating"},
+    {QXRA_RECOGNISING_FILE, "Recognising a sound file"},
+    {QXRA_ERROR, "Error"},
+};
+
+// Activities possible per state: the Can table.
+bool Possible(unsigned long state, unsigned long activity) {
+  const bool idle = state == QXRA_READY || state == QXRA_NO_DOCUMENT || state == QXRA_COMMAND_LISTENING;
+  const bool dictating = state == QXRA_LISTENING || state == QXRA_RECOGNISING || state == QXRA_RECOGNISING_FILE ||
+                         state == QXRA_STARTING;
+  switch (activity) {
+    case QXRA_CAN_RECORD:
+      return idle;
+    case QXRA_CAN_STOP_RECORDING:
+    case QXRA_CAN_ABORT:
+      return dictating;
+    case QXRA_CAN_CHANGE_USER:
+      return idle;
+    default:
+      return false;  // playback, winding, adaptation and correction are not offered
+  }
+}
+
+CQxMvTracer& Tracer() {
+  static CQxMvTracer tracer("CQxRecognizerApp");
+  return tracer;
+}
+
+bool IsDictationError(unsigned long id) {
+  return id >= QXRCG_PREPARE_ERROR && id <= QXRCG_THREAD_PRIORITY_ERROR;
+}
+
+}  // namespace
+
+CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
+    : CQxApplicationClient(application_id, "Recognizer application") {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = kWindowClass;
+  RegisterClassA(&window_class);  // fails harmlessly when another instance registered it
+  m_window_handle = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+  if (m_window_handle) {
+    SetWindowLongPtrA(m_window_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_window_handle)));
+  }
+}
+
+CQxRecognizerApp::~CQxRecognizerApp() {
+  SetTargetWindow(0);
+  if (IsRegistered()) {
+    for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName}) DisconnectServer(server);
+    Unregister();
+  }
+  if (m_window_handle) DestroyWindow(m_window_handle);
+}
+
+LRESULT CALLBACK CQxRecognizerApp::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_QXBROKERMESSAGE) {
+    if (auto* app = reinterpret_cast<CQxRecognizerApp*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+      app->GetNextMessage();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// ---- life ----
+
+unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned long, unsigned long,
+                                         unsigned long sound_output, CQxObject* client_application) {
+  CQxMvTracer trace("CQxRecognizerApp::Activate");
+  if (m_window_handle == nullptr) {
+    Fail(QXRA_PROXY_BROKER, GetLastError(), "the target window could not be made");
+    return 0;
+  }
+  SetState(QXRA_ACTIVATING);
+  if (!IsRegistered() && !Register()) {
+    Fail(QXRA_PROXY_BROKER, 0, "no broker answers");
+    return 0;
+  }
+  const struct {
+    const char* server;
+    unsigned long proxy;
+  } kServers[] = {{kQxDictationRecognizerName, QXRA_PROXY_DICTATION}, {kQxCommandRecognizerName, QXRA_PROXY_COMMAND}};
+  for (const auto& s : kServers) {
+    if (ConnectServer(s.server, kConnectWaitMs) != kQxServerConnected || !RequestFocus(s.server)) {
+      Fail(s.proxy, 0, CQxString("cannot connect to ") + CQxString(s.server));
+      return 0;
+    }
+  }
+  SetState(QXRA_ACTIVATED);
+  SetState(IdleState());
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::Stop(unsigned long full) {
+  CQxMvTracer trace("CQxRecognizerApp::Stop");
+  if (m_dictation_stage != Dictation::kNone) AbortRecognition(0);
+  m_always_in_command_mode = 0;
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting) DriveCommand();
+  if (full && IsRegistered()) {
+    CQxMessage release;
+    release << 1ul;
+    for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName})
+      Send(server, QXRCG_RELEASE, release);
+  }
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::AddCommunicator(CQxCommunicator* communicator) {
+  if (communicator == nullptr) return 0;
+  for (CQxCommunicator* c : m_communicators)
+    if (c == communicator) return 0;
+  m_communicators.push_back(communicator);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::RemoveCommunicator(CQxCommunicator* communicator) {
+  for (auto it = m_communicators.begin(); it != m_communicators.end(); ++it) {
+    if (*it != communicator) continue;
+    m_communicators.erase(it);
+    return 1;
+  }
+  return 0;
+}
+
+unsigned long CQxRecognizerApp::SetCommandDictation(const CQxUser& user, const CQxString& language) {
+  CQxMvTracer trace("CQxRecognizerApp::SetCommandDictation");
+  if (!Can(QXRA_CAN_CHANGE_USER) && m_state != QXRA_CHANGING_USER) return 0;
+  CQxContextSelection selection = user.GetDefaultContextSelection();
+  const auto& selections = user.GetContextSelectionList();
+  for (unsigned long i = 0; i < selections.Length(); ++i) {
+    if (selections[static_cast<long>(i)].GetLanguageName() == language) {
+      selection = selections[static_cast<long>(i)];
+      break;
+    }
+  }
+  m_dictation = CQxRecognitionDictation(GetApplicationID(), user, selection);
+  m_has_dictation = true;
+  CQxMessage prepare;
+  prepare << m_dictation;
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting) {
+    // Prepared again after the stop: the queue runs in order.
+    QueueCommandRequest(QXRCG_PREPARE, prepare);
+  } else if (!Send(kQxCommandRecognizerName, QXRCG_PREPARE, prepare)) {
+    return 0;
+  } else {
+    m_command_stage = Command::kPreparing;
+  }
+  SetState(QXRA_CHANGING_USER);
+  DriveCommand();
+  return 1;
+}
+
+// ---- dictation ----
+
+unsigned long CQxRecognizerApp::StartRecognition() {
+  m_from_file = false;
+  m_sound_file = CQxString();
+  return StartRecognition(CQxString());
+}
+
+unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
+  CQxMvTracer trace("CQxRecognizerApp::StartRecognition");
+  if (!Can(QXRA_CAN_RECORD) || !m_has_dictation) return 0;
+  m_from_file = sound_file.Length() > 0;
+  m_sound_file = sound_file;
+  m_stop_reason = QXRA_STOP_NONE;
+  m_aborters.Reset();
+  m_dictation_stage = Dictation::kPreparing;
+  SetState(QXRA_PREPARING);
+  // The dictation is prepared once the command recognizer has stopped listening.
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting ||
+      m_command_stage == Command::kStopping) {
+    DriveCommand();
+    return 1;
+  }
+  CQxMessage prepare;
+  prepare << m_dictation << 0ul;
+  return Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::StopRecognition(unsigned long) {
+  CQxMvTracer trace("CQxRecognizerApp::StopRecognition");
+  if (m_dictation_stage == Dictation::kNone || m_dictation_stage == Dictation::kStopping) return 0;
+  if (m_dictation_stage == Dictation::kPreparing) {
+    DictationEnded();
+    return 1;
+  }
+  m_dictation_stage = Dictation::kStopping;
+  SetState(QXRA_STOPPING);
+  return Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage()) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::AbortRecognition(unsigned long) {
+  CQxMvTracer trace("CQxRecognizerApp::AbortRecognition");
+  if (m_dictation_stage == Dictation::kNone) return 0;
+  m_aborters.Reset();
+  m_writing = false;
+  if (m_dictation_stage == Dictation::kPreparing) {
+    DictationEnded();
+    return 1;
+  }
+  m_dictation_stage = Dictation::kStopping;
+  SetState(QXRA_STOPPING);
+  return Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage()) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::SetPreviewMode(unsigned long flag) {
+  CQxMessage previews;
+  previews << (flag ? 1ul : 0ul);
+  return Send(kQxDictationRecognizerName, QXRCG_PREVIEWS, previews) ? 1 : 0;
+}
+
+// ---- states ----
+
+CQxString CQxRecognizerApp::GetStateString() const {
+  for (const StateName& s : kStateNames)
+    if (s.state == m_state) return s.text;
+  return "Unknown";
+}
+
+unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
+  if (activity == QXRA_CAN_RECORD && !m_has_dictation) return 0;
+  return Possible(m_state, activity) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::SetAlwaysInCommandMode(unsigned long flag, unsigned long value) {
+  m_always_in_command_mode = flag ? 1 : 0;
+  DriveCommand();
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetDocument(CQxObject* document, CQxWindow* window, unsigned long, unsigned long) {
+  m_document = document;
+  m_window = window;
+  if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(IdleState());
+  return 1;
+}
+
+CQxString CQxRecognizerApp::GetProxyString(unsigned long proxy) {
+  switch (proxy) {
+    case QXRA_PROXY_DICTATION: return kQxDictationRecognizerName;
+    case QXRA_PROXY_COMMAND: return kQxCommandRecognizerName;
+    case QXRA_PROXY_RECORDER: return "SRV_RECORDER";
+    case QXRA_PROXY_BROKER: return "broker";
+    default: return "";
+  }
+}
+
+unsigned long CQxRecognizerApp::Recover(unsigned long) {
+  if (m_state != QXRA_ERROR) return 0;
+  m_last_error = 0;
+  m_guilty_proxy = QXRA_PROXY_NONE;
+  m_error_message = CQxString();
+  SetState(IsRegistered() ? IdleState() : QXRA_CONSTRUCTED);
+  DriveCommand();
+  return 1;
+}
+
+void CQxRecognizerApp::SetState(unsigned long state) {
+  if (state == m_state) return;
+  const unsigned long old_state = m_state;
+  m_state = state;
+  // A communicator may remove itself during its call.
+  const std::vector<CQxCommunicator*> listeners = m_communicators;
+  for (CQxCommunicator* c : listeners) c->OnStateSet(old_state, state);
+}
+
+unsigned long CQxRecognizerApp::IdleState() const {
+  if (m_command_stage == Command::kListening) return QXRA_COMMAND_LISTENING;
+  return m_document ? QXRA_READY : QXRA_NO_DOCUMENT;
+}
+
+void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxString& message) {
+  Tracer().Log(CQxMvTracer::kErrors, "%s failed: %s (%lu)", GetProxyString(proxy).GetText(), message.GetText(), code);
+  m_guilty_proxy = proxy;
+  m_last_error = code;
+  m_error_message = message;
+  if (proxy == QXRA_PROXY_DICTATION) {
+    m_dictation_stage = Dictation::kNone;
+    m_aborters.Reset();
+  }
+  if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) m_command_stage = Command::kIdle;
+  SetState(QXRA_ERROR);
+}
+
+bool CQxRecognizerApp::Send(const char* server, unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  if (SendRequest(server, request)) return true;
+  const bool dictation = CQxString(server) == CQxString(kQxDictationRecognizerName);
+  Fail(dictation ? QXRA_PROXY_DICTATION : QXRA_PROXY_COMMAND, 0,
+       CQxString("request ") + CQxString(QxRecognizerRequestName(id)) + CQxString(" could not be sent"));
+  return false;
+}
+
+// ---- arriving messages ----
+
+void CQxRecognizerApp::OnReceived(CQxMessage& message) {
+  try {
+    const CQxString& server = message.Sender().GetServerID();
+    if (server == CQxString(kQxDictationRecognizerName)) OnDictationMessage(message);
+    else if (server == CQxString(kQxCommandRecognizerName)) OnCommandMessage(message);
+  } catch (const CQxException& e) {
+    Tracer().Log(CQxMvTracer::kErrors, "dropped %s %lu (%s) from %s: %s", "message", message.GetFunctionID(),
+                 QxRecognizerNoticeName(message.GetFunctionID()), message.Sender().GetServerID().GetText(),
+                 e.GetAdditionalInfo().GetText());
+  }
+}
+
+void CQxRecognizerApp::OnBrokerNotice(CQxMessage& message) {}
+
+void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  if (IsDictationError(id) || id == QXRCG_START_AFTER_WORD) {
+    unsigned long code = 0;
+    message >> code;
+    if (m_dictation_stage == Dictation::kNone && id != QXRCG_PREPARE_ERROR) return;
+    return Fail(QXRA_PROXY_DICTATION, code,
+                CQxString(QxRecognizerNoticeName(id)) + CQxString(": ") + CQxString(QxRecognizerErrorName(code)));
+  }
+  switch (id) {
+    case QXRCG_PREPARED: {
+      if (m_dictation_stage != Dictation::kPreparing) return;
+      CQxMessage start;
+      if (m_from_file) start << CQxFileName(m_sound_file) << 0ul;
+      m_dictation_stage = Dictation::kStarting;
+      m_writing = true;
+      SetState(QXRA_STARTING);
+      Send(kQxDictationRecognizerName, QXRCG_START, start);
+      return;
+    }
+    case QXRCG_STARTED:
+      if (m_dictation_stage != Dictation::kStarting) return;
+      m_dictation_stage = Dictation::kRunning;
+      return SetState(m_from_file ? QXRA_RECOGNISING_FILE : QXRA_LISTENING);
+    case QXRCG_PREVIEW: {
+      CQxWordList words;
+      message >> words;
+      if (m_dictation_stage != Dictation::kRunning) return;
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      return WriteWords(words, 1);
+    }
+    case QXRCG_RESULT: {
+      CQxRecognitionResult result;
+      CQxWordList words;
+      message >> result >> words;
+      // The last words may come after a stop was asked, but none after an abort or a phrase.
+      if (!m_writing) return;
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      CQxWordList writable;
+      const unsigned long reason = m_aborters.Next(words, &writable);
+      WriteWords(writable, 0);
+      if (reason == QXRA_STOP_NONE) return;
+      m_stop_reason = reason;
+      m_writing = false;
+      m_dictation_stage = Dictation::kStopping;
+      SetState(QXRA_STOPPING);
+      Send(kQxDictationRecognizerName, QXRCG_STOP_AT_ONCE, CQxMessage());
+      return;
+    }
+    case QXRCG_STOPPED: {
+      if (m_dictation_stage == Dictation::kNone) return;
+      CQxWordList writable;
+      if (m_writing) m_aborters.Flush(&writable);
+      WriteWords(writable, 0);
+      return DictationEnded();
+    }
+    default:
+      return;
+  }
+}
+
+void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
+  if (words.Length() == 0 && !preview) return;
+  std::string text;
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    if (i > 0 && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
+    text += words[i].GetSpelling().str();
+  }
+  OnWrittenText(CQxString(text.c_str()), preview);
+}
+
+void CQxRecognizerApp::DictationEnded() {
+  m_dictation_stage = Dictation::kNone;
+  m_writing = false;
+  SetState(IdleState());
+  DriveCommand();
+}
+
+// ---- commands ----
+
+bool CQxRecognizerApp::WantsCommandListening() const {
+  return m_always_in_command_mode && m_dictation_stage == Dictation::kNone && m_state != QXRA_ERROR &&
+         !m_groups.empty();
+}
+
+void CQxRecognizerApp::QueueCommandRequest(unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  m_command_queue.push_back(request);
+  DriveCommand();
+}
+
+void CQxRecognizerApp::DriveCommand() {
+  switch (m_command_stage) {
+    case Command::kListening: {
+      const bool dictation_waits = m_dictation_stage == Dictation::kPreparing;
+      if (m_command_queue.empty() && WantsCommandListening() && !dictation_waits) return;
+      m_command_stage = Command::kStopping;
+      Send(kQxCommandRecognizerName, QXRCG_STOP, CQxMessage());
+      return;
+    }
+    case Command::kIdle: {
+      while (!m_command_queue.empty()) {
+        CQxMessage request = m_command_queue.front();
+        m_command_queue.pop_front();
+        if (!SendRequest(kQxCommandRecognizerName, request)) {
+          return Fail(QXRA_PROXY_COMMAND, 0, "a grammar request could not be sent");
+        }
+        if (request.GetFunctionID() == QXRCG_PREPARE) {
+          m_command_stage = Command::kPreparing;
+          return;
+        }
+        ++m_command_outstanding;
+      }
+      if (m_command_outstanding > 0 || !WantsCommandListening()) return;
+      m_command_stage = Command::kStarting;
+      Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
+      return;
+    }
+    default:
+      return;  // an answer is awaited
+  }
+}
+
+void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  switch (id) {
+    case QXRCG_PREPARED:
+      if (m_command_stage != Command::kPreparing) return;
+      m_command_stage = Command::kIdle;
+      if (m_state == QXRA_CHANGING_USER) SetState(IdleState());
+      return DriveCommand();
+    case QXRCG_STARTED:
+      if (m_command_stage != Command::kStarting) return;
+      m_command_stage = Command::kListening;
+      if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(QXRA_COMMAND_LISTENING);
+      return DriveCommand();
+    case QXRCG_STOPPED:
+    case QXRCG_STOP_ERROR:  // nothing to stop: it was not listening any more
+      if (m_command_stage != Command::kStopping && m_command_stage != Command::kListening) return;
+      m_command_stage = Command::kIdle;
+      if (m_state == QXRA_COMMAND_LISTENING || m_state == QXRA_COMMAND_RECOGNISING) SetState(IdleState());
+      if (m_dictation_stage == Dictation::kPreparing) {
+        CQxMessage prepare;
+        prepare << m_dictation << 0ul;
+        Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare);
+      }
+      return DriveCommand();
+    case QXRCG_GRAMMAR_ADDED:
+    case QXRCG_GRAMMAR_REMOVED:
+    case QXRCG_GRAMMAR_ACTIVATION_SET:
+    case QXRCG_GRAMMAR_ACTIVE_VALUE:
+      if (m_command_outstanding > 0) --m_command_outstanding;
+      return DriveCommand();
+    case QXRCG_ADD_GRAMMAR_ERROR:
+    case QXRCG_REMOVE_GRAMMAR_ERROR:
+    case QXRCG_ACTIVATE_GRAMMAR_ERROR:
+    case QXRCG_IS_GRAMMAR_ACTIVE_ERROR: {
+      unsigned long code = 0;
+      message >> code;
+      CQxGrammarStringList messages;
+      if (message.Remaining() > 0) message >> messages;
+      for (unsigned long i = 0; i < messages.Length(); ++i)
+        Tracer().Log(CQxMvTracer::kErrors, "%s %lu: %s", QxRecognizerNoticeName(id), code, messages[i].GetText());
+      if (id == QXRCG_ADD_GRAMMAR_ERROR) m_grammar_messages = messages;
+      if (m_command_outstanding > 0) --m_command_outstanding;
+      return DriveCommand();
+    }
+    case QXRCG_COMMAND_RECOGNISED: {
+      CQxString name;
+      CQxAnnotationList annotations;
+      message >> name >> annotations;
+      auto group = m_groups.find(name);
+      if (group == m_groups.end()) {
+        Tracer().Log(CQxMvTracer::kErrors, "command of the removed group %s dropped", name.GetText());
+        return;
+      }
+      CQxCommandResult result(name, CQxString(), annotations);
+      group->second.executer->Execute(result);
+      return;
+    }
+    case QXRCG_NO_COMMAND: {
+      const std::vector<CQxCommunicator*> listeners = m_communicators;
+      for (CQxCommunicator* c : listeners) c->OnNotRecognized(CQxString());
+      return;
+    }
+    default:
+      if (id >= QXRCG_PREPARE_ERROR && id <= QXRCG_IS_GRAMMAR_ACTIVE_ERROR) {
+        unsigned long code = 0;
+        message >> code;
+        return Fail(QXRA_PROXY_COMMAND, code,
+                    CQxString(QxRecognizerNoticeName(id)) + CQxString(": ") + CQxString(QxRecognizerErrorName(code)));
+      }
+      return;
+  }
+}
+
+unsigned long CQxRecognizerApp::AddGrammar(const CQxString& grammar_file, const CQxString& group,
+                                           CQxCommandExecuter* executer) {
+  CQxMvTracer trace("CQxRecognizerApp::AddGrammar");
+  m_grammar_messages = CQxGrammarStringList();
+  std::ifstream in(grammar_file.str(), std::ios::binary);
+  if (!in) {
+    m_grammar_messages.Append(CQxString("cannot read ") + grammar_file);
+    return 0;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  CQxTokenList tokens;
+  if (QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &m_grammar_messages) != QXGR_OK) return 0;
+  CQxExtendedGrammar grammar(tokens);
+  if (CQxGrammarBuilder(&grammar, tokens).GetError(&m_grammar_messages) != QXGR_OK) return 0;
+  return AddTokens(group, tokens, executer);
+}
+
+unsigned long CQxRecognizerApp::AddPhraseList(const std::vector<QxPhraseEntry>& phrases, const CQxString& group,
+                                              CQxCommandExecuter* executer) {
+  CQxMvTracer trace("CQxRecognizerApp::AddPhraseList");
+  m_grammar_messages = CQxGrammarStringList();
+  CQxTokenList tokens;
+  if (!QxPhraseListTokens(phrases, &tokens)) return 0;
+  return AddTokens(group, tokens, executer);
+}
+
+unsigned long CQxRecognizerApp::AddTokens(const CQxString& group, const CQxTokenList& tokens,
+                                          CQxCommandExecuter* executer) {
+  if (executer == nullptr || m_groups.count(group) || m_command_stage == Command::kUnprepared) return 0;
+  m_groups[group] = Group{executer};
+  CQxMessage request;
+  request << group << tokens;
+  QueueCommandRequest(QXRCG_ADD_GRAMMAR, request);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
+  if (m_groups.erase(group) == 0) return 0;
+  CQxMessage request;
+  request << group;
+  QueueCommandRequest(QXRCG_REMOVE_GRAMMAR, request);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::ActivateGroup(const CQxString& group, unsigned long flag) {
+  if (m_groups.count(group) == 0) return 0;
+  CQxMessage request;
+  request << group << (flag ? 1ul : 0ul);
+  QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  return 1;
+}

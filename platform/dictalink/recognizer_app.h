@@ -1,0 +1,160 @@
+// CQxRecognizerApp: the front-end's road to the recognizers. One registered application with a hidden
+// target window: the broker posts 15888 to it per arriving message, so every call into communicators,
+// executers and the text output runs on the creating thread (no thread of its own). It holds the focus
+// of both recognizers, since the servers send their notices to the focus holder, and runs one of them
+// at a time: dictation (prepare, start live or from a sound file, stop, abort) or command listening
+// (while always-in-command mode is on). State numbers and Can activities: platform/dictalink.h.
+//
+// Written words arrive formatted from the dictation server and are written as they stand, a blank
+// between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are held back and end
+// the dictation with their stop reason instead.
+//
+// Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
+// with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
+// lists become tokens without grammar text. Grammar requests wait until the command recognizer is
+// prepared; while it listens a change stops it, is applied and listening starts again. An executer is
+// borrowed until its group is removed; a notice for a group that is gone is dropped.
+//
+// A server's error reply puts the application in state 20 (GetLastError, GetErrorMessage,
+// GetGuiltyProxy) until Recover. A message whose body is too short is logged and dropped.
+#ifndef PLATFORM_DICTALINK_RECOGNIZER_APP_H
+#define PLATFORM_DICTALINK_RECOGNIZER_APP_H
+
+#include <windows.h>
+
+#include <deque>
+#include <map>
+#include <vector>
+
+#include "platform/dictalink/aborting_phrases.h"
+#include "platform/dictalink/command_executer.h"
+#include "platform/dictalink/communicator.h"
+#include "platform/dictalink/phrase_tokens.h"
+#include "platform/syntarel/extended_grammar.h"
+#include "platform/telvanport/application_client.h"
+#include "platform/tessary/recognition_dictation.h"
+#include "platform/tessary/word_list.h"
+
+class CQxWindow;
+
+class CQxRecognizerApp : public CQxApplicationClient {
+ public:
+  explicit CQxRecognizerApp(const CQxString& application_id = "QXRECOGNIZERAPP");
+  ~CQxRecognizerApp() override;
+  CQxString GetObjectType() const override { return "CQxRecognizerApp"; }
+
+  // Registers with the broker, connects both recognizers and asks for their focus. The four leading
+  // numbers are kept for the caller's compatibility and must be 1. 0 (state 20) when a server cannot
+  // be reached.
+  unsigned long Activate(unsigned long, unsigned long, unsigned long, unsigned long, unsigned long sound_output,
+                         CQxObject* client_application);
+  // Ends any recognition; full 1 also releases the recognizers' data (at exit).
+  unsigned long Stop(unsigned long full);
+
+  unsigned long AddCommunicator(CQxCommunicator* communicator);
+  unsigned long RemoveCommunicator(CQxCommunicator* communicator);
+
+  // The user and context selection (by language; the user's default when none matches) both
+  // recognizers prepare for. The command recognizer is prepared at once.
+  unsigned long SetCommandDictation(const CQxUser& user, const CQxString& language);
+
+  // Dictation: live, or from a sound file (a path the dictation server may read).
+  unsigned long StartRecognition();
+  unsigned long StartRecognition(const CQxString& sound_file);
+  unsigned long StopRecognition(unsigned long);
+  unsigned long AbortRecognition(unsigned long);
+  // Previews of the words so far (request 16 to the dictation server).
+  unsigned long SetPreviewMode(unsigned long flag);
+
+  unsigned long GetState() const { return m_state; }
+  CQxString GetStateString() const;
+  unsigned long GetStopReason(unsigned long) const { return m_stop_reason; }
+  unsigned long Can(unsigned long activity) const;
+
+  unsigned long IsAlwaysInCommandMode() const { return m_always_in_command_mode; }
+  // flag nonzero: command listening whenever no dictation runs.
+  unsigned long SetAlwaysInCommandMode(unsigned long flag, unsigned long value);
+
+  // Command groups. The executer is borrowed until the group is removed.
+  unsigned long AddGrammar(const CQxString& grammar_file, const CQxString& group, CQxCommandExecuter* executer);
+  unsigned long AddPhraseList(const std::vector<QxPhraseEntry>& phrases, const CQxString& group,
+                              CQxCommandExecuter* executer);
+  unsigned long RemoveGrammar(const CQxString& group) { return RemoveGroup(group); }
+  unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
+  unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  // The messages of the last grammar that AddGrammar refused.
+  const CQxGrammarStringList& GetGrammarMessages() const { return m_grammar_messages; }
+
+  // The text target and its document; recognised text is written through OnWrittenText.
+  unsigned long SetDocument(CQxObject* document, CQxWindow* window, unsigned long, unsigned long);
+  CQxObject* UsedDocument() const { return m_document; }
+  CQxWindow* GetWindow() const { return m_window; }
+
+  // The aborting phrases of dict.ini (section "Aborters").
+  CQxAbortingPhrases& GetAbortingPhrases() { return m_aborters; }
+
+  // Errors (state 20).
+  unsigned long GetLastError() const { return m_last_error; }
+  const CQxString& GetErrorMessage() const { return m_error_message; }
+  unsigned long GetGuiltyProxy() const { return m_guilty_proxy; }
+  static CQxString GetProxyString(unsigned long proxy);
+  unsigned long Recover(unsigned long);
+
+  void OnReceived(CQxMessage& message) override;
+  void OnBrokerNotice(CQxMessage& message) override;
+
+ protected:
+  // Text for the bound target: written words joined as they stand (preview 1: a preview that the
+  // next preview or result replaces).
+  virtual void OnWrittenText(const CQxString& text, unsigned long preview) {}
+
+ private:
+  struct Group {
+    CQxCommandExecuter* executer;
+  };
+  enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
+  enum class Command { kUnprepared, kPreparing, kIdle, kStarting, kListening, kStopping };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void SetState(unsigned long state);
+  unsigned long IdleState() const;
+  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
+  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+  void OnDictationMessage(CQxMessage& message);
+  void OnCommandMessage(CQxMessage& message);
+  void WriteWords(const CQxWordList& words, unsigned long preview);
+  void DictationEnded();
+  // Sends the queued command changes when the command recognizer may take them, and starts or
+  // stops listening as wanted.
+  void DriveCommand();
+  bool WantsCommandListening() const;
+  void QueueCommandRequest(unsigned long id, const CQxMessage& body);
+  unsigned long RemoveGroup(const CQxString& group);
+  unsigned long ActivateGroup(const CQxString& group, unsigned long flag);
+  unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
+
+  HWND m_window_handle = nullptr;
+  unsigned long m_state = 16;
+  std::vector<CQxCommunicator*> m_communicators;
+  CQxRecognitionDictation m_dictation;
+  bool m_has_dictation = false;
+  Dictation m_dictation_stage = Dictation::kNone;
+  CQxString m_sound_file;
+  bool m_from_file = false;
+  bool m_writing = false;  // results are written: from the start until an abort or an aborting phrase
+  unsigned long m_stop_reason = 3;
+  Command m_command_stage = Command::kUnprepared;
+  std::deque<CQxMessage> m_command_queue;
+  unsigned long m_command_outstanding = 0;
+  unsigned long m_always_in_command_mode = 0;
+  std::map<CQxString, Group> m_groups;
+  CQxGrammarStringList m_grammar_messages;
+  CQxObject* m_document = nullptr;
+  CQxWindow* m_window = nullptr;
+  CQxAbortingPhrases m_aborters;
+  unsigned long m_last_error = 0, m_guilty_proxy = 0;
+  CQxString m_error_message;
+};
+
+#endif  // PLATFORM_DICTALINK_RECOGNIZER_APP_H

@@ -1,0 +1,434 @@
+// The recognizer application over scripted recognizers on a real broker in this process: per state
+// and operation, the requests the servers receive, the states the communicators hear and the text
+// written; errors and Recover; command groups, their executers and changes while listening.
+#include "platform/dictalink/recognizer_app.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "broker/system_broker.h"
+#include "platform/dictalink.h"
+#include "platform/glyphora/result_formattor.h"
+#include "platform/telvanport.h"
+#include "platform/tessary/recognition_result.h"
+#include "protocols/recognizer_protocol.h"
+#include "testing/registry_root.h"
+#include "testing/scratch_folder.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = 10000;
+
+// A request id that prints by its name in failures.
+struct Request {
+  Request(unsigned long value) : id(value) {}  // NOLINT: plain ids convert
+  unsigned long id;
+  friend bool operator==(const Request& a, const Request& b) { return a.id == b.id; }
+  friend void PrintTo(const Request& r, std::ostream* out) { *out << QxRecognizerRequestName(r.id); }
+};
+using Requests = std::vector<Request>;
+
+// One message a scripted server sends back: its id and how its body is written.
+struct Reply {
+  unsigned long id;
+  std::function<void(CQxMessage&)> body;
+};
+
+Reply Plain(unsigned long id) { return {id, {}}; }
+Reply Code(unsigned long id, unsigned long code) {
+  return {id, [code](CQxMessage& m) { m << code; }};
+}
+CQxWordList Words(std::vector<std::pair<const char*, uint32_t>> words) {
+  CQxWordList list;
+  for (const auto& [spelling, flags] : words) list.Append(CQxWord(spelling, 0, 0, flags));
+  return list;
+}
+Reply Result(std::vector<std::pair<const char*, uint32_t>> words) {
+  return {QXRCG_RESULT, [words](CQxMessage& m) { m << CQxRecognitionResult() << Words(words); }};
+}
+Reply Preview(std::vector<std::pair<const char*, uint32_t>> words) {
+  return {QXRCG_PREVIEW, [words](CQxMessage& m) { m << Words(words); }};
+}
+Reply Command(const char* group, const char* a) {
+  return {QXRCG_COMMAND_RECOGNISED, [group, a](CQxMessage& m) {
+            CQxAnnotationList annotations;
+            annotations.Set("A", a);
+            m << CQxString(group) << annotations << CQxRecognitionResult();
+          }};
+}
+
+using Script = std::map<unsigned long, std::vector<Reply>>;
+
+// A recognizer that answers each request as its script says (by default the notice of success)
+// and records the requests, on a thread of its own.
+class ScriptedRecognizer : public CQxServerImpl {
+ public:
+  ScriptedRecognizer(const char* name, Script defaults) : CQxServerImpl(name, 0), m_defaults(std::move(defaults)) {}
+  ~ScriptedRecognizer() override { Halt(); }
+
+  bool Start() {
+    if (!RegisterServer()) return false;
+    m_thread = std::thread([this] {
+      while (!m_halt) {
+        if (WaitForBrokerMessage(20))
+          while (GetNextBrokerMessage()) {
+          }
+      }
+    });
+    return true;
+  }
+  void Halt() {
+    m_halt = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  // Replies to the next requests of an id, in place of the defaults (once).
+  void Expect(unsigned long id, std::vector<Reply> replies) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script[id] = std::move(replies);
+  }
+  Requests Received() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+  }
+
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override {
+    std::vector<Reply> replies;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_received.push_back(message.GetFunctionID());
+      auto scripted = m_script.find(message.GetFunctionID());
+      if (scripted != m_script.end()) {
+        replies = scripted->second;
+        m_script.erase(scripted);
+      } else if (auto standard = m_defaults.find(message.GetFunctionID()); standard != m_defaults.end()) {
+        replies = standard->second;
+      }
+    }
+    for (const Reply& r : replies) {
+      CQxMessage reply(4000);
+      reply.SetFunctionID(r.id);
+      if (r.body) r.body(reply);
+      Send(sender, reply);
+    }
+  }
+
+ private:
+  Script m_defaults, m_script;
+  Requests m_received;
+  std::mutex m_mutex;
+  std::thread m_thread;
+  std::atomic<bool> m_halt{false};
+};
+
+const Script kAnswers = {
+    {QXRCG_PREPARE, {Plain(QXRCG_PREPARED)}},     {QXRCG_START, {Plain(QXRCG_STARTED)}},
+    {QXRCG_STOP, {Plain(QXRCG_STOPPED)}},         {QXRCG_ABORT, {Plain(QXRCG_STOPPED)}},
+    {QXRCG_STOP_AT_ONCE, {Plain(QXRCG_STOPPED)}}, {QXRCG_ADD_GRAMMAR, {Plain(QXRCG_GRAMMAR_ADDED)}},
+    {QXRCG_REMOVE_GRAMMAR, {Plain(QXRCG_GRAMMAR_REMOVED)}},
+    {QXRCG_ACTIVATE_GRAMMAR, {Plain(QXRCG_GRAMMAR_ACTIVATION_SET)}},
+    {QXRCG_PREVIEWS, {Code(QXRCG_PREVIEWS_SET, 1)}},
+};
+
+class StateListener : public CQxCommunicator {
+ public:
+  void OnStateSet(unsigned long old_state, unsigned long new_state) override {
+    if (!transitions.empty()) {
+      EXPECT_EQ(old_state, transitions.back()) << "a change was not reported";
+    }
+    transitions.push_back(new_state);
+  }
+  void OnNotRecognized(const CQxString& text) override { ++not_recognized; }
+  std::vector<unsigned long> transitions;
+  int not_recognized = 0;
+};
+
+class TextApp : public CQxRecognizerApp {
+ public:
+  using CQxRecognizerApp::CQxRecognizerApp;
+  std::string text;  // results, as written
+  std::vector<std::string> previews;
+
+ protected:
+  void OnWrittenText(const CQxString& written, unsigned long preview) override {
+    if (preview) previews.push_back(written.str());
+    else text += (text.empty() ? "" : "|") + written.str();
+  }
+};
+
+class Executer : public CQxCommandExecuter {
+ public:
+  unsigned long Execute(CQxCommandResult& result) override {
+    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str());
+    return 1;
+  }
+  CQxCommandExecuter* Clone() const override { return new Executer(*this); }
+  std::vector<std::string> heard;
+};
+
+// A phrase with its annotations A, B, ... in order.
+QxPhraseEntry Phrase(const char* words, std::vector<const char*> annotations = {}) {
+  QxPhraseEntry entry;
+  entry.words = words;
+  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i) entry.annotations[i] = annotations[i];
+  return entry;
+}
+
+CQxUser TestUser() {
+  CQxUser user;
+  user.SetName("Anna");
+  return user;
+}
+
+class RecognizerAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_registry.emplace("dictalink");
+    SystemBrokerOptions options;
+    options.table_semaphore =
+        CQxString("LumetraBrevoTest.dictalink.") + CQxString(std::to_string(GetCurrentProcessId()));
+    options.stop_semaphore = options.table_semaphore + CQxString(".stop");
+    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
+    ASSERT_TRUE(dictation.Start());
+    ASSERT_TRUE(command.Start());
+    app.AddCommunicator(&listener);
+    app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
+    ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+    ASSERT_EQ(app.SetCommandDictation(TestUser(), ""), 1u);
+    ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_ACTIVATING, QXRA_ACTIVATED, QXRA_NO_DOCUMENT,
+                                                                QXRA_CHANGING_USER, QXRA_NO_DOCUMENT}));
+    EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE}));
+    Forget();
+  }
+  void TearDown() override {
+    dictation.Halt();
+    command.Halt();
+  }
+
+  void Forget() {
+    listener.transitions.clear();
+    dictation.Forget();
+    command.Forget();
+  }
+  // Handles the application's window messages until done holds.
+  bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
+    for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
+      if (GetTickCount64() > deadline) return false;
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+  }
+  bool PumpUntilState(unsigned long state) {
+    return PumpUntil([&] { return app.GetState() == state; });
+  }
+  // The requests a server received once the app has settled in state.
+  bool Settled(unsigned long state) {
+    if (!PumpUntilState(state)) return false;
+    PumpUntil([] { return false; }, 100);  // nothing more may follow
+    return app.GetState() == state;
+  }
+
+  std::optional<QxPrivateRegistryRoot> m_registry;
+  BrokerSystemChannels m_channels;
+  std::unique_ptr<SystemBroker> m_broker;
+  ScriptedRecognizer dictation{kQxDictationRecognizerName, kAnswers};
+  ScriptedRecognizer command{kQxCommandRecognizerName, kAnswers};
+  StateListener listener;
+  TextApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
+};
+
+TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<unsigned long, std::vector<Reply>>> script;  // replies in place of the defaults
+    std::function<unsigned long(CQxRecognizerApp&)> start;
+    unsigned long running;  // the state the start reaches; the test then stops it unless it stopped
+    bool stop;
+    Requests requests;
+    std::vector<unsigned long> states;
+    std::string text;
+    unsigned long reason;
+  } kCases[] = {
+      {"sound file, stopped by the user",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}, {"high", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); },
+       QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Low high", QXRA_STOP_NONE},
+      {"live: a preview turns listening into recognising, words joined by their flags",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Low", 0}}),
+                       Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}, {"high", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition(); }, QXRA_RECOGNISING, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_LISTENING, QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Low, high", QXRA_STOP_NONE},
+      {"an aborting phrase stops at once with its reason and is never written",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Now", 0}, {"go", 0}, {"to", 0}}), Result({{"sleep.", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_NO_DOCUMENT, false,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP_AT_ONCE},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Now", QXRA_STOP_SLEEP},
+      {"held words written when the stop decides",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}})}},
+        {QXRCG_STOP, {Result({{"town", 0}}), Plain(QXRCG_STOPPED)}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "go to town", QXRA_STOP_NONE},
+      {"a result with a short body is dropped, the next one written",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Plain(QXRCG_RESULT), Result({{"kept", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "kept", QXRA_STOP_NONE},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    app.text.clear();
+    for (const auto& [id, replies] : c.script) dictation.Expect(id, replies);
+    ASSERT_EQ(c.start(app), 1u);
+    ASSERT_TRUE(PumpUntilState(c.running)) << app.GetStateString().str();
+    if (c.stop) {
+      PumpUntil([] { return false; }, 200);  // the results arrive
+      EXPECT_EQ(app.Can(QXRA_CAN_STOP_RECORDING), 1u);
+      EXPECT_EQ(app.StopRecognition(0), 1u);
+    }
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_EQ(listener.transitions, c.states);
+    EXPECT_EQ(app.text, c.text);
+    EXPECT_EQ(app.GetStopReason(1), c.reason);
+    EXPECT_TRUE(command.Received().empty());
+  }
+}
+
+TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(app.AbortRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_EQ(app.text, "");
+}
+
+TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
+  const struct {
+    const char* name;
+    unsigned long refused, reply, code;
+    Requests requests;
+    std::vector<unsigned long> states;
+  } kCases[] = {
+      {"preparation refused", QXRCG_PREPARE, QXRCG_PREPARE_ERROR, QXRCG_REFERENCES, {QXRCG_PREPARE},
+       {QXRA_PREPARING, QXRA_ERROR, QXRA_NO_DOCUMENT}},
+      {"sound file refused", QXRCG_START, QXRCG_START_ERROR, QXRCG_ERR_NO_SOUND_FILE, {QXRCG_PREPARE, QXRCG_START},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_ERROR, QXRA_NO_DOCUMENT}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    dictation.Expect(c.refused, {Code(c.reply, c.code)});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(Settled(QXRA_ERROR));
+    EXPECT_EQ(app.GetLastError(), c.code);
+    EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_DICTATION));
+    EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxDictationRecognizerName);
+    EXPECT_NE(app.GetErrorMessage().str().find(QxRecognizerErrorName(c.code)), std::string::npos)
+        << app.GetErrorMessage().str();
+    EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 0u);
+    EXPECT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 0u) << "started in the error state";
+    EXPECT_EQ(app.Recover(0), 1u);
+    EXPECT_EQ(app.GetLastError(), 0u);
+    EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
+    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_EQ(listener.transitions, c.states);
+  }
+}
+
+TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}, "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
+  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), Plain(QXRCG_NO_COMMAND),
+                               Command("Gone", "x")});
+  EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+  EXPECT_EQ(listener.not_recognized, 1);
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
+
+  // A change while listening: stop, apply, listen again.
+  Forget();
+  Executer other;
+  ASSERT_EQ(app.AddPhraseList({Phrase("undo")}, "Other", &other), 1u);
+  ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_START}));
+
+  // A notice that comes after its group was removed reaches no executer.
+  Forget();
+  command.Expect(QXRCG_REMOVE_GRAMMAR, {Plain(QXRCG_GRAMMAR_REMOVED), Command("Edit", "late")});
+  ASSERT_EQ(app.RemovePhraseList("Edit"), 1u);
+  ASSERT_EQ(app.RemovePhraseList("Edit"), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 3; }));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+}
+
+TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"})}, "Edit", &edit), 1u);
+  app.SetAlwaysInCommandMode(1, 0);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  Forget();
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return app.text == "Low"; }));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_START}));
+  EXPECT_EQ(listener.transitions,
+            (std::vector<unsigned long>{QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING,
+                                        QXRA_NO_DOCUMENT, QXRA_COMMAND_LISTENING}));
+}
+
+TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSent) {
+  QxScratchFolder scratch("dictalink-grammar");
+  const CQxString bad = scratch.Path("bad.bnf"), good = scratch.Path("good.bnf");
+  std::ofstream(bad.str(), std::ios::binary) << "<top> = \"open\"\n  | <missing> .\n";
+  std::ofstream(good.str(), std::ios::binary) << "<top> = \"open\" [#A=1] | \"close\" [#A=2] .\n";
+  Executer executer;
+  EXPECT_EQ(app.AddGrammar(bad, "Bad", &executer), 0u);
+  ASSERT_GE(app.GetGrammarMessages().Length(), 1u);
+  EXPECT_EQ(app.GetGrammarMessages()[0].str().rfind("line 2, column 5", 0), 0u) << app.GetGrammarMessages()[0].str();
+  EXPECT_EQ(app.AddGrammar(scratch.Path("none.bnf"), "None", &executer), 0u);
+  EXPECT_EQ(app.AddGrammar(good, "Good", &executer), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return !command.Received().empty(); }));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR}));
+}
+
+}  // namespace
