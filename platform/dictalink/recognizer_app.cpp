@@ -8,12 +8,15 @@
 #include "platform/syntarel.h"
 #include "platform/telvanport/broker_protocol.h"
 #include "platform/tessary/recognition_result.h"
+#include "platform/audiary/audio_endpoint.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 
 namespace {
 
 constexpr const char* kWindowClass = "QxRecognizerAppTarget";
 constexpr unsigned long kConnectWaitMs = 20000;
+constexpr const char* kRecorderServer = "SRV_RECORDER";
 
 struct StateName {
   unsigned long state;
@@ -127,8 +130,11 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
       return 0;
     }
   }
+  m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
   SetState(QXRA_ACTIVATED);
   SetState(IdleState());
+  // Dictation from sound files works without it: the failure is reported, the rest goes on.
+  if (!m_recorder_available) Fail(QXRA_PROXY_RECORDER, 0, "cannot connect to SRV_RECORDER");
   return 1;
 }
 
@@ -201,7 +207,8 @@ unsigned long CQxRecognizerApp::StartRecognition() {
 
 unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   CQxMvTracer trace("CQxRecognizerApp::StartRecognition");
-  if (!Can(QXRA_CAN_RECORD) || !m_has_dictation) return 0;
+  if (!m_has_dictation || !Possible(m_state, QXRA_CAN_RECORD)) return 0;
+  if (sound_file.Length() == 0 && !m_recorder_available) return 0;
   m_from_file = sound_file.Length() > 0;
   m_sound_file = sound_file;
   m_stop_reason = QXRA_STOP_NONE;
@@ -228,6 +235,12 @@ unsigned long CQxRecognizerApp::StopRecognition(unsigned long) {
   }
   m_dictation_stage = Dictation::kStopping;
   SetState(QXRA_STOPPING);
+  if (m_recorder_stage == Recorder::kRunning) {
+    CQxMessage stop;
+    stop << m_recorder_id;
+    m_recorder_stage = Recorder::kStopping;
+    return SendRecorder(QXTORECORDER_STOP, stop) ? 1 : 0;
+  }
   return Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage()) ? 1 : 0;
 }
 
@@ -242,6 +255,7 @@ unsigned long CQxRecognizerApp::AbortRecognition(unsigned long) {
   }
   m_dictation_stage = Dictation::kStopping;
   SetState(QXRA_STOPPING);
+  CloseRecorder();
   return Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage()) ? 1 : 0;
 }
 
@@ -260,7 +274,7 @@ CQxString CQxRecognizerApp::GetStateString() const {
 }
 
 unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
-  if (activity == QXRA_CAN_RECORD && !m_has_dictation) return 0;
+  if (activity == QXRA_CAN_RECORD && (!m_has_dictation || !m_recorder_available)) return 0;
   return Possible(m_state, activity) ? 1 : 0;
 }
 
@@ -281,7 +295,7 @@ CQxString CQxRecognizerApp::GetProxyString(unsigned long proxy) {
   switch (proxy) {
     case QXRA_PROXY_DICTATION: return kQxDictationRecognizerName;
     case QXRA_PROXY_COMMAND: return kQxCommandRecognizerName;
-    case QXRA_PROXY_RECORDER: return "SRV_RECORDER";
+    case QXRA_PROXY_RECORDER: return kRecorderServer;
     case QXRA_PROXY_BROKER: return "broker";
     default: return "";
   }
@@ -290,8 +304,11 @@ CQxString CQxRecognizerApp::GetProxyString(unsigned long proxy) {
 unsigned long CQxRecognizerApp::Recover(unsigned long) {
   if (m_state != QXRA_ERROR) return 0;
   m_last_error = 0;
-  m_guilty_proxy = QXRA_PROXY_NONE;
   m_error_message = CQxString();
+  if (m_guilty_proxy == QXRA_PROXY_RECORDER) CloseRecorder();
+  if (!m_recorder_available && IsRegistered())
+    m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
+  m_guilty_proxy = QXRA_PROXY_NONE;
   SetState(IsRegistered() ? IdleState() : QXRA_CONSTRUCTED);
   DriveCommand();
   return 1;
@@ -301,9 +318,7 @@ void CQxRecognizerApp::SetState(unsigned long state) {
   if (state == m_state) return;
   const unsigned long old_state = m_state;
   m_state = state;
-  // A communicator may remove itself during its call.
-  const std::vector<CQxCommunicator*> listeners = m_communicators;
-  for (CQxCommunicator* c : listeners) c->OnStateSet(old_state, state);
+  Notify([&](CQxCommunicator* c) { c->OnStateSet(old_state, state); });
 }
 
 unsigned long CQxRecognizerApp::IdleState() const {
@@ -316,9 +331,12 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
   m_guilty_proxy = proxy;
   m_last_error = code;
   m_error_message = message;
-  if (proxy == QXRA_PROXY_DICTATION) {
+  if (proxy == QXRA_PROXY_DICTATION || (proxy == QXRA_PROXY_RECORDER && m_dictation_stage != Dictation::kNone)) {
+    if (proxy == QXRA_PROXY_RECORDER) Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
     m_dictation_stage = Dictation::kNone;
+    m_writing = false;
     m_aborters.Reset();
+    CloseRecorder();
   }
   if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) m_command_stage = Command::kIdle;
   SetState(QXRA_ERROR);
@@ -341,6 +359,7 @@ void CQxRecognizerApp::OnReceived(CQxMessage& message) {
     const CQxString& server = message.Sender().GetServerID();
     if (server == CQxString(kQxDictationRecognizerName)) OnDictationMessage(message);
     else if (server == CQxString(kQxCommandRecognizerName)) OnCommandMessage(message);
+    else if (server == CQxString(kRecorderServer)) OnRecorderMessage(message);
   } catch (const CQxException& e) {
     Tracer().Log(CQxMvTracer::kErrors, "dropped %s %lu (%s) from %s: %s", "message", message.GetFunctionID(),
                  QxRecognizerNoticeName(message.GetFunctionID()), message.Sender().GetServerID().GetText(),
@@ -362,6 +381,7 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   switch (id) {
     case QXRCG_PREPARED: {
       if (m_dictation_stage != Dictation::kPreparing) return;
+      if (!m_from_file) return ConnectAudio();
       CQxMessage start;
       if (m_from_file) start << CQxFileName(m_sound_file) << 0ul;
       m_dictation_stage = Dictation::kStarting;
@@ -370,14 +390,24 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       Send(kQxDictationRecognizerName, QXRCG_START, start);
       return;
     }
+    case QXRCG_AUDIO_CONNECTED:
+      if (m_dictation_stage != Dictation::kPreparing || m_from_file) return;
+      m_dictation_stage = Dictation::kStarting;
+      m_writing = true;
+      SetState(QXRA_STARTING);
+      Send(kQxDictationRecognizerName, QXRCG_START, CQxMessage());
+      return;
     case QXRCG_STARTED:
       if (m_dictation_stage != Dictation::kStarting) return;
       m_dictation_stage = Dictation::kRunning;
-      return SetState(m_from_file ? QXRA_RECOGNISING_FILE : QXRA_LISTENING);
+      if (m_from_file) return SetState(QXRA_RECOGNISING_FILE);
+      m_recorder_stage = Recorder::kOpening;
+      SendRecorder(QXTORECORDER_OPEN, CQxMessage());
+      return;
     case QXRCG_PREVIEW: {
       CQxWordList words;
       message >> words;
-      if (m_dictation_stage != Dictation::kRunning) return;
+      if (!m_writing) return;
       if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
       return WriteWords(words, 1);
     }
@@ -396,6 +426,7 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       m_writing = false;
       m_dictation_stage = Dictation::kStopping;
       SetState(QXRA_STOPPING);
+      CloseRecorder();
       Send(kQxDictationRecognizerName, QXRCG_STOP_AT_ONCE, CQxMessage());
       return;
     }
@@ -404,6 +435,7 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       CQxWordList writable;
       if (m_writing) m_aborters.Flush(&writable);
       WriteWords(writable, 0);
+      CloseRecorder();
       return DictationEnded();
     }
     default:
@@ -426,6 +458,122 @@ void CQxRecognizerApp::DictationEnded() {
   m_writing = false;
   SetState(IdleState());
   DriveCommand();
+}
+
+// ---- the recorder ----
+
+void CQxRecognizerApp::ConnectAudio() {
+  CQxMessage connect;
+  connect << GetApplicationID() << 0ul;
+  SetState(QXRA_CONNECTING);
+  Send(kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, connect);
+}
+
+bool CQxRecognizerApp::SendRecorder(unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  if (SendRequest(kRecorderServer, request)) return true;
+  Fail(QXRA_PROXY_RECORDER, 0, CQxString(QxRecorderRequestName(id)) + CQxString(" could not be sent"));
+  return false;
+}
+
+void CQxRecognizerApp::CloseRecorder() {
+  const bool open = m_recorder_stage != Recorder::kClosed && m_recorder_stage != Recorder::kOpening;
+  const bool running = m_recorder_stage == Recorder::kStarting || m_recorder_stage == Recorder::kRunning ||
+                       m_recorder_stage == Recorder::kStopping;
+  m_recorder_stage = Recorder::kClosed;
+  if (!open) return;
+  CQxMessage device;
+  device << m_recorder_id;
+  CQxMessage request(device);
+  if (running) {
+    request.SetFunctionID(QXTORECORDER_STOP);
+    SendRequest(kRecorderServer, request);
+    Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
+  }
+  request.SetFunctionID(QXTORECORDER_CLOSE);
+  SendRequest(kRecorderServer, request);
+}
+
+void CQxRecognizerApp::Notify(const std::function<void(CQxCommunicator*)>& call) {
+  // A communicator may remove itself during its call.
+  const std::vector<CQxCommunicator*> listeners = m_communicators;
+  for (CQxCommunicator* c : listeners) call(c);
+}
+
+void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  unsigned long device = 0;
+  message >> device;
+  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id <= kQxRecorderErrorOffset + QXTORECORDER_SHUTDOWN)) {
+    unsigned long code = 0;
+    message >> code;
+    if (m_recorder_stage == Recorder::kClosed) return;
+    return Fail(QXRA_PROXY_RECORDER, code, CQxString(QxRecorderMessageName(id)) + CQxString(" ") +
+                                               CQxString(std::to_string(code).c_str()));
+  }
+  if (m_recorder_stage == Recorder::kOpening && id == QXTORECORDER_OPEN) {
+    m_recorder_id = device;
+    m_recorder_stage = Recorder::kSettingInput;
+    CQxMessage input;
+    input << m_recorder_id << CQxAudioInputDevice("", AUDIOINPUT_DRIVER);
+    SendRecorder(QXTORECORDER_SET_INPUT, input);
+    return;
+  }
+  if (device != m_recorder_id || m_recorder_stage == Recorder::kClosed) return;
+  switch (id) {
+    case QXTORECORDER_SET_INPUT: {
+      if (m_recorder_stage != Recorder::kSettingInput) return;
+      m_recorder_stage = Recorder::kAddingOutput;
+      CQxMessage output;
+      output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
+      SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
+      return;
+    }
+    case QXTORECORDER_ADD_OUTPUT: {
+      if (m_recorder_stage != Recorder::kAddingOutput) return;
+      m_recorder_stage = Recorder::kStarting;
+      CQxMessage start;
+      start << m_recorder_id;
+      SendRecorder(QXTORECORDER_START, start);
+      return;
+    }
+    case QXFROMRECORDER_STARTED:
+      if (m_recorder_stage != Recorder::kStarting) return;
+      m_recorder_stage = Recorder::kRunning;
+      Notify([](CQxCommunicator* c) { c->OnMicrophoneOn(); });
+      if (m_state == QXRA_STARTING) SetState(QXRA_LISTENING);
+      return;
+    case QXFROMRECORDER_STOPPED:
+      if (m_recorder_stage != Recorder::kStopping) return;
+      m_recorder_stage = Recorder::kAddingOutput;  // open, not running: closed below
+      Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
+      {
+        CQxMessage close;
+        close << m_recorder_id;
+        SendRecorder(QXTORECORDER_CLOSE, close);
+        m_recorder_stage = Recorder::kClosed;
+      }
+      Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage());
+      return;
+    case QXFROMRECORDER_LEVEL: {
+      unsigned long level = 0;
+      message >> level;
+      Notify([level](CQxCommunicator* c) { c->OnAudioLevel(level); });
+      return;
+    }
+    case QXFROMRECORDER_ABOVE_VOR:
+    case QXFROMRECORDER_BELOW_VOR: {
+      const unsigned long above = id == QXFROMRECORDER_ABOVE_VOR ? 1 : 0;
+      Notify([above](CQxCommunicator* c) { c->OnAboveVOR(above); });
+      return;
+    }
+    case QXFROMRECORDER_BOS:
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      return;
+    default:
+      return;
+  }
 }
 
 // ---- commands ----
@@ -531,11 +679,8 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       group->second.executer->Execute(result);
       return;
     }
-    case QXRCG_NO_COMMAND: {
-      const std::vector<CQxCommunicator*> listeners = m_communicators;
-      for (CQxCommunicator* c : listeners) c->OnNotRecognized(CQxString());
-      return;
-    }
+    case QXRCG_NO_COMMAND:
+      return Notify([](CQxCommunicator* c) { c->OnNotRecognized(CQxString()); });
     default:
       if (id >= QXRCG_PREPARE_ERROR && id <= QXRCG_IS_GRAMMAR_ACTIVE_ERROR) {
         unsigned long code = 0;

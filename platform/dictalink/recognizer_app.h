@@ -5,6 +5,13 @@
 // at a time: dictation (prepare, start live or from a sound file, stop, abort) or command listening
 // (while always-in-command mode is on). State numbers and Can activities: platform/dictalink.h.
 //
+// Live dictation: the dictation server is prepared and connected to an audio channel named after the
+// application (request 7); once that is answered and the recognizer started, a recorder of the audio
+// server is opened with the driver as input and a sender on that channel as output and started. A
+// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level,
+// voice-threshold and speech notices go to the communicators. Without a recorder server live
+// dictation is not offered (Can), while dictation from sound files still is.
+//
 // Written words arrive formatted from the dictation server and are written as they stand, a blank
 // between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are held back and end
 // the dictation with their stop reason instead.
@@ -23,6 +30,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -114,6 +122,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
     CQxCommandExecuter* executer;
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
+  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kStarting, kListening, kStopping };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -123,6 +132,12 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool Send(const char* server, unsigned long id, const CQxMessage& body);
   void OnDictationMessage(CQxMessage& message);
   void OnCommandMessage(CQxMessage& message);
+  void OnRecorderMessage(CQxMessage& message);
+  bool SendRecorder(unsigned long id, const CQxMessage& body);
+  void CloseRecorder();
+  // The live road after the dictation server was prepared.
+  void ConnectAudio();
+  void Notify(const std::function<void(CQxCommunicator*)>& call);
   void WriteWords(const CQxWordList& words, unsigned long preview);
   void DictationEnded();
   // Sends the queued command changes when the command recognizer may take them, and starts or
@@ -142,7 +157,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
   Dictation m_dictation_stage = Dictation::kNone;
   CQxString m_sound_file;
   bool m_from_file = false;
-  bool m_writing = false;  // results are written: from the start until an abort or an aborting phrase
+  bool m_writing = false;
+  bool m_recorder_available = false;
+  Recorder m_recorder_stage = Recorder::kClosed;
+  unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
   unsigned long m_stop_reason = 3;
   Command m_command_stage = Command::kUnprepared;
   std::deque<CQxMessage> m_command_queue;

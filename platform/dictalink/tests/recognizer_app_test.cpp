@@ -22,6 +22,7 @@
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
@@ -34,7 +35,9 @@ struct Request {
   Request(unsigned long value) : id(value) {}  // NOLINT: plain ids convert
   unsigned long id;
   friend bool operator==(const Request& a, const Request& b) { return a.id == b.id; }
-  friend void PrintTo(const Request& r, std::ostream* out) { *out << QxRecognizerRequestName(r.id); }
+  friend void PrintTo(const Request& r, std::ostream* out) {
+    *out << r.id << " (" << QxRecognizerRequestName(r.id) << ", " << QxRecorderRequestName(r.id) << ")";
+  }
 };
 using Requests = std::vector<Request>;
 
@@ -47,6 +50,14 @@ struct Reply {
 Reply Plain(unsigned long id) { return {id, {}}; }
 Reply Code(unsigned long id, unsigned long code) {
   return {id, [code](CQxMessage& m) { m << code; }};
+}
+// A recorder's message about its device.
+constexpr unsigned long kDevice = 5;
+Reply Device(unsigned long id, std::vector<unsigned long> values = {}) {
+  return {id, [values](CQxMessage& m) {
+            m << kDevice;
+            for (unsigned long v : values) m << v;
+          }};
 }
 CQxWordList Words(std::vector<std::pair<const char*, uint32_t>> words) {
   CQxWordList list;
@@ -69,12 +80,12 @@ Reply Command(const char* group, const char* a) {
 
 using Script = std::map<unsigned long, std::vector<Reply>>;
 
-// A recognizer that answers each request as its script says (by default the notice of success)
+// A server that answers each request as its script says (by default the notice of success)
 // and records the requests, on a thread of its own.
-class ScriptedRecognizer : public CQxServerImpl {
+class ScriptedServer : public CQxServerImpl {
  public:
-  ScriptedRecognizer(const char* name, Script defaults) : CQxServerImpl(name, 0), m_defaults(std::move(defaults)) {}
-  ~ScriptedRecognizer() override { Halt(); }
+  ScriptedServer(const char* name, Script defaults) : CQxServerImpl(name, 0), m_defaults(std::move(defaults)) {}
+  ~ScriptedServer() override { Halt(); }
 
   bool Start() {
     if (!RegisterServer()) return false;
@@ -143,6 +154,15 @@ const Script kAnswers = {
     {QXRCG_PREVIEWS, {Code(QXRCG_PREVIEWS_SET, 1)}},
 };
 
+const Script kRecorderAnswers = {
+    {QXTORECORDER_OPEN, {Device(QXTORECORDER_OPEN)}},
+    {QXTORECORDER_SET_INPUT, {Device(QXTORECORDER_SET_INPUT)}},
+    {QXTORECORDER_ADD_OUTPUT, {Device(QXTORECORDER_ADD_OUTPUT)}},
+    {QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED)}},
+    {QXTORECORDER_STOP, {Device(QXFROMRECORDER_STOPPED)}},
+    {QXTORECORDER_CLOSE, {Device(QXTORECORDER_CLOSE)}},
+};
+
 class StateListener : public CQxCommunicator {
  public:
   void OnStateSet(unsigned long old_state, unsigned long new_state) override {
@@ -152,7 +172,12 @@ class StateListener : public CQxCommunicator {
     transitions.push_back(new_state);
   }
   void OnNotRecognized(const CQxString& text) override { ++not_recognized; }
+  void OnAudioLevel(unsigned long level) override { audio.push_back("level " + std::to_string(level)); }
+  void OnAboveVOR(unsigned long flag) override { audio.push_back("above " + std::to_string(flag)); }
+  void OnMicrophoneOn() override { audio.push_back("on"); }
+  void OnMicrophoneOff() override { audio.push_back("off"); }
   std::vector<unsigned long> transitions;
+  std::vector<std::string> audio;
   int not_recognized = 0;
 };
 
@@ -164,8 +189,11 @@ class TextApp : public CQxRecognizerApp {
 
  protected:
   void OnWrittenText(const CQxString& written, unsigned long preview) override {
-    if (preview) previews.push_back(written.str());
-    else text += (text.empty() ? "" : "|") + written.str();
+    if (preview) {
+      previews.push_back(written.str());
+    } else {
+      text += (text.empty() ? "" : "|") + written.str();
+    }
   }
 };
 
@@ -204,25 +232,40 @@ class RecognizerAppTest : public ::testing::Test {
     m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
     ASSERT_TRUE(dictation.Start());
     ASSERT_TRUE(command.Start());
+    if (WithRecorder()) {
+      ASSERT_TRUE(recorder.Start());
+    }
     app.AddCommunicator(&listener);
     app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
     ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+    std::vector<unsigned long> activation = {QXRA_ACTIVATING, QXRA_ACTIVATED, QXRA_NO_DOCUMENT};
+    if (!WithRecorder()) {
+      // The missing server is named; the rest works after Recover.
+      EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_ERROR));
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_RECORDER");
+      EXPECT_EQ(app.Recover(0), 1u);
+      activation.insert(activation.end(), {QXRA_ERROR, QXRA_NO_DOCUMENT});
+    }
     ASSERT_EQ(app.SetCommandDictation(TestUser(), ""), 1u);
     ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT));
-    EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_ACTIVATING, QXRA_ACTIVATED, QXRA_NO_DOCUMENT,
-                                                                QXRA_CHANGING_USER, QXRA_NO_DOCUMENT}));
+    activation.insert(activation.end(), {QXRA_CHANGING_USER, QXRA_NO_DOCUMENT});
+    EXPECT_EQ(listener.transitions, activation);
     EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE}));
     Forget();
   }
   void TearDown() override {
     dictation.Halt();
     command.Halt();
+    recorder.Halt();
   }
+  virtual bool WithRecorder() const { return true; }
 
   void Forget() {
     listener.transitions.clear();
+    listener.audio.clear();
     dictation.Forget();
     command.Forget();
+    recorder.Forget();
   }
   // Handles the application's window messages until done holds.
   bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
@@ -247,8 +290,9 @@ class RecognizerAppTest : public ::testing::Test {
   std::optional<QxPrivateRegistryRoot> m_registry;
   BrokerSystemChannels m_channels;
   std::unique_ptr<SystemBroker> m_broker;
-  ScriptedRecognizer dictation{kQxDictationRecognizerName, kAnswers};
-  ScriptedRecognizer command{kQxCommandRecognizerName, kAnswers};
+  ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
+  ScriptedServer command{kQxCommandRecognizerName, kAnswers};
+  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
   StateListener listener;
   TextApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
 };
@@ -272,13 +316,6 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
        {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
        {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
        "Low high", QXRA_STOP_NONE},
-      {"live: a preview turns listening into recognising, words joined by their flags",
-       {{QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Low", 0}}),
-                       Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}, {"high", 0}})}}},
-       [](CQxRecognizerApp& a) { return a.StartRecognition(); }, QXRA_RECOGNISING, true,
-       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
-       {QXRA_PREPARING, QXRA_STARTING, QXRA_LISTENING, QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT},
-       "Low, high", QXRA_STOP_NONE},
       {"an aborting phrase stops at once with its reason and is never written",
        {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Now", 0}, {"go", 0}, {"to", 0}}), Result({{"sleep.", 0}})}}},
        [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_NO_DOCUMENT, false,
@@ -318,6 +355,62 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
     EXPECT_EQ(app.GetStopReason(1), c.reason);
     EXPECT_TRUE(command.Received().empty());
   }
+}
+
+TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel) {
+  recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42}),
+                                       Device(QXFROMRECORDER_ABOVE_VOR), Device(QXFROMRECORDER_BOS)});
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  dictation.Expect(QXRCG_STOP, {Preview({{"Low", 0}}), Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}, {"high", 0}}),
+                                Plain(QXRCG_STOPPED)});
+  ASSERT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_RECOGNISING));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_EQ(recorder.Received(),
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "above 1"}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                           QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_EQ(listener.transitions,
+            (std::vector<unsigned long>{QXRA_PREPARING, QXRA_CONNECTING, QXRA_STARTING, QXRA_LISTENING,
+                                        QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
+  EXPECT_EQ(app.text, "Low, high");
+  EXPECT_EQ(app.previews, (std::vector<std::string>{"Low"}));
+}
+
+TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
+  recorder.Expect(QXTORECORDER_ADD_OUTPUT,
+                  {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_ERROR));
+  EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
+  EXPECT_EQ(app.GetLastError(), 48u);
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                           QXTORECORDER_CLOSE}));
+  EXPECT_EQ(app.Recover(0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+class RecognizerAppWithoutRecorderTest : public RecognizerAppTest {
+ protected:
+  bool WithRecorder() const override { return false; }
+};
+
+TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
+  EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 0u);
+  EXPECT_EQ(app.StartRecognition(), 0u);
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return app.text == "Low"; }));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
