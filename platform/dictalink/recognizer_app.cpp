@@ -646,6 +646,14 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
         Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare);
       }
       return DriveCommand();
+    case QXRCG_GRAMMAR_COMMANDS_LIST:
+    case QXRCG_GRAMMAR_COMMANDS_ERROR:
+      if (!m_awaiting_commands) return;
+      m_commands = CQxGrammarStringList();
+      if (id == QXRCG_GRAMMAR_COMMANDS_LIST) message >> m_commands;
+      m_awaiting_commands = false;
+      m_commands_answered = id == QXRCG_GRAMMAR_COMMANDS_LIST;
+      return;
     case QXRCG_GRAMMAR_ADDED:
     case QXRCG_GRAMMAR_REMOVED:
     case QXRCG_GRAMMAR_ACTIVATION_SET:
@@ -722,10 +730,39 @@ unsigned long CQxRecognizerApp::AddPhraseList(const std::vector<QxPhraseEntry>& 
 unsigned long CQxRecognizerApp::AddTokens(const CQxString& group, const CQxTokenList& tokens,
                                           CQxCommandExecuter* executer) {
   if (executer == nullptr || m_groups.count(group) || m_command_stage == Command::kUnprepared) return 0;
-  m_groups[group] = Group{executer};
+  m_groups[group] = Group{executer, tokens};
   CQxMessage request;
   request << group << tokens;
   QueueCommandRequest(QXRCG_ADD_GRAMMAR, request);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQxString& group, unsigned long flag) {
+  auto found = m_groups.find(group);
+  if (found == m_groups.end()) return 0;
+  CQxGrammarStringList sentences;
+  if (flag == 0) {
+    CQxExtendedGrammar grammar(found->second.tokens);
+    CQxGrammarStringList messages;
+    if (CQxGrammarBuilder(&grammar, found->second.tokens).GetError(&messages) != QXGR_OK) return 0;
+    grammar.Expand(&sentences, kWhatCanISayMax);
+  } else {
+    if (m_command_stage == Command::kUnprepared || m_command_stage == Command::kPreparing) return 0;
+    CQxMessage request;
+    request << group;
+    if (!Send(kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, request)) return 0;
+    // Messages that arrive meanwhile are handled in their order.
+    m_awaiting_commands = true;
+    m_commands_answered = false;
+    for (ULONGLONG deadline = GetTickCount64() + kConnectWaitMs; m_awaiting_commands;) {
+      if (GetTickCount64() > deadline) break;
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+    m_awaiting_commands = false;
+    if (!m_commands_answered) return 0;
+    sentences = m_commands;
+  }
+  list = sentences;
   return 1;
 }
 

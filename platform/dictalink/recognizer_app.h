@@ -91,6 +91,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
   unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
   unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  // Replaces list's contents with the group's sentences: flag 0 expands the group's grammar here (at
+  // most kWhatCanISayMax sentences), flag 1 asks the command recognizer (which must be prepared) and
+  // waits for its answer. 0 for an unknown group or when no answer came.
+  unsigned long WhatCanISay(CQxGrammarStringList& list, const CQxString& group, unsigned long flag);
+  static constexpr unsigned long kWhatCanISayMax = 10000;
   // The messages of the last grammar that AddGrammar refused.
   const CQxGrammarStringList& GetGrammarMessages() const { return m_grammar_messages; }
 
@@ -120,6 +125,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
  private:
   struct Group {
     CQxCommandExecuter* executer;
+    CQxTokenList tokens;
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
   enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
@@ -167,6 +173,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long m_command_outstanding = 0;
   unsigned long m_always_in_command_mode = 0;
   std::map<CQxString, Group> m_groups;
+  // The answer to a grammar-commands request that WhatCanISay waits for.
+  bool m_awaiting_commands = false, m_commands_answered = false;
+  CQxGrammarStringList m_commands;
   CQxGrammarStringList m_grammar_messages;
   CQxObject* m_document = nullptr;
   CQxWindow* m_window = nullptr;

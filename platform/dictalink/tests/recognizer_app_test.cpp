@@ -490,6 +490,33 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
 }
 
+TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}, "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  CQxGrammarStringList list;
+  list.Append("stale");
+  ASSERT_EQ(app.WhatCanISay(list, "Edit", 0), 1u);
+  ASSERT_EQ(list.Length(), 2u);
+  EXPECT_EQ(list[0].str(), "select all");
+  EXPECT_EQ(list[1].str(), "copy that");
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
+
+  command.Expect(QXRCG_GRAMMAR_COMMANDS, {{QXRCG_GRAMMAR_COMMANDS_LIST, [](CQxMessage& m) {
+                                             CQxGrammarStringList commands;
+                                             commands.Append("from the server");
+                                             m << commands;
+                                           }}});
+  ASSERT_EQ(app.WhatCanISay(list, "Edit", 1), 1u);
+  ASSERT_EQ(list.Length(), 1u);
+  EXPECT_EQ(list[0].str(), "from the server");
+  command.Expect(QXRCG_GRAMMAR_COMMANDS, {Code(QXRCG_GRAMMAR_COMMANDS_ERROR, QXRCG_ERR_COMMANDS_QUERY)});
+  EXPECT_EQ(app.WhatCanISay(list, "Edit", 1), 0u);
+  EXPECT_EQ(list.Length(), 1u) << "a refused question changed the list";
+  EXPECT_EQ(app.WhatCanISay(list, "Unknown", 0), 0u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
 TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"})}, "Edit", &edit), 1u);
