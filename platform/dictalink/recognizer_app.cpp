@@ -89,9 +89,12 @@ CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
 }
 
 CQxRecognizerApp::~CQxRecognizerApp() {
+  m_communicators.clear();  // borrowed: they may be gone already
   SetTargetWindow(0);
   if (IsRegistered()) {
+    CloseRecorder();
     for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName}) DisconnectServer(server);
+    if (m_recorder_available) DisconnectServer(kRecorderServer);
     Unregister();
   }
   if (m_window_handle) DestroyWindow(m_window_handle);
@@ -112,7 +115,7 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
                                          unsigned long sound_output, CQxObject* client_application) {
   CQxMvTracer trace("CQxRecognizerApp::Activate");
   if (m_window_handle == nullptr) {
-    Fail(QXRA_PROXY_BROKER, GetLastError(), "the target window could not be made");
+    Fail(QXRA_PROXY_BROKER, ::GetLastError(), "the target window could not be made");
     return 0;
   }
   SetState(QXRA_ACTIVATING);
