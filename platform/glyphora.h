@@ -5,5 +5,6 @@
 
 #include "platform/glyphora/text_format_data.h"
 #include "platform/glyphora/result_formattor.h"
+#include "platform/glyphora/word_list_text.h"
 
 #endif  // PLATFORM_GLYPHORA_H

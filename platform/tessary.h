@@ -30,6 +30,7 @@
 #include "platform/tessary/word_list.h"
 #include "platform/tessary/token_list.h"
 #include "platform/tessary/annotation_list.h"
+#include "platform/tessary/format_strings.h"
 #include "platform/tessary/recognizer_statistics.h"
 #include "platform/tessary/recognition_dictation.h"
 

@@ -148,34 +148,37 @@ void AddSharedSeeds(const char* server, std::vector<std::string>* seeds) {
     body(m);
     seeds->push_back(QxEncodeFrame(m));
   };
-  add(1, [](CQxMessage&) {});
-  add(3, [](CQxMessage& m) { m << CQxString("York"); });
-  add(4, [](CQxMessage& m) {
+  add(kQxAdOnCloseAdaptation, [](CQxMessage&) {});
+  add(kQxAdOnAddWordToLex, [](CQxMessage& m) { m << CQxString("York"); });
+  add(kQxAdOnAddWordListToLex, [](CQxMessage& m) {
     m << Words({"New", "York"});
     WriteRaw32(m, 1);
   });
-  add(5, [](CQxMessage& m) { m << CQxString("cow") << Transcription("AW"); });
-  add(6, [](CQxMessage& m) {
+  add(kQxAdOnAddWordToLexTranscriptions, [](CQxMessage& m) { m << CQxString("cow") << Transcription("AW"); });
+  add(kQxAdOnAddWordToLexPhonetic, [](CQxMessage& m) {
     CQxChunkValueList<CQxString> strings(0, 4);
     strings.Append("K AW");
     m << CQxString("cow") << strings;
   });
-  add(7, [](CQxMessage& m) { m << Words({"the", "paris", "cat"}); });
-  for (unsigned long id : {8ul, 49ul})
+  add(kQxAdOnAddTextToLex, [](CQxMessage& m) { m << Words({"the", "paris", "cat"}); });
+  for (unsigned long id : {kQxAdOnAdaptLM, kQxAdOnAdaptLMLowerCase})
     add(id, [](CQxMessage& m) {
       WriteRaw32(m, 1);
       m << Words({"the", "cat", "sat"});
     });
-  for (unsigned long id : {10ul, 12ul}) add(id, [](CQxMessage& m) { m << CQxString("the cat"); });
-  for (unsigned long id : {14ul, 48ul, 15ul, 19ul}) add(id, [](CQxMessage& m) { m << Words({"the", "York"}); });
-  add(36, [](CQxMessage& m) {
+  for (unsigned long id : {kQxAdOnIsTextInLex, kQxAdOnIsGraphemeInLex})
+    add(id, [](CQxMessage& m) { m << CQxString("the cat"); });
+  for (unsigned long id : {kQxAdOnIsWholeTextInLex, kQxAdOnIsWholeTextInLexPreAdaptation,
+                           kQxAdOnIsWholeTextInLexTokenize, kQxAdOnCheckWordList})
+    add(id, [](CQxMessage& m) { m << Words({"the", "York"}); });
+  add(kQxAdOnTokenizeText, [](CQxMessage& m) {
     m << CQxString("the cat sat on 2 mats.");
     WriteRaw32(m, 1);
     CQxFormatStrings formats(0, 4);
     formats.Append("dd.mm.yyyy");
     m << formats;
   });
-  add(42, [](CQxMessage&) {});
+  add(kQxAdOnGetCharacterSets, [](CQxMessage&) {});
 }
 
 std::vector<std::string> LongTermSeeds() {
@@ -188,51 +191,55 @@ std::vector<std::string> LongTermSeeds() {
     body(m);
     seeds.push_back(QxEncodeFrame(m));
   };
-  for (unsigned long id : {16ul, 17ul, 34ul, 43ul}) add(id, [](CQxMessage& m) { m << CQxString("cat"); });
-  add(18, [](CQxMessage& m) { m << Words({"the", "dog"}); });
-  for (unsigned long id : {20ul, 21ul})
+  for (unsigned long id : {kQxLtOnWordInfo, kQxLtOnLexEntryInfo, kQxLtOnGetWordFlags, kQxLtOnDeleteWord})
+    add(id, [](CQxMessage& m) { m << CQxString("cat"); });
+  add(kQxLtOnTextInfo, [](CQxMessage& m) { m << Words({"the", "dog"}); });
+  for (unsigned long id : {kQxLtOnStartQuery, kQxLtOnStartQueryNew})
     add(id, [](CQxMessage& m) {
       CQxChunkValueList<CQxString> prefixes(0, 4);
       prefixes.Append("c");
       prefixes.Append("");
       m << prefixes;
     });
-  for (unsigned long id : {22ul, 23ul, 24ul, 25ul, 38ul, 44ul, 47ul}) add(id, [](CQxMessage&) {});
-  add(26, [](CQxMessage& m) { m << Entry("cow"); });
-  add(27, [](CQxMessage& m) { m << CQxString("mat") << Entry("mats"); });
-  add(28, [](CQxMessage& m) { m << CQxString("sat") << CQxString("seat"); });
-  add(29, [](CQxMessage& m) {
+  for (unsigned long id : {kQxLtOnNextWord, kQxLtOnLexInfo, kQxLtOnClassInfo, kQxLtOnWordClassInfo, kQxLtOnSaveContext,
+                           kQxLtOnReorganize, kQxLtOnReorganizationUseful})
+    add(id, [](CQxMessage&) {});
+  add(kQxLtOnAddLexiconEntry, [](CQxMessage& m) { m << Entry("cow"); });
+  add(kQxLtOnChangeWord, [](CQxMessage& m) { m << CQxString("mat") << Entry("mats"); });
+  add(kQxLtOnChangeGrapheme, [](CQxMessage& m) { m << CQxString("sat") << CQxString("seat"); });
+  add(kQxLtOnChangePhonetic, [](CQxMessage& m) {
     m << CQxString("cat");
     WriteRaw16(m, 0);
     const signed char code = QxEnglishPhonemeCode("K");
     m << CQxPhonemeSequence(&code, 1);
   });
-  add(30, [](CQxMessage& m) { m << CQxString("cat") << Transcription("K"); });
-  add(31, [](CQxMessage& m) {
+  add(kQxLtOnAddPhonetic, [](CQxMessage& m) { m << CQxString("cat") << Transcription("K"); });
+  add(kQxLtOnDeleteVariant, [](CQxMessage& m) {
     m << CQxString("cat");
     WriteRaw16(m, 0);
   });
-  for (unsigned long id : {32ul, 35ul})
+  for (unsigned long id : {kQxLtOnSetGrammarFlag, kQxLtOnSetWordFlags})
     add(id, [](CQxMessage& m) {
       m << CQxString("cat");
       WriteRaw32(m, 1);
     });
-  add(33, [](CQxMessage& m) {
+  add(kQxLtOnGetVariantID, [](CQxMessage& m) {
     const signed char code = QxEnglishPhonemeCode("AA");
     m << CQxString("cat") << CQxPhonemeSequence(&code, 1);
   });
-  add(39, [](CQxMessage& m) {
+  add(kQxLtOnAddWordClassEntry, [](CQxMessage& m) {
     CQxWordClassInfo info;
     info.class_id = 7;
     info.name = "Names";
     info.editable = 1;
     m << info;
   });
-  for (unsigned long id : {40ul, 41ul})
+  for (unsigned long id : {kQxLtOnDeleteWordClassEntry, kQxLtOnGetWordClassInfo})
     add(id, [](CQxMessage& m) { WriteRaw16(m, 7); });
   // The requests without a dictation.
-  for (unsigned long id : {46ul, 45ul}) seeds.push_back(QxEncodeFrame(QxFuzzRequest(id, kServer)));
-  CQxMessage save = QxFuzzRequest(37, kServer);
+  for (unsigned long id : {kQxLtOnReorganizationProgress, kQxLtOnAbortThread})
+    seeds.push_back(QxEncodeFrame(QxFuzzRequest(id, kServer)));
+  CQxMessage save = QxFuzzRequest(kQxLtOnSwitchAutomaticSave, kServer);
   WriteRaw32(save, 0);
   seeds.push_back(QxEncodeFrame(save));
   return seeds;
@@ -242,14 +249,14 @@ std::vector<std::string> ShortTermSeeds() {
   const char* const kServer = kQxShortTermAdaptationServerName;
   std::vector<std::string> seeds;
   AddSharedSeeds(kServer, &seeds);
-  CQxMessage check = QxFuzzRequest(11, kServer);
+  CQxMessage check = QxFuzzRequest(kQxStOnIsGraphemeInLexOrSTLex, kServer);
   check << Dictation() << CQxString("cat");
   seeds.push_back(QxEncodeFrame(check));
-  CQxMessage route = QxFuzzRequest(2, kServer);
+  CQxMessage route = QxFuzzRequest(kQxStOnUseContextManager, kServer);
   route << Dictation();
   seeds.push_back(QxEncodeFrame(route));
   // From the lexicon editor, whose requests go to the context manager.
-  CQxMessage editor = QxFuzzRequest(3, kServer);
+  CQxMessage editor = QxFuzzRequest(kQxAdOnAddWordToLex, kServer);
   editor.Sender() = CQxTelvanAddress(kQxLexiconEditorApplication, kServer, "obj");
   editor << Dictation() << CQxString("York");
   seeds.push_back(QxEncodeFrame(editor));

@@ -5,6 +5,8 @@
 
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
+#include "protocols/alternatives_protocol.h"
+#include "protocols/phonetic_transcription_protocol.h"
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/language/analysis_results.h"
@@ -68,11 +70,12 @@ CQxPersistentDataManager* Store(const char* folder) {
 
 std::vector<std::string> TranscriptionRequestSeeds() {
   std::vector<std::string> seeds;
-  for (unsigned long id = 0; id <= 8; ++id) {
-    CQxMessage m = QxFuzzRequest(id, "PHONETICTRANSCRIPTIONSERVER");
+  // Every request, and the error reply's id, which no request has.
+  for (unsigned long id = QXPTS_GET_TRANSCRIPTION_LIST; id <= QXPTR_ERROR; ++id) {
+    CQxMessage m = QxFuzzRequest(id, kQxPhoneticTranscriptionServerName);
     m << CQxString("house") << CQxString("English") << 1ul << 2ul;
     seeds.push_back(QxEncodeFrame(m));
-    seeds.push_back(QxEncodeFrame(QxFuzzRequest(id, "PHONETICTRANSCRIPTIONSERVER")));
+    seeds.push_back(QxEncodeFrame(QxFuzzRequest(id, kQxPhoneticTranscriptionServerName)));
   }
   return seeds;
 }
@@ -87,7 +90,7 @@ QxFuzzResult ReadTranscriptionRequest(std::istream& in) {
 }
 
 std::vector<std::string> AlternativesRequestSeeds() {
-  const char* const kServer = "ALTERNATIVESSERVER";
+  const char* const kServer = kQxAlternativesServerName;
   CQxMessage open = QxFuzzRequest(QXALTS_OPEN, kServer);
   open << CQxRecognitionDictation("Letter", CQxUser("Anna", 1), CQxContextSelection());
   const uint32_t handle = 1;

@@ -216,6 +216,8 @@ unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   m_sound_file = sound_file;
   m_stop_reason = QXRA_STOP_NONE;
   m_aborters.Reset();
+  m_written = false;
+  m_preview_shown = false;
   m_dictation_stage = Dictation::kPreparing;
   SetState(QXRA_PREPARING);
   // The dictation is prepared once the command recognizer has stopped listening.
@@ -263,6 +265,7 @@ unsigned long CQxRecognizerApp::AbortRecognition(unsigned long) {
 }
 
 unsigned long CQxRecognizerApp::SetPreviewMode(unsigned long flag) {
+  m_previewing = flag != 0;
   CQxMessage previews;
   previews << (flag ? 1ul : 0ul);
   return Send(kQxDictationRecognizerName, QXRCG_PREVIEWS, previews) ? 1 : 0;
@@ -447,13 +450,22 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
 }
 
 void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
-  if (words.Length() == 0 && !preview) return;
+  if (m_window == nullptr || (preview && !m_previewing)) return;
+  if (words.Length() == 0 && !(preview || m_preview_shown)) return;
   std::string text;
   for (unsigned long i = 0; i < words.Length(); ++i) {
-    if (i > 0 && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
+    if ((i > 0 || m_written) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
     text += words[i].GetSpelling().str();
   }
-  OnWrittenText(CQxString(text.c_str()), preview);
+  long start = 0, end = 0;
+  m_window->GetSelection(&start, &end);
+  m_window->ReplaceSelection(text.c_str());
+  m_preview_shown = preview != 0;
+  if (preview) {
+    m_window->SetSelection(start, start + static_cast<long>(text.size()));
+  } else {
+    m_written = m_written || !text.empty();
+  }
 }
 
 void CQxRecognizerApp::DictationEnded() {

@@ -12,9 +12,10 @@
 // voice-threshold and speech notices go to the communicators. Without a recorder server live
 // dictation is not offered (Can), while dictation from sound files still is.
 //
-// Written words arrive formatted from the dictation server and are written as they stand, a blank
-// between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are held back and end
-// the dictation with their stop reason instead.
+// Written words arrive formatted from the dictation server and replace the bound target's selection as
+// they stand, a blank between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are
+// held back and end the dictation with their stop reason instead. In preview mode a preview is written
+// selected, so that the next preview or result replaces it.
 //
 // Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
 // with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
@@ -43,7 +44,7 @@
 #include "platform/tessary/recognition_dictation.h"
 #include "platform/tessary/word_list.h"
 
-class CQxWindow;
+#include "platform/dictalink/window.h"
 
 class CQxRecognizerApp : public CQxApplicationClient {
  public:
@@ -71,7 +72,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long StartRecognition(const CQxString& sound_file);
   unsigned long StopRecognition(unsigned long);
   unsigned long AbortRecognition(unsigned long);
-  // Previews of the words so far (request 16 to the dictation server).
+  // Previews of the words so far (request 16 to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
 
   unsigned long GetState() const { return m_state; }
@@ -99,7 +100,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // The messages of the last grammar that AddGrammar refused.
   const CQxGrammarStringList& GetGrammarMessages() const { return m_grammar_messages; }
 
-  // The text target and its document; recognised text is written through OnWrittenText.
+  // The text target and its document (both borrowed; null for none).
   unsigned long SetDocument(CQxObject* document, CQxWindow* window, unsigned long, unsigned long);
   CQxObject* UsedDocument() const { return m_document; }
   CQxWindow* GetWindow() const { return m_window; }
@@ -116,11 +117,6 @@ class CQxRecognizerApp : public CQxApplicationClient {
 
   void OnReceived(CQxMessage& message) override;
   void OnBrokerNotice(CQxMessage& message) override;
-
- protected:
-  // Text for the bound target: written words joined as they stand (preview 1: a preview that the
-  // next preview or result replaces).
-  virtual void OnWrittenText(const CQxString& text, unsigned long preview) {}
 
  private:
   struct Group {
@@ -164,6 +160,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   CQxString m_sound_file;
   bool m_from_file = false;
   bool m_writing = false;
+  bool m_written = false;   // this dictation wrote words: the next result is set off by a blank
+  bool m_previewing = false;
+  bool m_preview_shown = false;  // a preview stands selected in the target
   bool m_recorder_available = false;
   Recorder m_recorder_stage = Recorder::kClosed;
   unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase

@@ -15,23 +15,9 @@
 #include <functional>
 
 #include "platform/telvancore.h"
+#include "protocols/alternatives_protocol.h"
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/language/alternatives_server_manager.h"
-
-enum QxAlternativesRequest : unsigned long {
-  QXALTS_OPEN = 0,
-  QXALTS_CLOSE = 1,
-  QXALTS_GET_ALTERNATIVES = 2,
-};
-enum QxAlternativesReply : unsigned long {
-  QXALTR_OPENED = 0,
-  QXALTR_CLOSED = 1,
-  QXALTR_ALTERNATIVES = 2,
-  QXALTR_OPEN_FAILED = 3,
-  QXALTR_CLOSE_FAILED = 4,
-  QXALTR_ALTERNATIVES_FAILED = 5,
-};
-inline constexpr unsigned long kQxMaxAlternatives = 10;
 
 class CQxAlternativesRequests : public CQxObject {
  public:

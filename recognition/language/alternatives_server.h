@@ -8,8 +8,6 @@
 #include "platform/telvanport.h"
 #include "recognition/language/alternatives_requests.h"
 
-inline constexpr const char* kQxAlternativesServerName = "ALTERNATIVESSERVER";
-
 class CQxAlternativesServerImpl : public CQxServerImpl {
  public:
   CQxAlternativesServerImpl(CQxAlternativesServerManager* manager, unsigned long window);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "recognition/language/context_adaptation_server.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ constexpr unsigned long kCloseWaitStepMs = 100;
 
 }  // namespace
 
-CQxContextAdaptationManager::CQxContextAdaptationManager(CQxContextAdaptationImpl* server,
+CQxContextAdaptationManager::CQxContextAdaptationManager(QxAdaptationReplySink* server,
                                                          CQxPersistentDataManager* store,
                                                          CQxPhoneticTranscriptionServerManager* transcription)
     : m_server(server), m_store(store), m_transcription(transcription) {}
@@ -97,6 +96,16 @@ unsigned long CQxContextAdaptationManager::CloseAdaptation() {
     return SetLastError(e.GetErrorCode()), 0;
   }
   return 1;
+}
+
+void CQxContextAdaptationManager::DiscardAdaptation() {
+  if (!m_initialized) return;
+  const CQxContextSelection selection = m_dictation.GetContextSelection();
+  // Nothing modified: the close's save writes nothing.
+  m_modified = 0;
+  CloseAdaptation();
+  GetLastError();
+  m_store->ClaimReloadUserLexicon(selection);
 }
 
 unsigned long CQxContextAdaptationManager::AddWordToLex(const CQxString& word,
@@ -196,7 +205,7 @@ void CQxContextAdaptationManager::WholeTextChecked(const CQxWordList& text, bool
   }
   if (!split_ok) {
     SetLastError(QXAD_TEXT_SPLIT);
-    ReplyDiagnostics(74, 0);
+    ReplyDiagnostics(kQxAdDiagGeneral, 0);
     return;
   }
   // Each client word that holds an unknown part, once, in order.

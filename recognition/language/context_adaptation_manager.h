@@ -26,11 +26,21 @@
 #include "recognition/language/text_formattor.h"
 #include "recognition/models/adaptors.h"
 
-class CQxContextAdaptationImpl;
+// Where the worker threads answer their client: the adaptation server. Callable from any thread.
+class QxAdaptationReplySink {
+ public:
+  virtual ~QxAdaptationReplySink() = default;
+  virtual void ReplyMessage(unsigned long id) = 0;
+  // code 0: the manager's last error (which that resets).
+  virtual void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) = 0;
+  virtual void WholeTextInLexChecked(const CQxWordList& unknown) = 0;
+  // The progress notice of a running reorganisation.
+  virtual void OnRegistrationProgressCallback(const CQxProgress& progress) = 0;
+};
 
 class CQxContextAdaptationManager : public CQxObject {
  public:
-  CQxContextAdaptationManager(CQxContextAdaptationImpl* server, CQxPersistentDataManager* store,
+  CQxContextAdaptationManager(QxAdaptationReplySink* server, CQxPersistentDataManager* store,
                               CQxPhoneticTranscriptionServerManager* transcription);
   // Stops a running thread and releases what the manager holds.
   ~CQxContextAdaptationManager() override;
@@ -38,7 +48,7 @@ class CQxContextAdaptationManager : public CQxObject {
   CQxContextAdaptationManager& operator=(const CQxContextAdaptationManager&) = delete;
   CQxString GetObjectType() const override { return "CQxContextAdaptationManager"; }
 
-  void SetServer(CQxContextAdaptationImpl* server) { m_server = server; }
+  void SetServer(QxAdaptationReplySink* server) { m_server = server; }
 
   // Opens the manager for the dictation: 5001 when open, 5030 while a thread runs, 5006 when the
   // user lexicon cannot be locked. The base does not mark the manager initialised.
@@ -46,6 +56,9 @@ class CQxContextAdaptationManager : public CQxObject {
   // Waits for a thread (5 s, then stops it), unlocks the user lexicon; 0 with the store's code when
   // the unlock fails (the lexicon pointer is dropped anyway).
   virtual unsigned long CloseAdaptation();
+  // Closes without saving and has the store drop its copy of the user lexicon: edits that could not
+  // be saved are gone, and the next user reads the lexicon from disk.
+  void DiscardAdaptation();
   virtual unsigned long AddWordToLex(const CQxString& word, const CQxPhonemeSequenceList& transcriptions);
   // Transcribed by the transcription service with the source flags (3: background lexicon and
   // statistics); 5011 when it gives none, 5012 when the lexicon refuses the word.
@@ -84,8 +97,8 @@ class CQxContextAdaptationManager : public CQxObject {
   unsigned long AttachShortTermLexicon();
 
  protected:
-  // Runs job once on a new worker thread; 0 when the thread cannot be made.
-  unsigned long StartThread(std::function<void()> job);
+  // Runs job once on a new worker thread; 0 when the thread cannot be made. Tests hold the job here.
+  virtual unsigned long StartThread(std::function<void()> job);
   // Waits at most 5 s in 100 ms steps for the thread, then stops it; deletes it.
   void EndThread();
   // Asks the thread to stop and waits until it has: a thread ends at its next step, so the wait is
@@ -100,7 +113,7 @@ class CQxContextAdaptationManager : public CQxObject {
   void Reply(unsigned long id);
   void ReplyDiagnostics(unsigned long id, unsigned long code);
 
-  CQxContextAdaptationImpl* m_server;
+  QxAdaptationReplySink* m_server;
   CQxPersistentDataManager* m_store;
   CQxPhoneticTranscriptionServerManager* m_transcription;
   std::unique_ptr<CQxAdaptor> m_adaptor;

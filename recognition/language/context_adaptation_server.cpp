@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "recognition/language/phoneme_strings.h"
+#include "recognition/store/store_error.h"
 
 namespace {
 
@@ -27,7 +28,50 @@ void CQxContextAdaptationImpl::Reply(unsigned long id, const std::function<void(
   CQxMessage reply(4000);
   reply.SetFunctionID(id);
   if (fill) fill(reply);
+  Send(reply);
+}
+
+void CQxContextAdaptationImpl::Send(const CQxMessage& reply) {
+  CQxBlockExcluder guard(m_held_section);
+  if (m_holding) return m_held.push_back(reply);
   Deliver(reply);
+}
+
+void CQxContextAdaptationImpl::HoldReplies() {
+  CQxBlockExcluder guard(m_held_section);
+  m_holding = true;
+}
+
+void CQxContextAdaptationImpl::DropHeldReplies() {
+  CQxBlockExcluder guard(m_held_section);
+  m_holding = false;
+  m_held.clear();
+}
+
+bool CQxContextAdaptationImpl::CloseAndRelease(unsigned long id) {
+  if (!m_manager || !m_manager->IsInitialized() || m_manager->IsThreadRunning()) {
+    ReleaseReplies();
+    return false;
+  }
+  // A close that fails before the lexicon is given back failed to save: the manager stays open.
+  if (m_manager->CloseAdaptation() || !m_manager->IsInitialized()) {
+    m_manager->GetLastError();
+    ReleaseReplies();
+    return true;
+  }
+  unsigned long code = m_manager->GetLastError();
+  m_manager->DiscardAdaptation();
+  DropHeldReplies();
+  ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code != 0 ? code : QXSC_LEXICON_NOT_SAVED);
+  return true;
+}
+
+void CQxContextAdaptationImpl::ReleaseReplies() {
+  CQxBlockExcluder guard(m_held_section);
+  m_holding = false;
+  // Delivered under the lock: a worker thread's reply cannot overtake the held ones.
+  for (const CQxMessage& reply : m_held) Deliver(reply);
+  m_held.clear();
 }
 
 void CQxContextAdaptationImpl::ReplyMessage(unsigned long id) { Reply(id, {}); }
@@ -38,18 +82,18 @@ void CQxContextAdaptationImpl::ReplyMessageWithDiagnostics(unsigned long id, uns
 }
 
 void CQxContextAdaptationImpl::WholeTextInLexChecked(const CQxWordList& unknown) {
-  Reply(11, [&](CQxMessage& m) { m << unknown; });
+  Reply(kQxAdWholeTextInLexChecked, [&](CQxMessage& m) { m << unknown; });
 }
 
 void CQxContextAdaptationImpl::OnRegistrationProgressCallback(const CQxProgress& progress) {
-  Reply(44, [&](CQxMessage& m) { m << progress; });
+  Reply(kQxAdRegistrationProgress, [&](CQxMessage& m) { m << progress; });
 }
 
 void CQxContextAdaptationImpl::OnFocusChangeRequired(CQxMessage& message) {
   if (m_manager && m_manager->IsInitialized()) {
     m_manager->CloseAdaptation();
     m_manager->SetLastError(QXAD_FOCUS_LOST);
-    ReplyMessageWithDiagnostics(74, 0);
+    ReplyMessageWithDiagnostics(kQxAdDiagGeneral, 0);
   }
   AllowFocusChange();
 }
@@ -57,114 +101,118 @@ void CQxContextAdaptationImpl::OnFocusChangeRequired(CQxMessage& message) {
 void CQxContextAdaptationImpl::CloseRequest() {
   try {
     if (m_manager->CloseAdaptation()) {
-      Reply(1, [this](CQxMessage& m) { m << m_manager->GetCurrentDictation(); });
+      Reply(kQxAdAdaptationClosed, [this](CQxMessage& m) { m << m_manager->GetCurrentDictation(); });
     } else {
-      ReplyMessageWithDiagnostics(46, 0);
+      ReplyMessageWithDiagnostics(kQxAdDiagCloseAdaptation, 0);
     }
   } catch (CQxException& e) {
-    ReplyMessageWithDiagnostics(46, e.GetErrorCode());
+    ReplyMessageWithDiagnostics(kQxAdDiagCloseAdaptation, e.GetErrorCode());
   }
 }
 
 void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
-  if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+  if (!m_manager) return ReplyMessageWithDiagnostics(kQxAdDiagNoManager, QXAD_NOT_INITIALIZED);
   CQxContextAdaptationManager& manager = *m_manager;
   const unsigned long id = message.GetFunctionID();
   if (manager.IsThreadRunning()) return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), QXAD_BUSY);
   // Requests whose answer is a result word: failure is judged by the last error after the call.
   auto answer_result = [&](unsigned long result, unsigned long reply) {
     unsigned long code = manager.GetLastError();
-    if (code != 0) return ReplyMessageWithDiagnostics(74, code);
+    if (code != 0) return ReplyMessageWithDiagnostics(kQxAdDiagGeneral, code);
     Reply(reply, [result](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(result)); });
   };
   CQxString word;
   CQxWordList words;
   switch (id) {
-    case 3:
+    case kQxAdOnAddWordToLex:
       message >> word;
-      if (manager.AddWordToLex(word, 3ul)) return ReplyMessage(2);
-      return ReplyMessageWithDiagnostics(47, 0);
-    case 4: {
+      if (manager.AddWordToLex(word, 3ul)) return ReplyMessage(kQxAdWordToLexAdded);
+      return ReplyMessageWithDiagnostics(kQxAdDiagAddWordToLex, 0);
+    case kQxAdOnAddWordListToLex: {
       message >> words;
       const uint32_t flag = ReadRaw(message);
-      if (manager.AddWordListToLex(words, flag)) return Reply(3, [&](CQxMessage& m) { m << words; });
-      return ReplyMessageWithDiagnostics(48, 0);
+      if (manager.AddWordListToLex(words, flag)) {
+        return Reply(kQxAdWordListToLexAdded, [&](CQxMessage& m) { m << words; });
+      }
+      return ReplyMessageWithDiagnostics(kQxAdDiagAddWordListToLex, 0);
     }
-    case 5: {
+    case kQxAdOnAddWordToLexTranscriptions: {
       CQxPhonemeSequenceList transcriptions;
       message >> word >> transcriptions;
-      if (manager.AddWordToLex(word, transcriptions)) return ReplyMessage(4);
-      return ReplyMessageWithDiagnostics(49, 0);
+      if (manager.AddWordToLex(word, transcriptions)) return ReplyMessage(kQxAdTranscribedWordToLexAdded);
+      return ReplyMessageWithDiagnostics(kQxAdDiagAddWordToLexTranscriptions, 0);
     }
-    case 6: {
+    case kQxAdOnAddWordToLexPhonetic: {
       CQxChunkValueList<CQxString> strings(0, 4);
       message >> word >> strings;
       CQxPhonemeSequenceList transcriptions;
       if (!QxStringList2PhonSequList(manager.GetPhonemeInventory(), strings, &transcriptions)) {
-        return ReplyMessageWithDiagnostics(49, QXAD_BAD_PHONETIC_STRING);
+        return ReplyMessageWithDiagnostics(kQxAdDiagAddWordToLexTranscriptions, QXAD_BAD_PHONETIC_STRING);
       }
-      if (manager.AddWordToLex(word, transcriptions)) return ReplyMessage(4);
-      return ReplyMessageWithDiagnostics(49, 0);
+      if (manager.AddWordToLex(word, transcriptions)) return ReplyMessage(kQxAdTranscribedWordToLexAdded);
+      return ReplyMessageWithDiagnostics(kQxAdDiagAddWordToLexTranscriptions, 0);
     }
-    case 7: {
+    case kQxAdOnAddTextToLex: {
       message >> words;
       CQxWordList rest;
-      if (manager.AddTextToLex(words, rest)) return Reply(5, [&](CQxMessage& m) { m << rest; });
-      return ReplyMessageWithDiagnostics(50, 0);
+      if (manager.AddTextToLex(words, rest)) return Reply(kQxAdTextToLexAdded, [&](CQxMessage& m) { m << rest; });
+      return ReplyMessageWithDiagnostics(kQxAdDiagAddTextToLex, 0);
     }
-    case 8:
-    case 49: {
+    case kQxAdOnAdaptLM:
+    case kQxAdOnAdaptLMLowerCase: {
       const uint32_t prepend = ReadRaw(message);
       message >> words;
-      if (!manager.AdaptLM(words, prepend, id == 49 ? 1 : 0)) return ReplyMessageWithDiagnostics(51, 0);
+      if (!manager.AdaptLM(words, prepend, id == kQxAdOnAdaptLMLowerCase ? 1 : 0)) {
+        return ReplyMessageWithDiagnostics(kQxAdDiagAdaptLM, 0);
+      }
       return;
     }
-    case 10:
+    case kQxAdOnIsTextInLex:
       message >> word;
-      return answer_result(manager.IsTextInLex(word), 7);
-    case 12:
+      return answer_result(manager.IsTextInLex(word), kQxAdTextInLexChecked);
+    case kQxAdOnIsGraphemeInLex:
       message >> word;
-      return answer_result(manager.IsGraphemeInLex(word), 9);
-    case 14:
-    case 48: {
+      return answer_result(manager.IsGraphemeInLex(word), kQxAdGraphemeInLexChecked);
+    case kQxAdOnIsWholeTextInLex:
+    case kQxAdOnIsWholeTextInLexPreAdaptation: {
       message >> words;
-      unsigned long started =
-          id == 14 ? manager.IsWholeTextInLex(words) : manager.IsWholeTextInLexPreAdaptation(words);
-      if (!started) ReplyMessageWithDiagnostics(74, 0);
+      unsigned long started = id == kQxAdOnIsWholeTextInLex ? manager.IsWholeTextInLex(words)
+                                                            : manager.IsWholeTextInLexPreAdaptation(words);
+      if (!started) ReplyMessageWithDiagnostics(kQxAdDiagGeneral, 0);
       return;
     }
-    case 15: {
+    case kQxAdOnIsWholeTextInLexTokenize: {
       message >> words;
       CQxWordList unknown, split;
       if (manager.IsWholeTextInLexTokenize(words, unknown, split)) {
-        return Reply(12, [&](CQxMessage& m) { m << unknown << split; });
+        return Reply(kQxAdWholeTextInLexCheckedTokenize, [&](CQxMessage& m) { m << unknown << split; });
       }
-      return ReplyMessageWithDiagnostics(74, 0);
+      return ReplyMessageWithDiagnostics(kQxAdDiagGeneral, 0);
     }
-    case 19:
+    case kQxAdOnCheckWordList:
       message >> words;
       return WordListCheck(words);
-    case 36: {
+    case kQxAdOnTokenizeText: {
       message >> word;
       const uint32_t mode = ReadRaw(message);
       CQxFormatStrings format_strings(0, 4);
       message >> format_strings;
       CQxWordList tokens;
       if (!manager.TokenizeText(tokens, QxWordListFromText(word), mode, format_strings)) {
-        return ReplyMessageWithDiagnostics(69, 0);
+        return ReplyMessageWithDiagnostics(kQxAdDiagTokenizeText, 0);
       }
       const double size = std::trunc(tokens.Length() * 50 * 1.3) + 44;
       CQxMessage reply(size >= 4000 ? static_cast<unsigned long>(size) : 4000);
-      reply.SetFunctionID(31);
+      reply.SetFunctionID(kQxAdTokenizedListProvided);
       reply << tokens;
-      return Deliver(reply);
+      return Send(reply);
     }
-    case 42: {
+    case kQxAdOnGetCharacterSets: {
       CQxString regular, irregular;
       if (manager.GetCharacterSets(regular, irregular)) {
-        return Reply(37, [&](CQxMessage& m) { m << regular << irregular; });
+        return Reply(kQxAdCharacterSetsProvided, [&](CQxMessage& m) { m << regular << irregular; });
       }
-      return ReplyMessageWithDiagnostics(74, 0);
+      return ReplyMessageWithDiagnostics(kQxAdDiagGeneral, 0);
     }
     default:
       return;
@@ -183,5 +231,5 @@ void CQxContextAdaptationImpl::WordListCheck(CQxWordList& words) {
   }
   m_manager->GetLastError();
   words = kept;
-  Reply(16, [&](CQxMessage& m) { m << unknown; });
+  Reply(kQxAdWordListChecked, [&](CQxMessage& m) { m << unknown; });
 }

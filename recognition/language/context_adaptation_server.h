@@ -24,10 +24,12 @@
 #ifndef RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H
 #define RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H
 
+#include <vector>
+
 #include "platform/telvanport.h"
 #include "recognition/language/context_adaptation_manager.h"
 
-class CQxContextAdaptationImpl : public CQxServerImpl {
+class CQxContextAdaptationImpl : public CQxServerImpl, public QxAdaptationReplySink {
  public:
   CQxContextAdaptationImpl(const CQxString& name, unsigned long window, CQxContextAdaptationManager* manager);
   CQxContextAdaptationImpl(const CQxString& name, CQxDirectReceiver& receiver, unsigned long window,
@@ -39,12 +41,12 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
   virtual void OnSystemBrokerNotUp() {}
 
   // Callable from any thread.
-  void ReplyMessage(unsigned long id);
+  void ReplyMessage(unsigned long id) override;
   // code 0: the manager's last error (which that resets).
-  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code);
-  void WholeTextInLexChecked(const CQxWordList& unknown);
+  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) override;
+  void WholeTextInLexChecked(const CQxWordList& unknown) override;
   // Notice 44 with the progress.
-  void OnRegistrationProgressCallback(const CQxProgress& progress);
+  void OnRegistrationProgressCallback(const CQxProgress& progress) override;
 
  protected:
   // Steps after the manager check for every id but 1: the busy check, then the request's handler.
@@ -56,10 +58,29 @@ class CQxContextAdaptationImpl : public CQxServerImpl {
   // Sends one reply to the focus holder; tests catch it here.
   virtual void Deliver(const CQxMessage& reply) { SendToFocus(reply); }
 
+  // From HoldReplies to CloseAndRelease the replies of every thread wait, so that a client told an
+  // edit succeeded finds it on disk.
+  void HoldReplies();
+  // Closes the manager unless it is closed or busy (saving while automatic save is on), then sends
+  // the held replies in order. When the save fails, the unsaved edits and the held replies are
+  // dropped and the client gets (error reply of the id, the store's code) instead. False when the
+  // manager was left open.
+  bool CloseAndRelease(unsigned long id);
+  // Sends the held replies and stops holding.
+  void ReleaseReplies();
+  // Drops the held replies and stops holding: the request is answered otherwise.
+  void DropHeldReplies();
+
   CQxContextAdaptationManager* m_manager;
 
  private:
   void WordListCheck(CQxWordList& words);
+  // Deliver, or keep while replies are held.
+  void Send(const CQxMessage& reply);
+
+  CQxCriticalSection m_held_section;
+  bool m_holding = false;
+  std::vector<CQxMessage> m_held;
 };
 
 #endif  // RECOGNITION_LANGUAGE_CONTEXT_ADAPTATION_SERVER_H

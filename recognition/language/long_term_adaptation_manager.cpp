@@ -38,7 +38,7 @@ void CQxLongTermAdaptationManager::AdaptUserModel(const CQxWordList& words, unsi
   auto fail = [this](unsigned long code) {
     if (CQxThread::IsStopRequested()) return;
     SetLastError(code);
-    ReplyDiagnostics(51, 0);
+    ReplyDiagnostics(kQxAdDiagAdaptLM, 0);
   };
   try {
     CQxWordIdList ids(0, static_cast<unsigned long>(std::trunc(words.Length() * 1.3)));
@@ -68,7 +68,7 @@ void CQxLongTermAdaptationManager::AdaptUserModel(const CQxWordList& words, unsi
     if (CQxThread::IsStopRequested()) return;
     m_modified = 1;
     model.Save();
-    Reply(6);
+    Reply(kQxAdLMAdapted);
   } catch (CQxException& e) {
     fail(e.GetErrorCode());
   }

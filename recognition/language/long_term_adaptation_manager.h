@@ -16,7 +16,7 @@ class CQxLongTermAdaptationManager : public CQxContextAdaptationManager {
       : CQxContextAdaptationManager(nullptr, store, nullptr) {}
   ~CQxLongTermAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxLongTermAdaptationManager"; }
-  void SetLongTermAdaptationImpl(CQxContextAdaptationImpl* server) { SetServer(server); }
+  void SetLongTermAdaptationImpl(QxAdaptationReplySink* server) { SetServer(server); }
 
   unsigned long InitAdaptation(const CQxRecognitionDictation& dictation) override;
   // Waits for a thread (5 s, then stops it); saves first while automatic save is on (a failed save

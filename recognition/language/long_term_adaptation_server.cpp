@@ -34,9 +34,9 @@ bool CQxLongTermAdaptationImpl::MayStopJob(const CQxTelvanAddress& sender) const
 }
 
 void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
-  if (!m_long_term) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+  if (!m_long_term) return ReplyMessageWithDiagnostics(kQxAdDiagNoManager, QXAD_NOT_INITIALIZED);
   const unsigned long id = message.GetFunctionID();
-  if ((id == 1 || id == 45) && !MayStopJob(sender)) {
+  if ((id == kQxAdOnCloseAdaptation || id == kQxLtOnAbortThread) && !MayStopJob(sender)) {
     return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), QXAD_BUSY);
   }
   try {
@@ -49,9 +49,11 @@ void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage&
     return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), e.GetErrorCode());
   }
   if (m_long_term->IsThreadRunning()) return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), QXAD_BUSY);
+  HoldReplies();
   try {
     Run(message, id);
   } catch (CQxException& e) {
+    DropHeldReplies();
     CloseWhenIdle();
     ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), e.GetErrorCode());
   }
@@ -61,27 +63,27 @@ void CQxLongTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage&
 bool CQxLongTermAdaptationImpl::RunWithoutDictation(CQxMessage& message, unsigned long id) {
   CQxLongTermAdaptationManager& manager = *m_long_term;
   switch (id) {
-    case 46: {
+    case kQxLtOnReorganizationProgress: {
       CQxProgress progress;
       if (manager.ReorganizationProgress(progress)) {
-        Reply(42, [&](CQxMessage& m) { m << progress; });
+        Reply(kQxLtReorganizationProgressProvided, [&](CQxMessage& m) { m << progress; });
       } else {
-        ReplyMessageWithDiagnostics(72, 0);
+        ReplyMessageWithDiagnostics(kQxLtDiagReorganizationProgress, 0);
       }
       return true;
     }
-    case 45:
+    case kQxLtOnAbortThread:
       if (manager.AbortThread()) {
-        ReplyMessage(41);
+        ReplyMessage(kQxLtThreadAborted);
       } else {
-        ReplyMessageWithDiagnostics(73, 0);
+        ReplyMessageWithDiagnostics(kQxLtDiagAbortThread, 0);
       }
       return true;
-    case 37:
+    case kQxLtOnSwitchAutomaticSave:
       manager.SwitchAutomaticSave(ReadRaw<uint32_t>(message));
-      ReplyMessage(32);
+      ReplyMessage(kQxLtAutomaticSaveSwitched);
       return true;
-    case 1:
+    case kQxAdOnCloseAdaptation:
       CloseRequest();
       return true;
     default:
@@ -96,214 +98,264 @@ void CQxLongTermAdaptationImpl::Run(CQxMessage& message, unsigned long id) {
     const unsigned long code = m_long_term->GetLastError();
     m_long_term->CloseAdaptation();
     m_long_term->GetLastError();
-    return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+    ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+  } else if (!RunEdit(message, id)) {
+    SharedRequest(message);
   }
-  if (!RunEdit(message, id)) SharedRequest(message);
-  CloseWhenIdle();
+  CloseAndRelease(id);
 }
 
+const CQxLongTermAdaptationImpl::EditRequest CQxLongTermAdaptationImpl::kEditRequests[] = {
+    {kQxLtOnWordInfo, &CQxLongTermAdaptationImpl::OnWordInfo},
+    {kQxLtOnLexEntryInfo, &CQxLongTermAdaptationImpl::OnLexEntryInfo},
+    {kQxLtOnTextInfo, &CQxLongTermAdaptationImpl::OnTextInfo},
+    {kQxLtOnStartQuery, &CQxLongTermAdaptationImpl::OnStartQuery},
+    {kQxLtOnStartQueryNew, &CQxLongTermAdaptationImpl::OnStartQueryNew},
+    {kQxLtOnNextWord, &CQxLongTermAdaptationImpl::OnNextWord},
+    {kQxLtOnLexInfo, &CQxLongTermAdaptationImpl::OnLexInfo},
+    {kQxLtOnClassInfo, &CQxLongTermAdaptationImpl::OnClassInfo},
+    {kQxLtOnWordClassInfo, &CQxLongTermAdaptationImpl::OnWordClassInfo},
+    {kQxLtOnAddLexiconEntry, &CQxLongTermAdaptationImpl::OnAddLexiconEntry},
+    {kQxLtOnChangeWord, &CQxLongTermAdaptationImpl::OnChangeWord},
+    {kQxLtOnChangeGrapheme, &CQxLongTermAdaptationImpl::OnChangeGrapheme},
+    {kQxLtOnChangePhonetic, &CQxLongTermAdaptationImpl::OnChangePhonetic},
+    {kQxLtOnAddPhonetic, &CQxLongTermAdaptationImpl::OnAddPhonetic},
+    {kQxLtOnDeleteVariant, &CQxLongTermAdaptationImpl::OnDeleteVariant},
+    {kQxLtOnSetGrammarFlag, &CQxLongTermAdaptationImpl::OnSetGrammarFlag},
+    {kQxLtOnGetVariantID, &CQxLongTermAdaptationImpl::OnGetVariantID},
+    {kQxLtOnGetWordFlags, &CQxLongTermAdaptationImpl::OnGetWordFlags},
+    {kQxLtOnSetWordFlags, &CQxLongTermAdaptationImpl::OnSetWordFlags},
+    {kQxLtOnSaveContext, &CQxLongTermAdaptationImpl::OnSaveContext},
+    {kQxLtOnAddWordClassEntry, &CQxLongTermAdaptationImpl::OnAddWordClassEntry},
+    {kQxLtOnDeleteWordClassEntry, &CQxLongTermAdaptationImpl::OnDeleteWordClassEntry},
+    {kQxLtOnGetWordClassInfo, &CQxLongTermAdaptationImpl::OnGetWordClassInfo},
+    {kQxLtOnDeleteWord, &CQxLongTermAdaptationImpl::OnDeleteWord},
+    {kQxLtOnReorganize, &CQxLongTermAdaptationImpl::OnReorganize},
+    {kQxLtOnReorganizationUseful, &CQxLongTermAdaptationImpl::OnReorganizationUseful},
+};
+
 bool CQxLongTermAdaptationImpl::RunEdit(CQxMessage& message, unsigned long id) {
-  CQxLongTermAdaptationManager& manager = *m_long_term;
-  // Answers the reply with its body, or the diagnostics reply with the manager's last error.
-  auto answer = [this](unsigned long ok, unsigned long reply, unsigned long failure,
-                       const std::function<void(CQxMessage&)>& fill = {}) {
-    if (ok) return Reply(reply, fill);
-    ReplyMessageWithDiagnostics(failure, 0);
-  };
-  CQxString word;
-  switch (id) {
-    case 16: {
-      message >> word;
-      CQxPhonemeSequenceList transcriptions;
-      uint16_t class_id = 0;
-      uint32_t grammar = 0, date = 0;
-      answer(manager.WordInfo(word, transcriptions, class_id, grammar, date), 13, 52, [&](CQxMessage& m) {
-        m << transcriptions;
-        WriteRaw(m, class_id);
-        WriteRaw(m, grammar);
-        WriteRaw(m, date);
-      });
-      return true;
-    }
-    case 17: {
-      message >> word;
-      CQxLexiconEntry entry;
-      answer(manager.LexEntryInfo(word, entry), 14, 53, [&](CQxMessage& m) { m << entry; });
-      return true;
-    }
-    case 18: {
-      CQxWordList words;
-      message >> words;
-      std::vector<CQxLexiconEntry> entries;
-      answer(manager.TextInfo(words, entries), 15, 54, [&](CQxMessage& m) { m << entries; });
-      return true;
-    }
-    case 20:
-    case 21: {
-      CQxChunkValueList<CQxString> prefixes(0, 4);
-      message >> prefixes;
-      std::vector<CQxLongTermAdaptationManager::QueryWord> words;
-      if (!manager.StartQuery(prefixes, words)) {
-        ReplyMessageWithDiagnostics(56, 0);
-        return true;
-      }
-      if (id == 20) {
-        std::vector<CQxLexiconEntryOld> entries(words.size());
-        for (size_t i = 0; i < words.size(); ++i) {
-          entries[i] = {words[i].spelling, words[i].transcriptions, words[i].format_flags, words[i].date,
-                        words[i].class_id};
-        }
-        Reply(17, [&](CQxMessage& m) { m << entries; });
-        return true;
-      }
-      std::vector<CQxLexiconEntry> entries(words.size());
-      for (size_t i = 0; i < words.size(); ++i) {
-        entries[i].spelling = words[i].spelling;
-        if (!manager.ToStrings(words[i].transcriptions, &entries[i].phonetics)) {
-          ReplyMessageWithDiagnostics(56, QXAD_TRANSCRIPTION_TO_STRING);
-          return true;
-        }
-        entries[i].format_flags = words[i].format_flags;
-        entries[i].date = words[i].date;
-        entries[i].class_id = words[i].class_id;
-      }
-      Reply(17, [&](CQxMessage& m) { m << entries; });
-      return true;
-    }
-    case 22: {
-      unsigned long found = 0;
-      CQxLongTermAdaptationManager::QueryWord next;
-      answer(manager.NextWord(found, next), 18, 57, [&](CQxMessage& m) {
-        WriteRaw(m, static_cast<uint32_t>(found));
-        if (!found) return;
-        m << next.spelling << next.transcriptions;
-        WriteRaw(m, next.class_id);
-        WriteRaw(m, next.grammar_flag);
-      });
-      return true;
-    }
-    case 26: {
-      CQxLexiconEntry entry;
-      message >> entry;
-      answer(manager.AddLexiconEntry(entry), 2, 47);
-      return true;
-    }
-    case 27: {
-      CQxLexiconEntry entry;
-      message >> word >> entry;
-      answer(manager.ChangeWord(word, entry), 22, 60);
-      return true;
-    }
-    case 23: {
-      uint32_t words = 0, free_ids = 0, max_words = 0;
-      answer(manager.LexInfo(words, free_ids, max_words), 19, 58, [&](CQxMessage& m) {
-        WriteRaw(m, words);
-        WriteRaw(m, free_ids);
-        WriteRaw(m, max_words);
-      });
-      return true;
-    }
-    case 24: {
-      CQxChunkScalarValueList<uint16_t> ids(0, 1);
-      answer(manager.ClassInfo(ids), 20, 59, [&](CQxMessage& m) { m << ids; });
-      return true;
-    }
-    case 25: {
-      CQxChunkScalarValueList<uint16_t> ids(0, 1);
-      std::vector<CQxWordClassInfo> infos;
-      unsigned long ok = manager.ClassInfo(ids);
-      for (unsigned long i = 0; ok && i < ids.Length(); ++i) {
-        CQxWordClassInfo info;
-        info.class_id = ids[static_cast<long>(i)];
-        ok = manager.GetWordClassInfo(info.class_id, info.name, info.editable);
-        if (ok) infos.push_back(info);
-      }
-      answer(ok, 21, 74, [&](CQxMessage& m) { m << infos; });
-      return true;
-    }
-    case 28: {
-      CQxString new_spelling;
-      message >> word >> new_spelling;
-      answer(manager.ChangeGrapheme(word, new_spelling), 23, 61);
-      return true;
-    }
-    case 29: {
-      message >> word;
-      const uint16_t variant = ReadRaw<uint16_t>(message);
-      CQxPhonemeSequence sequence;
-      message >> sequence;
-      answer(manager.ChangeVariant(word, variant, sequence), 24, 62);
-      return true;
-    }
-    case 30: {
-      CQxPhonemeSequenceList transcriptions;
-      message >> word >> transcriptions;
-      answer(manager.AddPhonetic(word, transcriptions), 25, 63);
-      return true;
-    }
-    case 31: {
-      message >> word;
-      answer(manager.DeleteVariant(word, ReadRaw<uint16_t>(message)), 26, 64);
-      return true;
-    }
-    case 32: {
-      message >> word;
-      answer(manager.SetGrammarFlag(word, ReadRaw<uint32_t>(message)), 27, 66);
-      return true;
-    }
-    case 33: {
-      CQxPhonemeSequence sequence;
-      message >> word >> sequence;
-      uint16_t variant = 0;
-      answer(manager.GetVariantID(word, sequence, variant), 28, 65, [&](CQxMessage& m) { WriteRaw(m, variant); });
-      return true;
-    }
-    case 34: {
-      message >> word;
-      uint32_t flags = 0;
-      answer(manager.GetFlags(word, flags), 29, 67, [&](CQxMessage& m) { WriteRaw(m, flags); });
-      return true;
-    }
-    case 35: {
-      message >> word;
-      answer(manager.SetFlags(word, ReadRaw<uint32_t>(message)), 30, 68);
-      return true;
-    }
-    case 38:
-      answer(manager.SaveContext(), 33, 74);
-      return true;
-    case 39: {
-      CQxWordClassInfo info;
-      message >> info;
-      answer(manager.AddWordClassEntry(info.class_id, info.name, info.editable), 34, 74);
-      return true;
-    }
-    case 40:
-      answer(manager.DeleteWordClassEntry(ReadRaw<uint16_t>(message)), 35, 74);
-      return true;
-    case 41: {
-      CQxString name;
-      uint32_t editable = 0;
-      answer(manager.GetWordClassInfo(ReadRaw<uint16_t>(message), name, editable), 36, 74, [&](CQxMessage& m) {
-        m << name;
-        WriteRaw(m, editable);
-      });
-      return true;
-    }
-    case 43:
-      message >> word;
-      answer(manager.DeleteWord(word), 38, 74);
-      return true;
-    case 44:
-      answer(manager.Reorganize(), 39, 71);
-      return true;
-    case 47: {
-      unsigned long useful = 0;
-      answer(manager.IsReorganizationUseful(useful), 43, 74,
-             [&](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(useful)); });
-      return true;
-    }
-    default:
-      return false;
+  for (const EditRequest& request : kEditRequests) {
+    if (request.id != id) continue;
+    (this->*request.handler)(message);
+    return true;
   }
+  return false;
+}
+
+void CQxLongTermAdaptationImpl::Answer(unsigned long ok, unsigned long reply, unsigned long failure,
+                                       const std::function<void(CQxMessage&)>& fill) {
+  if (ok) return Reply(reply, fill);
+  ReplyMessageWithDiagnostics(failure, 0);
+}
+
+void CQxLongTermAdaptationImpl::OnWordInfo(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  CQxPhonemeSequenceList transcriptions;
+  uint16_t class_id = 0;
+  uint32_t grammar = 0, date = 0;
+  Answer(m_long_term->WordInfo(word, transcriptions, class_id, grammar, date), kQxLtWordInfoProvided, kQxLtDiagWordInfo,
+         [&](CQxMessage& m) {
+           m << transcriptions;
+           WriteRaw(m, class_id);
+           WriteRaw(m, grammar);
+           WriteRaw(m, date);
+         });
+}
+
+void CQxLongTermAdaptationImpl::OnLexEntryInfo(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  CQxLexiconEntry entry;
+  Answer(m_long_term->LexEntryInfo(word, entry), kQxLtLexEntryInfoProvided, kQxLtDiagLexEntryInfo,
+         [&](CQxMessage& m) { m << entry; });
+}
+
+void CQxLongTermAdaptationImpl::OnTextInfo(CQxMessage& message) {
+  CQxWordList words;
+  message >> words;
+  std::vector<CQxLexiconEntry> entries;
+  Answer(m_long_term->TextInfo(words, entries), kQxLtTextInfoProvided, kQxLtDiagTextInfo,
+         [&](CQxMessage& m) { m << entries; });
+}
+
+void CQxLongTermAdaptationImpl::OnStartQuery(CQxMessage& message) {
+  CQxChunkValueList<CQxString> prefixes(0, 4);
+  message >> prefixes;
+  std::vector<CQxLongTermAdaptationManager::QueryWord> words;
+  if (!m_long_term->StartQuery(prefixes, words)) return ReplyMessageWithDiagnostics(kQxLtDiagStartQuery, 0);
+  std::vector<CQxLexiconEntryOld> entries(words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    entries[i] = {words[i].spelling, words[i].transcriptions, words[i].format_flags, words[i].date, words[i].class_id};
+  }
+  Reply(kQxLtQueryProvided, [&](CQxMessage& m) { m << entries; });
+}
+
+void CQxLongTermAdaptationImpl::OnStartQueryNew(CQxMessage& message) {
+  CQxChunkValueList<CQxString> prefixes(0, 4);
+  message >> prefixes;
+  std::vector<CQxLongTermAdaptationManager::QueryWord> words;
+  if (!m_long_term->StartQuery(prefixes, words)) return ReplyMessageWithDiagnostics(kQxLtDiagStartQuery, 0);
+  std::vector<CQxLexiconEntry> entries(words.size());
+  for (size_t i = 0; i < words.size(); ++i) {
+    entries[i].spelling = words[i].spelling;
+    if (!m_long_term->ToStrings(words[i].transcriptions, &entries[i].phonetics)) {
+      return ReplyMessageWithDiagnostics(kQxLtDiagStartQuery, QXAD_TRANSCRIPTION_TO_STRING);
+    }
+    entries[i].format_flags = words[i].format_flags;
+    entries[i].date = words[i].date;
+    entries[i].class_id = words[i].class_id;
+  }
+  Reply(kQxLtQueryProvided, [&](CQxMessage& m) { m << entries; });
+}
+
+void CQxLongTermAdaptationImpl::OnNextWord(CQxMessage&) {
+  unsigned long found = 0;
+  CQxLongTermAdaptationManager::QueryWord next;
+  Answer(m_long_term->NextWord(found, next), kQxLtNextWordInfoProvided, kQxLtDiagNextWord, [&](CQxMessage& m) {
+    WriteRaw(m, static_cast<uint32_t>(found));
+    if (!found) return;
+    m << next.spelling << next.transcriptions;
+    WriteRaw(m, next.class_id);
+    WriteRaw(m, next.grammar_flag);
+  });
+}
+
+void CQxLongTermAdaptationImpl::OnLexInfo(CQxMessage&) {
+  uint32_t words = 0, free_ids = 0, max_words = 0;
+  Answer(m_long_term->LexInfo(words, free_ids, max_words), kQxLtLexInfoProvided, kQxLtDiagLexInfo, [&](CQxMessage& m) {
+    WriteRaw(m, words);
+    WriteRaw(m, free_ids);
+    WriteRaw(m, max_words);
+  });
+}
+
+void CQxLongTermAdaptationImpl::OnClassInfo(CQxMessage&) {
+  CQxChunkScalarValueList<uint16_t> ids(0, 1);
+  Answer(m_long_term->ClassInfo(ids), kQxLtClassInfoProvided, kQxLtDiagClassInfo, [&](CQxMessage& m) { m << ids; });
+}
+
+void CQxLongTermAdaptationImpl::OnWordClassInfo(CQxMessage&) {
+  CQxChunkScalarValueList<uint16_t> ids(0, 1);
+  std::vector<CQxWordClassInfo> infos;
+  unsigned long ok = m_long_term->ClassInfo(ids);
+  for (unsigned long i = 0; ok && i < ids.Length(); ++i) {
+    CQxWordClassInfo info;
+    info.class_id = ids[static_cast<long>(i)];
+    ok = m_long_term->GetWordClassInfo(info.class_id, info.name, info.editable);
+    if (ok) infos.push_back(info);
+  }
+  Answer(ok, kQxLtWordClassInfoListProvided, kQxAdDiagGeneral, [&](CQxMessage& m) { m << infos; });
+}
+
+void CQxLongTermAdaptationImpl::OnAddLexiconEntry(CQxMessage& message) {
+  CQxLexiconEntry entry;
+  message >> entry;
+  Answer(m_long_term->AddLexiconEntry(entry), kQxAdWordToLexAdded, kQxAdDiagAddWordToLex);
+}
+
+void CQxLongTermAdaptationImpl::OnChangeWord(CQxMessage& message) {
+  CQxString word;
+  CQxLexiconEntry entry;
+  message >> word >> entry;
+  Answer(m_long_term->ChangeWord(word, entry), kQxLtWordChanged, kQxLtDiagChangeWord);
+}
+
+void CQxLongTermAdaptationImpl::OnChangeGrapheme(CQxMessage& message) {
+  CQxString word, new_spelling;
+  message >> word >> new_spelling;
+  Answer(m_long_term->ChangeGrapheme(word, new_spelling), kQxLtGraphemeChanged, kQxLtDiagChangeGrapheme);
+}
+
+void CQxLongTermAdaptationImpl::OnChangePhonetic(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  const uint16_t variant = ReadRaw<uint16_t>(message);
+  CQxPhonemeSequence sequence;
+  message >> sequence;
+  Answer(m_long_term->ChangeVariant(word, variant, sequence), kQxLtPhoneticChanged, kQxLtDiagChangePhonetic);
+}
+
+void CQxLongTermAdaptationImpl::OnAddPhonetic(CQxMessage& message) {
+  CQxString word;
+  CQxPhonemeSequenceList transcriptions;
+  message >> word >> transcriptions;
+  Answer(m_long_term->AddPhonetic(word, transcriptions), kQxLtPhoneticAdded, kQxLtDiagAddPhonetic);
+}
+
+void CQxLongTermAdaptationImpl::OnDeleteVariant(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  Answer(m_long_term->DeleteVariant(word, ReadRaw<uint16_t>(message)), kQxLtVariantDeleted, kQxLtDiagDeleteVariant);
+}
+
+void CQxLongTermAdaptationImpl::OnSetGrammarFlag(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  Answer(m_long_term->SetGrammarFlag(word, ReadRaw<uint32_t>(message)), kQxLtGrammarFlagSet, kQxLtDiagSetGrammarFlag);
+}
+
+void CQxLongTermAdaptationImpl::OnGetVariantID(CQxMessage& message) {
+  CQxString word;
+  CQxPhonemeSequence sequence;
+  message >> word >> sequence;
+  uint16_t variant = 0;
+  Answer(m_long_term->GetVariantID(word, sequence, variant), kQxLtVariantIDProvided, kQxLtDiagGetVariantID,
+         [&](CQxMessage& m) { WriteRaw(m, variant); });
+}
+
+void CQxLongTermAdaptationImpl::OnGetWordFlags(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  uint32_t flags = 0;
+  Answer(m_long_term->GetFlags(word, flags), kQxLtWordFlagsProvided, kQxLtDiagGetWordFlags,
+         [&](CQxMessage& m) { WriteRaw(m, flags); });
+}
+
+void CQxLongTermAdaptationImpl::OnSetWordFlags(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  Answer(m_long_term->SetFlags(word, ReadRaw<uint32_t>(message)), kQxLtWordFlagsSet, kQxLtDiagSetWordFlags);
+}
+
+void CQxLongTermAdaptationImpl::OnSaveContext(CQxMessage&) {
+  Answer(m_long_term->SaveContext(), kQxLtContextSaved, kQxAdDiagGeneral);
+}
+
+void CQxLongTermAdaptationImpl::OnAddWordClassEntry(CQxMessage& message) {
+  CQxWordClassInfo info;
+  message >> info;
+  Answer(m_long_term->AddWordClassEntry(info.class_id, info.name, info.editable), kQxLtWordClassEntryAdded,
+         kQxAdDiagGeneral);
+}
+
+void CQxLongTermAdaptationImpl::OnDeleteWordClassEntry(CQxMessage& message) {
+  Answer(m_long_term->DeleteWordClassEntry(ReadRaw<uint16_t>(message)), kQxLtWordClassEntryDeleted, kQxAdDiagGeneral);
+}
+
+void CQxLongTermAdaptationImpl::OnGetWordClassInfo(CQxMessage& message) {
+  CQxString name;
+  uint32_t editable = 0;
+  Answer(m_long_term->GetWordClassInfo(ReadRaw<uint16_t>(message), name, editable), kQxLtWordClassInfoProvided,
+         kQxAdDiagGeneral, [&](CQxMessage& m) {
+           m << name;
+           WriteRaw(m, editable);
+         });
+}
+
+void CQxLongTermAdaptationImpl::OnDeleteWord(CQxMessage& message) {
+  CQxString word;
+  message >> word;
+  Answer(m_long_term->DeleteWord(word), kQxLtWordDeleted, kQxAdDiagGeneral);
+}
+
+void CQxLongTermAdaptationImpl::OnReorganize(CQxMessage&) {
+  Answer(m_long_term->Reorganize(), kQxLtReorganizationStarted, kQxLtDiagReorganize);
+}
+
+void CQxLongTermAdaptationImpl::OnReorganizationUseful(CQxMessage&) {
+  unsigned long useful = 0;
+  Answer(m_long_term->IsReorganizationUseful(useful), kQxLtReorganizationUsefulProvided, kQxAdDiagGeneral,
+         [&](CQxMessage& m) { WriteRaw(m, static_cast<uint32_t>(useful)); });
 }

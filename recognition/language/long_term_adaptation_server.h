@@ -34,14 +34,15 @@
 //   46 (no dictation)              -> 42 progress                                                      (72)
 //   45 (no dictation)              -> 41 (thread stopped, manager closed)                              (73)
 //   37 (no dictation) raw u32      -> 32 (automatic save on or off)                                    (74)
-// Other ids go to CQxContextAdaptationImpl.
+// Other ids go to CQxContextAdaptationImpl. The replies of a request go out once the manager has
+// closed and saved; a failed save answers (error reply of the id, the store's code) instead and
+// leaves the stored lexicon as it was.
 #ifndef RECOGNITION_LANGUAGE_LONG_TERM_ADAPTATION_SERVER_H
 #define RECOGNITION_LANGUAGE_LONG_TERM_ADAPTATION_SERVER_H
 
+#include "protocols/long_term_adaptation_protocol.h"
 #include "recognition/language/context_adaptation_server.h"
 #include "recognition/language/long_term_adaptation_manager.h"
-
-inline constexpr const char* kQxLongTermAdaptationServerName = "LONGTERMADAPTATIONSERVER";
 
 class CQxLongTermAdaptationImpl : public CQxContextAdaptationImpl {
  public:
@@ -53,6 +54,14 @@ class CQxLongTermAdaptationImpl : public CQxContextAdaptationImpl {
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
 
  private:
+  // The handler of one request of the second table; it reads the body after the dictation.
+  using Handler = void (CQxLongTermAdaptationImpl::*)(CQxMessage& message);
+  struct EditRequest {
+    unsigned long id;
+    Handler handler;
+  };
+  static const EditRequest kEditRequests[];
+
   // The requests without a dictation; false for other ids.
   bool RunWithoutDictation(CQxMessage& message, unsigned long id);
   void Run(CQxMessage& message, unsigned long id);
@@ -61,6 +70,36 @@ class CQxLongTermAdaptationImpl : public CQxContextAdaptationImpl {
   // The second table's requests; false for ids it does not hold.
   bool RunEdit(CQxMessage& message, unsigned long id);
   void CloseWhenIdle();
+  // The reply with its body when ok, else the diagnostics reply with the manager's last error.
+  void Answer(unsigned long ok, unsigned long reply, unsigned long failure,
+              const std::function<void(CQxMessage&)>& fill = {});
+
+  void OnWordInfo(CQxMessage& message);
+  void OnLexEntryInfo(CQxMessage& message);
+  void OnTextInfo(CQxMessage& message);
+  void OnStartQuery(CQxMessage& message);
+  void OnStartQueryNew(CQxMessage& message);
+  void OnNextWord(CQxMessage& message);
+  void OnLexInfo(CQxMessage& message);
+  void OnClassInfo(CQxMessage& message);
+  void OnWordClassInfo(CQxMessage& message);
+  void OnAddLexiconEntry(CQxMessage& message);
+  void OnChangeWord(CQxMessage& message);
+  void OnChangeGrapheme(CQxMessage& message);
+  void OnChangePhonetic(CQxMessage& message);
+  void OnAddPhonetic(CQxMessage& message);
+  void OnDeleteVariant(CQxMessage& message);
+  void OnSetGrammarFlag(CQxMessage& message);
+  void OnGetVariantID(CQxMessage& message);
+  void OnGetWordFlags(CQxMessage& message);
+  void OnSetWordFlags(CQxMessage& message);
+  void OnSaveContext(CQxMessage& message);
+  void OnAddWordClassEntry(CQxMessage& message);
+  void OnDeleteWordClassEntry(CQxMessage& message);
+  void OnGetWordClassInfo(CQxMessage& message);
+  void OnDeleteWord(CQxMessage& message);
+  void OnReorganize(CQxMessage& message);
+  void OnReorganizationUseful(CQxMessage& message);
 
   CQxLongTermAdaptationManager* m_long_term;
   // The client whose request started the running thread.

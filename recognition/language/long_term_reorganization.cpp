@@ -1,7 +1,7 @@
 // The reorganisation of a context's lexicon and language models on the long-term manager's thread.
 // The thread works on a detached copy and writes it back only at the end, so a failure or an abort
 // leaves the stored lexicon and models as they were.
-#include "recognition/language/context_adaptation_server.h"
+#include "protocols/long_term_adaptation_protocol.h"
 #include "recognition/language/long_term_adaptation_manager.h"
 
 unsigned long CQxLongTermAdaptationManager::Reorganize() {
@@ -108,9 +108,9 @@ void CQxLongTermAdaptationManager::Reorganization() {
   DropSubtree();
   if (code != 0) {
     SetLastError(code);
-    ReplyDiagnostics(70, 0);
+    ReplyDiagnostics(kQxLtDiagReorganizationFailed, 0);
     return;
   }
   OnRegistrationProgress(95);
-  Reply(40);
+  Reply(kQxLtReorganized);
 }

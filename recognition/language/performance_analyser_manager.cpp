@@ -2,7 +2,6 @@
 
 #include "recognition/language/error_rate_alignment.h"
 #include "recognition/language/performance_analyser_errors.h"
-#include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/perplexity.h"
 #include "recognition/language/text_formattor.h"
 #include "recognition/lexica/lexicon_interface.h"
@@ -10,7 +9,7 @@
 #include "recognition/store/persistent_data_manager.h"
 
 CQxPerformanceAnalyserManager::CQxPerformanceAnalyserManager(CQxPersistentDataManager* store,
-                                                             CQxPerformanceAnalyserServerImpl* server)
+                                                             QxAnalyserResultSink* server)
     : m_store(store), m_server(server) {}
 
 CQxPerformanceAnalyserManager::~CQxPerformanceAnalyserManager() { Shutdown(); }

@@ -24,7 +24,6 @@
 #include "recognition/language/analysis_results.h"
 
 class CQxPersistentDataManager;
-class CQxPerformanceAnalyserServerImpl;
 class CQxLexiconInterface;
 class CQxLanguageModelInterface;
 class CQxShortTermLanguageModel;
@@ -33,16 +32,27 @@ class CQxUserLexicon;
 class CQxUserLanguageModel;
 class CQxLogLanguageModel;
 
+// Where the worker hands a calculation's outcome: the server, which gives the resources back and replies.
+class QxAnalyserResultSink {
+ public:
+  virtual ~QxAnalyserResultSink() = default;
+  virtual void ErrorGraphemeBasedGot(const CQxErrorRateResult& result) = 0;
+  virtual void ErrorPhoneticBasedGot(const CQxErrorRateResult& result) = 0;
+  virtual void PerplexityGot(const CQxPerplexityResult& result) = 0;
+  // The calculation itself failed (resources already given back).
+  virtual void CalculationFailed(unsigned long code) = 0;
+};
+
 class CQxPerformanceAnalyserManager : public CQxObject {
  public:
-  CQxPerformanceAnalyserManager(CQxPersistentDataManager* store, CQxPerformanceAnalyserServerImpl* server);
+  CQxPerformanceAnalyserManager(CQxPersistentDataManager* store, QxAnalyserResultSink* server);
   // Shutdown.
   ~CQxPerformanceAnalyserManager() override;
   CQxPerformanceAnalyserManager(const CQxPerformanceAnalyserManager&) = delete;
   CQxPerformanceAnalyserManager& operator=(const CQxPerformanceAnalyserManager&) = delete;
   CQxString GetObjectType() const override { return "CQxPerformanceAnalyserManager"; }
 
-  void SetPerformanceAnalyserImpl(CQxPerformanceAnalyserServerImpl* server) { m_server = server; }
+  void SetPerformanceAnalyserImpl(QxAnalyserResultSink* server) { m_server = server; }
 
   // All return nonzero on success; else the last error tells why.
   // Gets the user lexicon (locked) and the text-format data; QXPA_STILL_RUNNING while a worker runs.
@@ -91,7 +101,7 @@ class CQxPerformanceAnalyserManager : public CQxObject {
   void ReapWorker();
 
   CQxPersistentDataManager* m_store;
-  CQxPerformanceAnalyserServerImpl* m_server;
+  QxAnalyserResultSink* m_server;
   CQxCriticalSection m_lock;
   std::unique_ptr<CQxThread> m_thread;
   bool m_running = false;      // a calculation runs (set by Start, cleared by the worker's end)

@@ -20,24 +20,7 @@
 #include "recognition/language/performance_analyser_errors.h"
 #include "recognition/language/performance_analyser_manager.h"
 
-inline constexpr const char* kQxPerformanceAnalyserServerName = "PERFORMANCEANALYSERSERVER";
-
-enum QxAnalyserRequest : unsigned long {
-  QXPAS_ERROR_GRAPHEME_BASED = 0,
-  QXPAS_ERROR_PHONETIC_BASED = 1,
-  QXPAS_PERPLEXITY = 2,
-  QXPAS_ABORT = 3,
-};
-enum QxAnalyserReply : unsigned long {
-  QXPAR_ERROR_GRAPHEME_BASED = 0,
-  QXPAR_ERROR_PHONETIC_BASED = 1,
-  QXPAR_PERPLEXITY = 2,
-  QXPAR_ABORTED = 3,
-  QXPAR_ABORT_FAILED = 4,
-  QXPAR_FAILED = 5,
-};
-
-class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
+class CQxPerformanceAnalyserServerImpl : public CQxServerImpl, public QxAnalyserResultSink {
  public:
   CQxPerformanceAnalyserServerImpl(unsigned long window, CQxPerformanceAnalyserManager* manager);
   CQxPerformanceAnalyserServerImpl(CQxDirectReceiver& receiver, unsigned long window,
@@ -51,11 +34,11 @@ class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
   virtual void OnGetPerplexity(const CQxString& owner, CQxMessage& message);
   virtual void OnAbortCalculation(const CQxString& owner);
   // From the worker: give the resources back, then reply (reply 5 when that fails).
-  virtual void ErrorGraphemeBasedGot(const CQxErrorRateResult& result);
-  virtual void ErrorPhoneticBasedGot(const CQxErrorRateResult& result);
-  virtual void PerplexityGot(const CQxPerplexityResult& result);
+  void ErrorGraphemeBasedGot(const CQxErrorRateResult& result) override;
+  void ErrorPhoneticBasedGot(const CQxErrorRateResult& result) override;
+  void PerplexityGot(const CQxPerplexityResult& result) override;
   // From the worker when the calculation itself failed (resources already given back).
-  virtual void CalculationFailed(unsigned long code);
+  void CalculationFailed(unsigned long code) override;
 
   // The owner name of a client's calculation.
   static CQxString OwnerOf(const CQxTelvanAddress& sender);

@@ -20,19 +20,8 @@
 #include <functional>
 
 #include "platform/telvancore.h"
+#include "protocols/phonetic_transcription_protocol.h"
 #include "recognition/language/phonetic_transcription_server_manager.h"
-
-enum QxTranscriptionRequest : unsigned long {
-  QXPTS_GET_TRANSCRIPTION_LIST = 0,
-  QXPTS_SET_LANGUAGE = 1,
-  QXPTS_ENABLE_STT = 2,
-  QXPTS_DISABLE_STT = 3,
-  QXPTS_IS_GRAPHEME_TRANSCRIBABLE = 4,
-  QXPTS_IS_PHONETIC_VALID = 5,
-  QXPTS_GET_PHONETIC = 6,
-  QXPTS_ENABLE_LEMMORA = 7,
-};
-inline constexpr unsigned long QXPTR_ERROR = 8;
 
 class CQxPhoneticTranscriptionRequests : public CQxObject {
  public:

@@ -8,8 +8,6 @@
 #include "platform/telvanport.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 
-inline constexpr const char* kQxPhoneticTranscriptionServerName = "PHONETICTRANSCRIPTIONSERVER";
-
 class CQxPhoneticTranscriptionServerImpl : public CQxServerImpl {
  public:
   CQxPhoneticTranscriptionServerImpl(unsigned long window, CQxPhoneticTranscriptionServerManager* manager);

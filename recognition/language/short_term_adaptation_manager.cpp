@@ -61,7 +61,7 @@ unsigned long CQxShortTermAdaptationManager::AdaptLM(const CQxWordList& words, u
     if (id != 0) ids.Append(id);
   }
   if (ids.Length() != 0 && m_adaptor->AdaptLanguageModel(ids) != 0) return SetLastError(QXAD_LM_ADAPTATION), 0;
-  Reply(6);
+  Reply(kQxAdLMAdapted);
   return 1;
 }
 

@@ -19,8 +19,8 @@ void CQxShortTermAdaptationImpl::MakeShortTermCurrent() {
 
 void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
-  if (id == 1) {
-    if (!m_manager) return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+  if (id == kQxAdOnCloseAdaptation) {
+    if (!m_manager) return ReplyMessageWithDiagnostics(kQxAdDiagNoManager, QXAD_NOT_INITIALIZED);
     CloseRequest();
     return MakeShortTermCurrent();
   }
@@ -35,17 +35,19 @@ void CQxShortTermAdaptationImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage
   }
   if (!m_manager) {
     m_manager = m_short_term;
-    return ReplyMessageWithDiagnostics(45, QXAD_NOT_INITIALIZED);
+    return ReplyMessageWithDiagnostics(kQxAdDiagNoManager, QXAD_NOT_INITIALIZED);
   }
+  HoldReplies();
   try {
     Run(sender, message, id);
   } catch (CQxException& e) {
+    DropHeldReplies();
     if (m_manager && m_manager->IsInitialized() && !m_manager->IsThreadRunning()) {
       m_manager->CloseAdaptation();
       m_manager->GetLastError();
       MakeShortTermCurrent();
     }
-    ReplyMessageWithDiagnostics(74, e.GetErrorCode());
+    ReplyMessageWithDiagnostics(kQxAdDiagGeneral, e.GetErrorCode());
   }
 }
 
@@ -56,9 +58,10 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
     const unsigned long code = m_manager->GetLastError();
     m_manager->CloseAdaptation();
     m_manager->GetLastError();
-    return ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+    ReplyMessageWithDiagnostics(QxAdaptationErrorReply(id), code);
+    return ReleaseReplies();
   }
-  if (id == 2) {
+  if (id == kQxStOnUseContextManager) {
     // The manager just opened holds the context's user lexicon, which the context manager must lock
     // for the next request: it is closed again at once.
     if (m_manager->IsInitialized() && !m_manager->IsThreadRunning()) m_manager->CloseAdaptation();
@@ -71,21 +74,19 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
     } else {
       MakeShortTermCurrent();
     }
-  } else if (id == 11) {
+  } else if (id == kQxStOnIsGraphemeInLexOrSTLex) {
     CQxString word;
     message >> word;
     const unsigned long result = m_manager->IsTextInLex(word);
     const unsigned long code = m_manager->GetLastError();
     if (code != 0) {
-      ReplyMessageWithDiagnostics(74, code);
+      ReplyMessageWithDiagnostics(kQxAdDiagGeneral, code);
     } else {
-      Reply(8, [&](CQxMessage& m) { m << result << word; });
+      Reply(kQxStGraphemeInLexOrSTLexChecked, [&](CQxMessage& m) { m << result << word; });
     }
   } else {
     SharedRequest(message);
   }
-  if (id != 8 && m_manager && m_manager->IsInitialized() && !m_manager->IsThreadRunning()) {
-    m_manager->CloseAdaptation();
-    MakeShortTermCurrent();
-  }
+  if (id == kQxAdOnAdaptLM) return ReleaseReplies();
+  if (CloseAndRelease(id)) MakeShortTermCurrent();
 }

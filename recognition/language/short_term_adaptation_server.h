@@ -8,16 +8,15 @@
 // follows a request 2 from the same client.
 //   11 dictation, word  ->  8 result (u32), word; diag 74 when the check fails
 //   2  dictation        ->  no reply; (45, 5030) when the context manager is busy
-// Exceptions while a request runs are answered (74, code).
+// Exceptions while a request runs are answered (74, code). Replies go out once the manager has closed:
+// the context manager saves as it closes, and a failed save answers (error reply of the id, the
+// store's code) and leaves the stored lexicon as it was.
 #ifndef RECOGNITION_LANGUAGE_SHORT_TERM_ADAPTATION_SERVER_H
 #define RECOGNITION_LANGUAGE_SHORT_TERM_ADAPTATION_SERVER_H
 
+#include "protocols/short_term_adaptation_protocol.h"
 #include "recognition/language/context_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_manager.h"
-
-inline constexpr const char* kQxShortTermAdaptationServerName = "SHORTTERMADAPTATIONSERVER";
-// The application id under which the lexicon editor registers.
-inline constexpr const char* kQxLexiconEditorApplication = "CQxLexiconEditor";
 
 class CQxShortTermAdaptationImpl : public CQxContextAdaptationImpl {
  public:

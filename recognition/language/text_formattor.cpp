@@ -49,14 +49,7 @@ void CQxTextFormattor::TextToLexiconWords(const CQxString& text, CQxWordList* wo
   }
 }
 
-CQxString CQxTextFormattor::WordListToText(const CQxWordList& words) {
-  CQxString text;
-  for (unsigned long i = 0; i < words.Length(); ++i) {
-    if (i > 0 && !(words[i].GetFlags() & QXTF_NO_LEADING_BLANK)) text += ' ';
-    text += words[i].GetSpelling();
-  }
-  return text;
-}
+CQxString CQxTextFormattor::WordListToText(const CQxWordList& words) { return QxWordListToText(words); }
 
 void CQxTextFormattor::FormatWordList(const CQxWordList& raw, CQxWordList* formatted) {
   CQxRecognitionResult unused_result;

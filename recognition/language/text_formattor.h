@@ -13,15 +13,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "containers/chunk_value_list.h"
-
 #include "platform/glyphora.h"
+#include "platform/tessary/format_strings.h"
 #include "platform/tessary/word_list.h"
 
 class CQxLexiconInterface;
-
-// Strings a client wants as tokens of their own; each request brings its own.
-using CQxFormatStrings = CQxChunkValueList<CQxString>;
 
 // The blank-separated words of text, in order, with no flags.
 CQxWordList QxWordListFromText(const CQxString& text);
@@ -34,8 +30,7 @@ class CQxTextFormattor : public CQxObject {
 
   // Appends the text's words to *words (times 0).
   void TextToLexiconWords(const CQxString& text, CQxWordList* words) const;
-  // The written text of a word list: words joined by one blank, none before a word that carries
-  // QXTF_NO_LEADING_BLANK.
+  // The written text of a word list, as the shared format strings write it (QxWordListToText).
   static CQxString WordListToText(const CQxWordList& words);
 
   // Formats recognised words as written words (flag 0: the formatter's sentence state goes on from
@@ -48,7 +43,8 @@ class CQxTextFormattor : public CQxObject {
   // client word it came from. 1; 0 (out and sources unchanged) when a word holds a control character.
   static unsigned long Split(const CQxWordList& words, CQxWordList* out, const CQxLexiconInterface& lexicon,
                              std::vector<unsigned long>* sources = nullptr);
-  // Blank-separated tokens of words with every format string cut out as a token; appended to out.
+  // Blank-separated tokens of words with every string of format_strings' list cut out as a token
+  // (each request brings its own list); appended to out.
   static void Tokenize(const CQxWordList& words, const CQxFormatStrings& format_strings, CQxWordList* out);
 
  private:

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/tessary.h"
 #include "protocols/recognizer_protocol.h"
+#include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {
@@ -30,13 +32,14 @@ int Fail(int code, const std::string& text) { return QxToolFail("qxdictate", cod
 int main(int argc, char** argv) {
   if (argc < 3) return Fail(2, "usage: qxdictate <user> <sound file>|@<list file> [<context selection>]");
   const std::string user_name = argv[1], file = argv[2], selection_name = argc > 3 ? argv[3] : "";
-  QxToolClient client("QXDICTATE", "qxdictate");
+  CQxApplication client("QXDICTATE", 0, kQxToolWaitMs);
   if (!client.RegisterWithBroker()) return Fail(3, "no broker");
 
   int result = 0;
   CQxMessage reply;
   CQxUser user;
-  if (!client.LoadUser(user_name, &user)) result = Fail(4, "the store's server did not give the user " + user_name);
+  if (!CQxDataStorage("DataStorage", &client).LoadUser(user_name.c_str(), &user))
+    result = Fail(4, "the store's server did not give the user " + user_name);
   CQxContextSelection selection;
   if (result == 0) {
     selection = user.GetDefaultContextSelection();

@@ -15,6 +15,7 @@
 
 #include "platform/tessary/word_list.h"
 #include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {
@@ -39,7 +40,7 @@ unsigned long LengthMs(const std::string& file) {
 }
 
 // The reply to id, skipping notices of other requests; false when none came within wait_ms.
-bool Await(QxToolClient& client, const std::vector<unsigned long>& ids, unsigned long wait_ms, CQxMessage* reply) {
+bool Await(CQxApplication& client, const std::vector<unsigned long>& ids, unsigned long wait_ms, CQxMessage* reply) {
   for (;;) {
     if (!client.Next(reply, wait_ms)) return false;
     for (unsigned long id : ids)
@@ -52,12 +53,13 @@ bool Await(QxToolClient& client, const std::vector<unsigned long>& ids, unsigned
 int main(int argc, char** argv) {
   if (argc < 3 || argv[2][0] != '@') return Fail(2, "usage: qxenroll <user> @<list file> [<context selection>]");
   const std::string user_name = argv[1], list = argv[2] + 1, selection_name = argc > 3 ? argv[3] : "";
-  QxToolClient client("QXENROLL", "qxenroll");
+  CQxApplication client("QXENROLL", 0, kQxToolWaitMs);
   if (!client.RegisterWithBroker()) return Fail(3, "no broker");
 
   int result = 0;
   CQxUser user;
-  if (!client.LoadUser(user_name, &user)) result = Fail(4, "the store's server did not give the user " + user_name);
+  if (!CQxDataStorage("DataStorage", &client).LoadUser(user_name.c_str(), &user))
+    result = Fail(4, "the store's server did not give the user " + user_name);
   CQxContextSelection selection;
   if (result == 0) {
     selection = user.GetDefaultContextSelection();

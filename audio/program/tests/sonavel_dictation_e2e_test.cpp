@@ -15,7 +15,7 @@
 #include "audio/server/record_server.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "protocols/recorder_protocol.h"
-#include "recognition/server/engine/recognizer_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/server/recognizers/tests/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -181,20 +183,39 @@ class StateListener : public CQxCommunicator {
   int not_recognized = 0;
 };
 
-class TextApp : public CQxRecognizerApp {
+// A target that keeps its text and selection in memory and notes the text after every replacement.
+class MemoryWindow : public CQxWindow {
  public:
-  using CQxRecognizerApp::CQxRecognizerApp;
-  std::string text;  // results, as written
-  std::vector<std::string> previews;
-
- protected:
-  void OnWrittenText(const CQxString& written, unsigned long preview) override {
-    if (preview) {
-      previews.push_back(written.str());
-    } else {
-      text += (text.empty() ? "" : "|") + written.str();
-    }
+  void Enable() override {}
+  void Disable() override {}
+  void SetSelection(long start, long end) override {
+    m_start = std::min<long>(start, static_cast<long>(text.size()));
+    m_end = std::min<long>(std::max(end, m_start), static_cast<long>(text.size()));
   }
+  void GetSelection(long* start, long* end) override { *start = m_start, *end = m_end; }
+  void ReplaceSelection(const char* replacement) override {
+    text.replace(m_start, m_end - m_start, replacement);
+    m_start = m_end = m_start + static_cast<long>(std::strlen(replacement));
+    history.push_back(text);
+  }
+  void AppendText(const char* more) override { text += more; }
+  long GetTextLen() override { return static_cast<long>(text.size()); }
+  long GetText(char* buffer, long size) override {
+    const long copied = std::min<long>(size - 1, static_cast<long>(text.size()));
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = 0;
+    return copied;
+  }
+  void Clear() {
+    text.clear();
+    history.clear();
+    m_start = m_end = 0;
+  }
+  std::string text;
+  std::vector<std::string> history;
+
+ private:
+  long m_start = 0, m_end = 0;
 };
 
 class Executer : public CQxCommandExecuter {
@@ -236,6 +257,7 @@ class RecognizerAppTest : public ::testing::Test {
       ASSERT_TRUE(recorder.Start());
     }
     app.AddCommunicator(&listener);
+    app.SetDocument(nullptr, &window, 0, 0);
     app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
     ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
     std::vector<unsigned long> activation = {QXRA_ACTIVATING, QXRA_ACTIVATED, QXRA_NO_DOCUMENT};
@@ -294,7 +316,8 @@ class RecognizerAppTest : public ::testing::Test {
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
   ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
   StateListener listener;
-  TextApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
+  CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
+  MemoryWindow window;
 };
 
 TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
@@ -316,6 +339,14 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
        {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
        {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
        "Low high", QXRA_STOP_NONE},
+      {"results set off by a blank unless a word says none; previews not shown out of preview mode",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Low", 0}}), Result({{"Low", 0}}), Result({{"high", 0}}),
+                       Result({{".", QXTF_NO_LEADING_BLANK}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); },
+       QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Low high.", QXRA_STOP_NONE},
       {"an aborting phrase stops at once with its reason and is never written",
        {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Now", 0}, {"go", 0}, {"to", 0}}), Result({{"sleep.", 0}})}}},
        [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_NO_DOCUMENT, false,
@@ -339,7 +370,7 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Forget();
-    app.text.clear();
+    window.Clear();
     for (const auto& [id, replies] : c.script) dictation.Expect(id, replies);
     ASSERT_EQ(c.start(app), 1u);
     ASSERT_TRUE(PumpUntilState(c.running)) << app.GetStateString().str();
@@ -351,7 +382,7 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
     EXPECT_EQ(dictation.Received(), c.requests);
     EXPECT_EQ(listener.transitions, c.states);
-    EXPECT_EQ(app.text, c.text);
+    EXPECT_EQ(window.text, c.text);
     EXPECT_EQ(app.GetStopReason(1), c.reason);
     EXPECT_TRUE(command.Received().empty());
   }
@@ -364,9 +395,10 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   dictation.Expect(QXRCG_STOP, {Preview({{"Low", 0}}), Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}, {"high", 0}}),
                                 Plain(QXRCG_STOPPED)});
   ASSERT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(Settled(QXRA_RECOGNISING));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(recorder.Received(),
             (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "above 1"}));
@@ -374,12 +406,13 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
                                            QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_EQ(dictation.Received(),
+            (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_CONNECTING, QXRA_STARTING, QXRA_LISTENING,
                                         QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
-  EXPECT_EQ(app.text, "Low, high");
-  EXPECT_EQ(app.previews, (std::vector<std::string>{"Low"}));
+  EXPECT_EQ(window.text, "Low, high");
+  EXPECT_EQ(window.history, (std::vector<std::string>{"Low", "Low, high"})) << "the preview was not replaced";
 }
 
 TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
@@ -407,7 +440,7 @@ TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
   EXPECT_EQ(app.StartRecognition(), 0u);
   dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
   ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return app.text == "Low"; }));
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
@@ -421,7 +454,7 @@ TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
   EXPECT_EQ(app.AbortRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
-  EXPECT_EQ(app.text, "");
+  EXPECT_EQ(window.text, "");
 }
 
 TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
@@ -525,7 +558,7 @@ TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter
   Forget();
   dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
   ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return app.text == "Low"; }));
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));

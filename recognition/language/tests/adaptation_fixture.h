@@ -5,10 +5,18 @@
 #ifndef RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 #define RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 
+#include <windows.h>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
+#include <functional>
 #include <mutex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
@@ -51,6 +59,61 @@ class RecordingServer : public Server {
   std::deque<CQxMessage> m_replies;
 };
 
+// A long-term manager whose jobs wait for the gate (or a stop) before they run: a test holds a job
+// busy without feeding it a long text.
+class GatedLongTermManager : public CQxLongTermAdaptationManager {
+ public:
+  using CQxLongTermAdaptationManager::CQxLongTermAdaptationManager;
+  std::atomic<bool> gate_open{true};
+
+ protected:
+  unsigned long StartThread(std::function<void()> job) override {
+    return CQxLongTermAdaptationManager::StartThread([this, job] {
+      while (!gate_open && !CQxThread::IsStopRequested()) Sleep(5);
+      if (!CQxThread::IsStopRequested()) job();
+    });
+  }
+};
+
+// The id of the reply that did not come, and of a request no server knows.
+inline constexpr unsigned long kNoReply = 9999;
+inline constexpr unsigned long kNoSuchRequest = 99;
+
+// Names of the adaptation servers' ids for failure messages: within the family no two requests and
+// no two replies share an id.
+inline std::string RequestName(unsigned long id) {
+  const char* name = QxLongTermAdaptationRequestName(id);
+  if (!name) name = QxShortTermAdaptationRequestName(id);
+  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
+}
+inline std::string ReplyName(unsigned long id) {
+  const char* name = QxLongTermAdaptationReplyName(id);
+  if (!name) name = QxShortTermAdaptationReplyName(id);
+  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
+}
+// gtest prints expected ids by name.
+inline void PrintTo(QxAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxLongTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxShortTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
+inline void PrintTo(QxAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+inline void PrintTo(QxLongTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+inline void PrintTo(QxShortTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+
+// A server that notes, as each reply leaves, what on_disk tells (whether a word is in the lexicon file).
+template <class Server>
+class DiskCheckingServer : public RecordingServer<Server> {
+ public:
+  using RecordingServer<Server>::RecordingServer;
+  std::function<bool()> on_disk;
+  std::vector<bool> seen;
+
+ protected:
+  void Deliver(const CQxMessage& reply) override {
+    seen.push_back(on_disk());
+    RecordingServer<Server>::Deliver(reply);
+  }
+};
+
 class AdaptationTest : public TranscriptionServiceTest {
  protected:
   void SetUp() override {
@@ -78,7 +141,7 @@ class AdaptationTest : public TranscriptionServiceTest {
     m_transcription = std::make_unique<CQxPhoneticTranscriptionServerManager>(m_store.get());
     m_short_term = std::make_unique<CQxShortTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
     m_context = std::make_unique<CQxCtxAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
-    m_long_term = std::make_unique<CQxLongTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
+    m_long_term = std::make_unique<GatedLongTermManager>(nullptr, m_store.get(), m_transcription.get());
     m_st_server = std::make_unique<RecordingServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
     m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
     m_st_server->SetCtxAdaptationManager(m_context.get());
@@ -86,6 +149,7 @@ class AdaptationTest : public TranscriptionServiceTest {
     m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
   }
   void TearDown() override {
+    if (m_long_term) m_long_term->gate_open = true;
     m_st_server.reset();
     m_lt_server.reset();
     m_short_term.reset();
@@ -139,11 +203,11 @@ class AdaptationTest : public TranscriptionServiceTest {
     CQxTelvanAddress sender(client, "", "");
     server.OnReceived(sender, request);
   }
-  // The next reply; its id is 9999 when none came.
+  // The next reply; its id is kNoReply when none came.
   template <class Server>
   static CQxMessage Next(Server& server, unsigned long timeout_ms = 20000) {
     CQxMessage reply;
-    if (!server.Next(&reply, timeout_ms)) reply.SetFunctionID(9999);
+    if (!server.Next(&reply, timeout_ms)) reply.SetFunctionID(kNoReply);
     return reply;
   }
   // The code of a diagnostics reply.
@@ -159,6 +223,28 @@ class AdaptationTest : public TranscriptionServiceTest {
   }
   static void WriteRaw(CQxMessage& m, uint32_t value) { m.write(&value, sizeof(value)); }
 
+  // The word's id in the lexicon file, read by a second store (the cache's copy may hold more).
+  uint16_t OnDisk(const char* word) const {
+    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
+    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
+    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
+    return id;
+  }
+  // Makes every save of the store fail: the temporary output of each stored file is taken by a
+  // folder. Returns the folders, for UnblockSaves.
+  std::set<std::filesystem::path> BlockSaves() const {
+    std::set<std::filesystem::path> blocks;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder.GetText())) {
+      if (entry.is_regular_file()) blocks.insert(std::filesystem::path(entry.path()).replace_extension("TMP"));
+    }
+    for (const auto& block : blocks) EXPECT_TRUE(std::filesystem::create_directory(block)) << block;
+    return blocks;
+  }
+  static void UnblockSaves(const std::set<std::filesystem::path>& blocks) {
+    for (const auto& block : blocks) std::filesystem::remove(block);
+  }
+
   // The word's id in the stored user lexicon (through a fresh load of the cache's copy).
   uint16_t StoredID(const char* word) {
     const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
@@ -171,7 +257,7 @@ class AdaptationTest : public TranscriptionServiceTest {
   std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription;
   std::unique_ptr<CQxShortTermAdaptationManager> m_short_term;
   std::unique_ptr<CQxCtxAdaptationManager> m_context;
-  std::unique_ptr<CQxLongTermAdaptationManager> m_long_term;
+  std::unique_ptr<GatedLongTermManager> m_long_term;
   std::unique_ptr<RecordingServer<CQxShortTermAdaptationImpl>> m_st_server;
   std::unique_ptr<RecordingServer<CQxLongTermAdaptationImpl>> m_lt_server;
 };

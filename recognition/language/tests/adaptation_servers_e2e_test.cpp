@@ -82,33 +82,35 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
 
   Connect(kQxShortTermAdaptationServerName);
   // hello is new to the lexicon: transcribed from the English background lexicon.
-  CQxMessage added = Ask(kQxShortTermAdaptationServerName, 3, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  EXPECT_EQ(added.GetFunctionID(), 2u);
-  CQxMessage checked =
-      Ask(kQxShortTermAdaptationServerName, 11, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  ASSERT_EQ(checked.GetFunctionID(), 8u);
+  CQxMessage added = Ask(kQxShortTermAdaptationServerName, kQxAdOnAddWordToLex,
+                         [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  EXPECT_EQ(added.GetFunctionID(), kQxAdWordToLexAdded);
+  CQxMessage checked = Ask(kQxShortTermAdaptationServerName, kQxStOnIsGraphemeInLexOrSTLex,
+                           [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  ASSERT_EQ(checked.GetFunctionID(), kQxStGraphemeInLexOrSTLexChecked);
   unsigned long known = 0;
   checked >> known;
   EXPECT_EQ(known, 1u);
-  CQxMessage short_term = Ask(kQxShortTermAdaptationServerName, 8, [](CQxMessage& m) {
+  CQxMessage short_term = Ask(kQxShortTermAdaptationServerName, kQxAdOnAdaptLM, [](CQxMessage& m) {
     m << kDictation;
     WriteRaw(m, 0);
     m << Text("hello please send the report");
   });
-  EXPECT_EQ(short_term.GetFunctionID(), 6u);
-  EXPECT_EQ(Ask(kQxShortTermAdaptationServerName, 1, {}).GetFunctionID(), 1u);
+  EXPECT_EQ(short_term.GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(Ask(kQxShortTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID(), kQxAdAdaptationClosed);
   m_client->GiveUpFocus(kQxShortTermAdaptationServerName);
 
   Connect(kQxLongTermAdaptationServerName);
-  CQxMessage long_term = Ask(kQxLongTermAdaptationServerName, 8, [](CQxMessage& m) {
+  CQxMessage long_term = Ask(kQxLongTermAdaptationServerName, kQxAdOnAdaptLM, [](CQxMessage& m) {
     m << kDictation;
     WriteRaw(m, 1);
     m << Text("please send the report");
   });
-  EXPECT_EQ(long_term.GetFunctionID(), 6u);
-  EXPECT_EQ(Ask(kQxLongTermAdaptationServerName, 1, {}).GetFunctionID(), 1u);
-  CQxMessage info = Ask(kQxLongTermAdaptationServerName, 16, [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  EXPECT_EQ(info.GetFunctionID(), 52u) << "hello went to the dictation, not to the user lexicon";
+  EXPECT_EQ(long_term.GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(Ask(kQxLongTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID(), kQxAdAdaptationClosed);
+  CQxMessage info = Ask(kQxLongTermAdaptationServerName, kQxLtOnWordInfo,
+                        [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
+  EXPECT_EQ(info.GetFunctionID(), kQxLtDiagWordInfo) << "hello went to the dictation, not to the user lexicon";
   m_client->GiveUpFocus(kQxLongTermAdaptationServerName);
   m_client->DisconnectServer(kQxShortTermAdaptationServerName);
   m_client->DisconnectServer(kQxLongTermAdaptationServerName);

@@ -3,6 +3,8 @@
 // leave nothing loaded.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
@@ -196,9 +198,35 @@ TEST_F(AlternativesServerTest, MalformedAndUnknownRequests) {
   CQxMessage short_close = Request(QXALTS_CLOSE);
   EXPECT_EQ(Send(short_close).GetFunctionID(), static_cast<unsigned long>(QXALTR_CLOSE_FAILED));
   replies.clear();
-  CQxMessage unknown = Request(7);
+  CQxMessage unknown = Request(QXALTS_GET_ALTERNATIVES + 5);  // no such request
   requests->OnReceived(Client("Editor"), unknown);
   EXPECT_TRUE(replies.empty());
+}
+
+// Every request with a body that is not what it needs gets its failure reply, once.
+TEST_F(AlternativesServerTest, EveryRequestWithABadBodyGetsItsFailureReply) {
+  const std::string noise(4096, '\xA5');
+  const struct {
+    const char* name;
+    std::function<void(CQxMessage&)> fill;
+  } kBodies[] = {
+      {"empty", {}},
+      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
+      {"4 KB of noise", [&](CQxMessage& m) { m.write(noise.data(), noise.size()); }},
+  };
+  const struct {
+    unsigned long request, failure;
+  } kRequests[] = {{QXALTS_OPEN, QXALTR_OPEN_FAILED},
+                   {QXALTS_CLOSE, QXALTR_CLOSE_FAILED},
+                   {QXALTS_GET_ALTERNATIVES, QXALTR_ALTERNATIVES_FAILED}};
+  for (const auto& body : kBodies) {
+    for (const auto& row : kRequests) {
+      SCOPED_TRACE(std::string(body.name) + ", " + QxAlternativesRequestName(row.request));
+      CQxMessage request = Request(row.request);
+      if (body.fill) body.fill(request);
+      EXPECT_EQ(Send(request).GetFunctionID(), row.failure) << QxAlternativesReplyName(row.failure);
+    }
+  }
 }
 
 TEST_F(AlternativesServerTest, FailedOpensLoadNothing) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "recognition/language/tests/adaptation_fixture.h"
+#include "recognition/store/store_error.h"
 
 namespace {
 
@@ -22,14 +23,14 @@ class LongTermTest : public AdaptationTest {
     return count;
   }
   void AdaptLM(CQxShortTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
-    Send(server, 8, [&](CQxMessage& m) {
+    Send(server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << Dictation();
       WriteRaw(m, prepend);
       m << text;
     });
   }
   void AdaptLM(CQxLongTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
-    Send(server, 8, [&](CQxMessage& m) {
+    Send(server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << Dictation();
       WriteRaw(m, prepend);
       m << text;
@@ -43,8 +44,8 @@ class LongTermTest : public AdaptationTest {
   }
   template <class Server>
   void Close(Server& server) {
-    Send(server, 1, {});
-    EXPECT_EQ(Next(server).GetFunctionID(), 1u);
+    Send(server, kQxAdOnCloseAdaptation, {});
+    EXPECT_EQ(Next(server).GetFunctionID(), kQxAdAdaptationClosed);
   }
 };
 
@@ -53,12 +54,12 @@ class LongTermTest : public AdaptationTest {
 TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
   const CQxWordList text = Words({"the cat sat on a mat"});
   AdaptLM(*m_st_server, text);
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), 6u);
+  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdLMAdapted);
   Close(*m_st_server);
   EXPECT_EQ(StoredCount("cat"), 0u);
 
   AdaptLM(*m_lt_server, text, 1);
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxAdLMAdapted);
   Close(*m_lt_server);
   EXPECT_EQ(StoredCount("cat"), 1u);
   EXPECT_EQ(StoredCount("sat"), 1u);
@@ -77,11 +78,15 @@ TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
 // own error reply; abort stops the thread, answers nothing more for the adaptation, closes the
 // manager and leaves the stored model as it was.
 TEST_F(LongTermTest, AbortDuringALongAdaptation) {
-  AdaptLM(*m_lt_server, LongText(390000));
+  m_long_term->gate_open = false;
+  AdaptLM(*m_lt_server, LongText(100));
   ASSERT_EQ(m_long_term->IsThreadRunning(), 1u) << "the adaptation runs on its thread";
   const struct {
     unsigned long id, reply;
-  } kBusy[] = {{3, 47}, {7, 48}, {17, 74}, {99, 74}};
+  } kBusy[] = {{kQxAdOnAddWordToLex, kQxAdDiagAddWordToLex},
+               {kQxAdOnAddTextToLex, kQxAdDiagAddWordListToLex},
+               {kQxLtOnLexEntryInfo, kQxAdDiagGeneral},
+               {kNoSuchRequest, kQxAdDiagGeneral}};
   for (const auto& row : kBusy) {
     SCOPED_TRACE(row.id);
     Send(*m_lt_server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
@@ -89,17 +94,17 @@ TEST_F(LongTermTest, AbortDuringALongAdaptation) {
     EXPECT_EQ(reply.GetFunctionID(), row.reply);
     EXPECT_EQ(DiagCode(reply), QXAD_BUSY);
   }
-  Send(*m_lt_server, 45, {});
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 41u);
+  Send(*m_lt_server, kQxLtOnAbortThread, {});
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtThreadAborted);
   EXPECT_EQ(m_long_term->IsInitialized(), 0u);
-  EXPECT_EQ(Next(*m_lt_server, 2000).GetFunctionID(), 9999u) << "a stopped adaptation answers nothing";
+  EXPECT_EQ(m_lt_server->Waiting(), 0u) << "a stopped adaptation answers nothing";
   EXPECT_EQ(StoredCount("cat"), 0u);
   // The manager is usable again at once.
-  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u);
-  Send(*m_lt_server, 45, {});
+  Send(*m_lt_server, kQxLtOnLexInfo, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtLexInfoProvided);
+  Send(*m_lt_server, kQxLtOnAbortThread, {});
   CQxMessage again = Next(*m_lt_server);
-  EXPECT_EQ(again.GetFunctionID(), 73u);
+  EXPECT_EQ(again.GetFunctionID(), kQxLtDiagAbortThread);
   EXPECT_EQ(DiagCode(again), QXAD_NOT_INITIALIZED);
 }
 
@@ -112,22 +117,31 @@ TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
     unsigned long id, reply, code;
     bool job_goes_on;
   } kRows[] = {
-      {"starter closes", "A", 1, 1, 0, false},
-      {"other client closes", "B", 1, 46, QXAD_BUSY, true},
-      {"other client aborts", "B", 45, 73, QXAD_BUSY, true},
-      {"starter aborts", "A", 45, 41, 0, false},
+      {"starter closes", "A", kQxAdOnCloseAdaptation, kQxAdAdaptationClosed, 0, false},
+      {"other client closes", "B", kQxAdOnCloseAdaptation, kQxAdDiagCloseAdaptation, QXAD_BUSY, true},
+      {"other client aborts", "B", kQxLtOnAbortThread, kQxLtDiagAbortThread, QXAD_BUSY, true},
+      {"starter aborts", "A", kQxLtOnAbortThread, kQxLtThreadAborted, 0, false},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
-    Send(*m_lt_server, 8, [](CQxMessage& m) {
-      m << Dictation();
-      WriteRaw(m, 0);
-      m << LongText(390000);
-    }, "A");
+    m_long_term->gate_open = false;
+    Send(
+        *m_lt_server, kQxAdOnAdaptLM,
+        [](CQxMessage& m) {
+          m << Dictation();
+          WriteRaw(m, 0);
+          m << LongText(100);
+        },
+        "A");
     ASSERT_EQ(m_long_term->IsThreadRunning(), 1u);
+    // A close waits for the job: it is let go so that it ends within the wait.
+    if (row.id == kQxAdOnCloseAdaptation && !row.job_goes_on) m_long_term->gate_open = true;
     Send(*m_lt_server, row.id, {}, row.client);
     CQxMessage reply = Next(*m_lt_server);
-    if (reply.GetFunctionID() == 6) reply = Next(*m_lt_server);  // the job ended within the close's wait
+    if (row.id == kQxAdOnCloseAdaptation && !row.job_goes_on) {
+      EXPECT_EQ(reply.GetFunctionID(), kQxAdLMAdapted) << "the job ended within the close's wait";
+      reply = Next(*m_lt_server);
+    }
     EXPECT_EQ(reply.GetFunctionID(), row.reply);
     if (row.code != 0) {
       EXPECT_EQ(DiagCode(reply), row.code);
@@ -135,10 +149,10 @@ TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
     EXPECT_EQ(m_long_term->IsThreadRunning(), row.job_goes_on ? 1u : 0u);
     EXPECT_EQ(m_long_term->IsInitialized(), row.job_goes_on ? 1u : 0u);
     if (!row.job_goes_on) continue;
-    Send(*m_lt_server, 45, {}, "A");
-    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 41u);
+    Send(*m_lt_server, kQxLtOnAbortThread, {}, "A");
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtThreadAborted);
   }
-  EXPECT_EQ(Next(*m_lt_server, 1000).GetFunctionID(), 9999u) << "a stopped job answers nothing";
+  EXPECT_EQ(m_lt_server->Waiting(), 0u) << "a stopped job answers nothing";
 }
 
 TEST_F(LongTermTest, EditingRequests) {
@@ -156,48 +170,51 @@ TEST_F(LongTermTest, EditingRequests) {
     std::function<void(CQxMessage&)> body;
     unsigned long reply, code;
   } kRows[] = {
-      {"info of a known word", 16, [](CQxMessage& m) { m << CQxString("cat"); }, 13, 0},
-      {"info of an unknown word", 16, [](CQxMessage& m) { m << CQxString("zebra"); }, 52, QXAD_UNKNOWN_WORD},
-      {"respell onto a taken spelling", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("dog"); }, 61,
-       QXAD_SPELLING_EXISTS},
-      {"respell", 28, [](CQxMessage& m) { m << CQxString("cat") << CQxString("kitten"); }, 23, 0},
-      {"add a variant", 30,
+      {"info of a known word", kQxLtOnWordInfo, [](CQxMessage& m) { m << CQxString("cat"); }, kQxLtWordInfoProvided, 0},
+      {"info of an unknown word", kQxLtOnWordInfo, [](CQxMessage& m) { m << CQxString("zebra"); }, kQxLtDiagWordInfo,
+       QXAD_UNKNOWN_WORD},
+      {"respell onto a taken spelling", kQxLtOnChangeGrapheme,
+       [](CQxMessage& m) { m << CQxString("cat") << CQxString("dog"); }, kQxLtDiagChangeGrapheme, QXAD_SPELLING_EXISTS},
+      {"respell", kQxLtOnChangeGrapheme, [](CQxMessage& m) { m << CQxString("cat") << CQxString("kitten"); },
+       kQxLtGraphemeChanged, 0},
+      {"add a variant", kQxLtOnAddPhonetic,
        [b](CQxMessage& m) {
          CQxPhonemeSequenceList list;
          list.AppendCopy(CQxPhonemeSequence(&b, 1));
          m << CQxString("kitten") << list;
        },
-       25, 0},
-      {"variant id", 33, [b](CQxMessage& m) { m << CQxString("kitten") << CQxPhonemeSequence(&b, 1); }, 28, 0},
-      {"delete a variant", 31,
+       kQxLtPhoneticAdded, 0},
+      {"variant id", kQxLtOnGetVariantID, [b](CQxMessage& m) { m << CQxString("kitten") << CQxPhonemeSequence(&b, 1); },
+       kQxLtVariantIDProvided, 0},
+      {"delete a variant", kQxLtOnDeleteVariant,
        [](CQxMessage& m) {
          m << CQxString("kitten");
          uint16_t variant = 0;
          m.write(&variant, 2);
        },
-       26, 0},
-      {"grammar flag of an unknown word", 32,
+       kQxLtVariantDeleted, 0},
+      {"grammar flag of an unknown word", kQxLtOnSetGrammarFlag,
        [](CQxMessage& m) {
          m << CQxString("zebra");
          WriteRaw(m, 1);
        },
-       66, QXAD_GRAMMAR_FLAG},
-      {"mark for deletion", 43, [](CQxMessage& m) { m << CQxString("mat"); }, 38, 0},
-      {"class entry", 39,
+       kQxLtDiagSetGrammarFlag, QXAD_GRAMMAR_FLAG},
+      {"mark for deletion", kQxLtOnDeleteWord, [](CQxMessage& m) { m << CQxString("mat"); }, kQxLtWordDeleted, 0},
+      {"class entry", kQxLtOnAddWordClassEntry,
        [](CQxMessage& m) {
          uint16_t id = 12;
          m.write(&id, 2);
          m << CQxString("Animals");
          WriteRaw(m, 1);
        },
-       34, 0},
-      {"class info", 41,
+       kQxLtWordClassEntryAdded, 0},
+      {"class info", kQxLtOnGetWordClassInfo,
        [](CQxMessage& m) {
          uint16_t id = 12;
          m.write(&id, 2);
        },
-       36, 0},
-      {"lexicon info", 23, {}, 19, 0},
+       kQxLtWordClassInfoProvided, 0},
+      {"lexicon info", kQxLtOnLexInfo, {}, kQxLtLexInfoProvided, 0},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -211,8 +228,8 @@ TEST_F(LongTermTest, EditingRequests) {
   EXPECT_EQ(StoredID("cat"), 0u);
   EXPECT_NE(StoredID("kitten"), 0u);
   EXPECT_EQ(StoredID("mat"), 0u) << "a marked word is no longer found by spelling";
-  CQxMessage info = ask(23, {});
-  ASSERT_EQ(info.GetFunctionID(), 19u);
+  CQxMessage info = ask(kQxLtOnLexInfo, {});
+  ASSERT_EQ(info.GetFunctionID(), kQxLtLexInfoProvided);
   EXPECT_EQ(Raw(info), 7u) << "words";
 }
 
@@ -232,8 +249,8 @@ TEST_F(LongTermTest, EntriesAndQueries) {
     e.format_flags = flags;
     return e;
   };
-  CQxMessage none = ask(22, {});
-  EXPECT_EQ(none.GetFunctionID(), 57u);
+  CQxMessage none = ask(kQxLtOnNextWord, {});
+  EXPECT_EQ(none.GetFunctionID(), kQxLtDiagNextWord);
   EXPECT_EQ(DiagCode(none), QXAD_NO_QUERY);
 
   const struct {
@@ -242,16 +259,22 @@ TEST_F(LongTermTest, EntriesAndQueries) {
     std::function<void(CQxMessage&)> body;
     unsigned long reply, code;
   } kRows[] = {
-      {"add an entry", 26, [&](CQxMessage& m) { m << entry("cow", "K AW"); }, 2, 0},
-      {"add an entry with a bad string", 26, [&](CQxMessage& m) { m << entry("ox", "AA QQ"); }, 47,
+      {"add an entry", kQxLtOnAddLexiconEntry, [&](CQxMessage& m) { m << entry("cow", "K AW"); }, kQxAdWordToLexAdded,
+       0},
+      {"add an entry with a bad string", kQxLtOnAddLexiconEntry, [&](CQxMessage& m) { m << entry("ox", "AA QQ"); },
+       kQxAdDiagAddWordToLex, QXAD_BAD_PHONETIC_STRING},
+      {"add a taken spelling", kQxLtOnAddLexiconEntry, [&](CQxMessage& m) { m << entry("cat", "K AE T"); },
+       kQxAdDiagAddWordToLex, QXAD_ENTRY_REFUSED},
+      {"change with a bad string", kQxLtOnChangeWord,
+       [&](CQxMessage& m) { m << CQxString("dog") << entry("hound", "QQ"); }, kQxLtDiagChangeWord,
        QXAD_BAD_PHONETIC_STRING},
-      {"add a taken spelling", 26, [&](CQxMessage& m) { m << entry("cat", "K AE T"); }, 47, QXAD_ENTRY_REFUSED},
-      {"change with a bad string", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("hound", "QQ"); }, 60,
-       QXAD_BAD_PHONETIC_STRING},
-      {"change onto a taken spelling", 27, [&](CQxMessage& m) { m << CQxString("dog") << entry("cat", "D AO G"); },
-       60, QXAD_ENTRY_REFUSED},
-      {"change", 27, [&](CQxMessage& m) { m << CQxString("sat") << entry("sits", "S IH T S"); }, 22, 0},
-      {"entry of an unknown word", 17, [](CQxMessage& m) { m << CQxString("zebra"); }, 53, QXAD_UNKNOWN_WORD},
+      {"change onto a taken spelling", kQxLtOnChangeWord,
+       [&](CQxMessage& m) { m << CQxString("dog") << entry("cat", "D AO G"); }, kQxLtDiagChangeWord,
+       QXAD_ENTRY_REFUSED},
+      {"change", kQxLtOnChangeWord, [&](CQxMessage& m) { m << CQxString("sat") << entry("sits", "S IH T S"); },
+       kQxLtWordChanged, 0},
+      {"entry of an unknown word", kQxLtOnLexEntryInfo, [](CQxMessage& m) { m << CQxString("zebra"); },
+       kQxLtDiagLexEntryInfo, QXAD_UNKNOWN_WORD},
   };
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
@@ -263,16 +286,16 @@ TEST_F(LongTermTest, EntriesAndQueries) {
   }
   EXPECT_NE(StoredID("dog"), 0u) << "a refused change keeps the old word";
   EXPECT_EQ(StoredID("sat"), 0u);
-  CQxMessage info = ask(17, [](CQxMessage& m) { m << CQxString("cow"); });
-  ASSERT_EQ(info.GetFunctionID(), 14u);
+  CQxMessage info = ask(kQxLtOnLexEntryInfo, [](CQxMessage& m) { m << CQxString("cow"); });
+  ASSERT_EQ(info.GetFunctionID(), kQxLtLexEntryInfoProvided);
   CQxLexiconEntry cow;
   info >> cow;
   EXPECT_EQ(cow.spelling, "cow");
   ASSERT_EQ(cow.phonetics.Length(), 1u);
   EXPECT_EQ(cow.phonetics[0L], "K AW");
 
-  CQxMessage text = ask(18, [](CQxMessage& m) { m << Words({"the cow", "zebra sits"}); });
-  ASSERT_EQ(text.GetFunctionID(), 15u);
+  CQxMessage text = ask(kQxLtOnTextInfo, [](CQxMessage& m) { m << Words({"the cow", "zebra sits"}); });
+  ASSERT_EQ(text.GetFunctionID(), kQxLtTextInfoProvided);
   std::vector<CQxLexiconEntry> entries;
   text >> entries;
   ASSERT_EQ(entries.size(), 3u);
@@ -287,9 +310,9 @@ TEST_F(LongTermTest, EntriesAndQueries) {
       prefixes.Append("s");
       m << prefixes;
     });
-    ASSERT_EQ(query.GetFunctionID(), 17u);
+    ASSERT_EQ(query.GetFunctionID(), kQxLtQueryProvided);
     std::vector<std::string> spellings;
-    if (id == 20) {
+    if (id == kQxLtOnStartQuery) {
       std::vector<CQxLexiconEntryOld> old;
       query >> old;
       for (const auto& e : old) spellings.push_back(e.spelling.str());
@@ -299,8 +322,8 @@ TEST_F(LongTermTest, EntriesAndQueries) {
     }
     EXPECT_EQ(spellings, (std::vector<std::string>{"cat", "cow", "sits"}));
   }
-  CQxMessage next = ask(22, {});
-  ASSERT_EQ(next.GetFunctionID(), 18u);
+  CQxMessage next = ask(kQxLtOnNextWord, {});
+  ASSERT_EQ(next.GetFunctionID(), kQxLtNextWordInfoProvided);
   EXPECT_EQ(Raw(next), 0u) << "the query stands after its last word";
 }
 
@@ -312,10 +335,10 @@ TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
     const char* spelling;
     uint32_t flags;
     unsigned long reply;
-  } kRows[] = {{"cow", 0, 2}, {"ox", 0x40000, 47}};
+  } kRows[] = {{"cow", 0, kQxAdWordToLexAdded}, {"ox", 0x40000, kQxAdDiagAddWordToLex}};
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.spelling);
-    Send(*m_lt_server, 26, [&](CQxMessage& m) {
+    Send(*m_lt_server, kQxLtOnAddLexiconEntry, [&](CQxMessage& m) {
       CQxLexiconEntry entry;
       entry.spelling = row.spelling;
       entry.phonetics.Append("AA");
@@ -325,14 +348,14 @@ TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
     EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), row.reply);
   }
   m_store->UnLockTextFormatData("Office");
-  Send(*m_lt_server, 35, [](CQxMessage& m) {
+  Send(*m_lt_server, kQxLtOnSetWordFlags, [](CQxMessage& m) {
     m << Dictation() << CQxString("ox");
     WriteRaw(m, 0x40000);
   });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 30u);
-  Send(*m_lt_server, 34, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordFlagsSet);
+  Send(*m_lt_server, kQxLtOnGetWordFlags, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
   CQxMessage flags = Next(*m_lt_server);
-  ASSERT_EQ(flags.GetFunctionID(), 29u);
+  ASSERT_EQ(flags.GetFunctionID(), kQxLtWordFlagsProvided);
   EXPECT_EQ(Raw(flags), 0x40000u);
 }
 
@@ -369,55 +392,103 @@ TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
 }
 
 TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
-  Send(*m_lt_server, 37, [](CQxMessage& m) { WriteRaw(m, 0); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 32u);
-  Send(*m_lt_server, 28, [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 23u);
-  // The unsaved edit stays in the cached lexicon; a second store reads the file.
-  auto stored = [this](const char* word) {
-    CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
-    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
-    uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
-    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
-    return id;
+  Send(*m_lt_server, kQxLtOnSwitchAutomaticSave, [](CQxMessage& m) { WriteRaw(m, 0); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtAutomaticSaveSwitched);
+  Send(*m_lt_server, kQxLtOnChangeGrapheme,
+       [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtGraphemeChanged);
+  // The unsaved edit stays in the cached lexicon.
+  EXPECT_EQ(OnDisk("hound"), 0u);
+  Send(*m_lt_server, kQxLtOnSaveContext, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtContextSaved);
+  EXPECT_NE(OnDisk("hound"), 0u);
+}
+
+// With automatic save on, the client told that an edit succeeded finds it on disk: a program killed
+// after the reply keeps it.
+TEST_F(LongTermTest, AnEditIsOnDiskBeforeItsReply) {
+  DiskCheckingServer<CQxLongTermAdaptationImpl> server(0ul, m_long_term.get());
+  m_long_term->SetLongTermAdaptationImpl(&server);
+  const struct {
+    const char* name;
+    unsigned long id;
+    std::function<void(CQxMessage&)> body;
+    const char* word;
+    unsigned long reply;
+  } kRows[] = {
+      {"own edit", kQxLtOnChangeGrapheme, [](CQxMessage& m) { m << CQxString("dog") << CQxString("hound"); }, "hound",
+       kQxLtGraphemeChanged},
+      {"shared request", kQxAdOnAddWordToLexTranscriptions,
+       [](CQxMessage& m) { m << CQxString("zebra") << OnePhoneme(); }, "zebra", kQxAdTranscribedWordToLexAdded},
   };
-  EXPECT_EQ(stored("hound"), 0u);
-  Send(*m_lt_server, 38, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 33u);
-  EXPECT_NE(stored("hound"), 0u);
+  for (const auto& row : kRows) {
+    SCOPED_TRACE(row.name);
+    server.seen.clear();
+    server.on_disk = [&] { return OnDisk(row.word) != 0; };
+    Send(server, row.id, [&](CQxMessage& m) {
+      m << Dictation();
+      row.body(m);
+    });
+    EXPECT_EQ(Next(server).GetFunctionID(), row.reply);
+    EXPECT_EQ(server.seen, std::vector<bool>{true});
+  }
+  m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+}
+
+// A save that cannot write (here: every temporary output of the store's folders is taken by a
+// folder) answers the request's error reply with the store's code; neither the file nor the
+// server's copy keeps the edit, and the lexicon opens again once the store can write.
+TEST_F(LongTermTest, AFailedSaveAnswersTheErrorAndChangesNothing) {
+  const auto blocks = BlockSaves();
+  Send(*m_lt_server, kQxLtOnChangeGrapheme,
+       [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
+  CQxMessage reply = Next(*m_lt_server);
+  UnblockSaves(blocks);
+  ASSERT_EQ(reply.GetFunctionID(), QxAdaptationErrorReply(kQxLtOnChangeGrapheme));
+  EXPECT_EQ(DiagCode(reply), QXSC_LEXICON_NOT_SAVED);
+  EXPECT_EQ(m_lt_server->Waiting(), 0u) << "one answer only";
+  EXPECT_EQ(OnDisk("hound"), 0u);
+  EXPECT_NE(OnDisk("dog"), 0u);
+  Send(*m_lt_server, kQxLtOnWordInfo, [](CQxMessage& m) { m << Dictation() << CQxString("hound"); });
+  CQxMessage info = Next(*m_lt_server);
+  EXPECT_EQ(info.GetFunctionID(), kQxLtDiagWordInfo);
+  EXPECT_EQ(DiagCode(info), QXAD_UNKNOWN_WORD) << "the unsaved edit is gone from the server's copy too";
+  Send(*m_lt_server, kQxLtOnWordInfo, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordInfoProvided);
+  EXPECT_EQ(OnDisk("hound"), 0u);
 }
 
 // Marked words leave the lexicon and every model of the lexicon; progress notices come in order.
 TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   for (const char* model : {"OfficeLM", "BenLM"}) {
-    Send(*m_lt_server, 8, [&](CQxMessage& m) {
+    Send(*m_lt_server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
       m << CQxRecognitionDictation("Letter", CQxUser("Ben", 1), Selection(model));
       WriteRaw(m, 0);
       m << Words({"the dog ran"});
     });
-    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 6u);
+    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxAdLMAdapted);
     Close(*m_lt_server);
   }
   const uint16_t dog = StoredID("dog");
-  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
-  Send(*m_lt_server, 47, [](CQxMessage& m) { m << Dictation(); });
+  Send(*m_lt_server, kQxLtOnDeleteWord, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordDeleted);
+  Send(*m_lt_server, kQxLtOnReorganizationUseful, [](CQxMessage& m) { m << Dictation(); });
   CQxMessage useful = Next(*m_lt_server);
-  ASSERT_EQ(useful.GetFunctionID(), 43u);
+  ASSERT_EQ(useful.GetFunctionID(), kQxLtReorganizationUsefulProvided);
 
-  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  Send(*m_lt_server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   std::vector<unsigned long> progress;
   bool started = false;
   for (;;) {
     CQxMessage reply = Next(*m_lt_server);
-    if (reply.GetFunctionID() == 39) {
+    if (reply.GetFunctionID() == kQxLtReorganizationStarted) {
       started = true;
-    } else if (reply.GetFunctionID() == 44) {
+    } else if (reply.GetFunctionID() == kQxAdRegistrationProgress) {
       CQxProgress p;
       reply >> p;
       progress.push_back(p.GetPercent());
     } else {
-      EXPECT_EQ(reply.GetFunctionID(), 40u);
+      EXPECT_EQ(reply.GetFunctionID(), kQxLtReorganized);
       break;
     }
   }
@@ -425,9 +496,9 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   EXPECT_EQ(progress, (std::vector<unsigned long>{10, 15, 25, 35, 60, 70, 75, 85, 95}));
   // The thread answers just before it ends.
   for (int i = 0; i < 100 && m_long_term->IsThreadRunning(); ++i) Sleep(20);
-  Send(*m_lt_server, 46, {});
+  Send(*m_lt_server, kQxLtOnReorganizationProgress, {});
   CQxMessage late = Next(*m_lt_server);
-  EXPECT_EQ(late.GetFunctionID(), 72u);
+  EXPECT_EQ(late.GetFunctionID(), kQxLtDiagReorganizationProgress);
   EXPECT_EQ(DiagCode(late), QXAD_NO_THREAD);
   Close(*m_lt_server);
   for (const char* model : {"OfficeLM", "BenLM"}) {
@@ -459,7 +530,7 @@ class HeldReorganisationServer : public RecordingServer<CQxLongTermAdaptationImp
   void Deliver(const CQxMessage& reply) override {
     CQxMessage copy = reply;
     CQxProgress progress;
-    if (copy.GetFunctionID() == 44 && (copy >> progress, progress.GetPercent() == 15)) {
+    if (copy.GetFunctionID() == kQxAdRegistrationProgress && (copy >> progress, progress.GetPercent() == 15)) {
       std::unique_lock<std::mutex> lock(m_gate);
       m_held = true;
       m_changed.notify_all();
@@ -477,18 +548,21 @@ class HeldReorganisationServer : public RecordingServer<CQxLongTermAdaptationImp
 // An abort while the reorganisation thread works on its copy: the thread stops at its next step and
 // answers nothing more, the stored lexicon is as it was and every lock is released.
 TEST_F(LongTermTest, AbortDuringAReorganisation) {
-  Send(*m_lt_server, 43, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
-  ASSERT_EQ(Next(*m_lt_server).GetFunctionID(), 38u);
+  Send(*m_lt_server, kQxLtOnDeleteWord, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
+  ASSERT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordDeleted);
   HeldReorganisationServer server(0ul, m_long_term.get());
   m_long_term->SetLongTermAdaptationImpl(&server);
-  Send(server, 44, [](CQxMessage& m) { m << Dictation(); });
+  Send(server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   ASSERT_TRUE(server.WaitUntilHeld());
-  Send(server, 45, {});
+  // The abort returns once the thread has ended: every reply is in by then.
+  Send(server, kQxLtOnAbortThread, {});
   std::vector<unsigned long> replies;
-  for (CQxMessage reply = Next(server, 3000); reply.GetFunctionID() != 9999; reply = Next(server, 3000)) {
+  for (CQxMessage reply = Next(server, 0); reply.GetFunctionID() != kNoReply; reply = Next(server, 0)) {
     replies.push_back(reply.GetFunctionID());
   }
-  EXPECT_EQ(replies, (std::vector<unsigned long>{39, 44, 44, 41})) << "started, 10 %, 15 %, aborted";
+  EXPECT_EQ(replies, (std::vector<unsigned long>{kQxLtReorganizationStarted, kQxAdRegistrationProgress,
+                                                 kQxAdRegistrationProgress, kQxLtThreadAborted}))
+      << "started, 10 %, 15 %, aborted";
   EXPECT_EQ(m_long_term->IsInitialized(), 0u);
   m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
   const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
@@ -501,18 +575,18 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
   }
   EXPECT_NE(m_store->LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
   m_store->UnLockInitialLanguageModel(Selection("OfficeLM"));
-  Send(*m_lt_server, 23, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), 19u) << "the lexicon can be opened again";
+  Send(*m_lt_server, kQxLtOnLexInfo, [](CQxMessage& m) { m << Dictation(); });
+  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtLexInfoProvided) << "the lexicon can be opened again";
 }
 
 TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
-  Send(*m_lt_server, 44, [](CQxMessage& m) { m << Dictation(); });
+  Send(*m_lt_server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   std::vector<unsigned long> progress;
   for (;;) {
     CQxMessage reply = Next(*m_lt_server);
-    if (reply.GetFunctionID() == 39) continue;
-    if (reply.GetFunctionID() != 44) {
-      EXPECT_EQ(reply.GetFunctionID(), 40u);
+    if (reply.GetFunctionID() == kQxLtReorganizationStarted) continue;
+    if (reply.GetFunctionID() != kQxAdRegistrationProgress) {
+      EXPECT_EQ(reply.GetFunctionID(), kQxLtReorganized);
       break;
     }
     CQxProgress p;

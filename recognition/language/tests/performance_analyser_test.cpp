@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
@@ -272,6 +274,37 @@ TEST_F(AnalyserTest, FailedRequestsGiveBackWhatTheyLocked) {
   }
 }
 
+// Every request with a body that is not what it needs gets its failure reply: a calculation that
+// cannot start answers 5, an abort with nothing running 4.
+TEST_F(AnalyserTest, EveryRequestWithABadBodyGetsItsFailureReply) {
+  const std::string noise(4096, '\xA5');
+  const struct {
+    const char* name;
+    std::function<void(CQxMessage&)> fill;
+  } kBodies[] = {
+      {"empty", {}},
+      {"short", [](CQxMessage& m) { m.write("\x05\x00\x00", 3); }},
+      {"4 KB of noise", [&](CQxMessage& m) { m.write(noise.data(), noise.size()); }},
+  };
+  const struct {
+    unsigned long request, failure;
+  } kRequests[] = {{QXPAS_ERROR_GRAPHEME_BASED, QXPAR_FAILED},
+                   {QXPAS_ERROR_PHONETIC_BASED, QXPAR_FAILED},
+                   {QXPAS_PERPLEXITY, QXPAR_FAILED},
+                   {QXPAS_ABORT, QXPAR_ABORT_FAILED}};
+  for (const auto& body : kBodies) {
+    for (const auto& row : kRequests) {
+      SCOPED_TRACE(std::string(body.name) + ", " + QxAnalyserRequestName(row.request));
+      const size_t before = server->Count();
+      CQxMessage request;
+      request.SetFunctionID(row.request);
+      if (body.fill) body.fill(request);
+      Send(request);
+      EXPECT_EQ(server->WaitForReply(before + 1).GetFunctionID(), row.failure) << QxAnalyserReplyName(row.failure);
+    }
+  }
+}
+
 TEST_F(AnalyserTest, MalformedAndUnknownRequests) {
   CQxMessage truncated;
   truncated.SetFunctionID(QXPAS_ERROR_GRAPHEME_BASED);
@@ -281,7 +314,7 @@ TEST_F(AnalyserTest, MalformedAndUnknownRequests) {
   EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXPAR_FAILED));
   EXPECT_EQ(Code(reply), kQxMessageReadPastEnd);
   CQxMessage unknown;
-  unknown.SetFunctionID(9);
+  unknown.SetFunctionID(QXPAS_ABORT + 6);  // no such request
   Send(unknown);
   Sleep(20);
   EXPECT_EQ(server->Count(), 1u);

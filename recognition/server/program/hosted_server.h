@@ -67,7 +67,10 @@ class CQxAppServer : public Server, public CQxHostedServer {
     m_life_cycle->MarkInUse(m_index);
     Server::OnFocusChangeRequired(message);
   }
-  void OnShutdownServer() override { m_life_cycle->OnShutdownServer(m_index); }
+  void OnShutdownServer() override {
+    Server::OnShutdownServer();
+    m_life_cycle->OnShutdownServer(m_index);
+  }
   void OnSystemBrokerShutDown() override { m_life_cycle->OnSystemBrokerShutDown(); }
 
   unsigned long Register() override { return Server::RegisterServer(); }

@@ -67,6 +67,18 @@ TEST_F(AcAdServerTest, TheBindingEndsWithTheClientsResetAndWithTheLastUser) {
   EXPECT_EQ(IdAndCode(Init("Anna", "Other")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
   EXPECT_EQ(IdAndCode(AskUser(QXACAD_GET_INFO)), Reply(QXACAD_NO_INFO, kQxAcNoInfo))
       << "the server now belongs to the client that initialised it";
+
+  // The broker tells the server that a client left: only the bound client's leaving releases it.
+  auto left = [&](const char* application_id) {
+    CQxMessage notice;
+    notice.SetFunctionID(kQxNoticeApplicationLeft);
+    notice << CQxString(application_id) << CQxString("registration text");
+    m_server->OnBrokerError(notice);
+  };
+  left("Client");
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed)) << "another client left";
+  left("Other");
+  EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0)) << "the bound client left";
 }
 
 TEST_F(AcAdServerTest, RegistersOnlySoundFilesOfTheUsersFolder) {

@@ -1,5 +1,6 @@
 // The application-level server: every event of the broker marks the server in use before the server
-// class handles it, and the broker's shutdown events go to the program's life cycle.
+// class handles it; the last user's leaving reaches the server class (it lets go of its client) and then
+// the program's life cycle, the broker's end only the life cycle.
 #include <gtest/gtest.h>
 
 #include "recognition/server/program/hosted_server.h"
@@ -11,9 +12,10 @@ class JournalServer : public CQxServerImpl {
   explicit JournalServer(int* handled) : CQxServerImpl("JOURNALSERVER", 0), m_handled(handled) {}
   void OnReceived(CQxTelvanAddress&, CQxMessage&) override { ++*m_handled; }
   void OnFocusChangeRequired(CQxMessage&) override { ++*m_handled; }
-  void OnShutdownServer() override { ADD_FAILURE() << "the server class's own shutdown handler ran"; }
+  void OnShutdownServer() override { ++shutdowns; }
   void OnSystemBrokerShutDown() override { ADD_FAILURE() << "the server class's own broker handler ran"; }
   int* m_handled;
+  int shutdowns = 0;
 };
 
 TEST(AppServer, EventsMarkInUseAndShutdownGoesToTheLifeCycle) {
@@ -40,6 +42,7 @@ TEST(AppServer, EventsMarkInUseAndShutdownGoesToTheLifeCycle) {
   }
   life.MarkInUse(2);
   server.OnShutdownServer();
+  EXPECT_EQ(server.shutdowns, 1);
   EXPECT_EQ(life.IsDown(4), 1u);
   EXPECT_EQ(closes, 0);
   server.OnSystemBrokerShutDown();

@@ -1,0 +1,64 @@
+#include "platform/clientel/application.h"
+
+#include <windows.h>
+
+CQxApplication::CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms)
+    : CQxApplicationClient(name, name, window), m_wait_ms(wait_ms) {}
+
+void CQxApplication::OnReceived(CQxMessage& message) { m_messages.push_back(message); }
+
+void CQxApplication::OnBrokerNotice(CQxMessage& message) {
+  if (message.GetFunctionID() == kQxFocusGranted) ++m_focus_grants;
+}
+
+bool CQxApplication::RegisterWithBroker() {
+  for (ULONGLONG deadline = GetTickCount64() + m_wait_ms; !Register(1000); Sleep(50)) {
+    if (GetTickCount64() > deadline) return false;
+  }
+  return true;
+}
+
+bool CQxApplication::Open(const char* server) {
+  if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
+  const unsigned long want = m_focus_grants + 1;
+  return RequestFocus(server) && Pump(m_wait_ms, [&] { return m_focus_grants >= want; });
+}
+
+bool CQxApplication::Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
+  CQxMessage request(4000);
+  request.SetFunctionID(id);
+  if (fill) fill(request);
+  return SendRequest(server, request) != 0;
+}
+
+bool CQxApplication::Next(CQxMessage* message, unsigned long wait_ms) {
+  if (!Pump(wait_ms, [&] { return !m_messages.empty(); })) return false;
+  *message = m_messages.front();
+  m_messages.pop_front();
+  message->Reset();
+  return true;
+}
+
+bool CQxApplication::NextFrom(const char* server, CQxMessage* message, unsigned long wait_ms) {
+  const CQxString name(server);
+  auto from_server = [&] {
+    for (auto it = m_messages.begin(); it != m_messages.end(); ++it) {
+      if (it->Sender().GetServerID() == name) return it;
+    }
+    return m_messages.end();
+  };
+  if (!Pump(wait_ms, [&] { return from_server() != m_messages.end(); })) return false;
+  auto found = from_server();
+  *message = *found;
+  m_messages.erase(found);
+  message->Reset();
+  return true;
+}
+
+bool CQxApplication::Pump(unsigned long wait_ms, const std::function<bool()>& done) {
+  for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
+    if (GetTickCount64() > deadline) return false;
+    if (WaitForMessage(50)) GetNextMessage();
+  }
+  return true;
+}

@@ -1,0 +1,43 @@
+#include "platform/clientel/data_storage.h"
+
+#include "recognition/store/persistent_data_requests.h"
+#include "recognition/store/persistent_data_server.h"
+
+CQxDataStorage::CQxDataStorage(const CQxString& name, CQxApplication* application)
+    : CQxNamedObject(name), m_application(application) {}
+
+unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
+  m_last_error = kNoAnswer;
+  if (!m_open) m_open = m_application->Open(kQxPersistentDataServerName);
+  CQxMessage reply;
+  if (!m_open || !m_application->Send(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST) ||
+      !m_application->NextFrom(kQxPersistentDataServerName, &reply, m_application->GetWaitMs())) {
+    return 0;
+  }
+  try {
+    if (reply.GetFunctionID() == QXPDR_ERROR) {
+      unsigned long code = 0;
+      reply >> code;
+      m_last_error = code;
+      return 0;
+    }
+    if (reply.GetFunctionID() != QXPDR_USER_NAME_LIST_LOADED) return 0;
+    CQxUserList read;
+    reply >> read;
+    *users = read;
+  } catch (const CQxException& e) {
+    m_last_error = e.GetErrorCode();
+    return 0;
+  }
+  m_last_error = 0;
+  return 1;
+}
+
+unsigned long CQxDataStorage::LoadUser(const CQxString& name, CQxUser* user) {
+  CQxUserList users;
+  if (!GetAvailableUsers(&users)) return 0;
+  const long at = users.Find(name);
+  if (at < 0) return 0;
+  *user = users[at];
+  return 1;
+}

@@ -1,0 +1,32 @@
+// CQxDataStorage: a client program's view of the store: the users it holds, asked of the store's
+// server ("PERSISTENTDATASERVER") through the client application. The server is opened (connected,
+// focus taken) on first use. Replies are awaited for the application's wait time; messages of other
+// servers that arrive meanwhile stay queued for their readers.
+#ifndef PLATFORM_CLIENTEL_DATA_STORAGE_H
+#define PLATFORM_CLIENTEL_DATA_STORAGE_H
+
+#include "platform/clientel/application.h"
+#include "platform/tessary/user.h"
+
+class CQxDataStorage : public CQxNamedObject {
+ public:
+  // application: not owned, outlives the storage.
+  CQxDataStorage(const CQxString& name, CQxApplication* application);
+  CQxString GetObjectType() const override { return "CQxDataStorage"; }
+
+  // The store's users into *users: 1; 0 (list unchanged) when the server cannot be reached or answers
+  // with an error (GetLastError: the store's code; kNoAnswer when it did not answer at all).
+  unsigned long GetAvailableUsers(CQxUserList* users);
+  // The stored user named name into *user: 1; 0 (user unchanged) when there is none or the list fails.
+  unsigned long LoadUser(const CQxString& name, CQxUser* user);
+
+  static constexpr unsigned long kNoAnswer = 0xFFFFFFFF;
+  unsigned long GetLastError() const { return m_last_error; }
+
+ private:
+  CQxApplication* m_application;
+  bool m_open = false;
+  unsigned long m_last_error = 0;
+};
+
+#endif  // PLATFORM_CLIENTEL_DATA_STORAGE_H
