@@ -733,7 +733,7 @@ unsigned long CQxRecognizerApp::AddGrammar(const CQxString& grammar_file, const 
   return AddTokens(group, tokens, executer);
 }
 
-unsigned long CQxRecognizerApp::AddPhraseList(const std::vector<QxPhraseEntry>& phrases, const CQxString& group,
+unsigned long CQxRecognizerApp::AddPhraseList(const CQxPhraseList& phrases, const CQxString& group,
                                               CQxCommandExecuter* executer) {
   CQxMvTracer trace("CQxRecognizerApp::AddPhraseList");
   m_grammar_messages = CQxGrammarStringList();

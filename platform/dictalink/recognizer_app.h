@@ -86,8 +86,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
 
   // Command groups. The executer is borrowed until the group is removed.
   unsigned long AddGrammar(const CQxString& grammar_file, const CQxString& group, CQxCommandExecuter* executer);
-  unsigned long AddPhraseList(const std::vector<QxPhraseEntry>& phrases, const CQxString& group,
-                              CQxCommandExecuter* executer);
+  unsigned long AddPhraseList(const CQxPhraseList& phrases, const CQxString& group, CQxCommandExecuter* executer);
   unsigned long RemoveGrammar(const CQxString& group) { return RemoveGroup(group); }
   unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
   unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }

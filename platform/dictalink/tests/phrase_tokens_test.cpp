@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,12 +12,21 @@
 
 namespace {
 
-// A phrase with its annotations A, B, ... in order.
-QxPhraseEntry Phrase(const char* words, std::vector<const char*> annotations = {}) {
-  QxPhraseEntry entry;
-  entry.words = words;
-  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i) entry.annotations[i] = annotations[i];
-  return entry;
+// A phrase of blank-separated words with its annotations A, B, ... in order (an empty one not set).
+CQxPhrase Phrase(const char* words, std::vector<const char*> annotations = {}) {
+  CQxPhrase phrase;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) phrase.GetStringList().Append(CQxString(word.c_str()));
+  const char* const kLetters[] = {"A", "B", "C", "D"};
+  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i)
+    if (*annotations[i]) phrase.SetAnnotation(kLetters[i], annotations[i]);
+  return phrase;
+}
+
+CQxPhraseList Phrases(std::initializer_list<CQxPhrase> phrases) {
+  CQxPhraseList list;
+  for (const CQxPhrase& p : phrases) list.Append(p);
+  return list;
 }
 
 struct Built {
@@ -24,9 +34,11 @@ struct Built {
   std::vector<std::string> sentences;
 };
 
-Built Build(const std::vector<QxPhraseEntry>& phrases) {
+Built Build(const std::vector<CQxPhrase>& phrases) {
   CQxTokenList tokens;
-  EXPECT_TRUE(QxPhraseListTokens(phrases, &tokens));
+  CQxPhraseList list;
+  for (const CQxPhrase& p : phrases) list.Append(p);
+  EXPECT_TRUE(QxPhraseListTokens(list, &tokens));
   CQxExtendedGrammar grammar(tokens);
   CQxGrammarStringList messages;
   Built built{CQxGrammarBuilder(&grammar, tokens).GetError(&messages), {}};
@@ -36,7 +48,7 @@ Built Build(const std::vector<QxPhraseEntry>& phrases) {
   return built;
 }
 
-CQxAnnotationList AnnotationsOf(const std::vector<QxPhraseEntry>& phrases, const std::vector<const char*>& words) {
+CQxAnnotationList AnnotationsOf(const CQxPhraseList& phrases, const std::vector<const char*>& words) {
   CQxTokenList tokens;
   QxPhraseListTokens(phrases, &tokens);
   CQxExtendedGrammar grammar(tokens);
@@ -51,7 +63,7 @@ CQxAnnotationList AnnotationsOf(const std::vector<QxPhraseEntry>& phrases, const
 TEST(PhraseTokensTest, PhrasesWithGrammarCharactersStayWords) {
   const struct {
     const char* name;
-    std::vector<QxPhraseEntry> phrases;
+    std::vector<CQxPhrase> phrases;
     std::vector<std::string> sentences;
   } kCases[] = {
       {"plain phrases in order", {Phrase("select all"), Phrase("copy that")}, {"select all", "copy that"}},
@@ -59,6 +71,7 @@ TEST(PhraseTokensTest, PhrasesWithGrammarCharactersStayWords) {
        {"say \"hello\"", "open [file] <now>"}},
       {"grammar symbols as words", {Phrase("a | b ."), Phrase("#A = 1 ;")}, {"a | b .", "#A = 1 ;"}},
       {"phrases without words left out", {Phrase("  "), Phrase("undo")}, {"undo"}},
+      {"annotation-like words", {Phrase("\"#A\" [#B=1]")}, {"\"#A\" [#B=1]"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -69,11 +82,11 @@ TEST(PhraseTokensTest, PhrasesWithGrammarCharactersStayWords) {
 }
 
 TEST(PhraseTokensTest, EachPhraseCarriesItsOwnAnnotations) {
-  const std::vector<QxPhraseEntry> phrases = {
+  const CQxPhraseList phrases = Phrases({
       Phrase("copy", {"7", "\"quoted\"", "", "last"}),
       Phrase("paste", {"", "", "x;y"}),
       Phrase("undo"),
-  };
+  });
   const CQxAnnotationList copy = AnnotationsOf(phrases, {"copy"});
   ASSERT_NE(copy.Find("A"), nullptr);
   EXPECT_EQ(copy.Find("A")->Integer(), 7);
@@ -91,8 +104,11 @@ TEST(PhraseTokensTest, EachPhraseCarriesItsOwnAnnotations) {
 
 TEST(PhraseTokensTest, AListWithoutWordsGivesNoTokens) {
   CQxTokenList tokens;
-  EXPECT_FALSE(QxPhraseListTokens({}, &tokens));
-  EXPECT_FALSE(QxPhraseListTokens({Phrase(" "), Phrase("")}, &tokens));
+  EXPECT_FALSE(QxPhraseListTokens(CQxPhraseList(), &tokens));
+  CQxPhrase blank;
+  blank.GetStringList().Append(" ");
+  blank.GetStringList().Append("");
+  EXPECT_FALSE(QxPhraseListTokens(Phrases({blank, Phrase("")}), &tokens));
   EXPECT_EQ(tokens.Length(), 0u);
 }
 

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -228,12 +229,21 @@ class Executer : public CQxCommandExecuter {
   std::vector<std::string> heard;
 };
 
-// A phrase with its annotations A, B, ... in order.
-QxPhraseEntry Phrase(const char* words, std::vector<const char*> annotations = {}) {
-  QxPhraseEntry entry;
-  entry.words = words;
-  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i) entry.annotations[i] = annotations[i];
-  return entry;
+// A phrase of blank-separated words with its annotations A, B, ... in order (an empty one not set).
+CQxPhrase Phrase(const char* words, std::vector<const char*> annotations = {}) {
+  CQxPhrase phrase;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) phrase.GetStringList().Append(CQxString(word.c_str()));
+  const char* const kLetters[] = {"A", "B", "C", "D"};
+  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i)
+    if (*annotations[i]) phrase.SetAnnotation(kLetters[i], annotations[i]);
+  return phrase;
+}
+
+CQxPhraseList Phrases(std::initializer_list<CQxPhrase> phrases) {
+  CQxPhraseList list;
+  for (const CQxPhrase& p : phrases) list.Append(p);
+  return list;
 }
 
 CQxUser TestUser() {
@@ -492,7 +502,7 @@ TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
 
 TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   Executer edit;
-  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}, "Edit", &edit), 1u);
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
   command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), Plain(QXRCG_NO_COMMAND),
                                Command("Gone", "x")});
@@ -506,7 +516,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   // A change while listening: stop, apply, listen again.
   Forget();
   Executer other;
-  ASSERT_EQ(app.AddPhraseList({Phrase("undo")}, "Other", &other), 1u);
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("undo")}), "Other", &other), 1u);
   ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
@@ -525,7 +535,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
 
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   Executer edit;
-  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}, "Edit", &edit), 1u);
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   CQxGrammarStringList list;
   list.Append("stale");
@@ -552,7 +562,7 @@ TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
 
 TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter) {
   Executer edit;
-  ASSERT_EQ(app.AddPhraseList({Phrase("select all", {"all"})}, "Edit", &edit), 1u);
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
   app.SetAlwaysInCommandMode(1, 0);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   Forget();
