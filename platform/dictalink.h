@@ -64,6 +64,8 @@ enum QXRA_PROXY : unsigned long {
 #include "platform/dictalink/communicator.h"
 #include "platform/dictalink/command_result.h"
 #include "platform/dictalink/command_executer.h"
+#include "platform/dictalink/collected_data.h"
+#include "platform/dictalink/window.h"
 #include "platform/dictalink/mv_tracer.h"
 #include "platform/dictalink/aborting_phrases.h"
 #include "platform/dictalink/phrase_tokens.h"

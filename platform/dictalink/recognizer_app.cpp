@@ -290,7 +290,7 @@ unsigned long CQxRecognizerApp::SetAlwaysInCommandMode(unsigned long flag, unsig
   return 1;
 }
 
-unsigned long CQxRecognizerApp::SetDocument(CQxObject* document, CQxWindow* window, unsigned long, unsigned long) {
+unsigned long CQxRecognizerApp::SetDocument(CQxDocument* document, CQxWindow* window, unsigned long, unsigned long) {
   m_document = document;
   m_window = window;
   if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(IdleState());
@@ -452,19 +452,27 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
 void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
   if (m_window == nullptr || (preview && !m_previewing)) return;
   if (words.Length() == 0 && !(preview || m_preview_shown)) return;
-  std::string text;
-  for (unsigned long i = 0; i < words.Length(); ++i) {
-    if ((i > 0 || m_written) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
-    text += words[i].GetSpelling().str();
-  }
   long start = 0, end = 0;
   m_window->GetSelection(&start, &end);
+  // The first words of a dictation are set off from text that stands before the selection.
+  bool after_text = m_written;
+  if (!m_written && start > 0) {
+    std::string before(static_cast<std::size_t>(start) + 1, '\0');
+    const long length = m_window->GetText(before.data(), start + 1);
+    after_text = length >= start && before[start - 1] != ' ' && before[start - 1] != '\n' && before[start - 1] != '\t';
+  }
+  std::string text;
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    if ((i > 0 || after_text) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
+    text += words[i].GetSpelling().str();
+  }
   m_window->ReplaceSelection(text.c_str());
   m_preview_shown = preview != 0;
   if (preview) {
     m_window->SetSelection(start, start + static_cast<long>(text.size()));
   } else {
     m_written = m_written || !text.empty();
+    if (CQxCollectedData* data = m_window->GetCollectedData()) data->AddResult(words);
   }
 }
 

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/dictalink/aborting_phrases.h"
+#include "platform/dictalink/collected_data.h"
 #include "platform/dictalink/command_executer.h"
 #include "platform/dictalink/communicator.h"
 #include "platform/dictalink/phrase_tokens.h"
@@ -99,9 +100,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // The messages of the last grammar that AddGrammar refused.
   const CQxGrammarStringList& GetGrammarMessages() const { return m_grammar_messages; }
 
-  // The text target and its document (both borrowed; null for none).
-  unsigned long SetDocument(CQxObject* document, CQxWindow* window, unsigned long, unsigned long);
-  CQxObject* UsedDocument() const { return m_document; }
+  // The text target and its document (both borrowed; null for none). Delivered results are written
+  // into the target and collected in the target's collected data.
+  unsigned long SetDocument(CQxDocument* document, CQxWindow* window, unsigned long, unsigned long);
+  CQxDocument* UsedDocument() const { return m_document; }
+  unsigned long IsDocumentUsed(const CQxDocument* document) const { return document && document == m_document; }
   CQxWindow* GetWindow() const { return m_window; }
 
   // The aborting phrases of dict.ini (section "Aborters").
@@ -175,7 +178,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool m_awaiting_commands = false, m_commands_answered = false;
   CQxGrammarStringList m_commands;
   CQxGrammarStringList m_grammar_messages;
-  CQxObject* m_document = nullptr;
+  CQxDocument* m_document = nullptr;
   CQxWindow* m_window = nullptr;
   CQxAbortingPhrases m_aborters;
   unsigned long m_last_error = 0, m_guilty_proxy = 0;

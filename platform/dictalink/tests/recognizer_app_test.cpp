@@ -456,6 +456,32 @@ TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
   EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
 }
 
+TEST_F(RecognizerAppTest, DeliveredWordsAreCollectedForTheDocumentUntilItsEndOfLife) {
+  CQxDocument document;
+  CQxCollectedData collected(&document);
+  window.SetCollectedData(&collected);
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_READY));
+  EXPECT_EQ(app.IsDocumentUsed(&document), 1u);
+  auto dictate = [&](const char* word) {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+  };
+  dictate("Low");
+  const CQxWordList& kept = document.GetResult().GetCorrectedResult();
+  ASSERT_EQ(kept.Length(), 1u);
+  EXPECT_EQ(kept[0].GetSpelling().str(), "Low");
+  collected.EndOfLife(1);
+  dictate("high");
+  EXPECT_EQ(kept.Length(), 1u) << "words reached a document after its end of life";
+  EXPECT_EQ(window.text, "Low high");
+  app.SetDocument(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
 TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
   dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}})});
   ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
