@@ -187,8 +187,8 @@ unsigned long CQxRecognizerApp::SetCommandDictation(const CQxUser& user, const C
   m_has_dictation = true;
   CQxMessage prepare;
   prepare << m_dictation;
-  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting) {
-    // Prepared again after the stop: the queue runs in order.
+  if (m_command_stage != Command::kIdle && m_command_stage != Command::kUnprepared) {
+    // Prepared again once the recognizer has answered or stopped: the queue runs in order.
     QueueCommandRequest(QXRCG_PREPARE, prepare);
   } else if (!Send(kQxCommandRecognizerName, QXRCG_PREPARE, prepare)) {
     return 0;
