@@ -50,13 +50,13 @@ void CQxAbortingPhrases::Add(const CQxString& phrase, unsigned long reason) {
   if (!words.empty()) m_phrases.push_back({std::move(words), reason});
 }
 
-unsigned long CQxAbortingPhrases::Next(const CQxWordList& words, CQxWordList* writable) {
-  AppendRange(words, 0, words.Length(), &m_held);
-  // Words that carry letters or digits, by their place among the held words.
+unsigned long CQxAbortingPhrases::Split(const CQxWordList& words, unsigned long* reason) const {
+  *reason = QXRA_STOP_NONE;
+  // Words that carry letters or digits, by their place among the words.
   std::vector<unsigned long> places;
   std::vector<std::string> folded;
-  for (unsigned long i = 0; i < m_held.Length(); ++i) {
-    std::string word = Folded(m_held[i].GetSpelling());
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    std::string word = Folded(words[i].GetSpelling());
     if (word.empty()) continue;
     places.push_back(i);
     folded.push_back(std::move(word));
@@ -69,22 +69,33 @@ unsigned long CQxAbortingPhrases::Next(const CQxWordList& words, CQxWordList* wr
       const std::size_t compared = std::min(left, phrase.words.size());
       if (!std::equal(phrase.words.begin(), phrase.words.begin() + compared, folded.begin() + start)) continue;
       if (compared == phrase.words.size()) {
-        AppendRange(m_held, 0, places[start], writable);
-        Reset();
-        return phrase.reason;
+        *reason = phrase.reason;
+        return places[start];
       }
       may_begin = true;
     }
-    if (may_begin) {
-      AppendRange(m_held, 0, places[start], writable);
-      CQxWordList rest;
-      AppendRange(m_held, places[start], m_held.Length(), &rest);
-      m_held = rest;
-      return QXRA_STOP_NONE;
-    }
+    if (may_begin) return places[start];
   }
-  Flush(writable);
-  return QXRA_STOP_NONE;
+  return words.Length();
+}
+
+unsigned long CQxAbortingPhrases::Next(const CQxWordList& words, CQxWordList* writable) {
+  AppendRange(words, 0, words.Length(), &m_held);
+  unsigned long reason = QXRA_STOP_NONE;
+  const unsigned long boundary = Split(m_held, &reason);
+  AppendRange(m_held, 0, boundary, writable);
+  CQxWordList rest;
+  if (reason == QXRA_STOP_NONE) AppendRange(m_held, boundary, m_held.Length(), &rest);
+  m_held = rest;
+  return reason;
+}
+
+void CQxAbortingPhrases::Preview(const CQxWordList& preview, CQxWordList* shown) const {
+  CQxWordList all = m_held;
+  AppendRange(preview, 0, preview.Length(), &all);
+  unsigned long reason = QXRA_STOP_NONE;
+  const unsigned long boundary = Split(all, &reason);
+  AppendRange(all, 0, boundary, shown);
 }
 
 void CQxAbortingPhrases::Flush(CQxWordList* writable) {

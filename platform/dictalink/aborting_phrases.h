@@ -29,12 +29,19 @@ class CQxAbortingPhrases {
   // the stop reason of a phrase the words complete, else QXRA_STOP_NONE; after a phrase the words
   // held back, the phrase and whatever followed it are dropped.
   unsigned long Next(const CQxWordList& words, CQxWordList* writable);
+  // What a preview may show: the words held back and the preview's words, up to the first place where
+  // a phrase begins or may begin.
+  void Preview(const CQxWordList& preview, CQxWordList* shown) const;
   // The recognition ended: the words held back are written after all.
   void Flush(CQxWordList* writable);
   // Forgets the words held back.
   void Reset() { m_held = CQxWordList(); }
 
  private:
+  // Where a phrase begins or may begin in words (their length when nowhere); the reason of a whole
+  // phrase there, else QXRA_STOP_NONE.
+  unsigned long Split(const CQxWordList& words, unsigned long* reason) const;
+
   struct Phrase {
     std::vector<std::string> words;
     unsigned long reason;

@@ -253,6 +253,7 @@ unsigned long CQxRecognizerApp::AbortRecognition(unsigned long) {
   CQxMvTracer trace("CQxRecognizerApp::AbortRecognition");
   if (m_dictation_stage == Dictation::kNone) return 0;
   m_aborters.Reset();
+  WriteWords(CQxWordList(), 0);  // a preview shown goes
   m_writing = false;
   if (m_dictation_stage == Dictation::kPreparing) {
     DictationEnded();
@@ -415,7 +416,9 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       message >> words;
       if (!m_writing) return;
       if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
-      return WriteWords(words, 1);
+      CQxWordList shown;
+      m_aborters.Preview(words, &shown);
+      return WriteWords(shown, 1);
     }
     case QXRCG_RESULT: {
       CQxRecognitionResult result;

@@ -77,6 +77,29 @@ TEST(AbortingPhrasesTest, ResultSequencesGiveTextAndStopReason) {
   }
 }
 
+TEST(AbortingPhrasesTest, PreviewsShowNoPartOfAPhrase) {
+  const struct {
+    const char* name;
+    const char* delivered;  // a result before the preview ("" for none)
+    const char* preview;
+    std::string shown;
+  } kCases[] = {
+      {"words before a phrase's beginning", "", "Now go to", "Now"},
+      {"the held beginning and its end", "Now go", "to sleep", ""},
+      {"held words once the phrase cannot come", "Now go", "to town", "go to town"},
+      {"nothing to hold", "", "Low high", "Low high"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxAbortingPhrases phrases;
+    phrases.Add("go to sleep", QXRA_STOP_SLEEP);
+    CQxWordList written, shown;
+    phrases.Next(Words(c.delivered), &written);
+    phrases.Preview(Words(c.preview), &shown);
+    EXPECT_EQ(Text(shown), c.shown);
+  }
+}
+
 TEST(AbortingPhrasesTest, WithoutPhrasesEveryWordIsWrittenAtOnce) {
   CQxAbortingPhrases phrases;
   phrases.Add(" ,. ", QXRA_STOP_SLEEP);  // says nothing: not a phrase

@@ -425,6 +425,18 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   EXPECT_EQ(window.history, (std::vector<std::string>{"Low", "Low, high"})) << "the preview was not replaced";
 }
 
+TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Now", 0}, {"go", 0}, {"to", 0}}),
+                                 Result({{"Now", 0}, {"go", 0}}), Preview({{"to", 0}, {"sleep", 0}}),
+                                 Result({{"to", 0}, {"sleep", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(app.GetStopReason(1), static_cast<unsigned long>(QXRA_STOP_SLEEP));
+  EXPECT_EQ(window.text, "Now");
+  for (const std::string& shown : window.history) EXPECT_EQ(shown.find("go"), std::string::npos) << shown;
+}
+
 TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
   recorder.Expect(QXTORECORDER_ADD_OUTPUT,
                   {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
