@@ -125,6 +125,10 @@ TEST(AbortingPhrasesTest, DictIniNamesOneSectionPerReason) {
   CQxAbortingPhrases third;
   third.Load(CQxFileName(path));
   EXPECT_EQ(Feed(third, {"never"}).reason, QXRA_STOP_NONE) << "a section without a reason was read";
+  CQxAbortingPhrases shipped;
+  shipped.Load(CQxFileName(QxGetProgramFolder() + CQxString("dict.ini")));
+  EXPECT_EQ(shipped.Count(), 3u) << "the dict.ini beside the programs";
+  EXPECT_EQ(Feed(shipped, {"Go to sleep."}).reason, QXRA_STOP_SLEEP);
   CQxAbortingPhrases none;
   none.Load(CQxFileName(scratch.Path("missing.ini")));
   EXPECT_EQ(none.Count(), 0u);
