@@ -636,9 +636,13 @@ void CQxRecognizerApp::DriveCommand() {
           m_command_stage = Command::kPreparing;
           return;
         }
-        ++m_command_outstanding;
+        // Every grammar request names its group first.
+        CQxString group;
+        request.Reset();
+        request >> group;
+        m_command_pending.push_back(group);
       }
-      if (m_command_outstanding > 0 || !WantsCommandListening()) return;
+      if (!m_command_pending.empty() || !WantsCommandListening()) return;
       m_command_stage = Command::kStarting;
       Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
       return;
@@ -684,7 +688,7 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_GRAMMAR_REMOVED:
     case QXRCG_GRAMMAR_ACTIVATION_SET:
     case QXRCG_GRAMMAR_ACTIVE_VALUE:
-      if (m_command_outstanding > 0) --m_command_outstanding;
+      if (!m_command_pending.empty()) m_command_pending.pop_front();
       return DriveCommand();
     case QXRCG_ADD_GRAMMAR_ERROR:
     case QXRCG_REMOVE_GRAMMAR_ERROR:
@@ -696,8 +700,13 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       if (message.Remaining() > 0) message >> messages;
       for (unsigned long i = 0; i < messages.Length(); ++i)
         Tracer().Log(CQxMvTracer::kErrors, "%s %lu: %s", QxRecognizerNoticeName(id), code, messages[i].GetText());
-      if (id == QXRCG_ADD_GRAMMAR_ERROR) m_grammar_messages = messages;
-      if (m_command_outstanding > 0) --m_command_outstanding;
+      if (m_command_pending.empty()) return DriveCommand();
+      // A grammar the recognizer refused has no group: its executer is let go.
+      if (id == QXRCG_ADD_GRAMMAR_ERROR) {
+        m_grammar_messages = messages;
+        m_groups.erase(m_command_pending.front());
+      }
+      m_command_pending.pop_front();
       return DriveCommand();
     }
     case QXRCG_COMMAND_RECOGNISED: {

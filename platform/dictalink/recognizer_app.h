@@ -171,7 +171,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long m_stop_reason = 3;
   Command m_command_stage = Command::kUnprepared;
   std::deque<CQxMessage> m_command_queue;
-  unsigned long m_command_outstanding = 0;
+  std::deque<CQxString> m_command_pending;  // groups of the grammar requests sent, in order
   unsigned long m_always_in_command_mode = 0;
   std::map<CQxString, Group> m_groups;
   // The answer to a grammar-commands request that WhatCanISay waits for.

@@ -630,6 +630,20 @@ TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSe
   ASSERT_TRUE(PumpUntil([&] { return !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR}));
+
+  // A grammar the recognizer refuses leaves no group behind; its messages are kept.
+  command.Expect(QXRCG_ADD_GRAMMAR, {{QXRCG_ADD_GRAMMAR_ERROR, [](CQxMessage& m) {
+                                        CQxGrammarStringList messages;
+                                        messages.Append("Grammar word could not be added");
+                                        m << static_cast<unsigned long>(QXRCG_ERR_GRAMMAR_WORD_MISSING) << messages;
+                                      }}});
+  EXPECT_EQ(app.AddGrammar(good, "Refused", &executer), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return app.GetGrammarMessages().Length() == 1; }));
+  EXPECT_EQ(app.GetGrammarMessages()[0].str(), "Grammar word could not be added");
+  CQxGrammarStringList list;
+  EXPECT_EQ(app.WhatCanISay(list, "Refused", 0), 0u) << "the refused group is still registered";
+  EXPECT_EQ(app.WhatCanISay(list, "Good", 0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
 }
 
 }  // namespace
