@@ -1,0 +1,79 @@
+// The recognizer application's reader of the servers' messages: notices and replies of the dictation
+// and command recognizers and of the recorder, as frames. Each input meets a new application that is
+// not registered (what it would send goes nowhere).
+#include "fuzz/fuzz_frames.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/dictalink.h"
+#include "platform/tessary/recognition_result.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
+
+namespace {
+
+// A message from server with id, as the application receives it.
+CQxMessage FromServer(unsigned long id, const char* server) {
+  CQxMessage m;
+  m.SetFunctionID(id);
+  m.SetDirection(QXDIR_SERVER_TO_APP);
+  m.Sender() = CQxTelvanAddress(server, server, "");
+  m.Receiver() = CQxTelvanAddress("QXRECOGNIZERAPP", server, "");
+  return m;
+}
+
+CQxWordList SomeWords() {
+  CQxWordList words;
+  words.Append(CQxWord("Low", 0, 300, 0));
+  words.Append(CQxWord(",", 300, 300, 0x40000000));
+  return words;
+}
+
+std::vector<std::string> Seeds() {
+  const char* dictation = kQxDictationRecognizerName;
+  const char* command = kQxCommandRecognizerName;
+  std::vector<std::string> seeds;
+  CQxMessage m = FromServer(QXRCG_RESULT, dictation);
+  m << CQxRecognitionResult() << SomeWords();
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXRCG_PREVIEW, dictation);
+  m << SomeWords();
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXRCG_PREPARE_ERROR, dictation);
+  m << static_cast<unsigned long>(QXRCG_REFERENCES);
+  seeds.push_back(QxEncodeFrame(m));
+  seeds.push_back(QxEncodeFrame(FromServer(QXRCG_STOPPED, dictation)));
+  m = FromServer(QXRCG_COMMAND_RECOGNISED, command);
+  CQxAnnotationList annotations;
+  annotations.Set("A", "copy");
+  m << CQxString("Edit") << annotations << CQxRecognitionResult();
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXRCG_ADD_GRAMMAR_ERROR, command);
+  CQxGrammarStringList messages;
+  messages.Append("line 1, column 2: expected a rule name");
+  m << static_cast<unsigned long>(QXRCG_ERR_START_FAILED) << messages;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXRCG_GRAMMAR_COMMANDS_LIST, command);
+  m << messages;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXTORECORDER_OPEN, "SRV_RECORDER");
+  m << 5ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXFROMRECORDER_LEVEL, "SRV_RECORDER");
+  m << 5ul << 42ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), "SRV_RECORDER");
+  m << 5ul << 48ul << static_cast<unsigned long>(QXTORECORDER_ADD_OUTPUT);
+  seeds.push_back(QxEncodeFrame(m));
+  return seeds;
+}
+
+QxFuzzResult ReadServerMessage(std::istream& in) {
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  CQxRecognizerApp app;
+  app.OnReceived(message);
+  return std::string();
+}
+
+}  // namespace
+
+QX_FUZZ_TARGET(recognizer_app_messages, "messages/recognizer-application", Seeds, ReadServerMessage);

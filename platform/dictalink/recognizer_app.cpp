@@ -1,0 +1,818 @@
+#include "platform/dictalink/recognizer_app.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/dictalink.h"
+#include "platform/glyphora/result_formattor.h"
+#include "platform/syntarel.h"
+#include "platform/telvanport/broker_protocol.h"
+#include "platform/tessary/recognition_result.h"
+#include "platform/audiary/audio_endpoint.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
+
+namespace {
+
+constexpr const char* kWindowClass = "QxRecognizerAppTarget";
+constexpr unsigned long kConnectWaitMs = 20000;
+constexpr const char* kRecorderServer = "SRV_RECORDER";
+
+struct StateName {
+  unsigned long state;
+  const char* text;
+};
+constexpr StateName kStateNames[] = {
+    {QXRA_READY, "Ready"},
+    {QXRA_NO_DOCUMENT, "Ready, no document"},
+    {QXRA_PLAYING, "Playing"},
+    {QXRA_WINDING_FORWARD, "Winding forward"},
+    {QXRA_WINDING_BACKWARD, "Winding backward"},
+    {QXRA_CONNECTING, "Connecting audio"},
+    {QXRA_LISTENING, "Listening"},
+    {QXRA_RECOGNISING, "Recognising"},
+    {QXRA_STOPPING, "Stopping"},
+    {QXRA_COMMAND_LISTENING, "Listening for commands"},
+    {QXRA_COMMAND_RECOGNISING, "Recognising a command"},
+    {QXRA_PREPARING, "Preparing"},
+    {QXRA_STARTING, "Starting"},
+    {QXRA_ACTIVATED, "Activated"},
+    {QXRA_CONSTRUCTED, "Not activated"},
+    {QXRA_CHANGING_USER, "Preparing commands"},
+    {QXRA_ACTIVATING, "Activating"},
+    {QXRA_RECOGNISING_FILE, "Recognising a sound file"},
+    {QXRA_ERROR, "Error"},
+};
+
+// Activities possible per state: the Can table.
+bool Possible(unsigned long state, unsigned long activity) {
+  const bool idle = state == QXRA_READY || state == QXRA_NO_DOCUMENT || state == QXRA_COMMAND_LISTENING;
+  const bool dictating = state == QXRA_LISTENING || state == QXRA_RECOGNISING || state == QXRA_RECOGNISING_FILE ||
+                         state == QXRA_STARTING;
+  switch (activity) {
+    case QXRA_CAN_RECORD:
+      return idle;
+    case QXRA_CAN_STOP_RECORDING:
+    case QXRA_CAN_ABORT:
+      return dictating;
+    case QXRA_CAN_CHANGE_USER:
+      return idle;
+    default:
+      return false;  // playback, winding, adaptation and correction are not offered
+  }
+}
+
+CQxMvTracer& Tracer() {
+  static CQxMvTracer tracer("CQxRecognizerApp");
+  return tracer;
+}
+
+bool IsDictationError(unsigned long id) {
+  return id >= QXRCG_PREPARE_ERROR && id <= QXRCG_THREAD_PRIORITY_ERROR;
+}
+
+}  // namespace
+
+CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
+    : CQxApplicationClient(application_id, "Recognizer application") {
+  WNDCLASSA window_class{};
+  window_class.lpfnWndProc = WindowProc;
+  window_class.hInstance = GetModuleHandleA(nullptr);
+  window_class.lpszClassName = kWindowClass;
+  RegisterClassA(&window_class);  // fails harmlessly when another instance registered it
+  m_window_handle = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+  if (m_window_handle) {
+    SetWindowLongPtrA(m_window_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_window_handle)));
+  }
+}
+
+CQxRecognizerApp::~CQxRecognizerApp() {
+  m_communicators.clear();  // borrowed: they may be gone already
+  SetTargetWindow(0);
+  if (IsRegistered()) {
+    CloseRecorder();
+    for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName}) DisconnectServer(server);
+    if (m_recorder_available) DisconnectServer(kRecorderServer);
+    Unregister();
+  }
+  if (m_window_handle) DestroyWindow(m_window_handle);
+}
+
+LRESULT CALLBACK CQxRecognizerApp::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_QXBROKERMESSAGE) {
+    if (auto* app = reinterpret_cast<CQxRecognizerApp*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+      app->GetNextMessage();
+    return 0;
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// ---- life ----
+
+unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned long, unsigned long,
+                                         unsigned long sound_output, CQxObject* client_application) {
+  CQxMvTracer trace("CQxRecognizerApp::Activate");
+  if (m_window_handle == nullptr) {
+    Fail(QXRA_PROXY_BROKER, ::GetLastError(), "the target window could not be made");
+    return 0;
+  }
+  SetState(QXRA_ACTIVATING);
+  if (!IsRegistered() && !Register()) {
+    Fail(QXRA_PROXY_BROKER, 0, "no broker answers");
+    return 0;
+  }
+  const struct {
+    const char* server;
+    unsigned long proxy;
+  } kServers[] = {{kQxDictationRecognizerName, QXRA_PROXY_DICTATION}, {kQxCommandRecognizerName, QXRA_PROXY_COMMAND}};
+  for (const auto& s : kServers) {
+    if (ConnectServer(s.server, kConnectWaitMs) != kQxServerConnected || !RequestFocus(s.server)) {
+      Fail(s.proxy, 0, CQxString("cannot connect to ") + CQxString(s.server));
+      return 0;
+    }
+  }
+  m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
+  SetState(QXRA_ACTIVATED);
+  SetState(IdleState());
+  // Dictation from sound files works without it: the failure is reported, the rest goes on.
+  if (!m_recorder_available) Fail(QXRA_PROXY_RECORDER, 0, "cannot connect to SRV_RECORDER");
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::Stop(unsigned long full) {
+  CQxMvTracer trace("CQxRecognizerApp::Stop");
+  if (m_dictation_stage != Dictation::kNone) AbortRecognition(0);
+  m_always_in_command_mode = 0;
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting) DriveCommand();
+  if (full && IsRegistered()) {
+    CQxMessage release;
+    release << 1ul;
+    for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName})
+      Send(server, QXRCG_RELEASE, release);
+  }
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::AddCommunicator(CQxCommunicator* communicator) {
+  if (communicator == nullptr) return 0;
+  for (CQxCommunicator* c : m_communicators)
+    if (c == communicator) return 0;
+  m_communicators.push_back(communicator);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::RemoveCommunicator(CQxCommunicator* communicator) {
+  for (auto it = m_communicators.begin(); it != m_communicators.end(); ++it) {
+    if (*it != communicator) continue;
+    m_communicators.erase(it);
+    return 1;
+  }
+  return 0;
+}
+
+unsigned long CQxRecognizerApp::SetCommandDictation(const CQxUser& user, const CQxString& language) {
+  CQxMvTracer trace("CQxRecognizerApp::SetCommandDictation");
+  if (!Can(QXRA_CAN_CHANGE_USER) && m_state != QXRA_CHANGING_USER) return 0;
+  CQxContextSelection selection = user.GetDefaultContextSelection();
+  const auto& selections = user.GetContextSelectionList();
+  for (unsigned long i = 0; i < selections.Length(); ++i) {
+    if (selections[static_cast<long>(i)].GetLanguageName() == language) {
+      selection = selections[static_cast<long>(i)];
+      break;
+    }
+  }
+  m_dictation = CQxRecognitionDictation(GetApplicationID(), user, selection);
+  m_has_dictation = true;
+  CQxMessage prepare;
+  prepare << m_dictation;
+  if (m_command_stage != Command::kIdle && m_command_stage != Command::kUnprepared) {
+    // Prepared again once the recognizer has answered or stopped: the queue runs in order.
+    QueueCommandRequest(QXRCG_PREPARE, prepare);
+  } else if (!Send(kQxCommandRecognizerName, QXRCG_PREPARE, prepare)) {
+    return 0;
+  } else {
+    m_command_stage = Command::kPreparing;
+  }
+  SetState(QXRA_CHANGING_USER);
+  DriveCommand();
+  return 1;
+}
+
+// ---- dictation ----
+
+unsigned long CQxRecognizerApp::StartRecognition() {
+  m_from_file = false;
+  m_sound_file = CQxString();
+  return StartRecognition(CQxString());
+}
+
+unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
+  CQxMvTracer trace("CQxRecognizerApp::StartRecognition");
+  if (!m_has_dictation || !Possible(m_state, QXRA_CAN_RECORD)) return 0;
+  if (sound_file.Length() == 0 && !m_recorder_available) return 0;
+  m_from_file = sound_file.Length() > 0;
+  m_sound_file = sound_file;
+  m_stop_reason = QXRA_STOP_NONE;
+  m_aborters.Reset();
+  m_written = false;
+  m_preview_shown = false;
+  m_dictation_stage = Dictation::kPreparing;
+  SetState(QXRA_PREPARING);
+  // The dictation is prepared once the command recognizer has stopped listening.
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting ||
+      m_command_stage == Command::kStopping) {
+    DriveCommand();
+    return 1;
+  }
+  CQxMessage prepare;
+  prepare << m_dictation << 0ul;
+  return Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::StopRecognition(unsigned long) {
+  CQxMvTracer trace("CQxRecognizerApp::StopRecognition");
+  if (m_dictation_stage == Dictation::kNone || m_dictation_stage == Dictation::kStopping) return 0;
+  if (m_dictation_stage == Dictation::kPreparing) {
+    DictationEnded();
+    return 1;
+  }
+  m_dictation_stage = Dictation::kStopping;
+  SetState(QXRA_STOPPING);
+  if (m_recorder_stage == Recorder::kRunning) {
+    CQxMessage stop;
+    stop << m_recorder_id;
+    m_recorder_stage = Recorder::kStopping;
+    return SendRecorder(QXTORECORDER_STOP, stop) ? 1 : 0;
+  }
+  return Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage()) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::AbortRecognition(unsigned long) {
+  CQxMvTracer trace("CQxRecognizerApp::AbortRecognition");
+  if (m_dictation_stage == Dictation::kNone) return 0;
+  m_aborters.Reset();
+  WriteWords(CQxWordList(), 0);  // a preview shown goes
+  m_writing = false;
+  if (m_dictation_stage == Dictation::kPreparing) {
+    DictationEnded();
+    return 1;
+  }
+  m_dictation_stage = Dictation::kStopping;
+  SetState(QXRA_STOPPING);
+  CloseRecorder();
+  return Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage()) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::SetPreviewMode(unsigned long flag) {
+  m_previewing = flag != 0;
+  CQxMessage previews;
+  previews << (flag ? 1ul : 0ul);
+  return Send(kQxDictationRecognizerName, QXRCG_PREVIEWS, previews) ? 1 : 0;
+}
+
+// ---- states ----
+
+CQxString CQxRecognizerApp::GetStateString() const {
+  for (const StateName& s : kStateNames)
+    if (s.state == m_state) return s.text;
+  return "Unknown";
+}
+
+unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
+  if (activity == QXRA_CAN_RECORD && (!m_has_dictation || !m_recorder_available)) return 0;
+  return Possible(m_state, activity) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::SetAlwaysInCommandMode(unsigned long flag, unsigned long value) {
+  m_always_in_command_mode = flag ? 1 : 0;
+  DriveCommand();
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetDocument(CQxDocument* document, CQxWindow* window, unsigned long, unsigned long) {
+  m_document = document;
+  m_window = window;
+  if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(IdleState());
+  return 1;
+}
+
+CQxString CQxRecognizerApp::GetProxyString(unsigned long proxy) {
+  switch (proxy) {
+    case QXRA_PROXY_DICTATION: return kQxDictationRecognizerName;
+    case QXRA_PROXY_COMMAND: return kQxCommandRecognizerName;
+    case QXRA_PROXY_RECORDER: return kRecorderServer;
+    case QXRA_PROXY_BROKER: return "broker";
+    default: return "";
+  }
+}
+
+unsigned long CQxRecognizerApp::Recover(unsigned long) {
+  if (m_state != QXRA_ERROR) return 0;
+  m_last_error = 0;
+  m_error_message = CQxString();
+  if (m_guilty_proxy == QXRA_PROXY_RECORDER) CloseRecorder();
+  if (!m_recorder_available && IsRegistered())
+    m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
+  m_guilty_proxy = QXRA_PROXY_NONE;
+  SetState(IsRegistered() ? IdleState() : QXRA_CONSTRUCTED);
+  DriveCommand();
+  return 1;
+}
+
+void CQxRecognizerApp::SetState(unsigned long state) {
+  if (state == m_state) return;
+  const unsigned long old_state = m_state;
+  m_state = state;
+  Notify([&](CQxCommunicator* c) { c->OnStateSet(old_state, state); });
+}
+
+unsigned long CQxRecognizerApp::IdleState() const {
+  if (m_command_stage == Command::kListening) return QXRA_COMMAND_LISTENING;
+  return m_document ? QXRA_READY : QXRA_NO_DOCUMENT;
+}
+
+void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxString& message) {
+  Tracer().Log(CQxMvTracer::kErrors, "%s failed: %s (%lu)", GetProxyString(proxy).GetText(), message.GetText(), code);
+  m_guilty_proxy = proxy;
+  m_last_error = code;
+  m_error_message = message;
+  if (proxy == QXRA_PROXY_DICTATION || (proxy == QXRA_PROXY_RECORDER && m_dictation_stage != Dictation::kNone)) {
+    if (proxy == QXRA_PROXY_RECORDER) Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
+    m_dictation_stage = Dictation::kNone;
+    m_writing = false;
+    m_aborters.Reset();
+    CloseRecorder();
+  }
+  if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) m_command_stage = Command::kIdle;
+  SetState(QXRA_ERROR);
+}
+
+bool CQxRecognizerApp::Send(const char* server, unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  if (SendRequest(server, request)) return true;
+  const bool dictation = CQxString(server) == CQxString(kQxDictationRecognizerName);
+  Fail(dictation ? QXRA_PROXY_DICTATION : QXRA_PROXY_COMMAND, 0,
+       CQxString("request ") + CQxString(QxRecognizerRequestName(id)) + CQxString(" could not be sent"));
+  return false;
+}
+
+// ---- arriving messages ----
+
+void CQxRecognizerApp::OnReceived(CQxMessage& message) {
+  try {
+    const CQxString& server = message.Sender().GetServerID();
+    if (server == CQxString(kQxDictationRecognizerName)) OnDictationMessage(message);
+    else if (server == CQxString(kQxCommandRecognizerName)) OnCommandMessage(message);
+    else if (server == CQxString(kRecorderServer)) OnRecorderMessage(message);
+  } catch (const CQxException& e) {
+    Tracer().Log(CQxMvTracer::kErrors, "dropped %s %lu (%s) from %s: %s", "message", message.GetFunctionID(),
+                 QxRecognizerNoticeName(message.GetFunctionID()), message.Sender().GetServerID().GetText(),
+                 e.GetAdditionalInfo().GetText());
+  }
+}
+
+void CQxRecognizerApp::OnBrokerNotice(CQxMessage& message) {}
+
+void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  if (IsDictationError(id) || id == QXRCG_START_AFTER_WORD) {
+    unsigned long code = 0;
+    message >> code;
+    if (m_dictation_stage == Dictation::kNone && id != QXRCG_PREPARE_ERROR) return;
+    return Fail(QXRA_PROXY_DICTATION, code,
+                CQxString(QxRecognizerNoticeName(id)) + CQxString(": ") + CQxString(QxRecognizerErrorName(code)));
+  }
+  switch (id) {
+    case QXRCG_PREPARED: {
+      if (m_dictation_stage != Dictation::kPreparing) return;
+      if (!m_from_file) return ConnectAudio();
+      CQxMessage start;
+      if (m_from_file) start << CQxFileName(m_sound_file) << 0ul;
+      m_dictation_stage = Dictation::kStarting;
+      m_writing = true;
+      SetState(QXRA_STARTING);
+      Send(kQxDictationRecognizerName, QXRCG_START, start);
+      return;
+    }
+    case QXRCG_AUDIO_CONNECTED:
+      if (m_dictation_stage != Dictation::kPreparing || m_from_file) return;
+      m_dictation_stage = Dictation::kStarting;
+      m_writing = true;
+      SetState(QXRA_STARTING);
+      Send(kQxDictationRecognizerName, QXRCG_START, CQxMessage());
+      return;
+    case QXRCG_STARTED:
+      if (m_dictation_stage != Dictation::kStarting) return;
+      m_dictation_stage = Dictation::kRunning;
+      if (m_from_file) return SetState(QXRA_RECOGNISING_FILE);
+      m_recorder_stage = Recorder::kOpening;
+      SendRecorder(QXTORECORDER_OPEN, CQxMessage());
+      return;
+    case QXRCG_PREVIEW: {
+      CQxWordList words;
+      message >> words;
+      if (!m_writing) return;
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      CQxWordList shown;
+      m_aborters.Preview(words, &shown);
+      return WriteWords(shown, 1);
+    }
+    case QXRCG_RESULT: {
+      CQxRecognitionResult result;
+      CQxWordList words;
+      message >> result >> words;
+      // The last words may come after a stop was asked, but none after an abort or a phrase.
+      if (!m_writing) return;
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      CQxWordList writable;
+      const unsigned long reason = m_aborters.Next(words, &writable);
+      WriteWords(writable, 0);
+      if (reason == QXRA_STOP_NONE) return;
+      m_stop_reason = reason;
+      m_writing = false;
+      m_dictation_stage = Dictation::kStopping;
+      SetState(QXRA_STOPPING);
+      CloseRecorder();
+      Send(kQxDictationRecognizerName, QXRCG_STOP_AT_ONCE, CQxMessage());
+      return;
+    }
+    case QXRCG_STOPPED: {
+      if (m_dictation_stage == Dictation::kNone) return;
+      CQxWordList writable;
+      if (m_writing) m_aborters.Flush(&writable);
+      WriteWords(writable, 0);
+      CloseRecorder();
+      return DictationEnded();
+    }
+    default:
+      return;
+  }
+}
+
+void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
+  if (m_window == nullptr || (preview && !m_previewing)) return;
+  if (words.Length() == 0 && !(preview || m_preview_shown)) return;
+  long start = 0, end = 0;
+  m_window->GetSelection(&start, &end);
+  // The first words of a dictation are set off from text that stands before the selection.
+  bool after_text = m_written;
+  if (!m_written && start > 0) {
+    std::string before(static_cast<std::size_t>(start) + 1, '\0');
+    const long length = m_window->GetText(before.data(), start + 1);
+    after_text = length >= start && before[start - 1] != ' ' && before[start - 1] != '\n' && before[start - 1] != '\t';
+  }
+  std::string text;
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    if ((i > 0 || after_text) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
+    text += words[i].GetSpelling().str();
+  }
+  m_window->ReplaceSelection(text.c_str());
+  m_preview_shown = preview != 0;
+  if (preview) {
+    m_window->SetSelection(start, start + static_cast<long>(text.size()));
+  } else {
+    m_written = m_written || !text.empty();
+    if (CQxCollectedData* data = m_window->GetCollectedData()) data->AddResult(words);
+  }
+}
+
+void CQxRecognizerApp::DictationEnded() {
+  m_dictation_stage = Dictation::kNone;
+  m_writing = false;
+  SetState(IdleState());
+  DriveCommand();
+}
+
+// ---- the recorder ----
+
+void CQxRecognizerApp::ConnectAudio() {
+  CQxMessage connect;
+  connect << GetApplicationID() << 0ul;
+  SetState(QXRA_CONNECTING);
+  Send(kQxDictationRecognizerName, QXRCG_CONNECT_AUDIO, connect);
+}
+
+bool CQxRecognizerApp::SendRecorder(unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  if (SendRequest(kRecorderServer, request)) return true;
+  Fail(QXRA_PROXY_RECORDER, 0, CQxString(QxRecorderRequestName(id)) + CQxString(" could not be sent"));
+  return false;
+}
+
+void CQxRecognizerApp::CloseRecorder() {
+  const bool open = m_recorder_stage != Recorder::kClosed && m_recorder_stage != Recorder::kOpening;
+  const bool running = m_recorder_stage == Recorder::kStarting || m_recorder_stage == Recorder::kRunning ||
+                       m_recorder_stage == Recorder::kStopping;
+  m_recorder_stage = Recorder::kClosed;
+  if (!open) return;
+  CQxMessage device;
+  device << m_recorder_id;
+  CQxMessage request(device);
+  if (running) {
+    request.SetFunctionID(QXTORECORDER_STOP);
+    SendRequest(kRecorderServer, request);
+    Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
+  }
+  request.SetFunctionID(QXTORECORDER_CLOSE);
+  SendRequest(kRecorderServer, request);
+}
+
+void CQxRecognizerApp::Notify(const std::function<void(CQxCommunicator*)>& call) {
+  // A communicator may remove itself during its call.
+  const std::vector<CQxCommunicator*> listeners = m_communicators;
+  for (CQxCommunicator* c : listeners) call(c);
+}
+
+void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  unsigned long device = 0;
+  message >> device;
+  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id <= kQxRecorderErrorOffset + QXTORECORDER_SHUTDOWN)) {
+    unsigned long code = 0;
+    message >> code;
+    if (m_recorder_stage == Recorder::kClosed) return;
+    return Fail(QXRA_PROXY_RECORDER, code, CQxString(QxRecorderMessageName(id)) + CQxString(" ") +
+                                               CQxString(std::to_string(code).c_str()));
+  }
+  if (m_recorder_stage == Recorder::kOpening && id == QXTORECORDER_OPEN) {
+    m_recorder_id = device;
+    m_recorder_stage = Recorder::kSettingInput;
+    CQxMessage input;
+    input << m_recorder_id << CQxAudioInputDevice("", AUDIOINPUT_DRIVER);
+    SendRecorder(QXTORECORDER_SET_INPUT, input);
+    return;
+  }
+  if (device != m_recorder_id || m_recorder_stage == Recorder::kClosed) return;
+  switch (id) {
+    case QXTORECORDER_SET_INPUT: {
+      if (m_recorder_stage != Recorder::kSettingInput) return;
+      m_recorder_stage = Recorder::kAddingOutput;
+      CQxMessage output;
+      output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
+      SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
+      return;
+    }
+    case QXTORECORDER_ADD_OUTPUT: {
+      if (m_recorder_stage != Recorder::kAddingOutput) return;
+      m_recorder_stage = Recorder::kStarting;
+      CQxMessage start;
+      start << m_recorder_id;
+      SendRecorder(QXTORECORDER_START, start);
+      return;
+    }
+    case QXFROMRECORDER_STARTED:
+      if (m_recorder_stage != Recorder::kStarting) return;
+      m_recorder_stage = Recorder::kRunning;
+      Notify([](CQxCommunicator* c) { c->OnMicrophoneOn(); });
+      if (m_state == QXRA_STARTING) SetState(QXRA_LISTENING);
+      return;
+    case QXFROMRECORDER_STOPPED:
+      if (m_recorder_stage != Recorder::kStopping) return;
+      m_recorder_stage = Recorder::kAddingOutput;  // open, not running: closed below
+      Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
+      {
+        CQxMessage close;
+        close << m_recorder_id;
+        SendRecorder(QXTORECORDER_CLOSE, close);
+        m_recorder_stage = Recorder::kClosed;
+      }
+      Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage());
+      return;
+    case QXFROMRECORDER_LEVEL: {
+      unsigned long level = 0;
+      message >> level;
+      Notify([level](CQxCommunicator* c) { c->OnAudioLevel(level); });
+      return;
+    }
+    case QXFROMRECORDER_ABOVE_VOR:
+    case QXFROMRECORDER_BELOW_VOR: {
+      const unsigned long above = id == QXFROMRECORDER_ABOVE_VOR ? 1 : 0;
+      Notify([above](CQxCommunicator* c) { c->OnAboveVOR(above); });
+      return;
+    }
+    case QXFROMRECORDER_BOS:
+      if (m_state == QXRA_LISTENING) SetState(QXRA_RECOGNISING);
+      return;
+    default:
+      return;
+  }
+}
+
+// ---- commands ----
+
+bool CQxRecognizerApp::WantsCommandListening() const {
+  return m_always_in_command_mode && m_dictation_stage == Dictation::kNone && m_state != QXRA_ERROR &&
+         !m_groups.empty();
+}
+
+void CQxRecognizerApp::QueueCommandRequest(unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  m_command_queue.push_back(request);
+  DriveCommand();
+}
+
+void CQxRecognizerApp::DriveCommand() {
+  switch (m_command_stage) {
+    case Command::kListening: {
+      const bool dictation_waits = m_dictation_stage == Dictation::kPreparing;
+      if (m_command_queue.empty() && WantsCommandListening() && !dictation_waits) return;
+      m_command_stage = Command::kStopping;
+      Send(kQxCommandRecognizerName, QXRCG_STOP, CQxMessage());
+      return;
+    }
+    case Command::kIdle: {
+      while (!m_command_queue.empty()) {
+        CQxMessage request = m_command_queue.front();
+        m_command_queue.pop_front();
+        if (!SendRequest(kQxCommandRecognizerName, request)) {
+          return Fail(QXRA_PROXY_COMMAND, 0, "a grammar request could not be sent");
+        }
+        if (request.GetFunctionID() == QXRCG_PREPARE) {
+          m_command_stage = Command::kPreparing;
+          return;
+        }
+        // Every grammar request names its group first.
+        CQxString group;
+        request.Reset();
+        request >> group;
+        m_command_pending.push_back(group);
+      }
+      if (!m_command_pending.empty() || !WantsCommandListening()) return;
+      m_command_stage = Command::kStarting;
+      Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
+      return;
+    }
+    default:
+      return;  // an answer is awaited
+  }
+}
+
+void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  switch (id) {
+    case QXRCG_PREPARED:
+      if (m_command_stage != Command::kPreparing) return;
+      m_command_stage = Command::kIdle;
+      if (m_state == QXRA_CHANGING_USER) SetState(IdleState());
+      return DriveCommand();
+    case QXRCG_STARTED:
+      if (m_command_stage != Command::kStarting) return;
+      m_command_stage = Command::kListening;
+      if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(QXRA_COMMAND_LISTENING);
+      return DriveCommand();
+    case QXRCG_STOPPED:
+    case QXRCG_STOP_ERROR:  // nothing to stop: it was not listening any more
+      if (m_command_stage != Command::kStopping && m_command_stage != Command::kListening) return;
+      m_command_stage = Command::kIdle;
+      if (m_state == QXRA_COMMAND_LISTENING || m_state == QXRA_COMMAND_RECOGNISING) SetState(IdleState());
+      if (m_dictation_stage == Dictation::kPreparing) {
+        CQxMessage prepare;
+        prepare << m_dictation << 0ul;
+        Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare);
+      }
+      return DriveCommand();
+    case QXRCG_GRAMMAR_COMMANDS_LIST:
+    case QXRCG_GRAMMAR_COMMANDS_ERROR:
+      if (!m_awaiting_commands) return;
+      m_commands = CQxGrammarStringList();
+      if (id == QXRCG_GRAMMAR_COMMANDS_LIST) message >> m_commands;
+      m_awaiting_commands = false;
+      m_commands_answered = id == QXRCG_GRAMMAR_COMMANDS_LIST;
+      return;
+    case QXRCG_GRAMMAR_ADDED:
+    case QXRCG_GRAMMAR_REMOVED:
+    case QXRCG_GRAMMAR_ACTIVATION_SET:
+    case QXRCG_GRAMMAR_ACTIVE_VALUE:
+      if (!m_command_pending.empty()) m_command_pending.pop_front();
+      return DriveCommand();
+    case QXRCG_ADD_GRAMMAR_ERROR:
+    case QXRCG_REMOVE_GRAMMAR_ERROR:
+    case QXRCG_ACTIVATE_GRAMMAR_ERROR:
+    case QXRCG_IS_GRAMMAR_ACTIVE_ERROR: {
+      unsigned long code = 0;
+      message >> code;
+      CQxGrammarStringList messages;
+      if (message.Remaining() > 0) message >> messages;
+      for (unsigned long i = 0; i < messages.Length(); ++i)
+        Tracer().Log(CQxMvTracer::kErrors, "%s %lu: %s", QxRecognizerNoticeName(id), code, messages[i].GetText());
+      if (m_command_pending.empty()) return DriveCommand();
+      // A grammar the recognizer refused has no group: its executer is let go.
+      if (id == QXRCG_ADD_GRAMMAR_ERROR) {
+        m_grammar_messages = messages;
+        m_groups.erase(m_command_pending.front());
+      }
+      m_command_pending.pop_front();
+      return DriveCommand();
+    }
+    case QXRCG_COMMAND_RECOGNISED: {
+      CQxString name;
+      CQxAnnotationList annotations;
+      message >> name >> annotations;
+      auto group = m_groups.find(name);
+      if (group == m_groups.end()) {
+        Tracer().Log(CQxMvTracer::kErrors, "command of the removed group %s dropped", name.GetText());
+        return;
+      }
+      CQxCommandResult result(name, CQxString(), annotations);
+      group->second.executer->Execute(result);
+      return;
+    }
+    case QXRCG_NO_COMMAND:
+      return Notify([](CQxCommunicator* c) { c->OnNotRecognized(CQxString()); });
+    default:
+      if (id >= QXRCG_PREPARE_ERROR && id <= QXRCG_IS_GRAMMAR_ACTIVE_ERROR) {
+        unsigned long code = 0;
+        message >> code;
+        return Fail(QXRA_PROXY_COMMAND, code,
+                    CQxString(QxRecognizerNoticeName(id)) + CQxString(": ") + CQxString(QxRecognizerErrorName(code)));
+      }
+      return;
+  }
+}
+
+unsigned long CQxRecognizerApp::AddGrammar(const CQxString& grammar_file, const CQxString& group,
+                                           CQxCommandExecuter* executer) {
+  CQxMvTracer trace("CQxRecognizerApp::AddGrammar");
+  m_grammar_messages = CQxGrammarStringList();
+  std::ifstream in(grammar_file.str(), std::ios::binary);
+  if (!in) {
+    m_grammar_messages.Append(CQxString("cannot read ") + grammar_file);
+    return 0;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  CQxTokenList tokens;
+  if (QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &m_grammar_messages) != QXGR_OK) return 0;
+  CQxExtendedGrammar grammar(tokens);
+  if (CQxGrammarBuilder(&grammar, tokens).GetError(&m_grammar_messages) != QXGR_OK) return 0;
+  return AddTokens(group, tokens, executer);
+}
+
+unsigned long CQxRecognizerApp::AddPhraseList(const CQxPhraseList& phrases, const CQxString& group,
+                                              CQxCommandExecuter* executer) {
+  CQxMvTracer trace("CQxRecognizerApp::AddPhraseList");
+  m_grammar_messages = CQxGrammarStringList();
+  CQxTokenList tokens;
+  if (!QxPhraseListTokens(phrases, &tokens)) return 0;
+  return AddTokens(group, tokens, executer);
+}
+
+unsigned long CQxRecognizerApp::AddTokens(const CQxString& group, const CQxTokenList& tokens,
+                                          CQxCommandExecuter* executer) {
+  if (executer == nullptr || m_groups.count(group) || m_command_stage == Command::kUnprepared) return 0;
+  m_groups[group] = Group{executer, tokens};
+  CQxMessage request;
+  request << group << tokens;
+  QueueCommandRequest(QXRCG_ADD_GRAMMAR, request);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQxString& group, unsigned long flag) {
+  auto found = m_groups.find(group);
+  if (found == m_groups.end()) return 0;
+  CQxGrammarStringList sentences;
+  if (flag == 0) {
+    CQxExtendedGrammar grammar(found->second.tokens);
+    CQxGrammarStringList messages;
+    if (CQxGrammarBuilder(&grammar, found->second.tokens).GetError(&messages) != QXGR_OK) return 0;
+    grammar.Expand(&sentences, kWhatCanISayMax);
+  } else {
+    if (m_command_stage == Command::kUnprepared || m_command_stage == Command::kPreparing) return 0;
+    CQxMessage request;
+    request << group;
+    if (!Send(kQxCommandRecognizerName, QXRCG_GRAMMAR_COMMANDS, request)) return 0;
+    // Messages that arrive meanwhile are handled in their order.
+    m_awaiting_commands = true;
+    m_commands_answered = false;
+    for (ULONGLONG deadline = GetTickCount64() + kConnectWaitMs; m_awaiting_commands;) {
+      if (GetTickCount64() > deadline) break;
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+    m_awaiting_commands = false;
+    if (!m_commands_answered) return 0;
+    sentences = m_commands;
+  }
+  list = sentences;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
+  if (m_groups.erase(group) == 0) return 0;
+  CQxMessage request;
+  request << group;
+  QueueCommandRequest(QXRCG_REMOVE_GRAMMAR, request);
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::ActivateGroup(const CQxString& group, unsigned long flag) {
+  if (m_groups.count(group) == 0) return 0;
+  CQxMessage request;
+  request << group << (flag ? 1ul : 0ul);
+  QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  return 1;
+}

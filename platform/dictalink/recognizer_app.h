@@ -1,0 +1,188 @@
+// CQxRecognizerApp: the front-end's road to the recognizers. One registered application with a hidden
+// target window: the broker posts 15888 to it per arriving message, so every call into communicators,
+// executers and the text output runs on the creating thread (no thread of its own). It holds the focus
+// of both recognizers, since the servers send their notices to the focus holder, and runs one of them
+// at a time: dictation (prepare, start live or from a sound file, stop, abort) or command listening
+// (while always-in-command mode is on). State numbers and Can activities: platform/dictalink.h.
+//
+// Live dictation: the dictation server is prepared and connected to an audio channel named after the
+// application (request 7); once that is answered and the recognizer started, a recorder of the audio
+// server is opened with the driver as input and a sender on that channel as output and started. A
+// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level,
+// voice-threshold and speech notices go to the communicators. Without a recorder server live
+// dictation is not offered (Can), while dictation from sound files still is.
+//
+// Written words arrive formatted from the dictation server and replace the bound target's selection as
+// they stand, a blank between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are
+// held back and end the dictation with their stop reason instead. In preview mode a preview is written
+// selected, so that the next preview or result replaces it.
+//
+// Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
+// with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
+// lists become tokens without grammar text. Grammar requests wait until the command recognizer is
+// prepared; while it listens a change stops it, is applied and listening starts again. An executer is
+// borrowed until its group is removed; a notice for a group that is gone is dropped.
+//
+// A server's error reply puts the application in state 20 (GetLastError, GetErrorMessage,
+// GetGuiltyProxy) until Recover. A message whose body is too short is logged and dropped.
+#ifndef PLATFORM_DICTALINK_RECOGNIZER_APP_H
+#define PLATFORM_DICTALINK_RECOGNIZER_APP_H
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "platform/dictalink/aborting_phrases.h"
+#include "platform/dictalink/collected_data.h"
+#include "platform/dictalink/command_executer.h"
+#include "platform/dictalink/communicator.h"
+#include "platform/dictalink/phrase_tokens.h"
+#include "platform/syntarel/extended_grammar.h"
+#include "platform/telvanport/application_client.h"
+#include "platform/tessary/recognition_dictation.h"
+#include "platform/tessary/word_list.h"
+
+#include "platform/dictalink/window.h"
+
+class CQxRecognizerApp : public CQxApplicationClient {
+ public:
+  explicit CQxRecognizerApp(const CQxString& application_id = "QXRECOGNIZERAPP");
+  ~CQxRecognizerApp() override;
+  CQxString GetObjectType() const override { return "CQxRecognizerApp"; }
+
+  // Registers with the broker, connects both recognizers and asks for their focus. The four leading
+  // numbers are kept for the caller's compatibility and must be 1. 0 (state 20) when a server cannot
+  // be reached.
+  unsigned long Activate(unsigned long, unsigned long, unsigned long, unsigned long, unsigned long sound_output,
+                         CQxObject* client_application);
+  // Ends any recognition; full 1 also releases the recognizers' data (at exit).
+  unsigned long Stop(unsigned long full);
+
+  unsigned long AddCommunicator(CQxCommunicator* communicator);
+  unsigned long RemoveCommunicator(CQxCommunicator* communicator);
+
+  // The user and context selection (by language; the user's default when none matches) both
+  // recognizers prepare for. The command recognizer is prepared at once.
+  unsigned long SetCommandDictation(const CQxUser& user, const CQxString& language);
+
+  // Dictation: live, or from a sound file (a path the dictation server may read).
+  unsigned long StartRecognition();
+  unsigned long StartRecognition(const CQxString& sound_file);
+  unsigned long StopRecognition(unsigned long);
+  unsigned long AbortRecognition(unsigned long);
+  // Previews of the words so far (request 16 to the dictation server), shown in the target.
+  unsigned long SetPreviewMode(unsigned long flag);
+
+  unsigned long GetState() const { return m_state; }
+  CQxString GetStateString() const;
+  unsigned long GetStopReason(unsigned long) const { return m_stop_reason; }
+  unsigned long Can(unsigned long activity) const;
+
+  unsigned long IsAlwaysInCommandMode() const { return m_always_in_command_mode; }
+  // flag nonzero: command listening whenever no dictation runs.
+  unsigned long SetAlwaysInCommandMode(unsigned long flag, unsigned long value);
+
+  // Command groups. The executer is borrowed until the group is removed.
+  unsigned long AddGrammar(const CQxString& grammar_file, const CQxString& group, CQxCommandExecuter* executer);
+  unsigned long AddPhraseList(const CQxPhraseList& phrases, const CQxString& group, CQxCommandExecuter* executer);
+  unsigned long RemoveGrammar(const CQxString& group) { return RemoveGroup(group); }
+  unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
+  unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  // Replaces list's contents with the group's sentences: flag 0 expands the group's grammar here (at
+  // most kWhatCanISayMax sentences), flag 1 asks the command recognizer (which must be prepared) and
+  // waits for its answer. 0 for an unknown group or when no answer came.
+  unsigned long WhatCanISay(CQxGrammarStringList& list, const CQxString& group, unsigned long flag);
+  static constexpr unsigned long kWhatCanISayMax = 10000;
+  // The messages of the last grammar that AddGrammar refused.
+  const CQxGrammarStringList& GetGrammarMessages() const { return m_grammar_messages; }
+
+  // The text target and its document (both borrowed; null for none). Delivered results are written
+  // into the target and collected in the target's collected data.
+  unsigned long SetDocument(CQxDocument* document, CQxWindow* window, unsigned long, unsigned long);
+  CQxDocument* UsedDocument() const { return m_document; }
+  unsigned long IsDocumentUsed(const CQxDocument* document) const { return document && document == m_document; }
+  CQxWindow* GetWindow() const { return m_window; }
+
+  // The aborting phrases of dict.ini (section "Aborters").
+  CQxAbortingPhrases& GetAbortingPhrases() { return m_aborters; }
+
+  // Errors (state 20).
+  unsigned long GetLastError() const { return m_last_error; }
+  const CQxString& GetErrorMessage() const { return m_error_message; }
+  unsigned long GetGuiltyProxy() const { return m_guilty_proxy; }
+  static CQxString GetProxyString(unsigned long proxy);
+  unsigned long Recover(unsigned long);
+
+  void OnReceived(CQxMessage& message) override;
+  void OnBrokerNotice(CQxMessage& message) override;
+
+ private:
+  struct Group {
+    CQxCommandExecuter* executer;
+    CQxTokenList tokens;
+  };
+  enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
+  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
+  enum class Command { kUnprepared, kPreparing, kIdle, kStarting, kListening, kStopping };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void SetState(unsigned long state);
+  unsigned long IdleState() const;
+  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
+  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+  void OnDictationMessage(CQxMessage& message);
+  void OnCommandMessage(CQxMessage& message);
+  void OnRecorderMessage(CQxMessage& message);
+  bool SendRecorder(unsigned long id, const CQxMessage& body);
+  void CloseRecorder();
+  // The live road after the dictation server was prepared.
+  void ConnectAudio();
+  void Notify(const std::function<void(CQxCommunicator*)>& call);
+  void WriteWords(const CQxWordList& words, unsigned long preview);
+  void DictationEnded();
+  // Sends the queued command changes when the command recognizer may take them, and starts or
+  // stops listening as wanted.
+  void DriveCommand();
+  bool WantsCommandListening() const;
+  void QueueCommandRequest(unsigned long id, const CQxMessage& body);
+  unsigned long RemoveGroup(const CQxString& group);
+  unsigned long ActivateGroup(const CQxString& group, unsigned long flag);
+  unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
+
+  HWND m_window_handle = nullptr;
+  unsigned long m_state = 16;
+  std::vector<CQxCommunicator*> m_communicators;
+  CQxRecognitionDictation m_dictation;
+  bool m_has_dictation = false;
+  Dictation m_dictation_stage = Dictation::kNone;
+  CQxString m_sound_file;
+  bool m_from_file = false;
+  bool m_writing = false;
+  bool m_written = false;   // this dictation wrote words: the next result is set off by a blank
+  bool m_previewing = false;
+  bool m_preview_shown = false;  // a preview stands selected in the target
+  bool m_recorder_available = false;
+  Recorder m_recorder_stage = Recorder::kClosed;
+  unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
+  unsigned long m_stop_reason = 3;
+  Command m_command_stage = Command::kUnprepared;
+  std::deque<CQxMessage> m_command_queue;
+  std::deque<CQxString> m_command_pending;  // groups of the grammar requests sent, in order
+  unsigned long m_always_in_command_mode = 0;
+  std::map<CQxString, Group> m_groups;
+  // The answer to a grammar-commands request that WhatCanISay waits for.
+  bool m_awaiting_commands = false, m_commands_answered = false;
+  CQxGrammarStringList m_commands;
+  CQxGrammarStringList m_grammar_messages;
+  CQxDocument* m_document = nullptr;
+  CQxWindow* m_window = nullptr;
+  CQxAbortingPhrases m_aborters;
+  unsigned long m_last_error = 0, m_guilty_proxy = 0;
+  CQxString m_error_message;
+};
+
+#endif  // PLATFORM_DICTALINK_RECOGNIZER_APP_H

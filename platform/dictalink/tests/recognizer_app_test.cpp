@@ -1,0 +1,649 @@
+// The recognizer application over scripted recognizers on a real broker in this process: per state
+// and operation, the requests the servers receive, the states the communicators hear and the text
+// written; errors and Recover; command groups, their executers and changes while listening.
+#include "platform/dictalink/recognizer_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "broker/system_broker.h"
+#include "platform/dictalink.h"
+#include "platform/glyphora/result_formattor.h"
+#include "platform/telvanport.h"
+#include "platform/tessary/recognition_result.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
+#include "testing/registry_root.h"
+#include "testing/scratch_folder.h"
+
+namespace {
+
+constexpr unsigned long kWaitMs = 10000;
+
+// A request id that prints by its name in failures.
+struct Request {
+  Request(unsigned long value) : id(value) {}  // NOLINT: plain ids convert
+  unsigned long id;
+  friend bool operator==(const Request& a, const Request& b) { return a.id == b.id; }
+  friend void PrintTo(const Request& r, std::ostream* out) {
+    *out << r.id << " (" << QxRecognizerRequestName(r.id) << ", " << QxRecorderRequestName(r.id) << ")";
+  }
+};
+using Requests = std::vector<Request>;
+
+// One message a scripted server sends back: its id and how its body is written.
+struct Reply {
+  unsigned long id;
+  std::function<void(CQxMessage&)> body;
+};
+
+Reply Plain(unsigned long id) { return {id, {}}; }
+Reply Code(unsigned long id, unsigned long code) {
+  return {id, [code](CQxMessage& m) { m << code; }};
+}
+// A recorder's message about its device.
+constexpr unsigned long kDevice = 5;
+Reply Device(unsigned long id, std::vector<unsigned long> values = {}) {
+  return {id, [values](CQxMessage& m) {
+            m << kDevice;
+            for (unsigned long v : values) m << v;
+          }};
+}
+CQxWordList Words(std::vector<std::pair<const char*, uint32_t>> words) {
+  CQxWordList list;
+  for (const auto& [spelling, flags] : words) list.Append(CQxWord(spelling, 0, 0, flags));
+  return list;
+}
+Reply Result(std::vector<std::pair<const char*, uint32_t>> words) {
+  return {QXRCG_RESULT, [words](CQxMessage& m) { m << CQxRecognitionResult() << Words(words); }};
+}
+Reply Preview(std::vector<std::pair<const char*, uint32_t>> words) {
+  return {QXRCG_PREVIEW, [words](CQxMessage& m) { m << Words(words); }};
+}
+Reply Command(const char* group, const char* a) {
+  return {QXRCG_COMMAND_RECOGNISED, [group, a](CQxMessage& m) {
+            CQxAnnotationList annotations;
+            annotations.Set("A", a);
+            m << CQxString(group) << annotations << CQxRecognitionResult();
+          }};
+}
+
+using Script = std::map<unsigned long, std::vector<Reply>>;
+
+// A server that answers each request as its script says (by default the notice of success)
+// and records the requests, on a thread of its own.
+class ScriptedServer : public CQxServerImpl {
+ public:
+  ScriptedServer(const char* name, Script defaults) : CQxServerImpl(name, 0), m_defaults(std::move(defaults)) {}
+  ~ScriptedServer() override { Halt(); }
+
+  bool Start() {
+    if (!RegisterServer()) return false;
+    m_thread = std::thread([this] {
+      while (!m_halt) {
+        if (WaitForBrokerMessage(20))
+          while (GetNextBrokerMessage()) {
+          }
+      }
+    });
+    return true;
+  }
+  void Halt() {
+    m_halt = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  // Replies to the next requests of an id, in place of the defaults (once).
+  void Expect(unsigned long id, std::vector<Reply> replies) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_script[id] = std::move(replies);
+  }
+  Requests Received() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_received;
+  }
+  void Forget() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_received.clear();
+  }
+
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override {
+    std::vector<Reply> replies;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_received.push_back(message.GetFunctionID());
+      auto scripted = m_script.find(message.GetFunctionID());
+      if (scripted != m_script.end()) {
+        replies = scripted->second;
+        m_script.erase(scripted);
+      } else if (auto standard = m_defaults.find(message.GetFunctionID()); standard != m_defaults.end()) {
+        replies = standard->second;
+      }
+    }
+    for (const Reply& r : replies) {
+      CQxMessage reply(4000);
+      reply.SetFunctionID(r.id);
+      if (r.body) r.body(reply);
+      Send(sender, reply);
+    }
+  }
+
+ private:
+  Script m_defaults, m_script;
+  Requests m_received;
+  std::mutex m_mutex;
+  std::thread m_thread;
+  std::atomic<bool> m_halt{false};
+};
+
+const Script kAnswers = {
+    {QXRCG_PREPARE, {Plain(QXRCG_PREPARED)}},     {QXRCG_START, {Plain(QXRCG_STARTED)}},
+    {QXRCG_STOP, {Plain(QXRCG_STOPPED)}},         {QXRCG_ABORT, {Plain(QXRCG_STOPPED)}},
+    {QXRCG_STOP_AT_ONCE, {Plain(QXRCG_STOPPED)}}, {QXRCG_ADD_GRAMMAR, {Plain(QXRCG_GRAMMAR_ADDED)}},
+    {QXRCG_REMOVE_GRAMMAR, {Plain(QXRCG_GRAMMAR_REMOVED)}},
+    {QXRCG_ACTIVATE_GRAMMAR, {Plain(QXRCG_GRAMMAR_ACTIVATION_SET)}},
+    {QXRCG_PREVIEWS, {Code(QXRCG_PREVIEWS_SET, 1)}},
+};
+
+const Script kRecorderAnswers = {
+    {QXTORECORDER_OPEN, {Device(QXTORECORDER_OPEN)}},
+    {QXTORECORDER_SET_INPUT, {Device(QXTORECORDER_SET_INPUT)}},
+    {QXTORECORDER_ADD_OUTPUT, {Device(QXTORECORDER_ADD_OUTPUT)}},
+    {QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED)}},
+    {QXTORECORDER_STOP, {Device(QXFROMRECORDER_STOPPED)}},
+    {QXTORECORDER_CLOSE, {Device(QXTORECORDER_CLOSE)}},
+};
+
+class StateListener : public CQxCommunicator {
+ public:
+  void OnStateSet(unsigned long old_state, unsigned long new_state) override {
+    if (!transitions.empty()) {
+      EXPECT_EQ(old_state, transitions.back()) << "a change was not reported";
+    }
+    transitions.push_back(new_state);
+  }
+  void OnNotRecognized(const CQxString& text) override { ++not_recognized; }
+  void OnAudioLevel(unsigned long level) override { audio.push_back("level " + std::to_string(level)); }
+  void OnAboveVOR(unsigned long flag) override { audio.push_back("above " + std::to_string(flag)); }
+  void OnMicrophoneOn() override { audio.push_back("on"); }
+  void OnMicrophoneOff() override { audio.push_back("off"); }
+  std::vector<unsigned long> transitions;
+  std::vector<std::string> audio;
+  int not_recognized = 0;
+};
+
+// A target that keeps its text and selection in memory and notes the text after every replacement.
+class MemoryWindow : public CQxWindow {
+ public:
+  void Enable() override {}
+  void Disable() override {}
+  void SetSelection(long start, long end) override {
+    m_start = std::min<long>(start, static_cast<long>(text.size()));
+    m_end = std::min<long>(std::max(end, m_start), static_cast<long>(text.size()));
+  }
+  void GetSelection(long* start, long* end) override { *start = m_start, *end = m_end; }
+  void ReplaceSelection(const char* replacement) override {
+    text.replace(m_start, m_end - m_start, replacement);
+    m_start = m_end = m_start + static_cast<long>(std::strlen(replacement));
+    history.push_back(text);
+  }
+  void AppendText(const char* more) override { text += more; }
+  long GetTextLen() override { return static_cast<long>(text.size()); }
+  long GetText(char* buffer, long size) override {
+    const long copied = std::min<long>(size - 1, static_cast<long>(text.size()));
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = 0;
+    return copied;
+  }
+  void Clear() {
+    text.clear();
+    history.clear();
+    m_start = m_end = 0;
+  }
+  std::string text;
+  std::vector<std::string> history;
+
+ private:
+  long m_start = 0, m_end = 0;
+};
+
+class Executer : public CQxCommandExecuter {
+ public:
+  unsigned long Execute(CQxCommandResult& result) override {
+    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str());
+    return 1;
+  }
+  CQxCommandExecuter* Clone() const override { return new Executer(*this); }
+  std::vector<std::string> heard;
+};
+
+// A phrase of blank-separated words with its annotations A, B, ... in order (an empty one not set).
+CQxPhrase Phrase(const char* words, std::vector<const char*> annotations = {}) {
+  CQxPhrase phrase;
+  std::istringstream in(words);
+  for (std::string word; in >> word;) phrase.GetStringList().Append(CQxString(word.c_str()));
+  const char* const kLetters[] = {"A", "B", "C", "D"};
+  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i)
+    if (*annotations[i]) phrase.SetAnnotation(kLetters[i], annotations[i]);
+  return phrase;
+}
+
+CQxPhraseList Phrases(std::initializer_list<CQxPhrase> phrases) {
+  CQxPhraseList list;
+  for (const CQxPhrase& p : phrases) list.Append(p);
+  return list;
+}
+
+CQxUser TestUser() {
+  CQxUser user;
+  user.SetName("Anna");
+  return user;
+}
+
+class RecognizerAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_registry.emplace("dictalink");
+    SystemBrokerOptions options;
+    options.table_semaphore =
+        CQxString("LumetraBrevoTest.dictalink.") + CQxString(std::to_string(GetCurrentProcessId()));
+    options.stop_semaphore = options.table_semaphore + CQxString(".stop");
+    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
+    ASSERT_TRUE(dictation.Start());
+    ASSERT_TRUE(command.Start());
+    if (WithRecorder()) {
+      ASSERT_TRUE(recorder.Start());
+    }
+    app.AddCommunicator(&listener);
+    app.SetDocument(nullptr, &window, 0, 0);
+    app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
+    ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+    std::vector<unsigned long> activation = {QXRA_ACTIVATING, QXRA_ACTIVATED, QXRA_NO_DOCUMENT};
+    if (!WithRecorder()) {
+      // The missing server is named; the rest works after Recover.
+      EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_ERROR));
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_RECORDER");
+      EXPECT_EQ(app.Recover(0), 1u);
+      activation.insert(activation.end(), {QXRA_ERROR, QXRA_NO_DOCUMENT});
+    }
+    ASSERT_EQ(app.SetCommandDictation(TestUser(), ""), 1u);
+    ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT));
+    activation.insert(activation.end(), {QXRA_CHANGING_USER, QXRA_NO_DOCUMENT});
+    EXPECT_EQ(listener.transitions, activation);
+    EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE}));
+    Forget();
+  }
+  void TearDown() override {
+    dictation.Halt();
+    command.Halt();
+    recorder.Halt();
+  }
+  virtual bool WithRecorder() const { return true; }
+
+  void Forget() {
+    listener.transitions.clear();
+    listener.audio.clear();
+    dictation.Forget();
+    command.Forget();
+    recorder.Forget();
+  }
+  // Handles the application's window messages until done holds.
+  bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
+    for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
+      if (GetTickCount64() > deadline) return false;
+      MSG msg;
+      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+  }
+  bool PumpUntilState(unsigned long state) {
+    return PumpUntil([&] { return app.GetState() == state; });
+  }
+  // The requests a server received once the app has settled in state.
+  bool Settled(unsigned long state) {
+    if (!PumpUntilState(state)) return false;
+    PumpUntil([] { return false; }, 100);  // nothing more may follow
+    return app.GetState() == state;
+  }
+
+  std::optional<QxPrivateRegistryRoot> m_registry;
+  BrokerSystemChannels m_channels;
+  std::unique_ptr<SystemBroker> m_broker;
+  ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
+  ScriptedServer command{kQxCommandRecognizerName, kAnswers};
+  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
+  StateListener listener;
+  CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
+  MemoryWindow window;
+};
+
+TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<unsigned long, std::vector<Reply>>> script;  // replies in place of the defaults
+    std::function<unsigned long(CQxRecognizerApp&)> start;
+    unsigned long running;  // the state the start reaches; the test then stops it unless it stopped
+    bool stop;
+    Requests requests;
+    std::vector<unsigned long> states;
+    std::string text;
+    unsigned long reason;
+  } kCases[] = {
+      {"sound file, stopped by the user",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}, {"high", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); },
+       QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Low high", QXRA_STOP_NONE},
+      {"results set off by a blank unless a word says none; previews not shown out of preview mode",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Low", 0}}), Result({{"Low", 0}}), Result({{"high", 0}}),
+                       Result({{".", QXTF_NO_LEADING_BLANK}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); },
+       QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Low high.", QXRA_STOP_NONE},
+      {"an aborting phrase stops at once with its reason and is never written",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Now", 0}, {"go", 0}, {"to", 0}}), Result({{"sleep.", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_NO_DOCUMENT, false,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP_AT_ONCE},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "Now", QXRA_STOP_SLEEP},
+      {"held words written when the stop decides",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}})}},
+        {QXRCG_STOP, {Result({{"town", 0}}), Plain(QXRCG_STOPPED)}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "go to town", QXRA_STOP_NONE},
+      {"a result with a short body is dropped, the next one written",
+       {{QXRCG_START, {Plain(QXRCG_STARTED), Plain(QXRCG_RESULT), Result({{"kept", 0}})}}},
+       [](CQxRecognizerApp& a) { return a.StartRecognition("C:\\sound\\tone.wav"); }, QXRA_RECOGNISING_FILE, true,
+       {QXRCG_PREPARE, QXRCG_START, QXRCG_STOP},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING, QXRA_NO_DOCUMENT},
+       "kept", QXRA_STOP_NONE},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    window.Clear();
+    for (const auto& [id, replies] : c.script) dictation.Expect(id, replies);
+    ASSERT_EQ(c.start(app), 1u);
+    ASSERT_TRUE(PumpUntilState(c.running)) << app.GetStateString().str();
+    if (c.stop) {
+      PumpUntil([] { return false; }, 200);  // the results arrive
+      EXPECT_EQ(app.Can(QXRA_CAN_STOP_RECORDING), 1u);
+      EXPECT_EQ(app.StopRecognition(0), 1u);
+    }
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_EQ(listener.transitions, c.states);
+    EXPECT_EQ(window.text, c.text);
+    EXPECT_EQ(app.GetStopReason(1), c.reason);
+    EXPECT_TRUE(command.Received().empty());
+  }
+}
+
+TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel) {
+  recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42}),
+                                       Device(QXFROMRECORDER_ABOVE_VOR), Device(QXFROMRECORDER_BOS)});
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  dictation.Expect(QXRCG_STOP, {Preview({{"Low", 0}}), Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}, {"high", 0}}),
+                                Plain(QXRCG_STOPPED)});
+  ASSERT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_RECOGNISING));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_EQ(recorder.Received(),
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "above 1"}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                           QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
+  EXPECT_EQ(dictation.Received(),
+            (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_EQ(listener.transitions,
+            (std::vector<unsigned long>{QXRA_PREPARING, QXRA_CONNECTING, QXRA_STARTING, QXRA_LISTENING,
+                                        QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
+  EXPECT_EQ(window.text, "Low, high");
+  EXPECT_EQ(window.history, (std::vector<std::string>{"Low", "Low, high"})) << "the preview was not replaced";
+}
+
+TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Now", 0}, {"go", 0}, {"to", 0}}),
+                                 Result({{"Now", 0}, {"go", 0}}), Preview({{"to", 0}, {"sleep", 0}}),
+                                 Result({{"to", 0}, {"sleep", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(app.GetStopReason(1), static_cast<unsigned long>(QXRA_STOP_SLEEP));
+  EXPECT_EQ(window.text, "Now");
+  for (const std::string& shown : window.history) EXPECT_EQ(shown.find("go"), std::string::npos) << shown;
+}
+
+TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
+  recorder.Expect(QXTORECORDER_ADD_OUTPUT,
+                  {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_ERROR));
+  EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
+  EXPECT_EQ(app.GetLastError(), 48u);
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                           QXTORECORDER_CLOSE}));
+  EXPECT_EQ(app.Recover(0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+class RecognizerAppWithoutRecorderTest : public RecognizerAppTest {
+ protected:
+  bool WithRecorder() const override { return false; }
+};
+
+TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
+  EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 0u);
+  EXPECT_EQ(app.StartRecognition(), 0u);
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
+}
+
+TEST_F(RecognizerAppTest, DeliveredWordsAreCollectedForTheDocumentUntilItsEndOfLife) {
+  CQxDocument document;
+  CQxCollectedData collected(&document);
+  window.SetCollectedData(&collected);
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_READY));
+  EXPECT_EQ(app.IsDocumentUsed(&document), 1u);
+  auto dictate = [&](const char* word) {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+  };
+  dictate("Low");
+  const CQxWordList& kept = document.GetResult().GetCorrectedResult();
+  ASSERT_EQ(kept.Length(), 1u);
+  EXPECT_EQ(kept[0].GetSpelling().str(), "Low");
+  collected.EndOfLife(1);
+  dictate("high");
+  EXPECT_EQ(kept.Length(), 1u) << "words reached a document after its end of life";
+  EXPECT_EQ(window.text, "Low high");
+  app.SetDocument(nullptr, nullptr, 0, 0);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(app.AbortRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_EQ(window.text, "");
+}
+
+TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
+  const struct {
+    const char* name;
+    unsigned long refused, reply, code;
+    Requests requests;
+    std::vector<unsigned long> states;
+  } kCases[] = {
+      {"preparation refused", QXRCG_PREPARE, QXRCG_PREPARE_ERROR, QXRCG_REFERENCES, {QXRCG_PREPARE},
+       {QXRA_PREPARING, QXRA_ERROR, QXRA_NO_DOCUMENT}},
+      {"sound file refused", QXRCG_START, QXRCG_START_ERROR, QXRCG_ERR_NO_SOUND_FILE, {QXRCG_PREPARE, QXRCG_START},
+       {QXRA_PREPARING, QXRA_STARTING, QXRA_ERROR, QXRA_NO_DOCUMENT}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    dictation.Expect(c.refused, {Code(c.reply, c.code)});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(Settled(QXRA_ERROR));
+    EXPECT_EQ(app.GetLastError(), c.code);
+    EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_DICTATION));
+    EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxDictationRecognizerName);
+    EXPECT_NE(app.GetErrorMessage().str().find(QxRecognizerErrorName(c.code)), std::string::npos)
+        << app.GetErrorMessage().str();
+    EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 0u);
+    EXPECT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 0u) << "started in the error state";
+    EXPECT_EQ(app.Recover(0), 1u);
+    EXPECT_EQ(app.GetLastError(), 0u);
+    EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
+    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_EQ(listener.transitions, c.states);
+  }
+}
+
+TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
+  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), Plain(QXRCG_NO_COMMAND),
+                               Command("Gone", "x")});
+  EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+  EXPECT_EQ(listener.not_recognized, 1);
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
+
+  // A change while listening: stop, apply, listen again.
+  Forget();
+  Executer other;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("undo")}), "Other", &other), 1u);
+  ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_START}));
+
+  // A notice that comes after its group was removed reaches no executer.
+  Forget();
+  command.Expect(QXRCG_REMOVE_GRAMMAR, {Plain(QXRCG_GRAMMAR_REMOVED), Command("Edit", "late")});
+  ASSERT_EQ(app.RemovePhraseList("Edit"), 1u);
+  ASSERT_EQ(app.RemovePhraseList("Edit"), 0u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 3; }));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+}
+
+TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  CQxGrammarStringList list;
+  list.Append("stale");
+  ASSERT_EQ(app.WhatCanISay(list, "Edit", 0), 1u);
+  ASSERT_EQ(list.Length(), 2u);
+  EXPECT_EQ(list[0].str(), "select all");
+  EXPECT_EQ(list[1].str(), "copy that");
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
+
+  command.Expect(QXRCG_GRAMMAR_COMMANDS, {{QXRCG_GRAMMAR_COMMANDS_LIST, [](CQxMessage& m) {
+                                             CQxGrammarStringList commands;
+                                             commands.Append("from the server");
+                                             m << commands;
+                                           }}});
+  ASSERT_EQ(app.WhatCanISay(list, "Edit", 1), 1u);
+  ASSERT_EQ(list.Length(), 1u);
+  EXPECT_EQ(list[0].str(), "from the server");
+  command.Expect(QXRCG_GRAMMAR_COMMANDS, {Code(QXRCG_GRAMMAR_COMMANDS_ERROR, QXRCG_ERR_COMMANDS_QUERY)});
+  EXPECT_EQ(app.WhatCanISay(list, "Edit", 1), 0u);
+  EXPECT_EQ(list.Length(), 1u) << "a refused question changed the list";
+  EXPECT_EQ(app.WhatCanISay(list, "Unknown", 0), 0u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+  app.SetAlwaysInCommandMode(1, 0);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  Forget();
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_START}));
+  EXPECT_EQ(listener.transitions,
+            (std::vector<unsigned long>{QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING,
+                                        QXRA_NO_DOCUMENT, QXRA_COMMAND_LISTENING}));
+}
+
+TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSent) {
+  QxScratchFolder scratch("dictalink-grammar");
+  const CQxString bad = scratch.Path("bad.bnf"), good = scratch.Path("good.bnf");
+  std::ofstream(bad.str(), std::ios::binary) << "<top> = \"open\"\n  | <missing> .\n";
+  std::ofstream(good.str(), std::ios::binary) << "<top> = \"open\" [#A=1] | \"close\" [#A=2] .\n";
+  Executer executer;
+  EXPECT_EQ(app.AddGrammar(bad, "Bad", &executer), 0u);
+  ASSERT_GE(app.GetGrammarMessages().Length(), 1u);
+  EXPECT_EQ(app.GetGrammarMessages()[0].str().rfind("line 2, column 5", 0), 0u) << app.GetGrammarMessages()[0].str();
+  EXPECT_EQ(app.AddGrammar(scratch.Path("none.bnf"), "None", &executer), 0u);
+  EXPECT_EQ(app.AddGrammar(good, "Good", &executer), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return !command.Received().empty(); }));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR}));
+
+  // A grammar the recognizer refuses leaves no group behind; its messages are kept.
+  command.Expect(QXRCG_ADD_GRAMMAR, {{QXRCG_ADD_GRAMMAR_ERROR, [](CQxMessage& m) {
+                                        CQxGrammarStringList messages;
+                                        messages.Append("Grammar word could not be added");
+                                        m << static_cast<unsigned long>(QXRCG_ERR_GRAMMAR_WORD_MISSING) << messages;
+                                      }}});
+  EXPECT_EQ(app.AddGrammar(good, "Refused", &executer), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return app.GetGrammarMessages().Length() == 1; }));
+  EXPECT_EQ(app.GetGrammarMessages()[0].str(), "Grammar word could not be added");
+  CQxGrammarStringList list;
+  EXPECT_EQ(app.WhatCanISay(list, "Refused", 0), 0u) << "the refused group is still registered";
+  EXPECT_EQ(app.WhatCanISay(list, "Good", 0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+}  // namespace
