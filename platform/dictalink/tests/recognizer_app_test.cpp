@@ -21,6 +21,7 @@
 
 #include "broker/system_broker.h"
 #include "platform/dictalink.h"
+#include "platform/dictalink/tests/phrase_fixture.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
@@ -228,23 +229,6 @@ class Executer : public CQxCommandExecuter {
   CQxCommandExecuter* Clone() const override { return new Executer(*this); }
   std::vector<std::string> heard;
 };
-
-// A phrase of blank-separated words with its annotations A, B, ... in order (an empty one not set).
-CQxPhrase Phrase(const char* words, std::vector<const char*> annotations = {}) {
-  CQxPhrase phrase;
-  std::istringstream in(words);
-  for (std::string word; in >> word;) phrase.GetStringList().Append(CQxString(word.c_str()));
-  const char* const kLetters[] = {"A", "B", "C", "D"};
-  for (std::size_t i = 0; i < annotations.size() && i < 4; ++i)
-    if (*annotations[i]) phrase.SetAnnotation(kLetters[i], annotations[i]);
-  return phrase;
-}
-
-CQxPhraseList Phrases(std::initializer_list<CQxPhrase> phrases) {
-  CQxPhraseList list;
-  for (const CQxPhrase& p : phrases) list.Append(p);
-  return list;
-}
 
 CQxUser TestUser() {
   CQxUser user;
