@@ -140,16 +140,21 @@ class CQxTreeSearch {
     ++m_frame;
   }
 
-  // Ends the utterance: the best kept word end (or the frame's best) closes the lattice; the last
+  // Ends the utterance: the kept word end that costs least with the language model's penalty of the
+  // sentence end (the silence after its word) closes the lattice (else the frame's best); the last
   // word becomes the context of the next utterance.
   void Stop() {
-    int32_t best = kDead;
+    int32_t best = INT32_MAX;
     Word* back = m_best_back;
     if (m_end_count[kListA] + m_end_count[kListB] != 0) {
       back = nullptr;
       for (int list = 0; list < 2; ++list)
-        for (uint32_t i = 0; i < m_end_count[list]; ++i)
-          if (m_word_ends[list][i].total < best) best = m_word_ends[list][i].total, back = m_word_ends[list][i].back;
+        for (uint32_t i = 0; i < m_end_count[list]; ++i) {
+          const WordEnd& we = m_word_ends[list][i];
+          if (we.total >= kDead) continue;  // not in the lattice
+          const int32_t total = we.total + m_penalties->GetPenalty(we.back, static_cast<unsigned short>(m_silence));
+          if (total < best) best = total, back = we.back;
+        }
     }
     uint32_t last = 0;
     m_lattice->FinalBestPath(m_oldest_time, back, &last);

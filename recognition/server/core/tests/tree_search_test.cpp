@@ -233,6 +233,21 @@ TEST_F(TreeSearchHomophoneTest, FullWordEndListsKeepTheBetterHomophone) {
   }
 }
 
+TEST_F(TreeSearchHomophoneTest, SentenceEndDecidesBetweenLastWords) {
+  // The language model prefers word 10 at the start, but word 13 much more before the end: the
+  // utterance ends with the word that is better with the sentence end's penalty.
+  const struct { const char* name; unsigned short end_10, end_13; uint32_t expected; } kCases[] = {
+      {"end after the first", 100, 600, 10},
+      {"end after the second", 600, 100, 13},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.bigrams = {{{kBegin, 10}, 100}, {{kBegin, 13}, 250}, {{10, kSilence}, c.end_10},
+                         {{13, kSilence}, c.end_13}};
+    EXPECT_EQ(Decode({10}), std::vector<uint32_t>{c.expected});
+  }
+}
+
 TEST_F(TreeSearchTest, BeamAdaptsToTheTargetOfActiveNodes) {
   const struct { int32_t target; bool shrinks; } kCases[] = {{3000, false}, {3, true}};
   for (const auto& c : kCases) {
