@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Accuracy and speed on the English test sets of tools/english-corpus.sh, side by side with PocketSphinx
+# Accuracy and speed on the English test sets of tools/english-corpus.sh and tools/english-natural.sh
+# (drawn sentences: test-a, test-b, test-fa, test-fb; natural sentences: nat-a, nat-m3, nat-f2 and the
+# held-out recorded voices nat-rms, nat-slt, nat-slthts), side by side with PocketSphinx
 # from Debian (pocketsphinx_batch, generic en-us model, its language model and dictionary), on the same
 # audio in one run. Prints one table: word error rate (the system's error-rate alignment, qxwer:
 # substitutions, deletions and insertions over the reference words, utterance by utterance), real-time
@@ -9,14 +11,15 @@
 #   -s  through the whole server: the English data installed into a new store (tools/english-install.sh),
 #       the male user "Speaker" (the Male references) for the male voices' sets and the female user
 #       "SpeakerF" (the Female references, added by qxenguser) for the female voices' sets test-fa and
-#       test-fb, each set dictated by qxdictate through the broker and Auralith.exe on one core
+#       test-fb, nat-f2, nat-slt and nat-slthts, each set dictated by qxdictate through the broker and Auralith.exe on one core
 #       (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
 #       start (loading the English context included) to its end.
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
-#                        [-o] [sets...]   (default: test-a test-b test-fa test-fb; -o: this system only,
-#                        for tuning)
+#                        [-o] [-k <folder>] [sets...]   (default: every set the corpus has; -o: this
+#                        system only, for tuning; -k: keeps each set's hypotheses in the folder as
+#                        <set>.ours and <set>.peer)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
@@ -30,9 +33,15 @@ if [ "${1:-}" = -r ]; then references=$(cd "$(dirname "$2")" && pwd)/$(basename 
 if [ "${1:-}" = -w ]; then tuning=("$2" "$3" "$4"); shift 4; fi
 peer_too=1
 if [ "${1:-}" = -o ]; then peer_too=0; shift; fi
+keep=""
+if [ "${1:-}" = -k ]; then keep=$(mkdir -p "$2" && cd "$2" && pwd); shift 2; fi
 sets=("$@")
-[ ${#sets[@]} -gt 0 ] || sets=(test-a test-b test-fa test-fb)
-female_sets=" test-fa test-fb "
+if [ ${#sets[@]} -eq 0 ]; then
+  for set in test-a test-b test-fa test-fb nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts; do
+    [ -f "$corpus/$set/list.txt" ] && sets+=("$set")
+  done
+fi
+female_sets=" test-fa test-fb nat-f2 nat-slt nat-slthts "
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -88,9 +97,9 @@ fi
 # row <system> <set> <references> <words> <errors> <cpu seconds> <speech seconds> <peak KB>
 row() {
   awk -v s="$1" -v set="$2" -v r="$3" -v w="$4" -v e="$5" -v c="$6" -v t="$7" -v k="$8" \
-    'BEGIN {printf "%-12s %-7s %-10s %6d %6.1f%% %7.3f %9.0f\n", s, set, r, w, 100 * e / w, c / t, k / 1024}'
+    'BEGIN {printf "%-12s %-10s %-10s %6d %6.1f%% %7.3f %9.0f\n", s, set, r, w, 100 * e / w, c / t, k / 1024}'
 }
-printf '%-12s %-7s %-10s %6s %7s %7s %9s\n' system set references words WER RTF "memory MB"
+printf '%-12s %-10s %-10s %6s %7s %7s %9s\n' system set references words WER RTF "memory MB"
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
   seconds=$(speech_seconds "$list")
@@ -98,6 +107,7 @@ for set in "${sets[@]}"; do
     read -r cpu kb < <(peer "$list" "$work/$set.peer")
     read -r errors words < <(wer "$list" "$work/$set.peer")
     row pocketsphinx "$set" en-us "$words" "$errors" "$cpu" "$seconds" "$kb"
+    [ -z "$keep" ] || cp "$work/$set.peer" "$keep/$set.peer"
   fi
   if [ "$server" = 1 ]; then
     read -r cpu kb < <(ours_server "$list" "$work/$set.ours" "$(user_of "$set")")
@@ -109,5 +119,6 @@ for set in "${sets[@]}"; do
     continue
   fi
   read -r errors words < <(wer "$list" "$work/$set.ours")
+  [ -z "$keep" ] || cp "$work/$set.ours" "$keep/$set.ours"
   row "$system" "$set" "$refs" "$words" "$errors" "$cpu" "$seconds" "$kb"
 done

@@ -31,13 +31,15 @@ pin=()
 broker=$!
 # Auralith of this build tree's prefix: its processor time (user + system ticks) and peak resident set.
 sample() {
-  local ticks=0 kb=0 pid
+  local ticks=0 kb=0 pid now
   : > "$measures"
   while kill -0 "$broker" 2>/dev/null; do
     for pid in $(pgrep -f 'Auralith\.exe' || true); do
       grep -qz "^WINEPREFIX=$build/wineprefix\$" "/proc/$pid/environ" 2>/dev/null || continue
       ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$ticks")
-      kb=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || echo "$kb")
+      # An Auralith that has ended but is not yet reaped has no VmHWM: its last peak stands.
+      now=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
+      [ -z "$now" ] || kb=$now
       echo "$ticks $kb" > "$measures.part"
     done
     sleep 0.2

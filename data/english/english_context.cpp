@@ -10,6 +10,7 @@
 namespace {
 
 constexpr const char* kSentenceBegin = "<s>";
+constexpr const char* kSentenceEnd = "</s>";
 constexpr uint32_t kMaxBigramsPerHistory = 65535;
 
 }  // namespace
@@ -50,6 +51,7 @@ bool QxBuildEnglishContext(const std::vector<CQxBldWord>& dictionary, const QxTr
   for (size_t i = 0; i < chosen.size(); ++i) system_id[chosen[i].model_id] = static_cast<uint16_t>(kQxFirstWordID + i);
   for (uint32_t id = 0; id < source.words.size(); ++id) {
     if (source.words[id] == kSentenceBegin) system_id[id] = ARTIFICIALBEGIN_ID;
+    if (source.words[id] == kSentenceEnd) system_id[id] = SILENCE_ID;
   }
 
   for (size_t i = 0; i < chosen.size(); ++i) {

@@ -3,7 +3,8 @@
 // pocketsphinx-en-us). The words are the most probable unigrams of the model that the dictionary has,
 // given ids from 272 in order of falling probability, with the dictionary's pronunciations (English
 // phoneme codes). The model's sentence begin "<s>" becomes the artificial sentence begin (257), a
-// history only; its sentence end and unknown word are dropped.
+// history only; its sentence end "</s>" becomes the silence (256), whose penalty after the last word the
+// search charges where an utterance ends; its unknown word is dropped.
 //
 // Penalties are -120 ln p, clamped to 1-65535 (back-off penalties to 0-65535: a back-off weight above 1
 // is stored as none). Unigrams keep the probabilities of the full model (the selected words are not

@@ -1,6 +1,9 @@
 // The English corpus tool; the speech itself is made by tools/english-corpus.sh.
 //   qxengcorpus sentences <dictionary> <trie model> <count> <seed> <out>
 //       unique sentences of 4-14 words drawn from the model over the English context's words
+//   qxengcorpus natural <dictionary> <trie model> <excluded sentences> <count> <seed> <out> <text>...
+//       count sentences of 6-20 words as people write them, cut from the texts, all words in the English
+//       context, none among the excluded ones (the training text), chosen by the seed
 //   qxengcorpus inventory <lexicon> <training sentences> <out folder>
 //       English.PHI phonemes, English.RSI recognition symbols, English.FED front end,
 //       English.AMP acoustic-model parameters, English.RCP recognizer parameters
@@ -15,11 +18,13 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "background-lexicon/tools/pronouncing_dictionary.h"
 #include "data/english/english_context.h"
 #include "data/english/english_inventory.h"
+#include "data/english/natural_sentences.h"
 #include "data/english/sentence_sampler.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_name.h"
@@ -33,6 +38,7 @@
 namespace {
 
 constexpr uint32_t kMinWords = 4, kMaxWords = 14;
+constexpr uint32_t kMinNaturalWords = 6, kMaxNaturalWords = 20;
 const char* const kLanguage = "US English";
 constexpr const char* kLearnProfile = "l3(f)6(Ffff)3(f)";
 constexpr uint32_t kMaxPrototypes = 16000, kMinSplitFrames = 30;
@@ -96,6 +102,47 @@ int Sentences(char** argv) {
     text += sentence + "\n";
   }
   if (!QxWriteFileAtomically(argv[4], text)) return Fail(std::string("cannot write ") + argv[4]);
+  return 0;
+}
+
+int Natural(int argc, char** argv) {
+  std::string error;
+  std::vector<CQxBldWord> dictionary;
+  std::ifstream dictionary_in(argv[0], std::ios::binary);
+  if (!dictionary_in || !ReadPronouncingDictionary(dictionary_in, &dictionary, &error)) {
+    return Fail(std::string("cannot read ") + argv[0] + " " + error);
+  }
+  QxTrieLanguageModel model;
+  std::ifstream model_in(argv[1], std::ios::binary);
+  if (!model_in || !QxReadTrieLanguageModel(model_in, &model, &error)) {
+    return Fail(std::string("cannot read ") + argv[1] + " " + error);
+  }
+  std::unordered_set<std::string> vocabulary;
+  for (const QxChosenWord& word : QxChooseEnglishWords(dictionary, model, kQxEnglishContextWords)) {
+    vocabulary.insert(word.entry->spelling);
+  }
+  std::vector<std::string> excluded_lines;
+  if (!ReadLines(argv[2], &excluded_lines)) return Fail(std::string("cannot read ") + argv[2]);
+  const std::unordered_set<std::string> excluded(excluded_lines.begin(), excluded_lines.end());
+  std::vector<std::string> sentences;
+  std::unordered_set<std::string> seen;
+  for (int i = 6; i < argc; ++i) {
+    std::ifstream in(argv[i], std::ios::binary);
+    if (!in) return Fail(std::string("cannot read ") + argv[i]);
+    std::ostringstream text;
+    text << in.rdbuf();
+    for (const std::string& s : QxNaturalSentences(text.str(), vocabulary, kMinNaturalWords, kMaxNaturalWords))
+      if (seen.insert(s).second) sentences.push_back(s);
+  }
+  const uint32_t count = static_cast<uint32_t>(std::stoul(argv[3]));
+  const auto chosen = QxChooseSentences(sentences, excluded, count, static_cast<uint32_t>(std::stoul(argv[4])));
+  if (chosen.size() < count) {
+    return Fail(std::to_string(sentences.size()) + " sentences found, " + std::to_string(count) + " asked for");
+  }
+  std::string out;
+  for (const std::string& s : chosen) out += s + "\n";
+  if (!QxWriteFileAtomically(argv[5], out)) return Fail(std::string("cannot write ") + argv[5]);
+  std::cout << sentences.size() << " sentences found, " << count << " chosen\n";
   return 0;
 }
 
@@ -176,6 +223,7 @@ int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   try {
     if (command == "sentences" && argc == 7) return Sentences(argv + 2);
+    if (command == "natural" && argc >= 9) return Natural(argc - 2, argv + 2);
     if (command == "inventory" && argc == 5) return Inventory(argv + 2);
     if (command == "blocks" && argc == 7) return Blocks(argv + 2);
     if (command == "train" && argc == 6) return Train(argv + 2);
@@ -184,5 +232,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return Fail("usage: qxengcorpus sentences|inventory|blocks|train ... (see the tool's source)");
+  return Fail("usage: qxengcorpus sentences|natural|inventory|blocks|train ... (see the tool's source)");
 }

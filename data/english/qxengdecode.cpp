@@ -6,7 +6,8 @@
 // references' language-model weight (percent), the recognizer parameters' word penalty and the
 // references' pruning threshold. Last, on standard error: files, seconds of speech, processor seconds,
 // real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
-// states per call of two frames).
+// states per call of two frames), after a line per file with its calls and their average of active nodes
+// (an utterance whose search lost its paths stands out with few).
 #include <windows.h>
 #include <psapi.h>
 
@@ -95,6 +96,8 @@ int Decode(int argc, char** argv) {
   const double start = ProcessorSeconds();
   double speech_ms = 0;
   for (const std::string& file : files) {
+    CQxRecognizerStatistics before;
+    core.GetStatistics(before);
     CQxTheSoundFile sound(file.c_str(), 0, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
     speech_ms += sound.GetLengthMs();
     core.SetArtificialBegin(ARTIFICIALBEGIN_ID);
@@ -118,6 +121,11 @@ int Decode(int argc, char** argv) {
       if (!spelling.empty()) text += (text.empty() ? "" : " ") + spelling;
     }
     std::cout << text << std::endl;
+    CQxRecognizerStatistics after;
+    core.GetStatistics(after);
+    const double calls = after.Get(CQxRecognizerStatistics::kFrames) - before.Get(CQxRecognizerStatistics::kFrames);
+    const double nodes = after.Get(CQxRecognizerStatistics::kSumNodes) - before.Get(CQxRecognizerStatistics::kSumNodes);
+    std::cerr << file << ": " << calls << " calls, active nodes on average " << (calls > 0 ? nodes / calls : 0) << "\n";
   }
   const double seconds = ProcessorSeconds() - start;
   CQxRecognizerStatistics statistics;

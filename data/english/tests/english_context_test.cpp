@@ -123,6 +123,12 @@ TEST_F(EnglishData, ContextKeepsTheMostProbableDictionaryWords) {
   EXPECT_NEAR(lm.GetProbability(of, the_id), 0.2, 0.05);
   // The sentence begin is a history: "the" is more likely at the start of a sentence than after "the".
   EXPECT_LT(lm.GetPenalty(ARTIFICIALBEGIN_ID, the_id), lm.GetPenalty(the_id, the_id));
+  // The sentence end is the silence's: its own unigram penalty, and more likely after "it" than after "the".
+  const uint16_t it = lexicon.GetCtxEntryID("it");
+  ASSERT_NE(it, 0);
+  EXPECT_NEAR(lm.GetPenalty(SILENCE_ID), -120.0 * std::log(10.0) * model->unigrams[ModelId("</s>")].log10_probability,
+              1.0);
+  EXPECT_LT(lm.GetPenalty(it, SILENCE_ID), lm.GetPenalty(the_id, SILENCE_ID));
   // The maximal penalty is that of the least probable word kept.
   EXPECT_EQ(lm.GetMaximalPenalty(), lm.GetPenalty(static_cast<uint16_t>(kQxFirstWordID + count - 1)));
 

@@ -9,9 +9,11 @@
 // new Lattice::Word*, BestPath(time, best word) and FinalBestPath(time, best word, &last word id);
 // Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short.
 //
-// Scores are non-negative costs relative to the best score of the previous frame; kDead (8192)
-// marks no path. Every pool is sized at Install and bounded, never written past the end; a full pool
-// keeps the better hypotheses, and every record dropped is counted (Overflows()):
+// Scores are non-negative costs relative to the best score of the previous frame; kDead marks no
+// path. It lies far above any score a path reaches in one frame (a distance is at most 8191, and a
+// word entry adds its penalties), so a frame that costs every path much loses none of them.
+// Every pool is sized at Install and bounded, never written past the end; a full pool keeps the
+// better hypotheses, and every record dropped is counted (Overflows()):
 // - nodes and tokens: the frame's worse nodes go, and a limit keeps later nodes out unless better;
 // - word-end candidates and each word-end list: a newcomer that costs less than the list's costliest
 //   record takes its place (a replaced word end's word is no longer pending), else it is dropped;
@@ -47,7 +49,7 @@ template <class Lattice, class Penalties>
 class CQxTreeSearch {
  public:
   using Word = typename Lattice::Word;
-  static constexpr int32_t kDead = 8192;
+  static constexpr int32_t kDead = 1 << 24;
   static constexpr uint32_t kMaxStates = 64;
 
   // Sizes the pools from the parameter set (capacities are records per frame); throws std::bad_alloc.
@@ -140,16 +142,21 @@ class CQxTreeSearch {
     ++m_frame;
   }
 
-  // Ends the utterance: the best kept word end (or the frame's best) closes the lattice; the last
+  // Ends the utterance: the kept word end that costs least with the language model's penalty of the
+  // sentence end (the silence after its word) closes the lattice (else the frame's best); the last
   // word becomes the context of the next utterance.
   void Stop() {
-    int32_t best = kDead;
+    int32_t best = INT32_MAX;
     Word* back = m_best_back;
     if (m_end_count[kListA] + m_end_count[kListB] != 0) {
       back = nullptr;
       for (int list = 0; list < 2; ++list)
-        for (uint32_t i = 0; i < m_end_count[list]; ++i)
-          if (m_word_ends[list][i].total < best) best = m_word_ends[list][i].total, back = m_word_ends[list][i].back;
+        for (uint32_t i = 0; i < m_end_count[list]; ++i) {
+          const WordEnd& we = m_word_ends[list][i];
+          if (we.total >= kDead) continue;  // not in the lattice
+          const int32_t total = we.total + m_penalties->GetPenalty(we.back, static_cast<unsigned short>(m_silence));
+          if (total < best) best = total, back = we.back;
+        }
     }
     uint32_t last = 0;
     m_lattice->FinalBestPath(m_oldest_time, back, &last);

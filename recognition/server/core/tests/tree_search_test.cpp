@@ -57,6 +57,10 @@ class TreeSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     models = QxSyntheticModels::Make(5, 2);
+    for (unsigned long i = 0; i < models.references->GetNumOfSegments(); ++i) {
+      CQxRcgSegment* seg = models.references->GetSegmentPtr(i);
+      for (unsigned long p = 0; p < seg->GetNumberProtos(); ++p) seg->GetWeights()[p] += prototype_weight;
+    }
     models.references->ConvertForDistanceCalc(1);
     scorer.Init(*models.symbols, *models.references);
     tree.SetNoWordID(kNoWord);
@@ -95,11 +99,17 @@ class TreeSearchTest : public ::testing::Test {
         if (w.id == id)
           for (signed char ph : w.phonemes) frames.insert(frames.end(), frames_per_phoneme, ph);
     frames.insert(frames.end(), 15, 1);
+    return DecodeFrames(frames);
+  }
+
+  // Decodes frames of phoneme codes; kNoise is a frame far from every phoneme.
+  static constexpr signed char kNoise = 0;
+  std::vector<uint32_t> DecodeFrames(const std::vector<signed char>& frames) {
     scorer.Start();
     search.Start(kBegin);
     uint32_t time = 0, warm_up = scorer.RowCount();
     for (signed char ph : frames) {
-      std::vector<uint8_t> f = QxSyntheticModels::Feature(ph);
+      std::vector<uint8_t> f = ph == kNoise ? std::vector<uint8_t>(32, 255) : QxSyntheticModels::Feature(ph);
       for (uint8_t& v : f) v = static_cast<uint8_t>(v + feature_offset);
       scorer.ScoreFeatureVector(f.data(), time);
       time += 10;
@@ -122,6 +132,7 @@ class TreeSearchTest : public ::testing::Test {
   BigramPenalties penalties;
   int32_t min_beam = INT32_MAX;
   int feature_offset = 0;  // added to every feature byte: costlier frames
+  uint32_t prototype_weight = 0;  // added to every prototype's weight: a cost in every distance
   CQxTreeSearch<RecordingLattice, BigramPenalties> search;
 };
 
@@ -230,6 +241,49 @@ TEST_F(TreeSearchHomophoneTest, FullWordEndListsKeepTheBetterHomophone) {
     penalties.bigrams = {{{kBegin, 10}, c.penalty_10}, {{kBegin, 13}, c.penalty_13}};
     EXPECT_EQ(Decode({c.expected}), std::vector<uint32_t>{c.expected});
     EXPECT_GT(search.Overflows(), 0u);
+  }
+}
+
+TEST_F(TreeSearchHomophoneTest, SentenceEndDecidesBetweenLastWords) {
+  // The language model prefers word 10 at the start, but word 13 much more before the end: the
+  // utterance ends with the word that is better with the sentence end's penalty.
+  const struct { const char* name; unsigned short end_10, end_13; uint32_t expected; } kCases[] = {
+      {"end after the first", 100, 600, 10},
+      {"end after the second", 600, 100, 13},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.bigrams = {{{kBegin, 10}, 100}, {{kBegin, 13}, 250}, {{10, kSilence}, c.end_10},
+                         {{13, kSilence}, c.end_13}};
+    EXPECT_EQ(Decode({10}), std::vector<uint32_t>{c.expected});
+  }
+}
+
+// Words over "a" and "b" only, with costly prototypes (a large weight in every distance): a frame far
+// from both and from silence costs every path about the largest distance.
+class TreeSearchCostlyFrameTest : public TreeSearchTest {
+ protected:
+  TreeSearchCostlyFrameTest() {
+    vocabulary = {{10, {2, 3}}, {14, {3, 2}}};
+    prototype_weight = 3300;
+  }
+  void SetUp() override {
+    TreeSearchTest::SetUp();
+    penalties.bigrams = {{{kBegin, 10}, 100}, {{10, 14}, 100}};
+  }
+};
+
+TEST_F(TreeSearchCostlyFrameTest, FramesCostlyForEveryPathKeepThePaths) {
+  // Frames that cost every path nearly the largest distance (a burst unlike any phoneme) between two
+  // words: the paths stay, relative to each other, and both words come back.
+  for (uint32_t noise : {1u, 3u, 8u}) {
+    SCOPED_TRACE(noise);
+    std::vector<signed char> frames(10, 1);
+    frames.insert(frames.end(), {2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3});
+    frames.insert(frames.end(), noise, kNoise);
+    frames.insert(frames.end(), {3, 3, 3, 3, 3, 3, 2, 2, 2, 2, 2, 2});
+    frames.insert(frames.end(), 15, 1);
+    EXPECT_EQ(DecodeFrames(frames), (std::vector<uint32_t>{10, 14}));
   }
 }
 

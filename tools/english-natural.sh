@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Adds natural sentence sets to the corpus in build/english/corpus (after tools/english-corpus.sh):
+#   sentences as people write them, cut from Debian's fortune collections (6-20 words, every word in the
+#   English context, none in train.txt), chosen by a fixed seed:
+#     nat-dev.txt (100, for tuning), nat-test.txt (100), nat-enroll.txt (100, for enrollment)
+#   speech, 16-bit mono 16 kHz, each folder with its list.txt ("<sound file><TAB><sentence>"):
+#     nat-dev/    training voices only: espeak-ng en-us+m2 and en+m5, flite awb and kal16
+#     nat-a/      espeak-ng en-us+m1 (a training voice) on nat-test
+#     nat-m3/     espeak-ng en-us+m3 (held out) on nat-test
+#     nat-f2/     espeak-ng en-us+f2 (held out) on nat-test
+#     nat-rms/    flite rms (held out) on nat-test
+#     nat-slt/    flite slt (held out) on nat-test
+#     nat-slthts/ festival cmu_us_slt_arctic_hts (held out) on nat-test
+#     enroll-<v>/ each held-out recorded voice on nat-enroll
+# Usage: english-natural.sh
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
+"$root/tools/install-packages.sh"
+build="$root/build"
+out="$build/english/corpus"
+model=/usr/share/pocketsphinx/model/en-us
+[ -f "$out/train.txt" ] || { echo "english-natural.sh: no corpus, run tools/english-corpus.sh" >&2; exit 1; }
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
+
+texts=()
+for f in /usr/share/games/fortunes/*; do
+  case "$f" in *.dat|*.u8) continue ;; esac
+  [ -f "$f" ] && texts+=("Z:$f")
+done
+(cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe natural "Z:$model/cmudict-en-us.dict" \
+  "Z:$model/en-us.lm.bin" "Z:$out/train.txt" 300 44 "Z:$out/natural.txt" "${texts[@]}" </dev/null)
+sed -n '1,100p' "$out/natural.txt" > "$out/nat-dev.txt"
+sed -n '101,200p' "$out/natural.txt" > "$out/nat-test.txt"
+sed -n '201,300p' "$out/natural.txt" > "$out/nat-enroll.txt"
+
+# plan <folder> <sentences> <voices>: one job line "<wav> <voice> <sentence>" per sentence; a voice is
+# espeak:<name>, flite:<name> or festival:<name>.
+plan() {
+  local folder=$1 text=$2 voices=($3) i=0
+  rm -rf "${out:?}/$folder"
+  mkdir -p "$out/$folder"
+  while IFS= read -r sentence; do
+    printf '%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
+    printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
+    i=$((i + 1))
+  done < "$text"
+}
+{
+  plan nat-dev "$out/nat-dev.txt" "espeak:en-us+m2 espeak:en+m5 flite:awb flite:kal16"
+  plan nat-a "$out/nat-test.txt" "espeak:en-us+m1"
+  plan nat-m3 "$out/nat-test.txt" "espeak:en-us+m3"
+  plan nat-f2 "$out/nat-test.txt" "espeak:en-us+f2"
+  plan nat-rms "$out/nat-test.txt" "flite:rms"
+  plan nat-slt "$out/nat-test.txt" "flite:slt"
+  plan nat-slthts "$out/nat-test.txt" "festival:cmu_us_slt_arctic_hts"
+  plan enroll-rms "$out/nat-enroll.txt" "flite:rms"
+  plan enroll-slt "$out/nat-enroll.txt" "flite:slt"
+  plan enroll-slthts "$out/nat-enroll.txt" "festival:cmu_us_slt_arctic_hts"
+} > "$out/nat-jobs.txt"
+
+# Speaks one job line into 16-bit mono 16 kHz.
+speak() {
+  IFS=$'\t' read -r wav voice sentence <<< "$1"
+  case "$voice" in
+    espeak:*) espeak-ng -v "${voice#espeak:}" -s 175 -w "$wav.raw.wav" "$sentence" ;;
+    flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$wav.raw.wav" ;;
+    festival:*) printf '%s\n' "$sentence" | text2wave -eval "(voice_${voice#festival:})" -o "$wav.raw.wav" ;;
+  esac
+  sox -D "$wav.raw.wav" -r 16000 -b 16 -c 1 "$wav" vol 0.8
+  rm -f "$wav.raw.wav"
+}
+export -f speak
+tr '\n' '\0' < "$out/nat-jobs.txt" | xargs -0 -P 4 -n 1 bash -c 'speak "$1"' _
+for folder in nat-dev nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts; do
+  seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
+  echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
+done
