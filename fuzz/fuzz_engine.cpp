@@ -60,7 +60,8 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
-std::string Hex(const std::string& bytes, std::size_t max = 48) {
+// Whole inputs up to 1 KiB, so that a finding of the smoke run can be replayed from the test log alone.
+std::string Hex(const std::string& bytes, std::size_t max = 1024) {
   std::string text;
   char b[4];
   for (std::size_t i = 0; i < bytes.size() && i < max; ++i) {
@@ -105,7 +106,8 @@ void WatchForHangs() {
     if (started == 0 || NowMs() - started < static_cast<int64_t>(g_options.hang_seconds * 1000)) continue;
     std::lock_guard<std::mutex> lock(g_current_mutex);
     Report(g_current_target, "hang", g_current_input);
-    ExitProcess(4);
+    // Not ExitProcess: its detach of the libraries waits on the threads that hang.
+    TerminateProcess(GetCurrentProcess(), 4);
   }
 }
 
