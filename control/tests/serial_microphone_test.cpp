@@ -169,8 +169,14 @@ TEST_F(SerialMicrophoneTest, RotationCyclesTheLedsUntilAnotherRequest) {
   m_device->Drain();
   // LED 1 with frequency 3: every 200 ms the next of LEDs 3, 2, 4 (driver codes 1, 2, 3).
   EXPECT_EQ(serial.LEDOn(1, 3), 1u);
-  Pump(900);
-  EXPECT_EQ(m_device->Receive(8, kWaitMs), (Bytes{13, 1, 13, 2, 13, 3, 13, 1}));
+  // The rotation runs on this thread's timer: pump until four steps came (a loaded machine delays them).
+  Bytes steps;
+  for (const DWORD start = GetTickCount(); steps.size() < 8 && GetTickCount() - start < kWaitMs;) {
+    Pump(50);
+    const Bytes more = m_device->Receive(8 - steps.size(), 10);
+    steps.insert(steps.end(), more.begin(), more.end());
+  }
+  EXPECT_EQ(steps, (Bytes{13, 1, 13, 2, 13, 3, 13, 1}));
   EXPECT_EQ(serial.LEDOff(1), 1u);
   Pump(500);
   EXPECT_EQ(m_device->Receive(4, 500), (Bytes{14, 3})) << "the rotation stops";
