@@ -35,7 +35,7 @@ class ClientSendQueue : public CQxSenderBase {
   void CloseConnection() override;
   bool IsConnected() const override;
   unsigned long GetKind() const override { return m_channel->GetKind(); }
-  // Messages dropped so far: over the bound, or left when the channel closed.
+  // Messages dropped since the queue was made: over the bound, or left when the channel closed.
   unsigned long GetDroppedCount() const;
 
  private:

@@ -7,7 +7,7 @@
 
 namespace {
 
-// An input: capacity and items read so far (one byte each), then the answer's bytes.
+// An input: capacity and the count of items already read (one byte each), then the answer's bytes.
 std::vector<std::string> MenuAnswerSeeds() {
   QxTapAnswer answer = {};
   answer.result = 3;

@@ -73,7 +73,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long StartRecognition(const CQxString& sound_file);
   unsigned long StopRecognition(unsigned long);
   unsigned long AbortRecognition(unsigned long);
-  // Previews of the words so far (request 16 to the dictation server), shown in the target.
+  // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
 
   unsigned long GetState() const { return m_state; }

@@ -40,7 +40,7 @@ class QxKeyRecorder {
   }
   bool IsRecording() const { return m_thread_id != 0; }
 
-  // The events seen so far, once count of them came (waiting up to timeout_ms).
+  // The events seen, once count of them came (waiting up to timeout_ms).
   std::vector<QxRecordedKey> Wait(size_t count, DWORD timeout_ms = 5000) {
     const ULONGLONG end = GetTickCount64() + timeout_ms;
     for (;;) {
