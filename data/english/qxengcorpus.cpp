@@ -76,18 +76,27 @@ bool LoadLexicon(const char* path, CQxUserLexicon* lexicon) {
   return in && lexicon->Load(in) == 0;
 }
 
-int Sentences(char** argv) {
+// Reads the pronouncing dictionary and the trie language model; false after saying which could not be read.
+bool ReadDictionaryAndModel(const char* dictionary_path, const char* model_path, std::vector<CQxBldWord>* dictionary,
+                            QxTrieLanguageModel* model) {
   std::string error;
+  std::ifstream dictionary_in(dictionary_path, std::ios::binary);
+  if (!dictionary_in || !ReadPronouncingDictionary(dictionary_in, dictionary, &error)) {
+    Fail(std::string("cannot read ") + dictionary_path + " " + error);
+    return false;
+  }
+  std::ifstream model_in(model_path, std::ios::binary);
+  if (!model_in || !QxReadTrieLanguageModel(model_in, model, &error)) {
+    Fail(std::string("cannot read ") + model_path + " " + error);
+    return false;
+  }
+  return true;
+}
+
+int Sentences(char** argv) {
   std::vector<CQxBldWord> dictionary;
-  std::ifstream dictionary_in(argv[0], std::ios::binary);
-  if (!dictionary_in || !ReadPronouncingDictionary(dictionary_in, &dictionary, &error)) {
-    return Fail(std::string("cannot read ") + argv[0] + " " + error);
-  }
   QxTrieLanguageModel model;
-  std::ifstream model_in(argv[1], std::ios::binary);
-  if (!model_in || !QxReadTrieLanguageModel(model_in, &model, &error)) {
-    return Fail(std::string("cannot read ") + argv[1] + " " + error);
-  }
+  if (!ReadDictionaryAndModel(argv[0], argv[1], &dictionary, &model)) return 1;
   const unsigned long count = std::stoul(argv[2]);
   const unsigned long seed = std::stoul(argv[3]);
   std::vector<bool> allowed(model.words.size(), false);
@@ -106,17 +115,9 @@ int Sentences(char** argv) {
 }
 
 int Natural(int argc, char** argv) {
-  std::string error;
   std::vector<CQxBldWord> dictionary;
-  std::ifstream dictionary_in(argv[0], std::ios::binary);
-  if (!dictionary_in || !ReadPronouncingDictionary(dictionary_in, &dictionary, &error)) {
-    return Fail(std::string("cannot read ") + argv[0] + " " + error);
-  }
   QxTrieLanguageModel model;
-  std::ifstream model_in(argv[1], std::ios::binary);
-  if (!model_in || !QxReadTrieLanguageModel(model_in, &model, &error)) {
-    return Fail(std::string("cannot read ") + argv[1] + " " + error);
-  }
+  if (!ReadDictionaryAndModel(argv[0], argv[1], &dictionary, &model)) return 1;
   std::unordered_set<std::string> vocabulary;
   for (const QxChosenWord& word : QxChooseEnglishWords(dictionary, model, kQxEnglishContextWords)) {
     vocabulary.insert(word.entry->spelling);

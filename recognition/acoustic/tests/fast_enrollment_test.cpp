@@ -29,16 +29,18 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
   double Value(const CQxAcousticalReferences& references, unsigned long segment) {
     return references.GetSegmentPtr(segment)->GetFpProtos()[0] / 256.0 - 128;
   }
+  // References trained from a linear start of the given profile on Anna's sentences.
+  void TrainOnAnna(const char* profile, CQxAcousticalReferences* references) {
+    CQxTrainSet first("Anna", "English");
+    FillTrainSet(&first, "a");
+    CQxAcTrainer trainer(QxLinearStartParameters(profile), m_calculator);
+    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, references), 1u);
+  }
 };
 
 TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   CQxAcousticalReferences references;
-  {
-    CQxTrainSet first("Anna", "English");
-    FillTrainSet(&first, "a");
-    CQxAcTrainer trainer(QxLinearStartParameters("l4(f)"), m_calculator);
-    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
-  }
+  ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
   const uint32_t training_time = references.GetGeneralInfo().TrainingTimeGet();
   const double silence_before = Value(references, 0);
 
@@ -71,12 +73,7 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
 
 TEST_F(FastEnrollmentTest, InterruptMarksTheTrainSetForAnotherEnrollment) {
   CQxAcousticalReferences references;
-  {
-    CQxTrainSet first("Anna", "English");
-    FillTrainSet(&first, "a");
-    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
-    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
-  }
+  ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l2(f)", &references));
   CQxTrainSet set("Ben", "English");
   FillTrainSet(&set, "b", kScale, kShift);
   std::unique_ptr<CQxAcBlock> short_block = FeatureBlock("short", Frames(3, {0}), {});
@@ -168,12 +165,7 @@ TEST_F(FastEnrollmentTest, WithoutMapStatisticsThatDetermineNoTransformFail) {
 
 TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten) {
   CQxAcousticalReferences references;
-  {
-    CQxTrainSet first("Anna", "English");
-    FillTrainSet(&first, "a");
-    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
-    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
-  }
+  ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l2(f)", &references));
   CQxTrainSet set("Ben", "English");
   FillTrainSet(&set, "b", kScale, kShift);
   CQxFastEnrollment enrollment(CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1),
@@ -200,12 +192,7 @@ class OpenEnrollment : public CQxFastEnrollment {
 
 TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
   CQxAcousticalReferences references;
-  {
-    CQxTrainSet first("Anna", "English");
-    FillTrainSet(&first, "a");
-    CQxAcTrainer trainer(QxLinearStartParameters("l2(f)"), m_calculator);
-    ASSERT_EQ(QxTrainFromScratch(trainer, FrontEnd(), m_inventory, first, &references), 1u);
-  }
+  ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l2(f)", &references));
   ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
   CQxTrainSet set("Ben", "English");
   FillTrainSet(&set, "b", kScale, kShift);
