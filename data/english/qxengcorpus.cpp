@@ -128,11 +128,9 @@ int Natural(int argc, char** argv) {
   std::vector<std::string> sentences;
   std::unordered_set<std::string> seen;
   for (int i = 6; i < argc; ++i) {
-    std::ifstream in(argv[i], std::ios::binary);
-    if (!in) return Fail(std::string("cannot read ") + argv[i]);
-    std::ostringstream text;
-    text << in.rdbuf();
-    for (const std::string& s : QxNaturalSentences(text.str(), vocabulary, kMinNaturalWords, kMaxNaturalWords))
+    std::string text;
+    if (!QxReadWholeFile(argv[i], &text)) return Fail(std::string("cannot read ") + argv[i]);
+    for (const std::string& s : QxNaturalSentences(text, vocabulary, kMinNaturalWords, kMaxNaturalWords))
       if (seen.insert(s).second) sentences.push_back(s);
   }
   const uint32_t count = static_cast<uint32_t>(std::stoul(argv[3]));

@@ -19,14 +19,38 @@ constexpr unsigned long kSpectralSplitDimension = 15;
 
 void LogText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
 
-double MeanOf(const CQxMatrix<double>& v) {
+double SumOf(const CQxMatrix<double>& v) {
   double sum = 0;
   for (unsigned long k = 0; k < v.Columns(); ++k) sum += v(0, k);
-  return v.Columns() ? sum / v.Columns() : 0;
+  return sum;
 }
+
+double MeanOf(const CQxMatrix<double>& v) { return v.Columns() ? SumOf(v) / v.Columns() : 0; }
 
 void ScaleBy(CQxMatrix<double>* v, double factor) {
   for (unsigned long k = 0; k < v->Columns(); ++k) (*v)(0, k) *= factor;
+}
+
+// Which records a moment or count takes: silence ones, or the others (mono -1: all of them).
+bool Takes(const CQxAcTrainerEx::Record& record, bool silence, int mono = -1) {
+  if ((record.flags[CQxAcTrainerEx::Record::kSilence] != 0) != silence) return false;
+  return mono < 0 || record.flags[CQxAcTrainerEx::Record::kMono] == static_cast<uint32_t>(mono);
+}
+
+// The deviations of the records Takes picks, summed per dimension, per frame.
+CQxMatrix<double> MeanDeviation(const std::vector<CQxAcTrainerEx::Record>& statistics, unsigned long dimension,
+                                bool silence, int mono) {
+  CQxMatrix<double> moment(1, dimension);
+  double frames = 0;
+  for (const CQxAcTrainerEx::Record& record : statistics) {
+    if (!Takes(record, silence, mono)) continue;
+    for (const auto& c : record.components) {
+      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k) moment(0, k) += c.deviation(0, k);
+      frames += c.count;
+    }
+  }
+  ScaleBy(&moment, 1 / (frames < 2 ? 1 : frames));
+  return moment;
 }
 
 }  // namespace
@@ -263,18 +287,7 @@ void CQxAcTrainerEx::ErasePdf() {
 }
 
 CQxMatrix<double> CQxAcTrainerEx::MeanMoment(int mono) const {
-  CQxMatrix<double> moment(1, m_front_end.GetDimension());
-  double frames = 0;
-  for (const Record& record : m_statistics) {
-    if (record.flags[Record::kSilence] || (mono >= 0 && record.flags[Record::kMono] != static_cast<uint32_t>(mono)))
-      continue;
-    for (const auto& c : record.components) {
-      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k) moment(0, k) += c.deviation(0, k);
-      frames += c.count;
-    }
-  }
-  ScaleBy(&moment, 1 / (frames < 2 ? 1 : frames));
-  return moment;
+  return MeanDeviation(m_statistics, m_front_end.GetDimension(), false, mono);
 }
 
 void CQxAcTrainerEx::Scale() {
@@ -486,12 +499,6 @@ uint32_t CQxAcTrainerEx::GetDummyProtoCount() const {
 
 namespace {
 
-// Which records a moment or count takes: silence ones, or the others (mono -1: all of them).
-bool Takes(const CQxAcTrainerEx::Record& record, bool silence, int mono = -1) {
-  if ((record.flags[CQxAcTrainerEx::Record::kSilence] != 0) != silence) return false;
-  return mono < 0 || record.flags[CQxAcTrainerEx::Record::kMono] == static_cast<uint32_t>(mono);
-}
-
 double FramesOf(const CQxAcTrainerEx::Record& record) {
   double frames = 0;
   for (const auto& c : record.components) frames += c.count;
@@ -512,17 +519,7 @@ std::string Elements(const CQxMatrix<double>& v, unsigned long first, unsigned l
 }  // namespace
 
 CQxMatrix<double> CQxAcTrainerEx::MeanMomentSil() const {
-  CQxMatrix<double> moment(1, m_front_end.GetDimension());
-  double frames = 0;
-  for (const Record& record : m_statistics) {
-    if (!Takes(record, true)) continue;
-    for (const auto& c : record.components) {
-      for (unsigned long k = 0; k < moment.Columns() && k < c.deviation.Columns(); ++k) moment(0, k) += c.deviation(0, k);
-      frames += c.count;
-    }
-  }
-  ScaleBy(&moment, 1 / (frames < 2 ? 1 : frames));
-  return moment;
+  return MeanDeviation(m_statistics, m_front_end.GetDimension(), true, -1);
 }
 
 CQxMatrix<double> CQxAcTrainerEx::MomentOfMoment() const {
@@ -609,8 +606,7 @@ void CQxAcTrainerEx::LogIteration() const {
   LogText(log, "Polyphone pdf count : " + std::to_string(GetPolyProtoCount()));
   LogText(log, "Dummy mixture count : " + std::to_string(GetDummyProtoCount()));
   const CQxMatrix<double> moment = MeanMoment(-1);
-  double moment_sum = 0;
-  for (unsigned long k = 0; k < moment.Columns(); ++k) moment_sum += moment(0, k);
+  const double moment_sum = SumOf(moment);
   LogText(log, "Mean moment : " + std::to_string(MeanOf(moment)));
   LogText(log, "Mean pdf score ex sil : " + std::to_string(m_parameters.ScalingFactor() * MeanWeight() + moment_sum));
   LogText(log, "Monohone frame count  : " + std::to_string(GetMonoFrameCount()));

@@ -25,11 +25,15 @@ unsigned long CQxRecognizerImpl::GetAudioConnectionStatus() const {
 CQxThread* CQxRecognizerImpl::GetRecognizerThread() const { return m_engine ? m_engine->GetThread() : nullptr; }
 unsigned long CQxRecognizerImpl::GetSyncFifoLength() const { return m_engine ? m_engine->GetSyncFifoLength() : 0; }
 
-void CQxRecognizerImpl::SendRecognizerError(unsigned long request_id, unsigned long code) {
+void CQxRecognizerImpl::PostValue(unsigned long id, unsigned long value, const CQxTelvanAddress* address) {
   CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(QxRecognizerErrorReplyID(request_id));
-  notice << code;
-  Post(notice, CurrentRequester());
+  notice.SetFunctionID(id);
+  notice << value;
+  Post(notice, address);
+}
+
+void CQxRecognizerImpl::SendRecognizerError(unsigned long request_id, unsigned long code) {
+  PostValue(QxRecognizerErrorReplyID(request_id), code, CurrentRequester());
 }
 
 void CQxRecognizerImpl::SendNotice(unsigned long notice_id) {
@@ -39,10 +43,7 @@ void CQxRecognizerImpl::SendNotice(unsigned long notice_id) {
 }
 
 void CQxRecognizerImpl::SendNotice(unsigned long notice_id, unsigned long value) {
-  CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(notice_id);
-  notice << value;
-  Post(notice, nullptr);
+  PostValue(notice_id, value, nullptr);
 }
 
 void CQxRecognizerImpl::SendStoppedNotice(const CQxTelvanAddress& starter) {

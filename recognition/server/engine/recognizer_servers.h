@@ -57,6 +57,8 @@ class CQxRecognizerImpl : public CQxServerImpl {
   virtual void Post(const CQxMessage& message, const CQxTelvanAddress* address);
   // The sender of the request this thread handles, or null.
   static const CQxTelvanAddress* CurrentRequester();
+  // A message of id with one u32 value, posted as Post does.
+  void PostValue(unsigned long id, unsigned long value, const CQxTelvanAddress* address);
 
   CQxRecognizerEngine* m_engine = nullptr;
 };

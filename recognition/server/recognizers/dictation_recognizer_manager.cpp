@@ -511,14 +511,14 @@ uint32_t CQxDictationRecognizerManager::AddPendingWords() {
   if (m_pending_words.empty()) return 1;
   CQxLexiconInterface* lexicon = Set()->GetLexiconInterface();
   CQxRecSymInventory* symbols = Set()->GetSymbolInventory();
+  CQxLanguageModelInterface* model = Set()->GetLanguageModelInterface();
   for (const uint16_t entry : m_pending_words) {
     CQxPhonemeSequenceList variants;
     lexicon->GetAllPhoneticVariants(entry, variants);
     for (unsigned long v = 0; v < variants.Length(); ++v) {
       CQxSymbolList sequence;
       symbols->PhonSequ2SymSequ(*variants[static_cast<long>(v)], sequence);
-      m_tree.AddWordAndSmear(entry, static_cast<unsigned short>(v), sequence,
-                             Set()->GetLanguageModelInterface()->GetUnigramPenalty(entry));
+      m_tree.AddWordAndSmear(entry, static_cast<unsigned short>(v), sequence, model->GetUnigramPenalty(entry));
     }
   }
   m_pending_words.clear();
