@@ -187,18 +187,10 @@ void CQxControlServerImpl::OnFocusChangeRequired(CQxMessage& message) {
   AllowFocusChange();
 }
 
-void CQxControlServerImpl::OnBrokerError(CQxMessage& message) {
-  if (message.GetFunctionID() != kQxNoticeApplicationLeft) {
-    Debug("OnBrokerError()");
-    return;
-  }
-  // A client has left: its devices would stay open for nobody and keep request 14 refused.
-  CQxString application_id;
-  try {
-    message >> application_id;
-  } catch (CQxException&) {
-    return;
-  }
+void CQxControlServerImpl::OnBrokerError(CQxMessage&) { Debug("OnBrokerError()"); }
+
+void CQxControlServerImpl::OnApplicationLeft(const CQxString& application_id) {
+  // Its devices would stay open for nobody and keep request 14 refused.
   Debug(CQxString("OnApplicationLeft() ") + application_id);
   m_manager->CloseDevicesOf(CQxTelvanAddress(application_id, "", ""));
 }

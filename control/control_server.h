@@ -32,9 +32,9 @@ class CQxControlServerImpl : public CQxServerImpl {
   void OnFocusChangeRequired(CQxMessage& message) override;
   void OnSystemBrokerShutDown() override;
   void OnInvalidApplication() override { Debug("OnInvalidApplication()"); }
-  // The broker's notice that a client left (id and registration text) closes the client's devices;
-  // any other message only writes "OnBrokerError()".
   void OnBrokerError(CQxMessage& message) override;
+  // A client that left: its devices are closed.
+  void OnApplicationLeft(const CQxString& application_id) override;
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
   void OnBrokerMessage();
 

@@ -29,11 +29,10 @@ inline std::string QxFuzzBrokerFrame(unsigned long id, std::initializer_list<con
   return QxEncodeFrame(m);
 }
 
-// The broker notices a server reads: a client that left (with and without its texts), and another notice.
+// The broker's notice of a client that left, as servers read it: with its texts, an empty name, no body.
 inline std::vector<std::string> QxFuzzBrokerNoticeSeeds() {
   return {QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {"APP1", "registration text"}),
-          QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {"APP2", ""}), QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {}),
-          QxFuzzBrokerFrame(kQxServerAcknowledge, {})};
+          QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {"APP2", ""}), QxFuzzBrokerFrame(kQxNoticeApplicationLeft, {})};
 }
 
 // The message of a whole frame image; false when the frame reader refuses it.

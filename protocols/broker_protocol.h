@@ -6,9 +6,9 @@
 // Broker to a server (the server base raises the handler named):
 //   kQxFocusChangeRequired (10) OnFocusChangeRequired    kQxFirstUser (17) OnServerStarted
 //   kQxLastUser (19) OnShutdownServer                     kQxBrokerEnds (16) OnSystemBrokerShutDown
-//   kQxReceiverUnknown (13) OnInvalidApplication           any other id: OnBrokerError, among them
-//   kQxNoticeApplicationLeft (1): a client that had sent the server requests or connected to it left
-//   (body: its application id, its registration text); sent before kQxLastUser.
+//   kQxReceiverUnknown (13) OnInvalidApplication           any other id: OnBrokerError
+//   kQxNoticeApplicationLeft (1) OnApplicationLeft: a client that had sent the server requests or connected
+//   to it left (body: its application id, its registration text); sent before kQxLastUser.
 #ifndef PROTOCOLS_BROKER_PROTOCOL_H
 #define PROTOCOLS_BROKER_PROTOCOL_H
 

@@ -169,7 +169,7 @@ TEST_F(ControlServerTest, DevicesOfAClientThatLeftAreClosed) {
   left << CQxString("CLIENTA") << CQxString("registration text");
   left.Reset();
   server.sent.clear();
-  server.OnBrokerError(left);
+  server.DispatchBrokerMessage(left);
   EXPECT_TRUE(server.sent.empty()) << "nobody is left to tell";
   EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_GET_ERROR, {2}).second[0], 2u) << "the other client's device stays";
   EXPECT_EQ(AskOne(server, kClientB, QXTOCTRL_OPEN, {kMic}), Reply(QXTOCTRL_OPEN, {1})) << "id 1 was freed";

@@ -32,7 +32,7 @@ class AcousticServer {
 
   const CQxString& SoundFile() const { return m_sound; }
 
-  void Notify(CQxMessage& notice) { m_server->OnBrokerError(notice); }
+  void Notify(CQxMessage& notice) { m_server->DispatchBrokerMessage(notice); }
 
   void Ask(CQxMessage& request) {
     CQxTelvanAddress sender = request.Sender();
@@ -140,6 +140,8 @@ QxFuzzResult ReadRequest(std::istream& in) {
 QxFuzzResult ReadBrokerNotice(std::istream& in) {
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  // Only the notice whose body the server reads; the broker's other notices end or hand over the server.
+  if (message.GetFunctionID() != kQxNoticeApplicationLeft) return std::nullopt;
   AcousticServer::The().Notify(message);
   return std::string();
 }

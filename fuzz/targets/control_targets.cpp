@@ -73,7 +73,9 @@ QxFuzzResult ReadBrokerMessage(std::istream& in) {
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
   auto server = ServerWithADevice();
-  server->OnBrokerError(message);
+  // Only the notice whose body the server reads; the broker's other notices end or hand over the server.
+  if (message.GetFunctionID() != kQxNoticeApplicationLeft) return std::nullopt;
+  server->DispatchBrokerMessage(message);
   return std::string();
 }
 

@@ -76,8 +76,13 @@ unsigned long CQxServerImpl::GetNextBrokerMessage() {
     OnReceived(sender, *message);
     return 1;
   }
-  switch (message->GetFunctionID()) {
-    case kQxFocusChangeRequired: OnFocusChangeRequired(*message); break;
+  DispatchBrokerMessage(*message);
+  return 1;
+}
+
+void CQxServerImpl::DispatchBrokerMessage(CQxMessage& message) {
+  switch (message.GetFunctionID()) {
+    case kQxFocusChangeRequired: OnFocusChangeRequired(message); break;
     case kQxFirstUser: OnServerStarted(); break;
     case kQxLastUser: OnShutdownServer(); break;
     case kQxBrokerEnds:
@@ -85,7 +90,18 @@ unsigned long CQxServerImpl::GetNextBrokerMessage() {
       OnSystemBrokerShutDown();
       break;
     case kQxReceiverUnknown: OnInvalidApplication(); break;
-    default: OnBrokerError(*message); break;
+    case kQxNoticeApplicationLeft: {
+      CQxString application_id;
+      try {
+        message >> application_id;
+      } catch (const CQxException&) {
+        message.Reset();
+        OnBrokerError(message);
+        break;
+      }
+      OnApplicationLeft(application_id);
+      break;
+    }
+    default: OnBrokerError(message); break;
   }
-  return 1;
 }

@@ -5,7 +5,7 @@
 // Broker messages and the handlers they raise:
 //   10 focus change required -> OnFocusChangeRequired   17 first user -> OnServerStarted
 //   19 last user gone -> OnShutdownServer               16 broker ends -> OnSystemBrokerShutDown
-//   13 receiver of a message unknown -> OnInvalidApplication
+//   13 receiver of a message unknown -> OnInvalidApplication   1 a client left -> OnApplicationLeft
 //   any other message from the broker -> OnBrokerError; messages of clients -> OnReceived.
 #ifndef PLATFORM_TELVANPORT_SERVER_IMPL_H
 #define PLATFORM_TELVANPORT_SERVER_IMPL_H
@@ -31,6 +31,8 @@ class CQxServerImpl : public CQxObject {
   virtual void OnSystemBrokerShutDown() {}
   virtual void OnInvalidApplication() {}
   virtual void OnBrokerError(CQxMessage& message) {}
+  // A client of this PC that used the server left (its application id, from the broker's notice).
+  virtual void OnApplicationLeft(const CQxString& application_id) {}
   virtual void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) = 0;
 
   void SetTargetWindow(unsigned long window) { m_endpoint.SetTargetWindow(window); }
@@ -53,6 +55,9 @@ class CQxServerImpl : public CQxObject {
   // Handles the oldest waiting message (one handler call); nonzero when there was one.
   // Exceptions of the handlers pass to the caller.
   unsigned long GetNextBrokerMessage();
+  // Calls the handler of one message from the broker; a notice of a client that left whose body
+  // cannot be read goes to OnBrokerError.
+  void DispatchBrokerMessage(CQxMessage& message);
   // For programs without a window: waits up to timeout_ms for a message to wait.
   bool WaitForBrokerMessage(unsigned long timeout_ms) { return m_endpoint.WaitForMessage(timeout_ms); }
 

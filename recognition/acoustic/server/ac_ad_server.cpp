@@ -3,7 +3,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/telvanport/broker_protocol.h"
 #include "platform/tessary/context_selection.h"
 #include "platform/tessary/named_object.h"
 #include "platform/tessary/recognition_result.h"
@@ -62,17 +61,10 @@ void CQxAcAdImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
 
 void CQxAcAdImpl::OnShutdownServer() { m_owner = CQxString(); }
 
-void CQxAcAdImpl::OnBrokerError(CQxMessage& message) {
-  if (message.GetFunctionID() != kQxNoticeApplicationLeft || m_owner.IsEmpty()) return;
-  CQxString application_id;
-  try {
-    message >> application_id;
-  } catch (const CQxException&) {
-    return;
-  }
+void CQxAcAdImpl::OnApplicationLeft(const CQxString& application_id) {
   // The notice names clients of this PC by their application id alone.
   const std::string owner = m_owner.str();
-  if (owner.substr(0, owner.find('@')) == application_id.str()) m_owner = CQxString();
+  if (!owner.empty() && owner.substr(0, owner.find('@')) == application_id.str()) m_owner = CQxString();
 }
 
 void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage& message) {

@@ -33,8 +33,8 @@ class CQxAcAdImpl : public CQxServerImpl, public CQxAcAdReplies {
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
   // No client uses the server any more: none stays bound to it.
   void OnShutdownServer() override;
-  // The broker's notice that a client of this PC left: a client bound to the server is released.
-  void OnBrokerError(CQxMessage& message) override;
+  // A bound client that left is released.
+  void OnApplicationLeft(const CQxString& application_id) override;
   unsigned long RegisterServer() { return CQxServerImpl::RegisterServer(); }
   unsigned long UnregisterServer() { return CQxServerImpl::UnregisterServer(); }
   CQxAcAdManager& Manager() { return *m_manager; }

@@ -73,7 +73,7 @@ TEST_F(AcAdServerTest, TheBindingEndsWithTheClientsResetAndWithTheLastUser) {
     CQxMessage notice;
     notice.SetFunctionID(kQxNoticeApplicationLeft);
     notice << CQxString(application_id) << CQxString("registration text");
-    m_server->OnBrokerError(notice);
+    m_server->DispatchBrokerMessage(notice);
   };
   left("Client");
   EXPECT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_FAILED, kQxAcInitFailed)) << "another client left";
