@@ -8,7 +8,9 @@ void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMess
   Call call(*this);
   if (!m_running) return;
   Lock lock(*this);
-  if (!m_running || FindApplication(application_id) < 0) return;
+  const long application = FindApplication(application_id);
+  if (!m_running || application < 0) return;
+  CQxSBAppStruct& sender = m_applications[static_cast<std::size_t>(application)];
   // The channel says who sent it.
   message.Sender().SetApplicationID(application_id);
   message.Sender().SetNetAddress("");
@@ -36,7 +38,7 @@ void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMess
       case kQxRefuseFocus: RefuseFocusRequest(message); break;
       case kQxSubscribeCopies:
         if (FindCopySubscriber(application_id) < 0)
-          m_copy_subscribers.Insert(static_cast<unsigned long>(FindApplication(application_id)), -1);
+          m_copy_subscribers.Insert(static_cast<unsigned long>(application), -1);
         break;
       case kQxCancelCopies: {
         long at = FindCopySubscriber(application_id);
@@ -45,7 +47,7 @@ void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMess
       }
       case kQxConnectServer: StartServerOnDemand(message, lock); break;
       case kQxDisconnectServer: ReleaseServer(message); break;
-      case kQxPingAnswer: m_applications[static_cast<std::size_t>(FindApplication(application_id))].ping_pending = 0; break;
+      case kQxPingAnswer: sender.ping_pending = 0; break;
       default: break;
     }
     return;
@@ -64,7 +66,7 @@ void SystemBroker::OnApplicationMessage(const CQxString& application_id, CQxMess
     ReplyToApplication(message, kQxServerUnknown);
     return;
   }
-  auto& addressed = m_applications[static_cast<std::size_t>(FindApplication(application_id))].addressed_servers;
+  auto& addressed = sender.addressed_servers;
   const CQxString& name = m_servers[static_cast<std::size_t>(server)].name;
   if (std::find(addressed.begin(), addressed.end(), name) == addressed.end()) addressed.push_back(name);
   SendToClient(m_servers[static_cast<std::size_t>(server)].sender.get(), message);

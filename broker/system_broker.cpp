@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "broker/system_broker_lock.h"
 
@@ -368,18 +370,16 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
 
 void SystemBroker::DropUnopenedRegistrations() {
   const unsigned long long now = GetTickCount64();
-  std::vector<CQxString> unopened, expired;  // oldest first
+  std::vector<std::pair<CQxString, bool>> unopened;  // oldest first, with whether its wait is over
   for (const CQxSBAppStruct& a : m_applications) {
     if (a.receiver->IsConnected() || a.receiver->WasClosed()) continue;
-    unopened.push_back(a.id);
-    if (now - a.registered_ms >= m_options.channel_wait_ms) expired.push_back(a.id);
+    unopened.emplace_back(a.id, now - a.registered_ms >= m_options.channel_wait_ms);
   }
   std::size_t excess = unopened.size() > kBrokerUnopenedRegistrationsMax
                            ? unopened.size() - kBrokerUnopenedRegistrationsMax
                            : 0;
   for (std::size_t i = 0; i < unopened.size() && m_running; ++i)
-    if (i < excess || std::find(expired.begin(), expired.end(), unopened[i]) != expired.end())
-      UnregisterApplication(unopened[i]);
+    if (i < excess || unopened[i].second) UnregisterApplication(unopened[i].first);
 }
 
 void SystemBroker::RemoveServer(const CQxString& name) {
