@@ -14,10 +14,16 @@ namespace {
 std::atomic<unsigned long> g_mask{0};
 std::mutex g_file_mutex;
 
+constexpr const char* kLogName = "\\dictalink.log";
+
+// The log folder below the data root (read from the settings at each call).
+CQxString LogFolder() { return QxGetPersistentDataRoot().GetOSString() + CQxString("LOG"); }
+
 void WriteLine(const char* scope, const char* text) {
   std::lock_guard<std::mutex> lock(g_file_mutex);
-  const CQxString path = CQxMvTracer::GetLogFile();
-  CreateDirectoryA((QxGetPersistentDataRoot().GetOSString() + CQxString("LOG")).GetText(), nullptr);
+  const CQxString folder = LogFolder();
+  CreateDirectoryA(folder.GetText(), nullptr);
+  const CQxString path = folder + CQxString(kLogName);
   if (FILE* file = std::fopen(path.GetText(), "ab")) {
     SYSTEMTIME now;
     GetLocalTime(&now);
@@ -45,4 +51,4 @@ void CQxMvTracer::Log(unsigned long category, const char* format, ...) {
 
 void CQxMvTracer::Initialization(unsigned long category_mask) { g_mask = category_mask; }
 
-CQxString CQxMvTracer::GetLogFile() { return QxGetPersistentDataRoot().GetOSString() + CQxString("LOG\\dictalink.log"); }
+CQxString CQxMvTracer::GetLogFile() { return LogFolder() + CQxString(kLogName); }

@@ -202,17 +202,12 @@ unsigned long CQxRecognizerApp::SetCommandDictation(const CQxUser& user, const C
 
 // ---- dictation ----
 
-unsigned long CQxRecognizerApp::StartRecognition() {
-  m_from_file = false;
-  m_sound_file = CQxString();
-  return StartRecognition(CQxString());
-}
+unsigned long CQxRecognizerApp::StartRecognition() { return StartRecognition(CQxString()); }
 
 unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   CQxMvTracer trace("CQxRecognizerApp::StartRecognition");
   if (!m_has_dictation || !Possible(m_state, QXRA_CAN_RECORD)) return 0;
   if (sound_file.Length() == 0 && !m_recorder_available) return 0;
-  m_from_file = sound_file.Length() > 0;
   m_sound_file = sound_file;
   m_stop_reason = QXRA_STOP_NONE;
   m_aborters.Reset();
@@ -376,6 +371,13 @@ void CQxRecognizerApp::OnReceived(CQxMessage& message) {
 
 void CQxRecognizerApp::OnBrokerNotice(CQxMessage& message) {}
 
+void CQxRecognizerApp::StartDictation(const CQxMessage& start) {
+  m_dictation_stage = Dictation::kStarting;
+  m_writing = true;
+  SetState(QXRA_STARTING);
+  Send(kQxDictationRecognizerName, QXRCG_START, start);
+}
+
 void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   if (IsDictationError(id) || id == QXRCG_START_AFTER_WORD) {
@@ -388,26 +390,18 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   switch (id) {
     case QXRCG_PREPARED: {
       if (m_dictation_stage != Dictation::kPreparing) return;
-      if (!m_from_file) return ConnectAudio();
+      if (!FromFile()) return ConnectAudio();
       CQxMessage start;
-      if (m_from_file) start << CQxFileName(m_sound_file) << 0ul;
-      m_dictation_stage = Dictation::kStarting;
-      m_writing = true;
-      SetState(QXRA_STARTING);
-      Send(kQxDictationRecognizerName, QXRCG_START, start);
-      return;
+      start << CQxFileName(m_sound_file) << 0ul;
+      return StartDictation(start);
     }
     case QXRCG_AUDIO_CONNECTED:
-      if (m_dictation_stage != Dictation::kPreparing || m_from_file) return;
-      m_dictation_stage = Dictation::kStarting;
-      m_writing = true;
-      SetState(QXRA_STARTING);
-      Send(kQxDictationRecognizerName, QXRCG_START, CQxMessage());
-      return;
+      if (m_dictation_stage != Dictation::kPreparing || FromFile()) return;
+      return StartDictation(CQxMessage());
     case QXRCG_STARTED:
       if (m_dictation_stage != Dictation::kStarting) return;
       m_dictation_stage = Dictation::kRunning;
-      if (m_from_file) return SetState(QXRA_RECOGNISING_FILE);
+      if (FromFile()) return SetState(QXRA_RECOGNISING_FILE);
       m_recorder_stage = Recorder::kOpening;
       SendRecorder(QXTORECORDER_OPEN, CQxMessage());
       return;

@@ -134,6 +134,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long IdleState() const;
   void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
   bool Send(const char* server, unsigned long id, const CQxMessage& body);
+  // Dictation from a file, not from the recorder.
+  bool FromFile() const { return m_sound_file.Length() > 0; }
+  // Starts the prepared dictation (start: the sound file, or empty for the recorder's audio).
+  void StartDictation(const CQxMessage& start);
   void OnDictationMessage(CQxMessage& message);
   void OnCommandMessage(CQxMessage& message);
   void OnRecorderMessage(CQxMessage& message);
@@ -160,7 +164,6 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool m_has_dictation = false;
   Dictation m_dictation_stage = Dictation::kNone;
   CQxString m_sound_file;
-  bool m_from_file = false;
   bool m_writing = false;
   bool m_written = false;   // this dictation wrote words: the next result is set off by a blank
   bool m_previewing = false;
