@@ -853,7 +853,7 @@ TEST_F(ButtonControlTest, ButtonsDriveTheApplication) {
         {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_PLAY), nullptr},
         {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_STOP), nullptr},
         {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_NONE), nullptr},
-        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_LAST), nullptr},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_SPARE_4), nullptr},
         {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_PLAY, kDevice + 1), nullptr},
         {Event(QXFROMCTRL_BUTTON_PRESSED, QXCTRL_BUTTON_PLAY), nullptr}},
        {}, {}},
