@@ -235,6 +235,7 @@ unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   m_written = false;
   m_preview_shown = false;
   m_last_result = CQxWordList();
+  if (m_auto_clearing && m_document && m_window && m_window->GetTextLen() == 0) m_document->GetResult().Clear();
   m_dictation_stage = Dictation::kPreparing;
   SetState(QXRA_PREPARING);
   // The dictation is prepared once the command recognizer has stopped listening.
@@ -310,6 +311,22 @@ unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
 unsigned long CQxRecognizerApp::SetAlwaysInCommandMode(unsigned long flag, unsigned long value) {
   m_always_in_command_mode = flag ? 1 : 0;
   DriveCommand();
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetInsertMode(unsigned long flag) {
+  m_inserting = flag != 0;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetAutoClearMode(unsigned long flag) {
+  m_auto_clearing = flag != 0;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::Clear(unsigned long) {
+  m_last_result = CQxWordList();
+  if (m_document) m_document->GetResult().Clear();
   return 1;
 }
 
@@ -482,6 +499,11 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
   if (m_window == nullptr || (preview && !m_previewing)) return;
   if (words.Length() == 0 && !(preview || m_preview_shown)) return;
   long start = 0, end = 0;
+  // Outside insert mode results go to the text's end (a preview stands selected there already).
+  if (!m_inserting && !m_preview_shown) {
+    const long length = m_window->GetTextLen();
+    m_window->SetSelection(length, length);
+  }
   m_window->GetSelection(&start, &end);
   // The first words of a dictation are set off from text that stands before the selection.
   bool after_text = m_written;
@@ -825,18 +847,56 @@ unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQ
 }
 
 unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
-  if (m_groups.erase(group) == 0) return 0;
+  if (m_groups.count(group) == 0) return 0;
+  const std::map<CQxString, bool> before = Listening();
+  m_groups.erase(group);
   CQxMessage request;
   request << group;
   QueueCommandRequest(QXRCG_REMOVE_GRAMMAR, request);
+  if (group == m_exclusive) {
+    m_exclusive = CQxString();
+    SendActivationChanges(before);
+  }
   return 1;
 }
 
 unsigned long CQxRecognizerApp::ActivateGroup(const CQxString& group, unsigned long flag) {
-  if (m_groups.count(group) == 0) return 0;
+  auto found = m_groups.find(group);
+  if (found == m_groups.end()) return 0;
+  found->second.active = flag != 0;
+  if (m_exclusive.Length() > 0 && group != m_exclusive) return 1;  // applied when exclusivity ends
   CQxMessage request;
   request << group << (flag ? 1ul : 0ul);
   QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  return 1;
+}
+
+bool CQxRecognizerApp::Listened(const CQxString& name, const Group& group) const {
+  return group.active && (m_exclusive.Length() == 0 || name == m_exclusive);
+}
+
+std::map<CQxString, bool> CQxRecognizerApp::Listening() const {
+  std::map<CQxString, bool> listened;
+  for (const auto& [name, group] : m_groups) listened[name] = Listened(name, group);
+  return listened;
+}
+
+void CQxRecognizerApp::SendActivationChanges(const std::map<CQxString, bool>& before) {
+  for (const auto& [name, group] : m_groups) {
+    const bool now = Listened(name, group);
+    auto was = before.find(name);
+    if (was == before.end() || was->second == now) continue;
+    CQxMessage request;
+    request << name << (now ? 1ul : 0ul);
+    QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  }
+}
+
+unsigned long CQxRecognizerApp::SetGrammarExclusive(const CQxString& group, unsigned long flag) {
+  if (m_groups.count(group) == 0) return 0;
+  const std::map<CQxString, bool> before = Listening();
+  m_exclusive = flag ? group : CQxString();
+  SendActivationChanges(before);
   return 1;
 }
 

@@ -124,6 +124,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
   unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
   unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  // flag nonzero: only group is listened to; the other groups are switched off in the recognizer and
+  // get their own activation back when the flag is cleared or the group removed (activations asked
+  // meanwhile are kept for then). 0 for an unknown group.
+  unsigned long SetGrammarExclusive(const CQxString& group, unsigned long flag);
   // Replaces list's contents with the group's sentences: flag 0 expands the group's grammar here (at
   // most kWhatCanISayMax sentences), flag 1 asks the command recognizer (which must be prepared) and
   // waits for its answer. 0 for an unknown group or when no answer came.
@@ -138,6 +142,14 @@ class CQxRecognizerApp : public CQxApplicationClient {
   CQxDocument* UsedDocument() const { return m_document; }
   unsigned long IsDocumentUsed(const CQxDocument* document) const { return document && document == m_document; }
   CQxWindow* GetWindow() const { return m_window; }
+  // 1 (the default): results replace the target's selection; 0: they are appended to its text.
+  unsigned long SetInsertMode(unsigned long flag);
+  // 1: a dictation that starts in an empty target first clears the document's result (default 0).
+  unsigned long SetAutoClearMode(unsigned long flag);
+  // Clears the bound document's result and the alternatives of the last result.
+  unsigned long Clear(unsigned long);
+  // Every delivered result joins the document as it arrives, so the document is always up to date.
+  unsigned long Synchronization(CQxObject*) { return 1; }
 
   // The aborting phrases of dict.ini (section "Aborters").
   CQxAbortingPhrases& GetAbortingPhrases() { return m_aborters; }
@@ -156,6 +168,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   struct Group {
     CQxCommandExecuter* executer;
     CQxTokenList tokens;
+    bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
   enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
@@ -198,6 +211,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
   unsigned long RemoveGroup(const CQxString& group);
   unsigned long ActivateGroup(const CQxString& group, unsigned long flag);
+  // Whether the recognizer is to listen to the group: active and not silenced by an exclusive group.
+  bool Listened(const CQxString& name, const Group& group) const;
+  // Sends the activations that changed since before (Listened per group).
+  void SendActivationChanges(const std::map<CQxString, bool>& before);
+  std::map<CQxString, bool> Listening() const;
   unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
 
   HWND m_window_handle = nullptr;
@@ -210,6 +228,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool m_writing = false;
   bool m_written = false;   // this dictation wrote words: the next result is set off by a blank
   bool m_previewing = false;
+  bool m_inserting = true;
+  bool m_auto_clearing = false;
   bool m_preview_shown = false;  // a preview stands selected in the target
   bool m_recorder_available = false;
   Recorder m_recorder_stage = Recorder::kClosed;
@@ -226,6 +246,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   std::deque<CQxString> m_command_pending;  // groups of the grammar requests sent, in order
   unsigned long m_always_in_command_mode = 0;
   std::map<CQxString, Group> m_groups;
+  CQxString m_exclusive;  // the exclusive group, empty for none
   // The answer to a grammar-commands request that WhatCanISay waits for.
   bool m_awaiting_commands = false, m_commands_answered = false;
   CQxGrammarStringList m_commands;

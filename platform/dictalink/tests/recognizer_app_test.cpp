@@ -119,9 +119,15 @@ class ScriptedServer : public CQxServerImpl {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
   }
+  // The grammar activations asked, as "group:flag".
+  std::vector<std::string> Activations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_activations;
+  }
   void Forget() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_activations.clear();
   }
   // Sends a message of its own to the client that sent the last request.
   void Tell(const Reply& r) {
@@ -142,6 +148,14 @@ class ScriptedServer : public CQxServerImpl {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(message.GetFunctionID());
       m_client = sender;
+      if (message.GetFunctionID() == QXRCG_ACTIVATE_GRAMMAR && GetServerID() == CQxString(kQxCommandRecognizerName)) {
+        CQxMessage copy(message);
+        copy.Reset();
+        CQxString group;
+        unsigned long flag = 0;
+        copy >> group >> flag;
+        m_activations.push_back(group.str() + ":" + std::to_string(flag));
+      }
       auto scripted = m_script.find(message.GetFunctionID());
       if (scripted != m_script.end()) {
         replies = scripted->second;
@@ -162,6 +176,7 @@ class ScriptedServer : public CQxServerImpl {
   Script m_defaults, m_script;
   Requests m_received;
   CQxTelvanAddress m_client;
+  std::vector<std::string> m_activations;
   std::mutex m_mutex;
   std::thread m_thread;
   std::atomic<bool> m_halt{false};
@@ -768,6 +783,81 @@ TEST_F(RecognizerAppTest, AlternativesAreTheLastDeliveredResultsWords) {
   ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE));
   ASSERT_EQ(app.AbortRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+}
+
+TEST_F(RecognizerAppTest, AnExclusiveGroupSilencesTheOthersUntilItEnds) {
+  Executer executer;
+  for (const char* group : {"A", "B", "C"})
+    ASSERT_EQ(app.AddPhraseList(Phrases({Phrase(group)}), group, &executer), 1u);
+  ASSERT_EQ(app.ActivatePhraseList("C", 0), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
+  Forget();
+  const struct {
+    const char* name;
+    std::function<unsigned long(CQxRecognizerApp&)> change;
+    std::vector<std::string> activations;
+  } kSteps[] = {
+      {"A exclusive: B goes, C was off", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("A", 1); }, {"B:0"}},
+      {"C switched on meanwhile waits", [](CQxRecognizerApp& a) { return a.ActivatePhraseList("C", 1); }, {}},
+      {"A no more exclusive: B and C back", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("A", 0); },
+       {"B:1", "C:1"}},
+      {"B exclusive", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("B", 1); }, {"A:0", "C:0"}},
+      {"B removed: the others back", [](CQxRecognizerApp& a) { return a.RemovePhraseList("B"); }, {"A:1", "C:1"}},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    Forget();
+    EXPECT_EQ(step.change(app), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(command.Activations(), step.activations);
+  }
+  EXPECT_EQ(app.SetGrammarExclusive("Unknown", 1), 0u);
+}
+
+TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
+  CQxDocument document;
+  CQxCollectedData collected(&document);
+  window.SetCollectedData(&collected);
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  auto dictate = [&](const char* word) {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+  };
+  auto kept = [&] {
+    std::string words;
+    const CQxWordList& result = document.GetResult().GetCorrectedResult();
+    for (unsigned long i = 0; i < result.Length(); ++i) words += result[i].GetSpelling().str() + " ";
+    return words;
+  };
+  window.ReplaceSelection("Dear Sir");
+  window.SetSelection(0, 4);
+  ASSERT_EQ(app.SetInsertMode(0), 1u);
+  dictate("Madam");
+  EXPECT_EQ(window.text, "Dear Sir Madam") << "outside insert mode a result goes to the end";
+  ASSERT_EQ(app.SetInsertMode(1), 1u);
+  window.SetSelection(0, 4);
+  dictate("Hello");
+  EXPECT_EQ(window.text, "Hello Sir Madam");
+  EXPECT_EQ(kept(), "Madam Hello ");
+
+  window.Clear();
+  dictate("Low");
+  EXPECT_EQ(kept(), "Madam Hello Low ") << "cleared without auto-clear mode";
+  ASSERT_EQ(app.SetAutoClearMode(1), 1u);
+  window.Clear();
+  dictate("high");
+  EXPECT_EQ(kept(), "high ") << "an empty window's dictation kept the old result";
+  dictate("again");
+  EXPECT_EQ(kept(), "high again ") << "cleared though the window held text";
+
+  ASSERT_EQ(app.Clear(0), 1u);
+  EXPECT_EQ(kept(), "");
+  CQxPtrList<CQxWordList*> alternatives;
+  EXPECT_EQ(app.GetAlternatives(alternatives, 0), 0u);
+  EXPECT_EQ(app.Synchronization(nullptr), 1u);
 }
 
 // The buttons reach the application through a scripted control server on the broker.
