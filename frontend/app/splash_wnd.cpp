@@ -28,7 +28,7 @@ RECT CentreArea(HWND owner) {
 bool CSplashWnd::RegisterWindowClass() {
   static const bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &StaticWindowProc;
+    wc.lpfnWndProc = &SelfOwnedWindowProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = CSplashWnd::kWindowClass;
@@ -204,4 +204,3 @@ void CSplashWnd::Hide() {
     ::UpdateWindow(app->m_pMainWnd->GetSafeHwnd());
 }
 
-void CSplashWnd::PostNcDestroy() { delete this; }

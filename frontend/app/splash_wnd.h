@@ -38,7 +38,6 @@ class CSplashWnd : public CWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
   void OnTimer(UINT_PTR id) override;
-  void PostNcDestroy() override;
 
  private:
   // Registers the window class once (the arrow cursor); false when it cannot be.

@@ -32,7 +32,7 @@ bool MeasureText(const CQxString& text, SIZE* size) {
 bool CQxTextWnd::RegisterWindowClass() {
   static const bool registered = [] {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &StaticWindowProc;
+    wc.lpfnWndProc = &SelfOwnedWindowProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
     wc.lpszClassName = CQxTextWnd::kWindowClass;
@@ -83,7 +83,6 @@ void CQxTextWnd::OnTimer(UINT_PTR id) {
   if (id == kHideTimer) HideCommandHint();
 }
 
-void CQxTextWnd::PostNcDestroy() { delete this; }
 
 void ShowCommandHint(CWnd* owner, unsigned long display_time_ms, const CQxString& text) {
   if (g_current_hint) return;

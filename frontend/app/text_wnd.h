@@ -28,7 +28,6 @@ class CQxTextWnd : public CWnd {
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;
   void OnTimer(UINT_PTR id) override;
-  void PostNcDestroy() override;
 
  private:
   // Registers the window class once (the arrow cursor); false when it cannot be.

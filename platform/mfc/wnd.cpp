@@ -52,11 +52,16 @@ LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT message, WPARAM w, LPARA
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     self->m_hWnd = nullptr;
-    const LRESULT result = ::DefWindowProcA(hwnd, message, w, l);
-    self->PostNcDestroy();
-    return result;
+    return ::DefWindowProcA(hwnd, message, w, l);
   }
   return self->Dispatch(message, w, l);
+}
+
+LRESULT CALLBACK CWnd::SelfOwnedWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  CWnd* owned = message == WM_NCDESTROY ? reinterpret_cast<CWnd*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA)) : nullptr;
+  const LRESULT result = StaticWindowProc(hwnd, message, w, l);
+  delete owned;
+  return result;
 }
 
 BOOL CWnd::CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, HWND parent) {

@@ -39,9 +39,6 @@ class CWnd : public CQxObject {
   virtual void OnClose() { DestroyWindow(); }
   // The window is going; the main window of the application ends the message loop.
   virtual void OnDestroy();
-  // The window is gone and the object is detached from it (m_hWnd null): an object that owns itself
-  // deletes itself here. Called last for the window.
-  virtual void PostNcDestroy() {}
 
   // Creates the window of a registered class and binds it to this object.
   BOOL CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, HWND parent);
@@ -49,6 +46,9 @@ class CWnd : public CQxObject {
   BOOL CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, const RECT& place,
                 HWND parent);
   static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+  // The procedure of a class whose windows' objects own themselves (made with new): as
+  // StaticWindowProc, and the object is deleted once its window is gone.
+  static LRESULT CALLBACK SelfOwnedWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 
  private:
   LRESULT Dispatch(UINT message, WPARAM w, LPARAM l);

@@ -88,24 +88,21 @@ TEST(FrameWindowTest, ObjectGoingDestroysItsWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
-// A window object that owns itself: it learns last that its window is gone and deletes itself then.
+// A window object that owns itself: it is deleted once its window is gone.
 class SelfOwnedWindow : public CWnd {
  public:
   explicit SelfOwnedWindow(int* deleted) : m_deleted(deleted) {}
-  ~SelfOwnedWindow() override { ++*m_deleted; }
+  ~SelfOwnedWindow() override {
+    EXPECT_EQ(m_hWnd, nullptr) << "deleted after its window";
+    ++*m_deleted;
+  }
   bool Create(const RECT& place) {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = &CWnd::StaticWindowProc;
+    wc.lpfnWndProc = &CWnd::SelfOwnedWindowProc;
     wc.hInstance = ::GetModuleHandleA(nullptr);
     wc.lpszClassName = "QxSelfOwnedTest";
     ::RegisterClassA(&wc);  // a second registration fails and keeps the first
     return CreateEx(WS_EX_TOOLWINDOW, "QxSelfOwnedTest", "self", WS_POPUP, place, nullptr);
-  }
-
- protected:
-  void PostNcDestroy() override {
-    EXPECT_EQ(m_hWnd, nullptr);
-    delete this;
   }
 
  private:
