@@ -52,7 +52,9 @@ LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT message, WPARAM w, LPARA
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     self->m_hWnd = nullptr;
-    return ::DefWindowProcA(hwnd, message, w, l);
+    const LRESULT result = ::DefWindowProcA(hwnd, message, w, l);
+    self->PostNcDestroy();
+    return result;
   }
   return self->Dispatch(message, w, l);
 }
@@ -60,6 +62,13 @@ LRESULT CALLBACK CWnd::StaticWindowProc(HWND hwnd, UINT message, WPARAM w, LPARA
 BOOL CWnd::CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, HWND parent) {
   HWND hwnd = ::CreateWindowExA(ex_style, class_name, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                 CW_USEDEFAULT, parent, nullptr, ::GetModuleHandleA(nullptr), this);
+  return hwnd != nullptr;
+}
+
+BOOL CWnd::CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, const RECT& place,
+                    HWND parent) {
+  HWND hwnd = ::CreateWindowExA(ex_style, class_name, title, style, place.left, place.top, place.right - place.left,
+                                place.bottom - place.top, parent, nullptr, ::GetModuleHandleA(nullptr), this);
   return hwnd != nullptr;
 }
 

@@ -39,9 +39,15 @@ class CWnd : public CQxObject {
   virtual void OnClose() { DestroyWindow(); }
   // The window is going; the main window of the application ends the message loop.
   virtual void OnDestroy();
+  // The window is gone and the object is detached from it (m_hWnd null): an object that owns itself
+  // deletes itself here. Called last for the window.
+  virtual void PostNcDestroy() {}
 
   // Creates the window of a registered class and binds it to this object.
   BOOL CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, HWND parent);
+  // The same at the given place and size (screen coordinates; a child's in its parent's client area).
+  BOOL CreateEx(DWORD ex_style, const char* class_name, const char* title, DWORD style, const RECT& place,
+                HWND parent);
   static LRESULT CALLBACK StaticWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 
  private:

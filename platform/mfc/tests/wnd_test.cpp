@@ -88,4 +88,43 @@ TEST(FrameWindowTest, ObjectGoingDestroysItsWindow) {
   EXPECT_FALSE(IsWindow(hwnd));
 }
 
+// A window object that owns itself: it learns last that its window is gone and deletes itself then.
+class SelfOwnedWindow : public CWnd {
+ public:
+  explicit SelfOwnedWindow(int* deleted) : m_deleted(deleted) {}
+  ~SelfOwnedWindow() override { ++*m_deleted; }
+  bool Create(const RECT& place) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &CWnd::StaticWindowProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QxSelfOwnedTest";
+    ::RegisterClassA(&wc);  // a second registration fails and keeps the first
+    return CreateEx(WS_EX_TOOLWINDOW, "QxSelfOwnedTest", "self", WS_POPUP, place, nullptr);
+  }
+
+ protected:
+  void PostNcDestroy() override {
+    EXPECT_EQ(m_hWnd, nullptr);
+    delete this;
+  }
+
+ private:
+  int* m_deleted;
+};
+
+TEST(WindowTest, PlacedWindowDeletesItselfWhenItsWindowIsGone) {
+  int deleted = 0;
+  auto* window = new SelfOwnedWindow(&deleted);
+  ASSERT_TRUE(window->Create(RECT{10, 20, 110, 70}));
+  HWND hwnd = window->GetSafeHwnd();
+  RECT got{};
+  GetWindowRect(hwnd, &got);
+  EXPECT_EQ(got.left, 10);
+  EXPECT_EQ(got.top, 20);
+  EXPECT_EQ(got.right, 110);
+  EXPECT_EQ(got.bottom, 70);
+  ASSERT_TRUE(::DestroyWindow(hwnd));
+  EXPECT_EQ(deleted, 1);
+}
+
 }  // namespace
