@@ -28,13 +28,13 @@ bool CQxWCISDlg::RegisterWindowClass() {
   return registered;
 }
 
-CQxWCISDlg::CQxWCISDlg(CWnd* parent) : m_parent(parent ? parent->GetSafeHwnd() : nullptr) {}
+CQxWCISDlg::CQxWCISDlg(HWND parent) : m_parent(parent) {}
 
 CQxWCISDlg::~CQxWCISDlg() { DestroyWindow(); }
 
-BOOL CQxWCISDlg::Create(CWnd* parent) {
+BOOL CQxWCISDlg::Create(HWND parent) {
   if (m_made || !RegisterWindowClass()) return FALSE;
-  m_owner = parent ? parent->GetSafeHwnd() : m_parent;
+  m_owner = parent ? parent : m_parent;
   const RECT area = WorkArea();
   m_floating = RECT{area.left + kFloatingMargin, area.top + kFloatingMargin,
                     area.left + kFloatingMargin + kFloatingWidth, area.top + kFloatingMargin + kFloatingHeight};

@@ -27,13 +27,13 @@ class CQxWCISDlg : public CWnd {
   // The child list box that shows the lines.
   static constexpr int kListId = 100;
 
-  explicit CQxWCISDlg(CWnd* parent = nullptr);
+  explicit CQxWCISDlg(HWND parent = nullptr);
   ~CQxWCISDlg() override;
   CQxString GetObjectType() const override { return "CQxWCISDlg"; }
 
-  // Makes and shows the window, floating, owned by parent's window (the one given at construction
-  // when parent is null). FALSE when it cannot be made or was made before.
-  BOOL Create(CWnd* parent = nullptr);
+  // Makes and shows the window, floating, owned by parent (the one given at construction when parent
+  // is null). FALSE when it cannot be made or was made before.
+  BOOL Create(HWND parent = nullptr);
   // Lists group's phrases under title; a group listed already gets the new title and phrases.
   void AddTopic(const CQxString& title, const CQxString& group, const CQxChunkValueList<CQxString>& phrases);
   void RemoveTopic(const CQxString& group);

@@ -47,8 +47,8 @@ std::vector<CQxString> ListedLines(const CQxWCISDlg& dialog) {
 TEST(WCISDlgTest, ListsTopicsWithTheirPhrasesAsTheyComeAndGo) {
   OwnerFrame owner;
   ASSERT_TRUE(owner.Create("bar"));
-  CQxWCISDlg dialog(&owner);
-  ASSERT_TRUE(dialog.Create(&owner));
+  CQxWCISDlg dialog(owner.GetSafeHwnd());
+  ASSERT_TRUE(dialog.Create(owner.GetSafeHwnd()));
   using Lines = std::vector<CQxString>;
   const struct {
     const char* name;
@@ -84,11 +84,11 @@ TEST(WCISDlgTest, ListsTopicsWithTheirPhrasesAsTheyComeAndGo) {
 TEST(WCISDlgTest, IsAToolWindowThatAnnouncesItselfToItsOwnerAndIsClosedByTheUser) {
   OwnerFrame owner;
   ASSERT_TRUE(owner.Create("bar"));
-  CQxWCISDlg dialog(&owner);
+  CQxWCISDlg dialog(owner.GetSafeHwnd());
   EXPECT_FALSE(dialog.HasBeenClosed());
   EXPECT_EQ(dialog.GetHwnd(), nullptr);
   ASSERT_TRUE(dialog.Create(nullptr)) << "owned by the window given at construction";
-  EXPECT_FALSE(dialog.Create(&owner)) << "made once";
+  EXPECT_FALSE(dialog.Create(owner.GetSafeHwnd())) << "made once";
   HWND window = dialog.GetHwnd();
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(IsWindowVisible(window));
