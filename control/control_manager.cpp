@@ -26,33 +26,33 @@ CQxMessage NewReply(const CQxMessage& request) {
 
 unsigned long QxProtocolButton(long core_button) {
   switch (core_button) {
-    case -2: return 98;
-    case 1: return 108;
-    case 2: return 104;
-    case 3: return 103;
-    case 4: return 107;
-    case 5: return 106;
-    case 6: return 102;
-    case 7: return 101;
-    case 8: return 100;
-    case 9: return 105;
-    case 10: return 109;
-    case 11: return 110;
-    case 12: return 111;
-    case 13: return 112;
+    case -2: return QXCTRL_BUTTON_NO_READING;
+    case 1: return QXCTRL_BUTTON_PLAY2;
+    case 2: return QXCTRL_BUTTON_FORWARD;
+    case 3: return QXCTRL_BUTTON_STOP;
+    case 4: return QXCTRL_BUTTON_COMMAND;
+    case 5: return QXCTRL_BUTTON_RECORD_STANDBY;
+    case 6: return QXCTRL_BUTTON_PLAY;
+    case 7: return QXCTRL_BUTTON_RECORD;
+    case 8: return QXCTRL_BUTTON_NONE;
+    case 9: return QXCTRL_BUTTON_REWIND;
+    case 10: return QXCTRL_BUTTON_SPARE_1;
+    case 11: return QXCTRL_BUTTON_SPARE_2;
+    case 12: return QXCTRL_BUTTON_SPARE_3;
+    case 13: return QXCTRL_BUTTON_SPARE_4;
   }
-  return 99;
+  return QXCTRL_BUTTON_UNKNOWN;
 }
 
 unsigned long QxProtocolFSWButton(long core_button) {
   switch (core_button) {
-    case -2: return 98;
-    case 2: return 104;
-    case 3: return 103;
-    case 7: return 101;
-    case 8: return 100;
+    case -2: return QXCTRL_FSWBUTTON_NO_READING;
+    case 2: return QXCTRL_FSWBUTTON_REWIND;
+    case 3: return QXCTRL_FSWBUTTON_FORWARD;
+    case 7: return QXCTRL_FSWBUTTON_PLAY;
+    case 8: return QXCTRL_FSWBUTTON_NONE;
   }
-  return 99;
+  return QXCTRL_FSWBUTTON_UNKNOWN;
 }
 
 CQxControlManager::CQxControlManager(CQxControlServerImpl* server, long message_handling)

@@ -59,6 +59,7 @@ enum QXRA_PROXY : unsigned long {
   QXRA_PROXY_COMMAND = 2,
   QXRA_PROXY_RECORDER = 3,
   QXRA_PROXY_BROKER = 4,
+  QXRA_PROXY_PLAYER = 5,
 };
 
 #include "platform/dictalink/communicator.h"
@@ -70,5 +71,6 @@ enum QXRA_PROXY : unsigned long {
 #include "platform/dictalink/aborting_phrases.h"
 #include "platform/dictalink/phrase_tokens.h"
 #include "platform/dictalink/recognizer_app.h"
+#include "platform/dictalink/rcg_app_button_control.h"
 
 #endif  // PLATFORM_DICTALINK_H

@@ -20,6 +20,60 @@ enum QXCTRL_DEVICE : unsigned long {
   QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC_FSW = 6,
 };
 
+// Button codes of events 29 to 35 and request 9 (QXCTRL_BUTTON and QXCTRL_STATE: the microphone's;
+// QXCTRL_FSWBUTTON: the foot switch's). The server maps its devices' readings onto these numbers; what a
+// button means is the clients' to decide, and this table is that decision for the whole system.
+//
+//   code  microphone (pressed / released)          foot switch (pressed / released)
+//   98    no reading                                no reading
+//   99    a reading without a button                a reading without a button
+//   100   no button held (gameport release)         no pedal held
+//   101   record                                    play / play released
+//   102   play                                      stop / stop released
+//   103   stop                                      forward / forward released
+//   104   forward / forward released                rewind / rewind released
+//   105   rewind / rewind released                  -
+//   106   record standby                            -
+//   107   command / command off                     -
+//   108   second play button                        -
+//   109-112  no meaning                             -
+//
+// Why: a client's button handlers come in a fixed order (record, play, stop, forward, rewind, record
+// standby, command, second play, then six spare; for releases forward, rewind, a spare, command, then
+// six spare; for the foot switch play, stop, forward, rewind pressed and again released). The codes
+// with a button start at 101, so the pressed handlers take 101 onwards in their order. The release
+// handlers then line up with the pressed ones only when they start at 104 (forward, rewind, record
+// standby's spare slot, command), which is why releases of record, play and stop mean nothing. The
+// foot switch's handlers take 101 onwards the same way: the gameport switch's first pedal (104)
+// rewinds, its second (101) plays and both together (103) wind forward, as on a transcription pedal;
+// a held pedal acts until it is released.
+enum QXCTRL_BUTTON : unsigned long {
+  QXCTRL_BUTTON_NO_READING = 98,
+  QXCTRL_BUTTON_UNKNOWN = 99,
+  QXCTRL_BUTTON_NONE = 100,
+  QXCTRL_BUTTON_RECORD = 101,
+  QXCTRL_BUTTON_PLAY = 102,
+  QXCTRL_BUTTON_STOP = 103,
+  QXCTRL_BUTTON_FORWARD = 104,
+  QXCTRL_BUTTON_REWIND = 105,
+  QXCTRL_BUTTON_RECORD_STANDBY = 106,
+  QXCTRL_BUTTON_COMMAND = 107,
+  QXCTRL_BUTTON_PLAY2 = 108,
+  QXCTRL_BUTTON_SPARE_1 = 109,
+  QXCTRL_BUTTON_SPARE_2 = 110,
+  QXCTRL_BUTTON_SPARE_3 = 111,
+  QXCTRL_BUTTON_SPARE_4 = 112,
+};
+enum QXCTRL_FSWBUTTON : unsigned long {
+  QXCTRL_FSWBUTTON_NO_READING = 98,
+  QXCTRL_FSWBUTTON_UNKNOWN = 99,
+  QXCTRL_FSWBUTTON_NONE = 100,
+  QXCTRL_FSWBUTTON_PLAY = 101,
+  QXCTRL_FSWBUTTON_STOP = 102,
+  QXCTRL_FSWBUTTON_FORWARD = 103,
+  QXCTRL_FSWBUTTON_REWIND = 104,
+};
+
 // Requests (application to "SRV_CONTROL").
 enum QXTOCTRL_COMMAND : unsigned long {
   QXTOCTRL_INVALID = 0,

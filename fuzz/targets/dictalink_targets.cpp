@@ -1,11 +1,14 @@
 // The recognizer application's reader of the servers' messages: notices and replies of the dictation
-// and command recognizers and of the recorder, as frames. Each input meets a new application that is
-// not registered (what it would send goes nowhere).
+// and command recognizers, of the recorder and of the player, as frames; and the button control's
+// reader of the control server's replies and events. Each input meets a new object that is not
+// registered (what it would send goes nowhere).
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/dictalink.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/control_protocol.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 
 namespace {
@@ -63,7 +66,39 @@ std::vector<std::string> Seeds() {
   m = FromServer(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), "SRV_RECORDER");
   m << 5ul << 48ul << static_cast<unsigned long>(QXTORECORDER_ADD_OUTPUT);
   seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXTOPLAYER_OPEN, "SRV_PLAYER");
+  m << 5ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXFROMPLAYER_LEVEL, "SRV_PLAYER");
+  m << 5ul << 42ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), "SRV_PLAYER");
+  m << 5ul << 48ul << static_cast<unsigned long>(QXTOPLAYER_SET_INPUT);
+  seeds.push_back(QxEncodeFrame(m));
   return seeds;
+}
+
+std::vector<std::string> ControlSeeds() {
+  std::vector<std::string> seeds;
+  for (unsigned long id : {QXFROMCTRL_NEW_STATE, QXFROMCTRL_STATE_RELEASED, QXFROMCTRL_FSW_BUTTON_PRESSED}) {
+    CQxMessage m = FromServer(id, kQxControlServerName);
+    m << kQxControlFocusDeviceId << static_cast<unsigned long>(QXCTRL_BUTTON_FORWARD);
+    seeds.push_back(QxEncodeFrame(m));
+  }
+  CQxMessage m = FromServer(QXFROMCTRL_NOT_SUPPORTED, kQxControlServerName);
+  m << 1ul << kQxControlErrorNotSupported << 10ul;
+  seeds.push_back(QxEncodeFrame(m));
+  seeds.push_back(QxEncodeFrame(FromServer(QXFROMCTRL_SHUTDOWN_NOTICE, kQxControlServerName)));
+  return seeds;
+}
+
+QxFuzzResult ReadControlMessage(std::istream& in) {
+  CQxMessage message;
+  if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
+  CQxRecognizerApp app;
+  CQxRcgAppButtonControl buttons(&app);
+  buttons.OnReceived(message);
+  return std::string();
 }
 
 QxFuzzResult ReadServerMessage(std::istream& in) {
@@ -77,3 +112,4 @@ QxFuzzResult ReadServerMessage(std::istream& in) {
 }  // namespace
 
 QX_FUZZ_TARGET(recognizer_app_messages, "messages/recognizer-application", Seeds, ReadServerMessage);
+QX_FUZZ_TARGET(button_control_messages, "messages/button-control", ControlSeeds, ReadControlMessage);

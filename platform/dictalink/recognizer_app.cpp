@@ -10,6 +10,7 @@
 #include "platform/tessary/recognition_result.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 constexpr const char* kWindowClass = "QxRecognizerAppTarget";
 constexpr unsigned long kConnectWaitMs = 20000;
 constexpr const char* kRecorderServer = "SRV_RECORDER";
+constexpr const char* kPlayerServer = "SRV_PLAYER";
 
 struct StateName {
   unsigned long state;
@@ -56,9 +58,19 @@ bool Possible(unsigned long state, unsigned long activity) {
     case QXRA_CAN_ABORT:
       return dictating;
     case QXRA_CAN_CHANGE_USER:
+    case QXRA_CAN_PLAY:
+    case QXRA_CAN_FORWARD:
+    case QXRA_CAN_BACKWARD:
+    case QXRA_CAN_CORRECT:
       return idle;
+    case QXRA_CAN_STOP_PLAYING:
+      return state == QXRA_PLAYING;
+    case QXRA_CAN_STOP_FORWARD:
+      return state == QXRA_WINDING_FORWARD;
+    case QXRA_CAN_STOP_BACKWARD:
+      return state == QXRA_WINDING_BACKWARD;
     default:
-      return false;  // playback, winding, adaptation and correction are not offered
+      return false;  // adaptation is not offered
   }
 }
 
@@ -93,8 +105,10 @@ CQxRecognizerApp::~CQxRecognizerApp() {
   SetTargetWindow(0);
   if (IsRegistered()) {
     CloseRecorder();
+    ClosePlayer();
     for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName}) DisconnectServer(server);
     if (m_recorder_available) DisconnectServer(kRecorderServer);
+    if (m_player_available) DisconnectServer(kPlayerServer);
     Unregister();
   }
   if (m_window_handle) DestroyWindow(m_window_handle);
@@ -134,6 +148,9 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
     }
   }
   m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
+  // Without a player only playback and winding are missing (Can); dictation does not need it.
+  m_player_available = ConnectServer(kPlayerServer, kConnectWaitMs) == kQxServerConnected;
+  if (!m_player_available) Tracer().Log(CQxMvTracer::kErrors, "cannot connect to %s", kPlayerServer);
   SetState(QXRA_ACTIVATED);
   SetState(IdleState());
   // Dictation from sound files works without it: the failure is reported, the rest goes on.
@@ -144,6 +161,10 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
 unsigned long CQxRecognizerApp::Stop(unsigned long full) {
   CQxMvTracer trace("CQxRecognizerApp::Stop");
   if (m_dictation_stage != Dictation::kNone) AbortRecognition(0);
+  if (m_player_stage != Player::kClosed) {
+    ClosePlayer();
+    PlaybackEnded();
+  }
   m_always_in_command_mode = 0;
   if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting) DriveCommand();
   if (full && IsRegistered()) {
@@ -213,6 +234,8 @@ unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   m_aborters.Reset();
   m_written = false;
   m_preview_shown = false;
+  m_last_result = CQxWordList();
+  if (m_auto_clearing && m_document && m_window && m_window->GetTextLen() == 0) m_document->GetResult().Clear();
   m_dictation_stage = Dictation::kPreparing;
   SetState(QXRA_PREPARING);
   // The dictation is prepared once the command recognizer has stopped listening.
@@ -277,12 +300,33 @@ CQxString CQxRecognizerApp::GetStateString() const {
 
 unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
   if (activity == QXRA_CAN_RECORD && (!m_has_dictation || !m_recorder_available)) return 0;
+  if (activity == QXRA_CAN_PLAY || activity == QXRA_CAN_FORWARD || activity == QXRA_CAN_BACKWARD) {
+    if (!m_player_available || m_player_stage != Player::kClosed) return 0;
+    if (m_document == nullptr || m_document->GetSoundFile().GetPath().Length() == 0) return 0;
+  }
+  if (activity == QXRA_CAN_CORRECT && m_last_result.Length() == 0) return 0;
   return Possible(m_state, activity) ? 1 : 0;
 }
 
 unsigned long CQxRecognizerApp::SetAlwaysInCommandMode(unsigned long flag, unsigned long value) {
   m_always_in_command_mode = flag ? 1 : 0;
   DriveCommand();
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetInsertMode(unsigned long flag) {
+  m_inserting = flag != 0;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetAutoClearMode(unsigned long flag) {
+  m_auto_clearing = flag != 0;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::Clear(unsigned long) {
+  m_last_result = CQxWordList();
+  if (m_document) m_document->GetResult().Clear();
   return 1;
 }
 
@@ -299,6 +343,7 @@ CQxString CQxRecognizerApp::GetProxyString(unsigned long proxy) {
     case QXRA_PROXY_COMMAND: return kQxCommandRecognizerName;
     case QXRA_PROXY_RECORDER: return kRecorderServer;
     case QXRA_PROXY_BROKER: return "broker";
+    case QXRA_PROXY_PLAYER: return kPlayerServer;
     default: return "";
   }
 }
@@ -310,6 +355,8 @@ unsigned long CQxRecognizerApp::Recover(unsigned long) {
   if (m_guilty_proxy == QXRA_PROXY_RECORDER) CloseRecorder();
   if (!m_recorder_available && IsRegistered())
     m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
+  if (!m_player_available && IsRegistered())
+    m_player_available = ConnectServer(kPlayerServer, kConnectWaitMs) == kQxServerConnected;
   m_guilty_proxy = QXRA_PROXY_NONE;
   SetState(IsRegistered() ? IdleState() : QXRA_CONSTRUCTED);
   DriveCommand();
@@ -341,6 +388,7 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
     CloseRecorder();
   }
   if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) m_command_stage = Command::kIdle;
+  if (proxy == QXRA_PROXY_PLAYER) ClosePlayer();
   SetState(QXRA_ERROR);
 }
 
@@ -362,6 +410,7 @@ void CQxRecognizerApp::OnReceived(CQxMessage& message) {
     if (server == CQxString(kQxDictationRecognizerName)) OnDictationMessage(message);
     else if (server == CQxString(kQxCommandRecognizerName)) OnCommandMessage(message);
     else if (server == CQxString(kRecorderServer)) OnRecorderMessage(message);
+    else if (server == CQxString(kPlayerServer)) OnPlayerMessage(message);
   } catch (const CQxException& e) {
     Tracer().Log(CQxMvTracer::kErrors, "dropped %s %lu (%s) from %s: %s", "message", message.GetFunctionID(),
                  QxRecognizerNoticeName(message.GetFunctionID()), message.Sender().GetServerID().GetText(),
@@ -450,6 +499,11 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
   if (m_window == nullptr || (preview && !m_previewing)) return;
   if (words.Length() == 0 && !(preview || m_preview_shown)) return;
   long start = 0, end = 0;
+  // Outside insert mode results go to the text's end (a preview stands selected there already).
+  if (!m_inserting && !m_preview_shown) {
+    const long length = m_window->GetTextLen();
+    m_window->SetSelection(length, length);
+  }
   m_window->GetSelection(&start, &end);
   // The first words of a dictation are set off from text that stands before the selection.
   bool after_text = m_written;
@@ -458,17 +512,14 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
     const long length = m_window->GetText(before.data(), start + 1);
     after_text = length >= start && before[start - 1] != ' ' && before[start - 1] != '\n' && before[start - 1] != '\t';
   }
-  std::string text;
-  for (unsigned long i = 0; i < words.Length(); ++i) {
-    if ((i > 0 || after_text) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
-    text += words[i].GetSpelling().str();
-  }
+  const std::string text = WordsText(words, after_text);
   m_window->ReplaceSelection(text.c_str());
   m_preview_shown = preview != 0;
   if (preview) {
     m_window->SetSelection(start, start + static_cast<long>(text.size()));
   } else {
     m_written = m_written || !text.empty();
+    if (words.Length() > 0) m_last_result = words;
     if (CQxCollectedData* data = m_window->GetCollectedData()) data->AddResult(words);
   }
 }
@@ -796,17 +847,220 @@ unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQ
 }
 
 unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
-  if (m_groups.erase(group) == 0) return 0;
+  if (m_groups.count(group) == 0) return 0;
+  const std::map<CQxString, bool> before = Listening();
+  m_groups.erase(group);
   CQxMessage request;
   request << group;
   QueueCommandRequest(QXRCG_REMOVE_GRAMMAR, request);
+  if (group == m_exclusive) {
+    m_exclusive = CQxString();
+    SendActivationChanges(before);
+  }
   return 1;
 }
 
 unsigned long CQxRecognizerApp::ActivateGroup(const CQxString& group, unsigned long flag) {
-  if (m_groups.count(group) == 0) return 0;
+  auto found = m_groups.find(group);
+  if (found == m_groups.end()) return 0;
+  found->second.active = flag != 0;
+  if (m_exclusive.Length() > 0 && group != m_exclusive) return 1;  // applied when exclusivity ends
   CQxMessage request;
   request << group << (flag ? 1ul : 0ul);
   QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  return 1;
+}
+
+bool CQxRecognizerApp::Listened(const CQxString& name, const Group& group) const {
+  return group.active && (m_exclusive.Length() == 0 || name == m_exclusive);
+}
+
+std::map<CQxString, bool> CQxRecognizerApp::Listening() const {
+  std::map<CQxString, bool> listened;
+  for (const auto& [name, group] : m_groups) listened[name] = Listened(name, group);
+  return listened;
+}
+
+void CQxRecognizerApp::SendActivationChanges(const std::map<CQxString, bool>& before) {
+  for (const auto& [name, group] : m_groups) {
+    const bool now = Listened(name, group);
+    auto was = before.find(name);
+    if (was == before.end() || was->second == now) continue;
+    CQxMessage request;
+    request << name << (now ? 1ul : 0ul);
+    QueueCommandRequest(QXRCG_ACTIVATE_GRAMMAR, request);
+  }
+}
+
+unsigned long CQxRecognizerApp::SetGrammarExclusive(const CQxString& group, unsigned long flag) {
+  if (m_groups.count(group) == 0) return 0;
+  const std::map<CQxString, bool> before = Listening();
+  m_exclusive = flag ? group : CQxString();
+  SendActivationChanges(before);
+  return 1;
+}
+
+// ---- playback and winding ----
+
+unsigned long CQxRecognizerApp::StartPlaying() { return StartPlayback(QXRA_CAN_PLAY, QXRA_PLAYING); }
+unsigned long CQxRecognizerApp::StopPlaying() { return StopPlayback(QXRA_PLAYING); }
+unsigned long CQxRecognizerApp::StartForward() { return StartPlayback(QXRA_CAN_FORWARD, QXRA_WINDING_FORWARD); }
+unsigned long CQxRecognizerApp::StopForward() { return StopPlayback(QXRA_WINDING_FORWARD); }
+unsigned long CQxRecognizerApp::StartBackward() { return StartPlayback(QXRA_CAN_BACKWARD, QXRA_WINDING_BACKWARD); }
+unsigned long CQxRecognizerApp::StopBackward() { return StopPlayback(QXRA_WINDING_BACKWARD); }
+
+unsigned long CQxRecognizerApp::WindingTick() const {
+  return m_state == QXRA_WINDING_FORWARD || m_state == QXRA_WINDING_BACKWARD ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::IsAudioActive() const {
+  return m_recorder_stage != Recorder::kClosed || m_player_stage != Player::kClosed;
+}
+
+unsigned long CQxRecognizerApp::StartPlayback(unsigned long activity, unsigned long state) {
+  CQxMvTracer trace("CQxRecognizerApp::StartPlayback");
+  if (!Can(activity)) return 0;
+  m_player_stage = Player::kOpening;
+  m_player_stop_asked = false;
+  SetState(state);
+  return SendPlayer(QXTOPLAYER_OPEN, CQxMessage()) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::StopPlayback(unsigned long state) {
+  CQxMvTracer trace("CQxRecognizerApp::StopPlayback");
+  if (m_state != state || m_player_stop_asked) return 0;
+  switch (m_player_stage) {
+    case Player::kOpening:
+      m_player_stop_asked = true;  // carried out when the player's id is known
+      return 1;
+    case Player::kSettingInput:
+      ClosePlayer();
+      PlaybackEnded();
+      return 1;
+    case Player::kStarting:
+    case Player::kRunning: {
+      m_player_stage = Player::kStopping;
+      CQxMessage stop;
+      stop << m_player_id;
+      return SendPlayer(QXTOPLAYER_STOP, stop) ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+bool CQxRecognizerApp::SendPlayer(unsigned long id, const CQxMessage& body) {
+  CQxMessage request(body);
+  request.SetFunctionID(id);
+  if (SendRequest(kPlayerServer, request)) return true;
+  Fail(QXRA_PROXY_PLAYER, 0, CQxString(QxPlayerRequestName(id)) + CQxString(" could not be sent"));
+  return false;
+}
+
+void CQxRecognizerApp::ClosePlayer() {
+  const bool open = m_player_stage != Player::kClosed && m_player_stage != Player::kOpening;
+  m_player_stage = Player::kClosed;
+  m_player_stop_asked = false;
+  if (!open) return;
+  CQxMessage close;
+  close.SetFunctionID(QXTOPLAYER_CLOSE);
+  close << m_player_id;
+  SendRequest(kPlayerServer, close);
+}
+
+void CQxRecognizerApp::PlaybackEnded() {
+  if (m_state == QXRA_PLAYING || m_state == QXRA_WINDING_FORWARD || m_state == QXRA_WINDING_BACKWARD)
+    SetState(IdleState());
+}
+
+void CQxRecognizerApp::OnPlayerMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  unsigned long device = 0;
+  message >> device;
+  // Error replies lie between the offset and the position notice (the broker's shut-down has none).
+  const bool error_reply = id > kQxPlayerErrorOffset && id < QXFROMPLAYER_POSITION;
+  if (id == QXFROMPLAYER_ERROR || error_reply) {
+    unsigned long code = 0;
+    message >> code;
+    if (m_player_stage == Player::kClosed) return;
+    return Fail(QXRA_PROXY_PLAYER, code,
+                CQxString(QxPlayerMessageName(id)) + CQxString(" ") + CQxString(std::to_string(code).c_str()));
+  }
+  if (m_player_stage == Player::kOpening && id == QXTOPLAYER_OPEN) {
+    m_player_id = device;
+    m_player_stage = Player::kSettingInput;
+    if (m_player_stop_asked) {
+      ClosePlayer();
+      return PlaybackEnded();
+    }
+    CQxMessage input;
+    input << m_player_id << CQxAudioInputDevice(m_document->GetSoundFile().GetPath(), AUDIOINPUT_FILE);
+    SendPlayer(QXTOPLAYER_SET_INPUT, input);
+    return;
+  }
+  if (device != m_player_id || m_player_stage == Player::kClosed || m_player_stage == Player::kOpening) return;
+  switch (id) {
+    case QXTOPLAYER_SET_INPUT: {
+      if (m_player_stage != Player::kSettingInput) return;
+      m_player_stage = Player::kStarting;
+      CQxMessage start;
+      start << m_player_id;
+      const unsigned long request = m_state == QXRA_WINDING_FORWARD    ? QXTOPLAYER_FAST_FORWARD
+                                    : m_state == QXRA_WINDING_BACKWARD ? QXTOPLAYER_FAST_REWIND
+                                                                       : QXTOPLAYER_START;
+      SendPlayer(request, start);
+      return;
+    }
+    case QXFROMPLAYER_STARTED:
+    case QXFROMPLAYER_FORWARD:
+    case QXFROMPLAYER_REWIND:
+      if (m_player_stage == Player::kStarting) m_player_stage = Player::kRunning;
+      return;
+    case QXFROMPLAYER_STOPPED:
+    case QXFROMPLAYER_FORWARD_STOP:
+    case QXFROMPLAYER_REWIND_STOP:
+      // After a stop, or at the file's end (or start, winding backward).
+      ClosePlayer();
+      return PlaybackEnded();
+    case QXFROMPLAYER_LEVEL: {
+      unsigned long level = 0;
+      message >> level;
+      Notify([level](CQxCommunicator* c) { c->OnAudioLevel(level); });
+      return;
+    }
+    default:
+      return;  // positions: nothing here shows them
+  }
+}
+
+// ---- alternatives ----
+
+std::string CQxRecognizerApp::WordsText(const CQxWordList& words, bool leading_blank) {
+  std::string text;
+  for (unsigned long i = 0; i < words.Length(); ++i) {
+    if ((i > 0 || leading_blank) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
+    text += words[i].GetSpelling().str();
+  }
+  return text;
+}
+
+unsigned long CQxRecognizerApp::GetAlternatives(CQxPtrList<CQxWordList*>& list, unsigned long) {
+  if (m_last_result.Length() == 0) return 0;
+  m_alternatives.assign(1, m_last_result);
+  list.Clear();
+  for (CQxWordList& alternative : m_alternatives) {
+    CQxWordList* entry = &alternative;
+    list.Add(&entry, 1);
+  }
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SelectAlternative(const CQxWordList& words) {
+  return SelectAlternative(CQxString(WordsText(words, false).c_str()));
+}
+
+unsigned long CQxRecognizerApp::SelectAlternative(const CQxString& text) {
+  if (m_window == nullptr) return 0;
+  m_window->ReplaceSelection(text.GetText());
   return 1;
 }

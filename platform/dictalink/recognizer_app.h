@@ -23,6 +23,15 @@
 // prepared; while it listens a change stops it, is applied and listening starts again. An executer is
 // borrowed until its group is removed; a notice for a group that is gone is dropped.
 //
+// Playback and winding: the bound document's sound file (in the audio server's sound-file folder) is
+// played or wound through a player of the audio server: open, the file as input (request 10), then
+// start or wind (26, 27); state 2, 3 or 4 holds from the call until the player reports the end (its
+// stop, or winding's stop, after a stop or at the file's end), when the player is closed. The player's
+// level goes to the communicators. Without a player server these activities are not offered (Can).
+//
+// Alternatives: results carry their best word path only, so the alternatives of the last delivered
+// result are its written words alone.
+//
 // A server's error reply puts the application in state 20 (GetLastError, GetErrorMessage,
 // GetGuiltyProxy) until Recover. A message whose body is too short is logged and dropped.
 #ifndef PLATFORM_DICTALINK_RECOGNIZER_APP_H
@@ -33,6 +42,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/dictalink/aborting_phrases.h"
@@ -44,6 +54,7 @@
 #include "platform/telvanport/application_client.h"
 #include "platform/tessary/recognition_dictation.h"
 #include "platform/tessary/word_list.h"
+#include "containers/ptr_list.h"
 
 #include "platform/dictalink/window.h"
 
@@ -76,6 +87,27 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
 
+  // Playback and winding of the bound document's sound file (see above). A stop asked before the
+  // player has started is kept and carried out once it can be.
+  unsigned long StartPlaying();
+  unsigned long StopPlaying();
+  unsigned long StartForward();
+  unsigned long StopForward();
+  unsigned long StartBackward();
+  unsigned long StopBackward();
+  // Called every 100 ms while winding. The player winds by itself: 1 while winding runs, else 0.
+  unsigned long WindingTick() const;
+  // Nonzero while the recorder or the player runs (speech output waits meanwhile).
+  unsigned long IsAudioActive() const;
+
+  // Fills list with the alternatives of the last delivered result (its written words); the entries
+  // point to word lists this application keeps until the next call. 0, list untouched, when no result
+  // was delivered since the last start or Clear.
+  unsigned long GetAlternatives(CQxPtrList<CQxWordList*>& list, unsigned long);
+  // Writes the chosen alternative in place of the target's selection (words as results are written).
+  unsigned long SelectAlternative(const CQxWordList& words);
+  unsigned long SelectAlternative(const CQxString& text);
+
   unsigned long GetState() const { return m_state; }
   CQxString GetStateString() const;
   unsigned long GetStopReason(unsigned long) const { return m_stop_reason; }
@@ -92,6 +124,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long RemovePhraseList(const CQxString& group) { return RemoveGroup(group); }
   unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
   unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
+  // flag nonzero: only group is listened to; the other groups are switched off in the recognizer and
+  // get their own activation back when the flag is cleared or the group removed (activations asked
+  // meanwhile are kept for then). 0 for an unknown group.
+  unsigned long SetGrammarExclusive(const CQxString& group, unsigned long flag);
   // Replaces list's contents with the group's sentences: flag 0 expands the group's grammar here (at
   // most kWhatCanISayMax sentences), flag 1 asks the command recognizer (which must be prepared) and
   // waits for its answer. 0 for an unknown group or when no answer came.
@@ -106,6 +142,14 @@ class CQxRecognizerApp : public CQxApplicationClient {
   CQxDocument* UsedDocument() const { return m_document; }
   unsigned long IsDocumentUsed(const CQxDocument* document) const { return document && document == m_document; }
   CQxWindow* GetWindow() const { return m_window; }
+  // 1 (the default): results replace the target's selection; 0: they are appended to its text.
+  unsigned long SetInsertMode(unsigned long flag);
+  // 1: a dictation that starts in an empty target first clears the document's result (default 0).
+  unsigned long SetAutoClearMode(unsigned long flag);
+  // Clears the bound document's result and the alternatives of the last result.
+  unsigned long Clear(unsigned long);
+  // Every delivered result joins the document as it arrives, so the document is always up to date.
+  unsigned long Synchronization(CQxObject*) { return 1; }
 
   // The aborting phrases of dict.ini (section "Aborters").
   CQxAbortingPhrases& GetAbortingPhrases() { return m_aborters; }
@@ -124,9 +168,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   struct Group {
     CQxCommandExecuter* executer;
     CQxTokenList tokens;
+    bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
   enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
+  enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kStarting, kListening, kStopping };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -146,6 +192,16 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // The live road after the dictation server was prepared.
   void ConnectAudio();
   void Notify(const std::function<void(CQxCommunicator*)>& call);
+  // The player road: opens a player for the document's sound file and starts the playback state.
+  unsigned long StartPlayback(unsigned long activity, unsigned long state);
+  unsigned long StopPlayback(unsigned long state);
+  void OnPlayerMessage(CQxMessage& message);
+  bool SendPlayer(unsigned long id, const CQxMessage& body);
+  // Closes the player when open (no wait) and forgets it.
+  void ClosePlayer();
+  void PlaybackEnded();
+  // The text of words as results are written: a blank between words unless a word says none.
+  static std::string WordsText(const CQxWordList& words, bool leading_blank);
   void WriteWords(const CQxWordList& words, unsigned long preview);
   void DictationEnded();
   // Sends the queued command changes when the command recognizer may take them, and starts or
@@ -155,6 +211,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
   unsigned long RemoveGroup(const CQxString& group);
   unsigned long ActivateGroup(const CQxString& group, unsigned long flag);
+  // Whether the recognizer is to listen to the group: active and not silenced by an exclusive group.
+  bool Listened(const CQxString& name, const Group& group) const;
+  // Sends the activations that changed since before (Listened per group).
+  void SendActivationChanges(const std::map<CQxString, bool>& before);
+  std::map<CQxString, bool> Listening() const;
   unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
 
   HWND m_window_handle = nullptr;
@@ -167,16 +228,25 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool m_writing = false;
   bool m_written = false;   // this dictation wrote words: the next result is set off by a blank
   bool m_previewing = false;
+  bool m_inserting = true;
+  bool m_auto_clearing = false;
   bool m_preview_shown = false;  // a preview stands selected in the target
   bool m_recorder_available = false;
   Recorder m_recorder_stage = Recorder::kClosed;
   unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
   unsigned long m_stop_reason = 3;
+  bool m_player_available = false;
+  Player m_player_stage = Player::kClosed;
+  unsigned long m_player_id = 0;
+  bool m_player_stop_asked = false;  // a stop came before the player started
+  CQxWordList m_last_result;  // the written words of the last delivered result
+  std::vector<CQxWordList> m_alternatives;
   Command m_command_stage = Command::kUnprepared;
   std::deque<CQxMessage> m_command_queue;
   std::deque<CQxString> m_command_pending;  // groups of the grammar requests sent, in order
   unsigned long m_always_in_command_mode = 0;
   std::map<CQxString, Group> m_groups;
+  CQxString m_exclusive;  // the exclusive group, empty for none
   // The answer to a grammar-commands request that WhatCanISay waits for.
   bool m_awaiting_commands = false, m_commands_answered = false;
   CQxGrammarStringList m_commands;

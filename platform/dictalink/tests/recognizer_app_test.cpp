@@ -1,6 +1,7 @@
 // The recognizer application over scripted recognizers on a real broker in this process: per state
 // and operation, the requests the servers receive, the states the communicators hear and the text
-// written; errors and Recover; command groups, their executers and changes while listening.
+// written; errors and Recover; command groups, their executers and changes while listening; playback
+// and winding over a scripted player; the control server's buttons over a scripted control server.
 #include "platform/dictalink/recognizer_app.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/control_protocol.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
@@ -40,7 +43,8 @@ struct Request {
   unsigned long id;
   friend bool operator==(const Request& a, const Request& b) { return a.id == b.id; }
   friend void PrintTo(const Request& r, std::ostream* out) {
-    *out << r.id << " (" << QxRecognizerRequestName(r.id) << ", " << QxRecorderRequestName(r.id) << ")";
+    *out << r.id << " (" << QxRecognizerRequestName(r.id) << ", " << QxRecorderRequestName(r.id) << ", "
+         << QxPlayerRequestName(r.id) << ", " << QxControlRequestName(r.id) << ")";
   }
 };
 using Requests = std::vector<Request>;
@@ -115,9 +119,27 @@ class ScriptedServer : public CQxServerImpl {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
   }
+  // The grammar activations asked, as "group:flag".
+  std::vector<std::string> Activations() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_activations;
+  }
   void Forget() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
+    m_activations.clear();
+  }
+  // Sends a message of its own to the client that sent the last request.
+  void Tell(const Reply& r) {
+    CQxTelvanAddress client;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      client = m_client;
+    }
+    CQxMessage message(4000);
+    message.SetFunctionID(r.id);
+    if (r.body) r.body(message);
+    Send(client, message);
   }
 
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override {
@@ -125,6 +147,15 @@ class ScriptedServer : public CQxServerImpl {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(message.GetFunctionID());
+      m_client = sender;
+      if (message.GetFunctionID() == QXRCG_ACTIVATE_GRAMMAR && GetServerID() == CQxString(kQxCommandRecognizerName)) {
+        CQxMessage copy(message);
+        copy.Reset();
+        CQxString group;
+        unsigned long flag = 0;
+        copy >> group >> flag;
+        m_activations.push_back(group.str() + ":" + std::to_string(flag));
+      }
       auto scripted = m_script.find(message.GetFunctionID());
       if (scripted != m_script.end()) {
         replies = scripted->second;
@@ -144,6 +175,8 @@ class ScriptedServer : public CQxServerImpl {
  private:
   Script m_defaults, m_script;
   Requests m_received;
+  CQxTelvanAddress m_client;
+  std::vector<std::string> m_activations;
   std::mutex m_mutex;
   std::thread m_thread;
   std::atomic<bool> m_halt{false};
@@ -165,6 +198,16 @@ const Script kRecorderAnswers = {
     {QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED)}},
     {QXTORECORDER_STOP, {Device(QXFROMRECORDER_STOPPED)}},
     {QXTORECORDER_CLOSE, {Device(QXTORECORDER_CLOSE)}},
+};
+
+const Script kPlayerAnswers = {
+    {QXTOPLAYER_OPEN, {Device(QXTOPLAYER_OPEN)}},
+    {QXTOPLAYER_SET_INPUT, {Device(QXTOPLAYER_SET_INPUT)}},
+    {QXTOPLAYER_START, {Device(QXFROMPLAYER_STARTED)}},
+    {QXTOPLAYER_FAST_FORWARD, {Device(QXFROMPLAYER_FORWARD)}},
+    {QXTOPLAYER_FAST_REWIND, {Device(QXFROMPLAYER_REWIND)}},
+    {QXTOPLAYER_STOP, {Device(QXFROMPLAYER_STOPPED)}},
+    {QXTOPLAYER_CLOSE, {Device(QXTOPLAYER_CLOSE)}},
 };
 
 class StateListener : public CQxCommunicator {
@@ -250,6 +293,7 @@ class RecognizerAppTest : public ::testing::Test {
     if (WithRecorder()) {
       ASSERT_TRUE(recorder.Start());
     }
+    ASSERT_TRUE(player.Start());
     app.AddCommunicator(&listener);
     app.SetDocument(nullptr, &window, 0, 0);
     app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
@@ -273,6 +317,7 @@ class RecognizerAppTest : public ::testing::Test {
     dictation.Halt();
     command.Halt();
     recorder.Halt();
+    player.Halt();
   }
   virtual bool WithRecorder() const { return true; }
 
@@ -282,6 +327,7 @@ class RecognizerAppTest : public ::testing::Test {
     dictation.Forget();
     command.Forget();
     recorder.Forget();
+    player.Forget();
   }
   // Handles the application's window messages until done holds.
   bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
@@ -309,6 +355,7 @@ class RecognizerAppTest : public ::testing::Test {
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
   ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
+  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
   StateListener listener;
   CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
   MemoryWindow window;
@@ -628,6 +675,328 @@ TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSe
   EXPECT_EQ(app.WhatCanISay(list, "Refused", 0), 0u) << "the refused group is still registered";
   EXPECT_EQ(app.WhatCanISay(list, "Good", 0), 1u);
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+}
+
+TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile) {
+  CQxDocument document;
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  EXPECT_EQ(app.Can(QXRA_CAN_PLAY), 0u) << "offered without a sound file";
+  EXPECT_EQ(app.StartPlaying(), 0u);
+  document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+  const Reply kRefusedFile = Device(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), {48, QXTOPLAYER_SET_INPUT});
+  const struct {
+    const char* name;
+    std::vector<std::pair<unsigned long, std::vector<Reply>>> script;  // replies in place of the defaults
+    std::function<unsigned long(CQxRecognizerApp&)> start;
+    unsigned long running;  // the state from the start
+    std::function<unsigned long(CQxRecognizerApp&)> stop;  // null: the player ends by itself
+    Requests requests;
+    std::vector<unsigned long> states;
+    std::vector<std::string> audio;
+  } kCases[] = {
+      {"played to the file's end",
+       {{QXTOPLAYER_START, {Device(QXFROMPLAYER_STARTED), Device(QXFROMPLAYER_POSITION, {160}),
+                            Device(QXFROMPLAYER_LEVEL, {30}), Device(QXFROMPLAYER_STOPPED, {3200})}}},
+       [](CQxRecognizerApp& a) { return a.StartPlaying(); }, QXRA_PLAYING, nullptr,
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_CLOSE},
+       {QXRA_PLAYING, QXRA_READY}, {"level 30"}},
+      {"playback stopped",
+       {}, [](CQxRecognizerApp& a) { return a.StartPlaying(); }, QXRA_PLAYING,
+       [](CQxRecognizerApp& a) { return a.StopPlaying(); },
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE},
+       {QXRA_PLAYING, QXRA_READY}, {}},
+      {"winding forward stopped",
+       {{QXTOPLAYER_STOP, {Device(QXFROMPLAYER_FORWARD_STOP)}}},
+       [](CQxRecognizerApp& a) { return a.StartForward(); }, QXRA_WINDING_FORWARD,
+       [](CQxRecognizerApp& a) { return a.StopForward(); },
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_FAST_FORWARD, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE},
+       {QXRA_WINDING_FORWARD, QXRA_READY}, {}},
+      {"winding backward ends at the file's start",
+       {{QXTOPLAYER_FAST_REWIND, {Device(QXFROMPLAYER_REWIND), Device(QXFROMPLAYER_REWIND_STOP)}}},
+       [](CQxRecognizerApp& a) { return a.StartBackward(); }, QXRA_WINDING_BACKWARD, nullptr,
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_FAST_REWIND, QXTOPLAYER_CLOSE},
+       {QXRA_WINDING_BACKWARD, QXRA_READY}, {}},
+      {"a stop before the player answered closes it once it has",
+       {}, [](CQxRecognizerApp& a) { return a.StartPlaying() && a.StopPlaying(); }, QXRA_PLAYING, nullptr,
+       {QXTOPLAYER_OPEN, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_READY}, {}},
+      {"a refused file is the player's error",
+       {{QXTOPLAYER_SET_INPUT, {kRefusedFile}}}, [](CQxRecognizerApp& a) { return a.StartPlaying(); }, QXRA_PLAYING,
+       nullptr, {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_ERROR}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    for (const auto& [id, replies] : c.script) player.Expect(id, replies);
+    ASSERT_EQ(app.Can(QXRA_CAN_PLAY), 1u);
+    ASSERT_EQ(c.start(app), 1u);
+    EXPECT_EQ(app.GetState(), c.running);
+    EXPECT_EQ(app.IsAudioActive(), 1u);
+    EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 0u) << "dictation offered during playback";
+    if (c.stop) {
+      ASSERT_TRUE(PumpUntil([&] { return player.Received().size() == 3; }));
+      EXPECT_EQ(app.WindingTick(), c.running == QXRA_PLAYING ? 0u : 1u);
+      EXPECT_EQ(c.stop(app), 1u);
+    }
+    ASSERT_TRUE(Settled(c.states.back()));
+    EXPECT_EQ(player.Received(), c.requests);
+    EXPECT_EQ(listener.transitions, c.states);
+    EXPECT_EQ(listener.audio, c.audio);
+    EXPECT_EQ(app.IsAudioActive(), 0u);
+    if (app.GetState() == QXRA_ERROR) {
+      EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_PLAYER));
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_PLAYER");
+      EXPECT_EQ(app.GetLastError(), 48u);
+      EXPECT_EQ(app.Recover(0), 1u);
+    }
+    EXPECT_TRUE(dictation.Received().empty());
+  }
+  EXPECT_EQ(app.StopPlaying(), 0u) << "stopped what does not run";
+}
+
+TEST_F(RecognizerAppTest, AlternativesAreTheLastDeliveredResultsWords) {
+  CQxPtrList<CQxWordList*> alternatives;
+  EXPECT_EQ(app.GetAlternatives(alternatives, 0), 0u);
+  EXPECT_EQ(app.Can(QXRA_CAN_CORRECT), 0u);
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}}), Result({{"high", 0}, {".", QXTF_NO_LEADING_BLANK}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "Low high."; }));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(app.Can(QXRA_CAN_CORRECT), 1u);
+  ASSERT_EQ(app.GetAlternatives(alternatives, 0), 1u);
+  ASSERT_EQ(alternatives.Length(), 1u);
+  ASSERT_EQ(alternatives[0]->Length(), 2u);
+  EXPECT_EQ((*alternatives[0])[0].GetSpelling().str(), "high");
+
+  window.SetSelection(4, 9);
+  EXPECT_EQ(app.SelectAlternative(*alternatives[0]), 1u);
+  EXPECT_EQ(window.text, "Low high.");
+  window.SetSelection(0, 3);
+  EXPECT_EQ(app.SelectAlternative(CQxString("Slow")), 1u);
+  EXPECT_EQ(window.text, "Slow high.");
+
+  // A new dictation starts without alternatives until it delivers.
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED)});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  EXPECT_EQ(app.GetAlternatives(alternatives, 0), 0u);
+  EXPECT_EQ(alternatives.Length(), 1u) << "a refusal changed the list";
+  ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE));
+  ASSERT_EQ(app.AbortRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+}
+
+TEST_F(RecognizerAppTest, AnExclusiveGroupSilencesTheOthersUntilItEnds) {
+  Executer executer;
+  for (const char* group : {"A", "B", "C"})
+    ASSERT_EQ(app.AddPhraseList(Phrases({Phrase(group)}), group, &executer), 1u);
+  ASSERT_EQ(app.ActivatePhraseList("C", 0), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
+  Forget();
+  const struct {
+    const char* name;
+    std::function<unsigned long(CQxRecognizerApp&)> change;
+    std::vector<std::string> activations;
+  } kSteps[] = {
+      {"A exclusive: B goes, C was off", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("A", 1); }, {"B:0"}},
+      {"C switched on meanwhile waits", [](CQxRecognizerApp& a) { return a.ActivatePhraseList("C", 1); }, {}},
+      {"A no more exclusive: B and C back", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("A", 0); },
+       {"B:1", "C:1"}},
+      {"B exclusive", [](CQxRecognizerApp& a) { return a.SetGrammarExclusive("B", 1); }, {"A:0", "C:0"}},
+      {"B removed: the others back", [](CQxRecognizerApp& a) { return a.RemovePhraseList("B"); }, {"A:1", "C:1"}},
+  };
+  for (const auto& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    Forget();
+    EXPECT_EQ(step.change(app), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(command.Activations(), step.activations);
+  }
+  EXPECT_EQ(app.SetGrammarExclusive("Unknown", 1), 0u);
+}
+
+TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
+  CQxDocument document;
+  CQxCollectedData collected(&document);
+  window.SetCollectedData(&collected);
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  auto dictate = [&](const char* word) {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+  };
+  auto kept = [&] {
+    std::string words;
+    const CQxWordList& result = document.GetResult().GetCorrectedResult();
+    for (unsigned long i = 0; i < result.Length(); ++i) words += result[i].GetSpelling().str() + " ";
+    return words;
+  };
+  window.ReplaceSelection("Dear Sir");
+  window.SetSelection(0, 4);
+  ASSERT_EQ(app.SetInsertMode(0), 1u);
+  dictate("Madam");
+  EXPECT_EQ(window.text, "Dear Sir Madam") << "outside insert mode a result goes to the end";
+  ASSERT_EQ(app.SetInsertMode(1), 1u);
+  window.SetSelection(0, 4);
+  dictate("Hello");
+  EXPECT_EQ(window.text, "Hello Sir Madam");
+  EXPECT_EQ(kept(), "Madam Hello ");
+
+  window.Clear();
+  dictate("Low");
+  EXPECT_EQ(kept(), "Madam Hello Low ") << "cleared without auto-clear mode";
+  ASSERT_EQ(app.SetAutoClearMode(1), 1u);
+  window.Clear();
+  dictate("high");
+  EXPECT_EQ(kept(), "high ") << "an empty window's dictation kept the old result";
+  dictate("again");
+  EXPECT_EQ(kept(), "high again ") << "cleared though the window held text";
+
+  ASSERT_EQ(app.Clear(0), 1u);
+  EXPECT_EQ(kept(), "");
+  CQxPtrList<CQxWordList*> alternatives;
+  EXPECT_EQ(app.GetAlternatives(alternatives, 0), 0u);
+  EXPECT_EQ(app.Synchronization(nullptr), 1u);
+}
+
+// The buttons reach the application through a scripted control server on the broker.
+class ButtonControlTest : public RecognizerAppTest {
+ protected:
+  void SetUp() override {
+    RecognizerAppTest::SetUp();
+    ASSERT_TRUE(control.Start());
+    document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+    app.SetDocument(&document, &window, 0, 0);
+    ASSERT_EQ(buttons.Capture(), 1u) << buttons.GetLastError();
+    EXPECT_EQ(control.Received(), (Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
+    EXPECT_EQ(buttons.GetDeviceId(), kDevice);
+    Forget();
+    control.Forget();
+  }
+  void TearDown() override {
+    control.Halt();
+    RecognizerAppTest::TearDown();
+  }
+  // An event of the device, or one sent to the focus holder.
+  static Reply Event(unsigned long id, unsigned long code, unsigned long device = kDevice) {
+    return {id, [=](CQxMessage& m) { m << device << code; }};
+  }
+
+  const Script kControlAnswers = {
+      {QXTOCTRL_OPEN, {Device(QXTOCTRL_OPEN), Device(QXFROMCTRL_CONNECTED)}},
+      {QXTOCTRL_SET_NOTIFICATION, {Device(QXTOCTRL_SET_NOTIFICATION)}},
+      {QXTOCTRL_CLOSE, {Device(QXTOCTRL_CLOSE)}},
+  };
+  ScriptedServer control{kQxControlServerName, kControlAnswers};
+  CQxDocument document;
+  CQxRcgAppButtonControl buttons{&app, CQxString("BUTTONS") + CQxString(std::to_string(GetCurrentProcessId()))};
+};
+
+TEST_F(ButtonControlTest, ButtonsDriveTheApplication) {
+  EXPECT_EQ(buttons.IsConnected(), 1u);
+  // Done once server received request id the given number of times.
+  auto sent = [](ScriptedServer& server, unsigned long id, long times = 1) {
+    return [&server, id, times] {
+      const Requests r = server.Received();
+      return std::count(r.begin(), r.end(), Request(id)) >= times;
+    };
+  };
+  auto in_state = [this](unsigned long state) { return [this, state] { return app.GetState() == state; }; };
+  struct Step {
+    Reply event;
+    std::function<bool()> done;  // what the event causes (null: nothing)
+  };
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    Requests player, dictation;
+  } kCases[] = {
+      {"play, then stop",
+       {{Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_PLAY), sent(player, QXTOPLAYER_START)},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_STOP), sent(player, QXTOPLAYER_CLOSE)}},
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE}, {}},
+      {"the second play button stops what the first started",
+       {{Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_PLAY), sent(player, QXTOPLAYER_START)},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_PLAY2), sent(player, QXTOPLAYER_CLOSE)}},
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE}, {}},
+      {"forward wound while held, sent to the focus holder",
+       {{Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_FORWARD, kQxControlFocusDeviceId),
+         sent(player, QXTOPLAYER_FAST_FORWARD)},
+        {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_FORWARD, kQxControlFocusDeviceId),
+         sent(player, QXTOPLAYER_CLOSE)}},
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_FAST_FORWARD, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE}, {}},
+      {"the microphone's rewind and the foot switch's pedal wind backward while held",
+       {{Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_REWIND), sent(player, QXTOPLAYER_FAST_REWIND)},
+        {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_REWIND), sent(player, QXTOPLAYER_CLOSE)},
+        {Event(QXFROMCTRL_FSW_BUTTON_PRESSED, QXCTRL_FSWBUTTON_REWIND), sent(player, QXTOPLAYER_FAST_REWIND, 2)},
+        {Event(QXFROMCTRL_FSW_BUTTON_RELEASED, QXCTRL_FSWBUTTON_REWIND), sent(player, QXTOPLAYER_CLOSE, 2)}},
+       {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_FAST_REWIND, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE,
+        QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_FAST_REWIND, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE},
+       {}},
+      {"record starts live dictation, record standby stops it",
+       {{Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_RECORD), in_state(QXRA_LISTENING)},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_RECORD_STANDBY), sent(dictation, QXRCG_STOP)}},
+       {}, {QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}},
+      {"releases of record, play and stop, codes without a meaning and other devices change nothing",
+       {{Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_RECORD), nullptr},
+        {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_PLAY), nullptr},
+        {Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_STOP), nullptr},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_NONE), nullptr},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_SPARE_4), nullptr},
+        {Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_PLAY, kDevice + 1), nullptr},
+        {Event(QXFROMCTRL_BUTTON_PRESSED, QXCTRL_BUTTON_PLAY), nullptr}},
+       {}, {}},
+  };
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    for (const Step& step : c.steps) {
+      control.Tell(step.event);
+      if (step.done) {
+        ASSERT_TRUE(PumpUntil(step.done)) << QxControlMessageName(step.event.id);
+      }
+    }
+    ASSERT_TRUE(Settled(QXRA_READY)) << app.GetStateString().str();
+    EXPECT_EQ(player.Received(), c.player);
+    EXPECT_EQ(dictation.Received(), c.dictation);
+  }
+}
+
+TEST_F(ButtonControlTest, TheCommandButtonSwitchesCommandListening) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_READY));
+  control.Tell(Event(QXFROMCTRL_NEW_STATE, QXCTRL_BUTTON_COMMAND));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(app.IsAlwaysInCommandMode(), 1u);
+  control.Tell(Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_COMMAND));
+  ASSERT_TRUE(Settled(QXRA_READY));
+  EXPECT_EQ(app.IsAlwaysInCommandMode(), 0u);
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START, QXRCG_STOP}));
+}
+
+TEST_F(ButtonControlTest, RequestsAndRefusals) {
+  control.Expect(QXTOCTRL_GET_VIEWMODE, {Device(QXTOCTRL_GET_VIEWMODE, {7})});
+  unsigned long mode = 0;
+  EXPECT_EQ(buttons.GetViewmode(&mode), 1u);
+  EXPECT_EQ(mode, 7u);
+  control.Expect(QXTOCTRL_LED_ON, {Device(QXTOCTRL_LED_ON + kQxControlErrorReplyOffset, {kQxControlErrorInvalid, QXTOCTRL_LED_ON})});
+  EXPECT_EQ(buttons.LEDOn(9, 0), 0u);
+  EXPECT_EQ(buttons.GetLastError(), kQxControlErrorInvalid);
+  control.Expect(QXTOCTRL_SET_STATE, {{QXFROMCTRL_NOT_SUPPORTED, [](CQxMessage& m) {
+                                        m << kDevice << kQxControlErrorNotSupported
+                                          << static_cast<unsigned long>(QXTOCTRL_SET_STATE);
+                                      }}});
+  EXPECT_EQ(buttons.SetState(1), 0u);
+  EXPECT_EQ(buttons.GetLastError(), kQxControlErrorNotSupported);
+  EXPECT_EQ(buttons.Open(QXCTRL_DEVICE_NONE), 0u) << "a second device opened";
+  EXPECT_EQ(buttons.Close(), 1u);
+  EXPECT_EQ(buttons.GetDeviceId(), 0u);
+  EXPECT_EQ(buttons.IsConnected(), 0u);
+  EXPECT_EQ(control.Received(),
+            (Requests{QXTOCTRL_GET_VIEWMODE, QXTOCTRL_LED_ON, QXTOCTRL_SET_STATE, QXTOCTRL_CLOSE}));
 }
 
 }  // namespace
