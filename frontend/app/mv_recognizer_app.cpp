@@ -62,8 +62,10 @@ CQxMvRecognizerApp::CQxMvRecognizerApp(CQxCtlBarOperations* bar, const CQxString
   m_topic_groups.Append(m_mode_name);
   m_topic_titles.Append(m_mode_name);
   Names aborter_sections;
-  CQxIniFile(dict, "Aborters").EnumKeys([&](const CQxString& key, const CQxString&) { aborter_sections.Append(key); });
-  for (unsigned long i = 0; i < aborter_sections.Length(); ++i) AppendValues(dict, aborter_sections[i], &m_mode_phrases);
+  CQxIniFile(dict, "Aborters").EnumKeys(
+      [&](const CQxString& key, const CQxString&) { aborter_sections.Append(key); });
+  for (unsigned long i = 0; i < aborter_sections.Length(); ++i)
+    AppendValues(dict, aborter_sections[i], &m_mode_phrases);
   AppendValues(CQxFileName(program_folder + CQxString("punct.ini")), "Punctuation", &m_mode_phrases);
 }
 
