@@ -3,7 +3,6 @@
 #include <string>
 
 #include "control/control_names.h"
-#include "control/control_server.h"
 #include "control/control_settings.h"
 
 namespace {
@@ -55,7 +54,7 @@ unsigned long QxProtocolFSWButton(long core_button) {
   return 99;
 }
 
-CQxControlManager::CQxControlManager(CQxControlServerImpl* server, long message_handling)
+CQxControlManager::CQxControlManager(CQxControlReplies* server, long message_handling)
     : m_server(server), m_message_handling(message_handling) {
   m_devices.push_back(std::make_unique<CQxControlDevice>());
 }
@@ -100,7 +99,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
   request >> type;
   CQxControlRegistry settings;
   if (type == QXCTRL_DEVICE_NONE) type = settings.DeviceType();
-  m_server->Debug(QxControlDeviceName(type) + " " + settings.Configuration(type));
+  m_server->LogDebug(QxControlDeviceName(type) + " " + settings.Configuration(type), 0);
   auto device = std::make_unique<CQxControlDevice>(type, this, sender);
   CQxControlDevice* opened = device.get();
   unsigned long id = 0;

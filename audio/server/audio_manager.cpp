@@ -66,12 +66,12 @@ CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const cha
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
-  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != QXAUDIO_STATE_STOPPED)
+  if (busy_check && !QXDCoreUseMCI(nullptr) && device->GetState() != QXAUDIO_STATE_STOPPED)
     throw ManagerError(kQxAudioBusy, operation);
   return device;
 }
 
-void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
+void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind) {
   auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
@@ -89,14 +89,14 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerI
   } else {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetRecordLevelInterval()));
     opened->SetPositionInterval(static_cast<unsigned long>(settings.GetRecordLengthInterval()));
-    if (CQxAudioServerImpl::AmIReallyUsingMCI())
+    if (QXDCoreUseMCI(nullptr))
       QXDCoreSetEOSTimeout(core, static_cast<unsigned long>(settings.GetEOSTimeout()));
     QXDCoreSetVORLevel(core, static_cast<unsigned long>(settings.GetVORLevel()));
   }
 }
 
-void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
-void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioReplies* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioReplies* s) {
   Open(a, m, s, QXAUDIO_KIND_RECORDER);
 }
 
@@ -115,16 +115,16 @@ void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
   owned.reset();
 }
 
-void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoClose");
   const unsigned long id = device->GetId();
   Remove(device);
   s->OnDone(a, Reply(m, id));
 }
 
-void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { Find(a, m, "DoStart")->Start(); }
+void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioReplies*) { Find(a, m, "DoStart")->Start(); }
 
-void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
   // A device whose start the core has not reported yet is stopped too, not answered as stopped.
   if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
@@ -135,7 +135,7 @@ void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoPause");
   if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
@@ -145,14 +145,14 @@ void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioReplies*) {
   QXDCoreFastForward(Find(a, m, "DoFastForward")->GetCore());
 }
-void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioReplies*) {
   QXDCoreFastRewind(Find(a, m, "DoFastRewind")->GetCore());
 }
 
-void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetInputDevice", true);
   CQxAudioInputDevice input;
   m >> input;
@@ -162,14 +162,14 @@ void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerI
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetInputDevice");
   CQxMessage reply = Reply(m, device->GetId());
   reply << device->GetInputDevice();
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice", true);
   CQxAudioOutputDevice output;
   m >> output;
@@ -179,7 +179,7 @@ void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServer
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveOutputDevice", true);
   CQxAudioOutputDevice output;
   m >> output;
@@ -189,13 +189,13 @@ void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioSer
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveAllOutputDevices", true);
   device->RemoveAllOutputDevices();
   s->OnDone(a, Reply(m, device->GetId()));
 }
 
-void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetOutputDevices");
   std::vector<CQxAudioOutputDevice> outputs;
   device->GetOutputDevices(outputs);
@@ -206,7 +206,7 @@ void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServe
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetSoundfileSections", true);
   CQxSoundfileSectionList sections;
   m >> sections;
@@ -214,7 +214,7 @@ void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioS
   s->OnDone(a, Reply(m, device->GetId()));
 }
 
-void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddSoundfileSections");
   CQxSoundfileSectionList sections;
   m >> sections;
@@ -222,7 +222,7 @@ void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioS
   s->OnDone(a, Reply(m, device->GetId()));
 }
 
-void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetDataFormat");
   QXAUDIO_DATAFORMAT format = QXAUDIO_DATAFORMAT_DEFAULT;
   QXDCoreGetDataFormat(device->GetCore(), format);
@@ -231,7 +231,7 @@ void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerIm
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoDeleteFromFile", true);
   unsigned long from = 0, to = 0;
   m >> from >> to;
@@ -241,7 +241,7 @@ void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerI
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies* s) {
   Find(a, m, "DoIsFileFormatSupported");
   CQxFileName file;
   m >> file;
@@ -253,7 +253,7 @@ void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudio
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies* s) {
   const unsigned long id = ReadU32(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   if (device && !device->IsOpenedBy(a)) device = nullptr;
@@ -262,7 +262,7 @@ void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImp
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
   const bool truncate = n == QXAUDIO_PARAM_TRUNCATE;
   CQxAudioDeviceEx* device = Find(a, m, truncate ? "Truncate" : "SetSimpleParameter", truncate);
   unsigned long value = 0;
@@ -290,7 +290,7 @@ void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServe
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
   CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
   unsigned long value = 0;
   void* core = device->GetCore();
@@ -344,7 +344,7 @@ void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
   CloseWhere([kind](const CQxAudioDeviceEx& device) { return device.GetKind() == kind; });
 }
 
-void CQxAudioManager::CloseDevicesOf(const CQxAudioServerImpl* server) {
+void CQxAudioManager::CloseDevicesOf(const CQxAudioReplies* server) {
   CloseWhere([server](const CQxAudioDeviceEx& device) { return device.GetServer() == server; });
 }
 
