@@ -63,7 +63,7 @@ class CQxControlManager : public CQxObject, public CQxControlDeviceEvents {
   CQxControlDevice* LookupKnown(const CQxTelvanAddress& sender, CQxMessage& request, const char* function);
   // Whether the events of device id go out (its switch on, or delivery to the focus).
   bool Delivers(unsigned long id);
-  void Reply(const CQxTelvanAddress& sender, CQxMessage& reply);
+  void Reply(const CQxTelvanAddress& sender, CQxMessage reply);
 
   CQxControlReplies* m_server;
   long m_message_handling;

@@ -3,6 +3,8 @@
 #include "audio/core/mci_command.h"
 #include "audio/server/audio_registry.h"
 #include "audio/server/sound_file_folder.h"
+#include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ class ListLock {
  private:
   CQxMutex& m_mutex;
 };
-
-unsigned long ReadU32(CQxMessage& message) {
-  unsigned long value = 0;
-  message >> value;
-  return value;
-}
 
 }  // namespace
 
@@ -54,15 +50,8 @@ CQxAudioDeviceEx* CQxAudioManager::FindDevice(unsigned long id) const {
   return nullptr;
 }
 
-CQxMessage CQxAudioManager::Reply(const CQxMessage& request, unsigned long id) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(request.GetFunctionID());
-  reply << id;
-  return reply;
-}
-
 CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const char* operation, bool busy_check) {
-  const unsigned long id = ReadU32(m);
+  const unsigned long id = QxReadRaw<uint32_t>(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
@@ -81,7 +70,7 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
   if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
-  s->OnDone(a, Reply(request, opened->GetId()));
+  s->OnDone(a, QxReply(request.GetFunctionID(), opened->GetId()));
   void* core = opened->GetCore();
   if (kind == QXAUDIO_KIND_PLAYER) {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
@@ -119,7 +108,7 @@ void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoClose");
   const unsigned long id = device->GetId();
   Remove(device);
-  s->OnDone(a, Reply(m, id));
+  s->OnDone(a, QxReply(m.GetFunctionID(), id));
 }
 
 void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioReplies*) { Find(a, m, "DoStart")->Start(); }
@@ -130,9 +119,7 @@ void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioReplies* s) {
   if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << position;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
 void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -140,9 +127,7 @@ void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies* s) {
   if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << position;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
 void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioReplies*) {
@@ -157,16 +142,12 @@ void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies
   CQxAudioInputDevice input;
   m >> input;
   device->SetInputDevice(input);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << input;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), input));
 }
 
 void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetInputDevice");
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << device->GetInputDevice();
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), device->GetInputDevice()));
 }
 
 void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -174,9 +155,7 @@ void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplie
   CQxAudioOutputDevice output;
   m >> output;
   device->AddOutputDevice(output);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << output;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
 void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -184,15 +163,13 @@ void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioRep
   CQxAudioOutputDevice output;
   m >> output;
   device->RemoveOutputDevice(output);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << output;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
 void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveAllOutputDevices", true);
   device->RemoveAllOutputDevices();
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
 void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -200,7 +177,7 @@ void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioRepli
   std::vector<CQxAudioOutputDevice> outputs;
   device->GetOutputDevices(outputs);
   if (outputs.empty()) outputs.emplace_back();
-  CQxMessage reply = Reply(m, device->GetId());
+  CQxMessage reply = QxReply(m.GetFunctionID(), device->GetId());
   reply << static_cast<unsigned long>(outputs.size());
   for (const CQxAudioOutputDevice& output : outputs) reply << output;
   s->OnDone(a, reply);
@@ -211,7 +188,7 @@ void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioR
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreSetSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
 void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -219,16 +196,14 @@ void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioR
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreAddSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
 void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetDataFormat");
   QXAUDIO_DATAFORMAT format = QXAUDIO_DATAFORMAT_DEFAULT;
   QXDCoreGetDataFormat(device->GetCore(), format);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << static_cast<long>(format);
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), static_cast<long>(format)));
 }
 
 void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -236,9 +211,7 @@ void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies
   unsigned long from = 0, to = 0;
   m >> from >> to;
   QXDCoreDeleteFromFile(device->GetCore(), from, to, CQxFileName());
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << from << to;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), from, to));
 }
 
 void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies* s) {
@@ -247,17 +220,14 @@ void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudio
   m >> file;
   const CQxString name =
       QxConfineSoundFile(file.GetOSString(), TheAudioRegistry().GetSoundFileFolder(), "DoIsFileFormatSupported");
-  CQxMessage reply(4000);
-  reply.SetFunctionID(m.GetFunctionID());
-  reply << QXDCoreIsFileFormatSupported(CQxFileName(name));
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), QXDCoreIsFileFormatSupported(CQxFileName(name))));
 }
 
 void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies* s) {
-  const unsigned long id = ReadU32(m);
+  const unsigned long id = QxReadRaw<uint32_t>(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   if (device && !device->IsOpenedBy(a)) device = nullptr;
-  CQxMessage reply = Reply(m, device ? id : 0);
+  CQxMessage reply = QxReply(m.GetFunctionID(), device ? id : 0);
   if (device) reply << device->GetLastError();
   s->OnDone(a, reply);
 }
@@ -285,9 +255,7 @@ void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioRepli
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreSetPlaybackTone(core, value); break;
     default: break;  // not settable
   }
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << value;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
 void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
@@ -322,9 +290,7 @@ void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioRepli
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreGetPlaybackTone(core, value); break;
     default: break;  // not readable
   }
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << value;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
 template <typename Which>

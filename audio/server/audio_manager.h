@@ -60,7 +60,6 @@ class CQxAudioManager : public CQxObject {
   void CloseKind(QXAUDIO_DEVICEKIND kind);
   template <typename Which>
   void CloseWhere(Which which);
-  static CQxMessage Reply(const CQxMessage& request, unsigned long id);
 
   // Named "AudioDeviceList" and the process's application id; the same thread may take it again.
   std::unique_ptr<CQxMutex> m_lock;

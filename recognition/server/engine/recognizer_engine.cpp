@@ -305,7 +305,7 @@ void CQxRecognizerEngine::OnCommandFocusChangeRequired() {
 
 bool CQxRecognizerEngine::QueueStop(QX_RCG_MESSAGE_TYPE kind) {
   m_stop_requested = 1;
-  CQxMessage stop(4000);
+  CQxMessage stop;
   stop.SetFunctionID(QXRCG_STOP);
   return QueueRequest(kind, stop, false, false);
 }

@@ -47,13 +47,9 @@ void CQxDictationRecognizerManager::Bind(CQxRecognizerBinding* binding, uint32_t
 
 // ---- requests ----
 
-void CQxDictationRecognizerManager::Reply(unsigned long notice_id, const CQxMessage* body_source) {
-  if (body_source) {
-    m_dictation_server->SendNoticeMessage(*body_source);
-  } else {
-    m_dictation_server->SendNotice(notice_id);
-  }
-}
+void CQxDictationRecognizerManager::Reply(unsigned long notice_id) { m_dictation_server->SendNotice(notice_id); }
+
+void CQxDictationRecognizerManager::Reply(const CQxMessage& notice) { m_dictation_server->SendNoticeMessage(notice); }
 
 void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
@@ -70,10 +66,7 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         uint32_t code = 0;
         if (!PrepareDictation(dictation, &code, words)) return m_dictation_server->SendRecognizerError(id, code);
         SetPreparer(message.Sender());
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_PREPARED);
-        notice << m_dictation;
-        return Reply(QXRCG_PREPARED, &notice);
+        return Reply(QxReply(QXRCG_PREPARED, m_dictation));
       }
       case QXRCG_RELEASE: {
         if (!MayChange(message)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
@@ -104,19 +97,13 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         message >> channel >> remote;
         if (!m_rcg_engine->ConnectAudioSource(channel, remote))
           return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_AUDIO_CONNECTION);
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_AUDIO_CONNECTED);
-        notice << channel;
-        return Reply(QXRCG_AUDIO_CONNECTED, &notice);
+        return Reply(QxReply(QXRCG_AUDIO_CONNECTED, channel));
       }
       case QXRCG_ADD_WORD: {
         CQxString spelling;
         message >> spelling;
         if (!AddWordToRecognition(spelling)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_ADD_WORD);
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_WORD_ADDED);
-        notice << spelling;
-        return Reply(QXRCG_WORD_ADDED, &notice);
+        return Reply(QxReply(QXRCG_WORD_ADDED, spelling));
       }
       case QXRCG_PREVIEWS: {
         unsigned long value = 0;
@@ -398,20 +385,14 @@ void CQxDictationRecognizerManager::SendPreview() {
   CQxWordList raw, formatted;
   CQxResultGraphemizer(*Set()->GetLexiconInterface()).CreateWordList(raw, path);
   m_formatter->FormatWordList(&formatted, raw);
-  CQxMessage notice(4000);
-  notice.SetFunctionID(QXRCG_PREVIEW);
-  notice << formatted;
-  Reply(QXRCG_PREVIEW, &notice);
+  Reply(QxReply(QXRCG_PREVIEW, formatted));
 }
 
 void CQxDictationRecognizerManager::SendResult(const CQxRecognitionResult& result, const CQxWordList& words) {
   CQxRecognizerStatistics statistics;
   m_core->GetStatistics(statistics);
   m_logs.WriteResultLog(words);
-  CQxMessage notice(4000);
-  notice.SetFunctionID(QXRCG_RESULT);
-  notice << result << words << statistics;
-  Reply(QXRCG_RESULT, &notice);
+  Reply(QxReply(QXRCG_RESULT, result, words, statistics));
   m_core->ResetStatistics();
 }
 
