@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "recognition/server/core/result_graphemizer.h"
+#include "recognition/server/core/search_settings.h"
 #include "recognition/server/features/feature_vector.h"
 #include "recognition/server/managers/resource_set_settings.h"
 
@@ -266,10 +267,11 @@ void CQxDictationRecognizerManager::InitCore(const CQxAcousticalReferences* refe
   m_core->Init(m_tree, const_cast<CQxAcousticalReferences&>(*references), *set->GetLanguageModelInterface(),
                *set->GetSymbolInventory(), 0xFFFF, lexicon->GetArtificialBegin(), lexicon->GetSilenceID(),
                lexicon->GetNoID());
+  // Word-list mode is the last step that decides the search's settings (search_settings.h).
   if (m_mode == kWordList) {
     m_core->SetDynamicThresholdMode();
-    const long pruning = static_cast<long>(m_binding->GetWordListSet().GetPruningFactor());
-    if (pruning != 0) m_core->SetPruningThreshold(pruning);
+    const unsigned long pruning = m_binding->GetWordListSet().GetPruningFactor();
+    if (QxWordListSetsBeam(pruning)) m_core->SetPruningThreshold(static_cast<long>(pruning));
   } else {
     m_core->ResetDynamicThresholdMode();
   }
