@@ -3,15 +3,7 @@
 #include "containers/chunk_value_list.h"
 #include "recognition/server/engine/recognizer_engine.h"
 
-namespace {
-// Requests are handled on the user-interface thread while the recognizer thread sends notices: the
-// request being answered is a property of the thread.
-thread_local const CQxTelvanAddress* t_requester = nullptr;
-}  // namespace
-
-CQxRecognizerImpl::RequestScope::RequestScope(const CQxTelvanAddress& sender) { t_requester = &sender; }
-CQxRecognizerImpl::RequestScope::~RequestScope() { t_requester = nullptr; }
-const CQxTelvanAddress* CQxRecognizerImpl::CurrentRequester() { return t_requester; }
+const CQxTelvanAddress* CQxRecognizerImpl::CurrentRequester() { return CQxRequestScope::Current(); }
 
 CQxRecognizerImpl::CQxRecognizerImpl(const CQxString& name, unsigned long window) : CQxServerImpl(name, window) {}
 
@@ -75,7 +67,7 @@ CQxCommandRcgImpl::CQxCommandRcgImpl(unsigned long window) : CQxRecognizerImpl(k
 
 void CQxCommandRcgImpl::SetDictationImpl(CQxDictationRcgImpl* dictation) { m_engine = dictation->GetEngine(); }
 
-void CQxCommandRcgImpl::SendCommandError(unsigned long request_id, unsigned long code) {
+void CQxRecognizerImpl::SendCommandError(unsigned long request_id, unsigned long code) {
   if (request_id < QXRCG_ADD_GRAMMAR || request_id > QXRCG_IS_GRAMMAR_ACTIVE) {
     SendRecognizerError(request_id, code);
     return;
