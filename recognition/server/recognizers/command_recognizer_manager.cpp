@@ -431,11 +431,9 @@ uint32_t CQxCommandRecognizerManager::FindCommand(CQxString* name, CQxAnnotation
 void CQxCommandRecognizerManager::SendFinalResult(uint32_t restart, uint32_t reset_begin) {
   m_core->StopDict_Fr();
   SendIntermediateResult();
-  CQxMessage notice;
-  if (m_utterance->IsEmpty()) {
-    notice.SetFunctionID(QXRCG_NO_COMMAND);
-    notice << *m_utterance;
-  } else {
+  // The utterance goes last, once the graphemizer has written its graphemes.
+  CQxMessage notice = QxReply(QXRCG_NO_COMMAND);
+  if (!m_utterance->IsEmpty()) {
     CQxResultGraphemizer graphemizer(*m_set->GetGrammarLexiconInterface());
     graphemizer.SetGraphemes(m_utterance->GetBestWordPath());
     if (m_logs.IsLoggingResult()) {
@@ -445,14 +443,9 @@ void CQxCommandRecognizerManager::SendFinalResult(uint32_t restart, uint32_t res
     }
     CQxString name;
     CQxAnnotationList annotations;
-    if (FindCommand(&name, &annotations)) {
-      notice.SetFunctionID(QXRCG_COMMAND_RECOGNISED);
-      notice << name << annotations << *m_utterance;
-    } else {
-      notice.SetFunctionID(QXRCG_NO_COMMAND);
-      notice << *m_utterance;
-    }
+    if (FindCommand(&name, &annotations)) notice = QxReply(QXRCG_COMMAND_RECOGNISED, name, annotations);
   }
+  notice << *m_utterance;
   SendNotice(notice);
   m_utterance = std::make_unique<CQxRecognitionResult>();
   if (reset_begin) m_core->SetArtificialBegin(m_set->GetGrammarWordLexicon()->GetArtificialBegin());
