@@ -4,18 +4,13 @@
 #include <string>
 
 #include "control/control_settings.h"
+#include "control/core_parameter_checks.h"
 
 namespace {
 
 constexpr const char* kCoreClass = "QXCTLCOR-API";
 
 std::atomic<long> the_last_error{0};
-
-bool Check(unsigned long value, unsigned long last, const char* name, bool raise) {
-  if (value <= last) return true;
-  if (raise) throw CQxSeriousException(kQxControlErrorInvalid, "", "", name + std::to_string(value), "");
-  return false;
-}
 
 CQxControlHandle* OpenHandle(void* handle, const char* function) {
   auto* h = static_cast<CQxControlHandle*>(handle);
@@ -39,15 +34,9 @@ unsigned long Guarded(Body body) {
 
 }  // namespace
 
-bool QxCheckEnableState(unsigned long value, bool raise) {
-  if (value == QXCCORE_ENABLE_ON || value == QXCCORE_ENABLE_OFF) return true;
-  if (raise)
-    throw CQxSeriousException(kQxControlErrorInvalid, "", "", "QXCCORE_ENABLESTATE = " + std::to_string(value), "");
-  return false;
+void CQxControlHandle::Notify(unsigned long code, long value) {
+  if (callback) callback(this, code, value, user_data);
 }
-bool QxCheckViewMode(unsigned long value, bool raise) { return Check(value, 14, "QXCCORE_VIEWMODE = ", raise); }
-bool QxCheckLED(unsigned long value, bool raise) { return Check(value, 4, "QXCCORE_LED = ", raise); }
-bool QxCheckFrequency(unsigned long value, bool raise) { return Check(value, 15, "QXCCORE_FREQUENCY = ", raise); }
 
 void CQxControlHandle::SetDeviceName(unsigned long type) {
   device_type = type;

@@ -11,10 +11,12 @@
 
 using QxCoreCallback = void (*)(void* handle, unsigned long notification, long value, void* user_data);
 
-// What a core handle points at: the shell and view-mode handler of its device type.
-class CQxControlHandle : public CQxObject {
+// What a core handle points at: the shell and view-mode handler of its device type. The shell reports
+// through the handle's notification face, which calls the opener's callback.
+class CQxControlHandle : public CQxObject, public CQxCtlNotifications {
  public:
   CQxString GetObjectType() const override { return "CQxControlHandle"; }
+  void Notify(unsigned long code, long value) override;
   // Replaces the shell for type; type 6 and unknown types raise serious 39.
   void SetDeviceName(unsigned long type);
 
@@ -25,13 +27,6 @@ class CQxControlHandle : public CQxObject {
   unsigned long open = 0;
   void* user_data = nullptr;
 };
-
-// Parameter checks: with raise clear only whether the value is valid; with raise set an invalid
-// value raises serious 13 with "QXCCORE_VIEWMODE = 15" and the like as parameters.
-bool QxCheckEnableState(unsigned long value, bool raise);
-bool QxCheckViewMode(unsigned long value, bool raise);
-bool QxCheckLED(unsigned long value, bool raise);
-bool QxCheckFrequency(unsigned long value, bool raise);
 
 #define QXCCORE_API extern "C" __declspec(dllexport)
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "control/control_core.h"
-#include "control/control_manager.h"
 
 namespace {
 
@@ -44,7 +43,7 @@ CQxControlDevice::CQxControlDevice() {
   if (the_ids.empty()) the_ids.push_back(0);
 }
 
-CQxControlDevice::CQxControlDevice(unsigned long type, CQxControlManager* manager, const CQxTelvanAddress& owner)
+CQxControlDevice::CQxControlDevice(unsigned long type, CQxControlDeviceEvents* manager, const CQxTelvanAddress& owner)
     : m_manager(manager), m_type(type), m_owner(owner) {
   if (!QXCCoreOpen(&m_handle, type, &OnCoreNotification, this)) Raise("QXCCoreOpen");
   m_id = AllocateId();
@@ -87,7 +86,7 @@ long CQxControlDevice::GetLastError() const { return QXCCoreGetLastError(); }
 
 void CQxControlDevice::OnCoreNotification(void*, unsigned long notification, long value, void* user_data) {
   auto* self = static_cast<CQxControlDevice*>(user_data);
-  CQxControlManager* m = self->m_manager;
+  CQxControlDeviceEvents* m = self->m_manager;
   // The id is taken once the open returned; a notification during the open has no device to name yet.
   if (!m || self->m_id == 0) return;
   const CQxTelvanAddress* owner = &self->m_owner;

@@ -1,6 +1,6 @@
 // CQxControlDevice: one device a client opened through the server. It owns one control-core handle,
 // carries the small protocol id (lowest free from 1, process-wide) and the opener's address, and
-// passes the core's notifications to the control manager. Core failures become serious exceptions with
+// passes the core's notifications to the control manager's event face. Core failures become serious exceptions with
 // the core's last error as code.
 #ifndef CONTROL_CONTROL_DEVICE_H
 #define CONTROL_CONTROL_DEVICE_H
@@ -9,14 +9,28 @@
 
 #include "platform/telvancore.h"
 
-class CQxControlManager;
+// Where a device passes its core's notifications (core button codes): the control manager. Called
+// from the devices' threads.
+class CQxControlDeviceEvents {
+ public:
+  virtual ~CQxControlDeviceEvents() = default;
+  virtual void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) = 0;
+  virtual void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) = 0;
+  virtual void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) = 0;
+  virtual void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) = 0;
+  virtual void OnDeviceError(const CQxTelvanAddress* owner, unsigned long id, long code) = 0;
+  virtual void OnDeviceConnected(const CQxTelvanAddress* owner, unsigned long id) = 0;
+  virtual void OnDeviceDisconnected(const CQxTelvanAddress* owner, unsigned long id) = 0;
+  virtual void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id) = 0;
+  virtual void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id) = 0;
+};
 
 class CQxControlDevice : public CQxObject {
  public:
   // The placeholder: opens nothing, id 0.
   CQxControlDevice();
   // Opens type through the core and takes an id; raises the core's code when the open fails.
-  CQxControlDevice(unsigned long type, CQxControlManager* manager, const CQxTelvanAddress& owner);
+  CQxControlDevice(unsigned long type, CQxControlDeviceEvents* manager, const CQxTelvanAddress& owner);
   // Closes the core handle and frees the id.
   ~CQxControlDevice() override;
   CQxControlDevice(const CQxControlDevice&) = delete;
@@ -45,7 +59,7 @@ class CQxControlDevice : public CQxObject {
 
   void* m_handle = nullptr;
   unsigned long m_id = 0;
-  CQxControlManager* m_manager = nullptr;
+  CQxControlDeviceEvents* m_manager = nullptr;
   unsigned long m_type = 0;
   CQxTelvanAddress m_owner;
   unsigned long m_notify = 1;

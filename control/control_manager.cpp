@@ -3,8 +3,8 @@
 #include <string>
 
 #include "control/control_names.h"
-#include "control/control_server.h"
 #include "control/control_settings.h"
+#include "platform/telvanport/replies.h"
 
 namespace {
 
@@ -14,12 +14,6 @@ unsigned long LeadingId(CQxMessage& request) {
   unsigned long id = 0;
   if (copy.Length() >= 4) copy >> id;
   return id;
-}
-
-CQxMessage NewReply(const CQxMessage& request) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(request.GetFunctionID());
-  return reply;
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ unsigned long QxProtocolFSWButton(long core_button) {
   return QXCTRL_FSWBUTTON_UNKNOWN;
 }
 
-CQxControlManager::CQxControlManager(CQxControlServerImpl* server, long message_handling)
+CQxControlManager::CQxControlManager(CQxControlReplies* server, long message_handling)
     : m_server(server), m_message_handling(message_handling) {
   m_devices.push_back(std::make_unique<CQxControlDevice>());
 }
@@ -90,7 +84,7 @@ CQxControlDevice* CQxControlManager::LookupKnown(const CQxTelvanAddress& sender,
   return device;
 }
 
-void CQxControlManager::Reply(const CQxTelvanAddress& sender, CQxMessage& reply) {
+void CQxControlManager::Reply(const CQxTelvanAddress& sender, CQxMessage reply) {
   m_server->OnDone(sender, reply);
 }
 
@@ -100,7 +94,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
   request >> type;
   CQxControlRegistry settings;
   if (type == QXCTRL_DEVICE_NONE) type = settings.DeviceType();
-  m_server->Debug(QxControlDeviceName(type) + " " + settings.Configuration(type));
+  m_server->LogDebug(QxControlDeviceName(type) + " " + settings.Configuration(type), 0);
   auto device = std::make_unique<CQxControlDevice>(type, this, sender);
   CQxControlDevice* opened = device.get();
   unsigned long id = 0;
@@ -109,9 +103,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
     m_devices.push_back(std::move(device));
     id = m_devices.back()->GetId();
   }
-  CQxMessage reply = NewReply(request);
-  reply << id;
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), id));
   if (opened->IsConnected() && !opened->GetConnectedSent()) {
     CQxTelvanAddress owner(sender);
     m_server->OnConnected(&owner, id, 0);
@@ -135,9 +127,7 @@ void CQxControlManager::DoClose(const CQxTelvanAddress& sender, CQxMessage& requ
   // Closed outside the lock: closing waits for the device's handler, whose thread may be delivering
   // a notification that needs the lock.
   removed.reset();
-  CQxMessage reply = NewReply(request);
-  reply << id;
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), id));
 }
 
 void CQxControlManager::DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -146,16 +136,13 @@ void CQxControlManager::DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& 
   request >> state;
   if (state == QXCCORE_ENABLE_ON) device->SetNotify(1);
   else if (state == QXCCORE_ENABLE_OFF) device->SetNotify(0);
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId();
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId()));
 }
 
 void CQxControlManager::DoGetEnable(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetEnable");
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << (device->GetNotify() ? QXCCORE_ENABLE_ON : QXCCORE_ENABLE_OFF);
-  Reply(sender, reply);
+  const QXCCORE_ENABLESTATE state = device->GetNotify() ? QXCCORE_ENABLE_ON : QXCCORE_ENABLE_OFF;
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), state));
 }
 
 void CQxControlManager::DoSetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -163,38 +150,30 @@ void CQxControlManager::DoSetViewMode(const CQxTelvanAddress& sender, CQxMessage
   unsigned long mode = 0;
   request >> mode;
   device->SetViewMode(mode);
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << device->GetViewMode();
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), device->GetViewMode()));
 }
 
 void CQxControlManager::DoGetViewMode(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetViewMode");
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << device->GetViewMode();
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), device->GetViewMode()));
 }
 
 void CQxControlManager::DoSetState(const CQxTelvanAddress& sender, CQxMessage& request) {
-  CQxMessage reply(request);
-  Reply(sender, reply);
+  Reply(sender, request);
 }
 
 void CQxControlManager::DoGetState(const CQxTelvanAddress& sender, CQxMessage& request) {
-  CQxMessage reply(request);
-  Reply(sender, reply);
+  Reply(sender, request);
 }
 
 void CQxControlManager::DoGetButton(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = LookupKnown(sender, request, "DoGetButton");
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << QxProtocolButton(device->GetButton());
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), QxProtocolButton(device->GetButton())));
 }
 
 void CQxControlManager::DoGetError(const CQxTelvanAddress& sender, CQxMessage& request) {
   CQxControlDevice* device = Lookup(sender, request);
-  CQxMessage reply = NewReply(request);
+  CQxMessage reply = QxReply(request.GetFunctionID());
   if (device->IsValid()) reply << device->GetId() << device->GetLastError();
   else reply << 0ul << 0xFFFFFFFFul;
   Reply(sender, reply);
@@ -205,9 +184,7 @@ void CQxControlManager::DoLEDOn(const CQxTelvanAddress& sender, CQxMessage& requ
   unsigned long led = 0, frequency = 0;
   request >> led >> frequency;
   device->LEDOn(led, frequency);
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << led << frequency;
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), led, frequency));
 }
 
 void CQxControlManager::DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -215,9 +192,7 @@ void CQxControlManager::DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& req
   unsigned long led = 0;
   request >> led;
   device->LEDOff(led);
-  CQxMessage reply = NewReply(request);
-  reply << device->GetId() << led;
-  Reply(sender, reply);
+  Reply(sender, QxReply(request.GetFunctionID(), device->GetId(), led));
 }
 
 bool CQxControlManager::Delivers(unsigned long id) {

@@ -1,7 +1,8 @@
 // CQxControlManager: the devices clients opened, the requests the server dispatches to it and the
-// devices' notifications turned into the server's events. A device is steered only by the client that
-// opened it: for anyone else its id is unknown. The list is locked, because notifications arrive on
-// device threads while requests add and remove devices on the user-interface thread.
+// devices' notifications turned into the server's events, all answered through the server's reply
+// face (CQxControlReplies). A device is steered only by the client that opened it: for anyone else its
+// id is unknown. The list is locked, because notifications arrive on device threads while requests add
+// and remove devices on the user-interface thread.
 #ifndef CONTROL_CONTROL_MANAGER_H
 #define CONTROL_CONTROL_MANAGER_H
 
@@ -10,17 +11,16 @@
 #include <vector>
 
 #include "control/control_device.h"
-
-class CQxControlServerImpl;
+#include "control/control_replies.h"
 
 // Core button codes to the protocol's (QXCTRL_BUTTON) and foot-switch codes (QXCTRL_FSWBUTTON).
 unsigned long QxProtocolButton(long core_button);
 unsigned long QxProtocolFSWButton(long core_button);
 
-class CQxControlManager : public CQxObject {
+class CQxControlManager : public CQxObject, public CQxControlDeviceEvents {
  public:
   // message_handling: 0 sends events to the server's focus even for devices whose events are off.
-  CQxControlManager(CQxControlServerImpl* server, long message_handling);
+  CQxControlManager(CQxControlReplies* server, long message_handling);
   ~CQxControlManager() override;
   CQxString GetObjectType() const override { return "CQxControlManager"; }
 
@@ -39,15 +39,15 @@ class CQxControlManager : public CQxObject {
   void DoLEDOff(const CQxTelvanAddress& sender, CQxMessage& request);
 
   // Notifications of the devices (any thread).
-  void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button);
-  void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button);
-  void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button);
-  void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button);
-  void OnDeviceError(const CQxTelvanAddress* owner, unsigned long id, long code);
-  void OnDeviceConnected(const CQxTelvanAddress* owner, unsigned long id);
-  void OnDeviceDisconnected(const CQxTelvanAddress* owner, unsigned long id);
-  void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id);
-  void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id);
+  void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) override;
+  void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) override;
+  void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) override;
+  void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) override;
+  void OnDeviceError(const CQxTelvanAddress* owner, unsigned long id, long code) override;
+  void OnDeviceConnected(const CQxTelvanAddress* owner, unsigned long id) override;
+  void OnDeviceDisconnected(const CQxTelvanAddress* owner, unsigned long id) override;
+  void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id) override;
+  void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id) override;
 
   // Activates the first opened device; every failure ignored.
   void ActivateFirstDevice();
@@ -63,9 +63,9 @@ class CQxControlManager : public CQxObject {
   CQxControlDevice* LookupKnown(const CQxTelvanAddress& sender, CQxMessage& request, const char* function);
   // Whether the events of device id go out (its switch on, or delivery to the focus).
   bool Delivers(unsigned long id);
-  void Reply(const CQxTelvanAddress& sender, CQxMessage& reply);
+  void Reply(const CQxTelvanAddress& sender, CQxMessage reply);
 
-  CQxControlServerImpl* m_server;
+  CQxControlReplies* m_server;
   long m_message_handling;
   std::recursive_mutex m_lock;
   std::vector<std::unique_ptr<CQxControlDevice>> m_devices;

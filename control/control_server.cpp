@@ -104,9 +104,7 @@ unsigned long CQxControlServerImpl::Send(const CQxTelvanAddress* address, const 
 }
 
 unsigned long CQxControlServerImpl::SendToFocus(const CQxMessage& message) {
-  CQxMessage copy(4000);
-  copy.SetFunctionID(message.GetFunctionID());
-  copy << kQxControlFocusDeviceId;
+  CQxMessage copy = QxReply(message.GetFunctionID(), kQxControlFocusDeviceId);
   if (message.Length() > 4) copy.write(message.Body().data() + 4, message.Length() - 4);
   OnResponse(copy);
   return CQxServerImpl::SendToFocus(copy);
@@ -119,12 +117,11 @@ void CQxControlServerImpl::OnDone(const CQxTelvanAddress& address, CQxMessage& m
 
 void CQxControlServerImpl::OnError(const CQxTelvanAddress* address, unsigned long id, long code,
                                    unsigned long command) {
-  CQxMessage error(4000);
-  if (code == static_cast<long>(kQxControlErrorNotSupported)) error.SetFunctionID(QXFROMCTRL_NOT_SUPPORTED);
-  else if (command == QXTOCTRL_SHUTDOWN) error.SetFunctionID(QXFROMCTRL_SHUTDOWN_REFUSED);
-  else if (command != 0) error.SetFunctionID(command + kQxControlErrorReplyOffset);
-  error << id << code << command;
-  Send(address, error);
+  unsigned long reply = 0;
+  if (code == static_cast<long>(kQxControlErrorNotSupported)) reply = QXFROMCTRL_NOT_SUPPORTED;
+  else if (command == QXTOCTRL_SHUTDOWN) reply = QXFROMCTRL_SHUTDOWN_REFUSED;
+  else if (command != 0) reply = command + kQxControlErrorReplyOffset;
+  Send(address, QxReply(reply, id, code, command));
   m_last_error = code;
 }
 
@@ -173,9 +170,7 @@ void CQxControlServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& mess
 }
 
 void CQxControlServerImpl::OnShutdown(const CQxTelvanAddress& address) {
-  CQxMessage notice(4000);
-  notice.SetFunctionID(QXFROMCTRL_SHUTDOWN_NOTICE);
-  notice << address;
+  const CQxMessage notice = QxReply(QXFROMCTRL_SHUTDOWN_NOTICE, address);
   OnResponse(address, notice);
   if (!m_broker_down) SendToAllObjects(notice);
   UnregisterServerQuietly();
@@ -209,9 +204,7 @@ void CQxControlServerImpl::OnShutdownServer() {
 
 void CQxControlServerImpl::SendEvent(const CQxTelvanAddress* owner, unsigned long event, unsigned long id,
                                      unsigned long value, bool with_value) {
-  CQxMessage message(4000);
-  message.SetFunctionID(event);
-  message << id;
+  CQxMessage message = QxReply(event, id);
   if (with_value) message << value;
   Send(m_message_handling == QXCTRL_MESSAGEHANDLING_FOCUS ? nullptr : owner, message);
 }

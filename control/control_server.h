@@ -18,7 +18,7 @@
 
 inline constexpr const char* kQxControlHiddenWindowClass = "Tactoria Hidden Window";
 
-class CQxControlServerImpl : public CQxServerImpl {
+class CQxControlServerImpl : public CQxServerImpl, public CQxControlReplies {
  public:
   // register_flag: register at once. message_handling: where events go (the setting, read once per
   // process, unless given).
@@ -52,24 +52,24 @@ class CQxControlServerImpl : public CQxServerImpl {
   unsigned long SendToFocus(const CQxMessage& message);
 
   // Every reply goes through here; request 11 gets the last error code appended.
-  void OnDone(const CQxTelvanAddress& address, CQxMessage& message);
-  void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long command);
+  void OnDone(const CQxTelvanAddress& address, CQxMessage& message) override;
+  void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long command) override;
   void OnCommandNotSupported(const CQxTelvanAddress& address, const CQxMessage& message);
   void OnShutdown(const CQxTelvanAddress& address);
 
   // Events of the devices: owner is the device's opener.
   void OnNewState(const CQxTelvanAddress* owner, unsigned long id, unsigned long state);
   void OnStateReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long state);
-  void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button);
-  void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button);
-  void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button);
-  void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button);
-  void OnConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused);
-  void OnDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused);
-  void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused);
-  void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused);
+  void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
+  void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
+  void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
+  void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
+  void OnConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
+  void OnDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
+  void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
+  void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
 
-  void LogDebug(const CQxString& text, unsigned long level) { Debug(text); }
+  void LogDebug(const CQxString& text, unsigned long level) override { Debug(text); }
   void Debug(const CQxString& text) { OnDebugOutput(text); }
 
   long GetLastErrorCode() const { return m_last_error; }

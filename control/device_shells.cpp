@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/control_core.h"
+#include "control/core_parameter_checks.h"
 
 void CQxCtlEventHandler::SetNotification(unsigned long state) {
   if (state != QXCCORE_ENABLE_ON && state != QXCCORE_ENABLE_OFF)
@@ -29,8 +29,7 @@ void CQxCtlEventHandler::FSWButtonReleased(long button) {
 }
 
 void CQxCtlEventHandler::Notify(unsigned long code, long value) {
-  if (m_notification == QXCCORE_ENABLE_ON && m_handle && m_handle->callback)
-    m_handle->callback(m_handle, code, value, m_handle->user_data);
+  if (m_notification == QXCCORE_ENABLE_ON && m_handle) m_handle->Notify(code, value);
 }
 
 void CQxCtlEventHandler::OnMicPressed(long button, void* shell) {
@@ -69,25 +68,25 @@ void CQxCtlEventHandler::OnMciConnection(unsigned long connected, unsigned long 
   else OnFswConnection(connected, shell);
 }
 
-CQxDigitalGameportMic::CQxDigitalGameportMic(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+CQxDigitalGameportMic::CQxDigitalGameportMic(CQxCtlNotifications* handle) : CQxCtlEventHandler(handle) {
   m_joystick = std::make_unique<CQxJoystickHandler>(&OnMicPressed, &OnMicReleased, &OnMicConnection, this,
                                                     QXCTLWIN_GAMEPORT_MIC);
 }
 
-CQxGameportFsw::CQxGameportFsw(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+CQxGameportFsw::CQxGameportFsw(CQxCtlNotifications* handle) : CQxCtlEventHandler(handle) {
   m_joystick = std::make_unique<CQxJoystickHandler>(&OnFswPressed, &OnFswReleased, &OnFswConnection, this,
                                                     QXCTLWIN_GAMEPORT_FSW);
 }
 
-CQxMCIEventHandler::CQxMCIEventHandler(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+CQxMCIEventHandler::CQxMCIEventHandler(CQxCtlNotifications* handle) : CQxCtlEventHandler(handle) {
   m_mci = std::make_unique<CQxMCIControlHandler>(&OnMciPressed, &OnMciReleased, &OnMciConnection, this);
 }
 
-CQxSerialMic::CQxSerialMic(CQxControlHandle* handle) : CQxCtlEventHandler(handle) {
+CQxSerialMic::CQxSerialMic(CQxCtlNotifications* handle) : CQxCtlEventHandler(handle) {
   m_serial = std::make_unique<CQxSerialHandler>(&OnMicPressed, &OnMicReleased, &OnMicConnection, this);
 }
 
-CQxSerialMicGpFsw::CQxSerialMicGpFsw(CQxControlHandle* handle) : CQxSerialMic(handle) {
+CQxSerialMicGpFsw::CQxSerialMicGpFsw(CQxCtlNotifications* handle) : CQxSerialMic(handle) {
   m_joystick = std::make_unique<CQxJoystickHandler>(&OnFswPressed, &OnFswReleased, &OnFswConnection, this,
                                                     QXCTLWIN_GAMEPORT_FSW);
 }

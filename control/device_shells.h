@@ -1,6 +1,6 @@
 // Device shells: each owns the low-level handler of its hardware, remembers the last buttons and passes
-// presses, releases and connection changes on as core notifications through its handle's callback while
-// its notification state is on. View-mode handlers turn view modes and LED requests into what the
+// presses, releases and connection changes on as core notifications to its handle's notification face
+// (CQxCtlNotifications) while its notification state is on. View-mode handlers turn view modes and LED requests into what the
 // hardware shows.
 #ifndef CONTROL_DEVICE_SHELLS_H
 #define CONTROL_DEVICE_SHELLS_H
@@ -12,11 +12,17 @@
 #include "control/mci_control.h"
 #include "control/serial_microphone.h"
 
-class CQxControlHandle;
+// Where a shell passes its device's notifications (QXCCORE_NOTIFICATION, value): the core handle that
+// owns the shell. Called from the low-level handlers' threads.
+class CQxCtlNotifications {
+ public:
+  virtual ~CQxCtlNotifications() = default;
+  virtual void Notify(unsigned long code, long value) = 0;
+};
 
 class CQxCtlEventHandler : public CQxObject {
  public:
-  explicit CQxCtlEventHandler(CQxControlHandle* handle) : m_handle(handle) {}
+  explicit CQxCtlEventHandler(CQxCtlNotifications* handle) : m_handle(handle) {}
   CQxString GetObjectType() const override { return "CQxCtlEventHandler"; }
 
   virtual long GetButton() const { return m_last_button; }
@@ -56,14 +62,14 @@ class CQxCtlEventHandler : public CQxObject {
 
   long m_last_button = kQxCoreNoButton;
   long m_last_fsw_button = kQxCoreNoButton;
-  CQxControlHandle* m_handle;
+  CQxCtlNotifications* m_handle;
   unsigned long m_notification = QXCCORE_ENABLE_ON;
 };
 
 // Type 1: the joystick's buttons; the current button is the joystick window's reading.
 class CQxDigitalGameportMic : public CQxCtlEventHandler {
  public:
-  explicit CQxDigitalGameportMic(CQxControlHandle* handle);
+  explicit CQxDigitalGameportMic(CQxCtlNotifications* handle);
   CQxString GetObjectType() const override { return "CQxDigitalGameportMic"; }
   long GetButton() const override { return m_joystick->GetButton(); }
 
@@ -82,7 +88,7 @@ class CQxAnalogGameportMic : public CQxCtlEventHandler {
 // Type 5: the gameport foot switch.
 class CQxGameportFsw : public CQxCtlEventHandler {
  public:
-  explicit CQxGameportFsw(CQxControlHandle* handle);
+  explicit CQxGameportFsw(CQxCtlNotifications* handle);
   CQxString GetObjectType() const override { return "CQxGameportFsw"; }
 
  private:
@@ -92,7 +98,7 @@ class CQxGameportFsw : public CQxCtlEventHandler {
 // Any type under UseMCI: the dictation control device through its MCI driver.
 class CQxMCIEventHandler : public CQxCtlEventHandler {
  public:
-  explicit CQxMCIEventHandler(CQxControlHandle* handle);
+  explicit CQxMCIEventHandler(CQxCtlNotifications* handle);
   CQxString GetObjectType() const override { return "CQxMCIEventHandler"; }
   long GetButton() const override { return 0; }
   unsigned long IsConnected() const override { return m_mci->IsConnected(); }
@@ -106,7 +112,7 @@ class CQxMCIEventHandler : public CQxCtlEventHandler {
 // Type 3: the serial microphone.
 class CQxSerialMic : public CQxCtlEventHandler {
  public:
-  explicit CQxSerialMic(CQxControlHandle* handle);
+  explicit CQxSerialMic(CQxCtlNotifications* handle);
   CQxString GetObjectType() const override { return "CQxSerialMic"; }
   long GetButton() const override { return m_serial->GetButton(); }
   unsigned long IsConnected() const override { return m_serial->IsConnected(); }
@@ -119,7 +125,7 @@ class CQxSerialMic : public CQxCtlEventHandler {
 // Type 4: the serial microphone's buttons with the gameport foot switch.
 class CQxSerialMicGpFsw : public CQxSerialMic {
  public:
-  explicit CQxSerialMicGpFsw(CQxControlHandle* handle);
+  explicit CQxSerialMicGpFsw(CQxCtlNotifications* handle);
   CQxString GetObjectType() const override { return "CQxSerialMicGpFsw"; }
 
  private:

@@ -10,5 +10,6 @@
 #include "platform/telvanport/server_impl.h"
 #include "platform/telvanport/application_client.h"
 #include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 
 #endif  // PLATFORM_TELVANPORT_H

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "audio/server/audio_registry.h"
-#include "audio/server/audio_server_impl.h"
 #include "audio/server/connecting_output.h"
 #include "audio/server/free_disk_space.h"
 #include "audio/server/sound_file_folder.h"
@@ -46,7 +45,7 @@ bool FileExists(const CQxString& name) {
 
 CQxAudioDevice::CQxAudioDevice() = default;
 
-CQxAudioDevice::CQxAudioDevice(CQxAudioServerImpl* server, QXDCORE_IOMODE mode) : m_server(server) {
+CQxAudioDevice::CQxAudioDevice(CQxAudioReplies* server, QXDCORE_IOMODE mode) : m_server(server) {
   CQxAudioRegistry& settings = TheAudioRegistry();
   m_format = settings.GetDataFormat();
   const long limit = settings.GetDiskspaceLimit();
@@ -351,7 +350,7 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
 
 // ---- extended device ----
 
-CQxAudioDeviceEx::CQxAudioDeviceEx(CQxAudioServerImpl* server, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind)
+CQxAudioDeviceEx::CQxAudioDeviceEx(CQxAudioReplies* server, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind)
     : CQxAudioDevice(server, mode), m_kind(kind) {}
 
 CQxAudioDeviceEx::~CQxAudioDeviceEx() {
@@ -456,7 +455,7 @@ bool CQxAudioDeviceEx::ToOutputs(Put put, const char* trace) {
     Stop();
     return false;
   }
-  if (any && trace) m_server->Debug(trace);
+  if (any && trace) m_server->OnDebugOutput(trace);
   return true;
 }
 

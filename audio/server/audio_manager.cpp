@@ -3,6 +3,8 @@
 #include "audio/core/mci_command.h"
 #include "audio/server/audio_registry.h"
 #include "audio/server/sound_file_folder.h"
+#include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 
 namespace {
 
@@ -21,12 +23,6 @@ class ListLock {
  private:
   CQxMutex& m_mutex;
 };
-
-unsigned long ReadU32(CQxMessage& message) {
-  unsigned long value = 0;
-  message >> value;
-  return value;
-}
 
 }  // namespace
 
@@ -54,24 +50,17 @@ CQxAudioDeviceEx* CQxAudioManager::FindDevice(unsigned long id) const {
   return nullptr;
 }
 
-CQxMessage CQxAudioManager::Reply(const CQxMessage& request, unsigned long id) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(request.GetFunctionID());
-  reply << id;
-  return reply;
-}
-
 CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const char* operation, bool busy_check) {
-  const unsigned long id = ReadU32(m);
+  const unsigned long id = QxReadRaw<uint32_t>(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
-  if (busy_check && !CQxAudioServerImpl::AmIReallyUsingMCI() && device->GetState() != QXAUDIO_STATE_STOPPED)
+  if (busy_check && !QXDCoreUseMCI(nullptr) && device->GetState() != QXAUDIO_STATE_STOPPED)
     throw ManagerError(kQxAudioBusy, operation);
   return device;
 }
 
-void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind) {
+void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind) {
   auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
@@ -81,7 +70,7 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerI
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
   if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
-  s->OnDone(a, Reply(request, opened->GetId()));
+  s->OnDone(a, QxReply(request.GetFunctionID(), opened->GetId()));
   void* core = opened->GetCore();
   if (kind == QXAUDIO_KIND_PLAYER) {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
@@ -89,14 +78,14 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioServerI
   } else {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetRecordLevelInterval()));
     opened->SetPositionInterval(static_cast<unsigned long>(settings.GetRecordLengthInterval()));
-    if (CQxAudioServerImpl::AmIReallyUsingMCI())
+    if (QXDCoreUseMCI(nullptr))
       QXDCoreSetEOSTimeout(core, static_cast<unsigned long>(settings.GetEOSTimeout()));
     QXDCoreSetVORLevel(core, static_cast<unsigned long>(settings.GetVORLevel()));
   }
 }
 
-void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
-void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioReplies* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioReplies* s) {
   Open(a, m, s, QXAUDIO_KIND_RECORDER);
 }
 
@@ -115,154 +104,135 @@ void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
   owned.reset();
 }
 
-void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoClose");
   const unsigned long id = device->GetId();
   Remove(device);
-  s->OnDone(a, Reply(m, id));
+  s->OnDone(a, QxReply(m.GetFunctionID(), id));
 }
 
-void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioServerImpl*) { Find(a, m, "DoStart")->Start(); }
+void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioReplies*) { Find(a, m, "DoStart")->Start(); }
 
-void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
   // A device whose start the core has not reported yet is stopped too, not answered as stopped.
   if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << position;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
-void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoPause");
   if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << position;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
-void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioReplies*) {
   QXDCoreFastForward(Find(a, m, "DoFastForward")->GetCore());
 }
-void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl*) {
+void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioReplies*) {
   QXDCoreFastRewind(Find(a, m, "DoFastRewind")->GetCore());
 }
 
-void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetInputDevice", true);
   CQxAudioInputDevice input;
   m >> input;
   device->SetInputDevice(input);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << input;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), input));
 }
 
-void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetInputDevice");
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << device->GetInputDevice();
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), device->GetInputDevice()));
 }
 
-void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice", true);
   CQxAudioOutputDevice output;
   m >> output;
   device->AddOutputDevice(output);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << output;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
-void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveOutputDevice", true);
   CQxAudioOutputDevice output;
   m >> output;
   device->RemoveOutputDevice(output);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << output;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
-void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveAllOutputDevices", true);
   device->RemoveAllOutputDevices();
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetOutputDevices");
   std::vector<CQxAudioOutputDevice> outputs;
   device->GetOutputDevices(outputs);
   if (outputs.empty()) outputs.emplace_back();
-  CQxMessage reply = Reply(m, device->GetId());
+  CQxMessage reply = QxReply(m.GetFunctionID(), device->GetId());
   reply << static_cast<unsigned long>(outputs.size());
   for (const CQxAudioOutputDevice& output : outputs) reply << output;
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetSoundfileSections", true);
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreSetSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddSoundfileSections");
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreAddSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, Reply(m, device->GetId()));
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetDataFormat");
   QXAUDIO_DATAFORMAT format = QXAUDIO_DATAFORMAT_DEFAULT;
   QXDCoreGetDataFormat(device->GetCore(), format);
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << static_cast<long>(format);
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), static_cast<long>(format)));
 }
 
-void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies* s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoDeleteFromFile", true);
   unsigned long from = 0, to = 0;
   m >> from >> to;
   QXDCoreDeleteFromFile(device->GetCore(), from, to, CQxFileName());
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << from << to;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), from, to));
 }
 
-void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
+void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies* s) {
   Find(a, m, "DoIsFileFormatSupported");
   CQxFileName file;
   m >> file;
   const CQxString name =
       QxConfineSoundFile(file.GetOSString(), TheAudioRegistry().GetSoundFileFolder(), "DoIsFileFormatSupported");
-  CQxMessage reply(4000);
-  reply.SetFunctionID(m.GetFunctionID());
-  reply << QXDCoreIsFileFormatSupported(CQxFileName(name));
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), QXDCoreIsFileFormatSupported(CQxFileName(name))));
 }
 
-void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s) {
-  const unsigned long id = ReadU32(m);
+void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies* s) {
+  const unsigned long id = QxReadRaw<uint32_t>(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   if (device && !device->IsOpenedBy(a)) device = nullptr;
-  CQxMessage reply = Reply(m, device ? id : 0);
+  CQxMessage reply = QxReply(m.GetFunctionID(), device ? id : 0);
   if (device) reply << device->GetLastError();
   s->OnDone(a, reply);
 }
 
-void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
   const bool truncate = n == QXAUDIO_PARAM_TRUNCATE;
   CQxAudioDeviceEx* device = Find(a, m, truncate ? "Truncate" : "SetSimpleParameter", truncate);
   unsigned long value = 0;
@@ -285,12 +255,10 @@ void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServe
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreSetPlaybackTone(core, value); break;
     default: break;  // not settable
   }
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << value;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
-void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
   CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
   unsigned long value = 0;
   void* core = device->GetCore();
@@ -322,9 +290,7 @@ void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServe
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreGetPlaybackTone(core, value); break;
     default: break;  // not readable
   }
-  CQxMessage reply = Reply(m, device->GetId());
-  reply << value;
-  s->OnDone(a, reply);
+  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
 template <typename Which>
@@ -344,7 +310,7 @@ void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
   CloseWhere([kind](const CQxAudioDeviceEx& device) { return device.GetKind() == kind; });
 }
 
-void CQxAudioManager::CloseDevicesOf(const CQxAudioServerImpl* server) {
+void CQxAudioManager::CloseDevicesOf(const CQxAudioReplies* server) {
   CloseWhere([server](const CQxAudioDeviceEx& device) { return device.GetServer() == server; });
 }
 

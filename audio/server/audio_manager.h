@@ -1,8 +1,9 @@
 // CQxAudioManager: carries out every command of the player and the recorder. It owns the open devices
 // of all clients of both servers (element 0 is a placeholder with id 0), finds the device a command
 // names, lets only the client that opened a device command it, calls the device and sends the reply
-// (device id first) through the server's OnDone. It starts and ends the use of the audio core. The
-// device list is guarded by a named mutex, held only while the list is searched or changed.
+// (device id first) through the reply face of the server that asked (CQxAudioReplies); it never sees
+// the server class. It starts and ends the use of the audio core. The device list is guarded by a
+// named mutex, held only while the list is searched or changed.
 #ifndef AUDIO_SERVER_AUDIO_MANAGER_H
 #define AUDIO_SERVER_AUDIO_MANAGER_H
 
@@ -10,7 +11,7 @@
 #include <vector>
 
 #include "audio/server/audio_device.h"
-#include "audio/server/audio_server_impl.h"
+#include "audio/server/audio_replies.h"
 
 class CQxAudioManager : public CQxObject {
  public:
@@ -19,34 +20,34 @@ class CQxAudioManager : public CQxObject {
   ~CQxAudioManager() override;
   CQxString GetObjectType() const override { return "CQxAudioManager"; }
 
-  void OpenPlayer(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void OpenRecorder(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoClose(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoStart(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoStop(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoPause(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoSetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoGetInputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoGetDataFormat(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoFastForward(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoFastRewind(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void DoGetLastError(Address a, CQxMessage& m, CQxAudioServerImpl* s);
-  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
-  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioServerImpl* s, QXAUDIO_PARAMETER n);
+  void OpenPlayer(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void OpenRecorder(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoClose(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoStart(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoStop(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoPause(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoFastForward(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoFastRewind(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies* s);
+  void SetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n);
+  void GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n);
 
   void CloseAll();
   void CloseAllPlayers() { CloseKind(QXAUDIO_KIND_PLAYER); }
   void CloseAllRecorders() { CloseKind(QXAUDIO_KIND_RECORDER); }
   // Closes the devices server opened: they report to it, so they must not outlive it.
-  void CloseDevicesOf(const CQxAudioServerImpl* server);
+  void CloseDevicesOf(const CQxAudioReplies* server);
   // Open devices (the placeholder not counted).
   size_t GetDeviceCount() const;
   // The device with id, or null.
@@ -54,12 +55,11 @@ class CQxAudioManager : public CQxObject {
 
  private:
   CQxAudioDeviceEx* Find(Address sender, CQxMessage& m, const char* operation, bool busy_check = false);
-  void Open(Address a, const CQxMessage& request, CQxAudioServerImpl* s, QXAUDIO_DEVICEKIND kind);
+  void Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind);
   void Remove(CQxAudioDeviceEx* device);
   void CloseKind(QXAUDIO_DEVICEKIND kind);
   template <typename Which>
   void CloseWhere(Which which);
-  static CQxMessage Reply(const CQxMessage& request, unsigned long id);
 
   // Named "AudioDeviceList" and the process's application id; the same thread may take it again.
   std::unique_ptr<CQxMutex> m_lock;

@@ -171,19 +171,14 @@ void CQxAudioServerImpl::Dispatch(CQxTelvanAddress& sender, CQxMessage& message,
 
 void CQxAudioServerImpl::SendError(const CQxTelvanAddress* address, unsigned long id, long code,
                                    unsigned long function_id, const QxAudioErrorIds& ids) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(code == static_cast<long>(kQxAudioNotSupported) || function_id == 0 ? ids.notice
-                                                                                          : function_id + ids.offset);
-  reply << id << code << function_id;
+  const bool notice = code == static_cast<long>(kQxAudioNotSupported) || function_id == 0;
   // Code 12 is an error like any other: it keeps the error reply's id.
-  Send(address, reply);
+  Send(address, QxReply(notice ? ids.notice : function_id + ids.offset, id, code, function_id));
   m_last_error = code;
 }
 
 void CQxAudioServerImpl::ShutDownServer(const CQxTelvanAddress& requester, unsigned long notice) {
-  CQxMessage message(4000);
-  message.SetFunctionID(notice);
-  message << requester;
+  const CQxMessage message = QxReply(notice, requester);
   OnResponse(requester, message);
   if (!s_broker_down) SendToAllObjects(message);
   try {
@@ -197,8 +192,5 @@ void CQxAudioServerImpl::ShutDownServer(const CQxTelvanAddress& requester, unsig
 
 void CQxAudioServerImpl::Notice(const CQxTelvanAddress* client, unsigned long function_id, unsigned long id,
                                 unsigned long value) {
-  CQxMessage notice(4000);
-  notice.SetFunctionID(function_id);
-  notice << id << value;
-  Send(client, notice);
+  Send(client, QxReply(function_id, id, value));
 }

@@ -1,14 +1,15 @@
 // CQxAudioServerImpl: the common base of the player ("SRV_PLAYER") and the recorder ("SRV_RECORDER").
 // It binds them to the broker through the server base (registration, broker events, focus, sending),
 // shares the one audio manager among all audio server objects of the process, dispatches requests
-// through a server's command table and sends error replies, and offers the event operations through
-// which the devices report to the server that opened them. Each server has a hidden window that takes
+// through a server's command table and sends error replies, and is the reply face (CQxAudioReplies)
+// through which the manager and the devices answer the server that opened a device. Each server has a hidden window that takes
 // the broker's message 15888; either window serves both servers.
 #ifndef AUDIO_SERVER_AUDIO_SERVER_IMPL_H
 #define AUDIO_SERVER_AUDIO_SERVER_IMPL_H
 
 #include <windows.h>
 
+#include "audio/server/audio_replies.h"
 #include "platform/telvanport.h"
 #include "protocols/audio_manager_protocol.h"
 
@@ -19,7 +20,7 @@ inline constexpr unsigned long kQxAudioBrokerMessage = 0x3E10;
 
 // One command of a server's protocol: the manager operation that runs it, or a simple parameter.
 struct QxAudioCommand {
-  using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioServerImpl*);
+  using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioReplies*);
   unsigned long function_id;
   Operation operation;           // null: the simple parameter below
   QXAUDIO_PARAMETER parameter;   // QXAUDIO_PARAM_NONE with an operation
@@ -51,7 +52,7 @@ class CQxServerHiddenWindow : public CQxObject {
 CQxServerHiddenWindow* GetPlayerHiddenWindow(CQxAudioServerImpl* server);
 CQxServerHiddenWindow* GetRecorderHiddenWindow(CQxAudioServerImpl* server);
 
-class CQxAudioServerImpl : public CQxServerImpl {
+class CQxAudioServerImpl : public CQxServerImpl, public CQxAudioReplies {
  public:
   // window nonzero registers at once.
   CQxAudioServerImpl(const CQxString& name, unsigned long window);
@@ -79,37 +80,18 @@ class CQxAudioServerImpl : public CQxServerImpl {
   virtual void OnShutdown() {}
   virtual void OnShutdown(const CQxTelvanAddress& requester) { UnregisterServer(); }
   virtual void OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) {}
+  using CQxAudioReplies::OnError;
   void OnError(const CQxTelvanAddress& address, unsigned long id, long code, unsigned long function_id) {
     OnError(&address, id, code, function_id);
   }
-  virtual void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id) {}
-  // The way every command reply leaves.
-  void OnDone(const CQxTelvanAddress& address, const CQxMessage& reply) { Send(address, reply); }
+  void OnDone(const CQxTelvanAddress& address, const CQxMessage& reply) override { Send(address, reply); }
   void OnBrokerMessage();
-
-  // Device events: (client address or null, device id, value).
-  virtual void OnLevel(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnPosition(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnLengthChanged(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnEOS(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnBOS(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnAboveVOR(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnBelowVOR(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnStart(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnPause(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnVolumeChanged(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnFastForward(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnFastRewind(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnFastForwardStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
-  virtual void OnFastRewindStop(const CQxTelvanAddress*, unsigned long, unsigned long) {}
 
   void Debug(const char* text) { OnDebugOutput(text); }
   // Trace hooks of the program.
   virtual void OnOnReceived(const CQxTelvanAddress&, const CQxMessage&) {}
   virtual void OnResponse(const CQxMessage&) {}
   virtual void OnResponse(const CQxTelvanAddress&, const CQxMessage&) {}
-  virtual void OnDebugOutput(const char*) {}
   virtual void OnSpecialDebugOutput(const char*) {}
 
   long GetLastErrorCode() const { return m_last_error; }

@@ -79,8 +79,5 @@ void CQxPlayServerImpl::OnError(const CQxTelvanAddress* address, unsigned long i
 
 void CQxPlayServerImpl::OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) {
   Notice(c, QXFROMPLAYER_LEVEL, id, v);
-  CQxMessage copy(4000);
-  copy.SetFunctionID(QXFROMPLAYER_LEVEL);
-  copy << id << v;
-  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(copy);
+  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(QxReply(QXFROMPLAYER_LEVEL, id, v));
 }

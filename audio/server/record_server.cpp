@@ -82,10 +82,7 @@ void CQxRecordServerImpl::OnError(const CQxTelvanAddress* address, unsigned long
 
 void CQxRecordServerImpl::OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) {
   Notice(c, QXFROMRECORDER_LEVEL, id, v);
-  CQxMessage copy(4000);
-  copy.SetFunctionID(QXFROMRECORDER_LEVEL);
-  copy << id << v;
-  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(copy);
+  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(QxReply(QXFROMRECORDER_LEVEL, id, v));
 }
 
 CQxDirectSender* CQxRecordServerImpl::GetDirectSender() { return &QxRecorderDirectSender(); }

@@ -10,6 +10,7 @@
 #include "platform/basalk.h"
 #include "platform/clavorin.h"
 #include "platform/kordel/serial_frame_port.h"
+#include "platform/mmdriver/driver_proc.h"
 
 namespace {
 
@@ -60,30 +61,20 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
   return MCIERR_UNSUPPORTED_FUNCTION;
 }
 
+struct Clavorin {
+  using Device = ::Device;
+  static constexpr bool kMci = true;
+  static void Load() {}
+  static Device* Open(MCI_OPEN_DRIVER_PARMS&) { return new Device; }
+  static bool IsCommand(UINT message) { return message >= DRV_RESERVED; }
+  static LRESULT Handle(Device& device, UINT message, LPARAM parameter1, LPARAM parameter2) {
+    return Command(device, message, static_cast<DWORD_PTR>(parameter1), parameter2);
+  }
+};
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
                                                             LPARAM parameter1, LPARAM parameter2) {
-  switch (message) {
-    case DRV_LOAD: case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
-      return 1;
-    case DRV_QUERYCONFIGURE:
-      return 0;
-    case DRV_OPEN: {
-      if (parameter2 == 0) return 1;  // opened for configuration
-      auto* open = reinterpret_cast<MCI_OPEN_DRIVER_PARMS*>(parameter2);
-      open->wCustomCommandTable = MCI_NO_COMMAND_TABLE;
-      open->wType = MCI_DEVTYPE_OTHER;
-      return reinterpret_cast<LRESULT>(new Device);
-    }
-    case DRV_CLOSE:
-      if (driver_id > 1) delete reinterpret_cast<Device*>(driver_id);
-      return 1;
-    default:
-      break;
-  }
-  if (message >= DRV_RESERVED && driver_id > 1) {
-    return Command(*reinterpret_cast<Device*>(driver_id), message, static_cast<DWORD_PTR>(parameter1), parameter2);
-  }
-  return DefDriverProc(driver_id, driver, message, parameter1, parameter2);
+  return QxDriverProc<Clavorin>(driver_id, driver, message, parameter1, parameter2);
 }

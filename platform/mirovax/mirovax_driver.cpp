@@ -9,6 +9,7 @@
 #include <atomic>
 
 #include "platform/mirovax.h"
+#include "platform/mmdriver/driver_proc.h"
 #include "platform/vocarell.h"
 
 namespace {
@@ -92,28 +93,27 @@ LRESULT AudioControl(const GlobalDevice& device, const QXDRV_REQUEST* request, c
   return 1;
 }
 
+struct Mirovax {
+  using Device = GlobalDevice;
+  static constexpr bool kMci = false;
+  static void Load() {}
+  // An opening whose device-wide settings do not open is refused.
+  static Device* Open() {
+    auto* device = new GlobalDevice;
+    if (device->IsOpen()) return device;
+    delete device;
+    return nullptr;
+  }
+  static bool IsCommand(UINT message) { return message == QXDRV_AUDIO_CONTROL; }
+  static LRESULT Handle(Device& device, UINT, LPARAM parameter1, LPARAM parameter2) {
+    return AudioControl(device, reinterpret_cast<const QXDRV_REQUEST*>(parameter1),
+                        reinterpret_cast<const QXDRV_REPLY*>(parameter2));
+  }
+};
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
                                                             LPARAM parameter1, LPARAM parameter2) {
-  switch (message) {
-    case DRV_LOAD: case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE:
-      return 1;
-    case DRV_OPEN: {  // the driver id is the opening's device; 0 refuses the opening
-      auto* device = new GlobalDevice;
-      if (device->IsOpen()) return reinterpret_cast<LRESULT>(device);
-      delete device;
-      return 0;
-    }
-    case DRV_CLOSE:
-      delete reinterpret_cast<GlobalDevice*>(driver_id);
-      return 1;
-    case QXDRV_AUDIO_CONTROL:
-      if (driver_id == 0) return 0;
-      return AudioControl(*reinterpret_cast<const GlobalDevice*>(driver_id),
-                          reinterpret_cast<const QXDRV_REQUEST*>(parameter1),
-                          reinterpret_cast<const QXDRV_REPLY*>(parameter2));
-    default:
-      return DefDriverProc(driver_id, driver, message, parameter1, parameter2);
-  }
+  return QxDriverProc<Mirovax>(driver_id, driver, message, parameter1, parameter2);
 }

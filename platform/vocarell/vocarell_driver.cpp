@@ -36,6 +36,7 @@
 #include "platform/vocarell/playback_effects.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/audiary/wave_format.h"
+#include "platform/mmdriver/driver_proc.h"
 
 // WINMM's notification of a driver's completed command (not in the MinGW headers).
 extern "C" BOOL WINAPI mciDriverNotify(HANDLE callback, MCIDEVICEID device, UINT status);
@@ -608,35 +609,25 @@ DWORD Command(Device& device, UINT message, DWORD_PTR flags, LPARAM parameters) 
   }
 }
 
+struct Vocarell {
+  using Device = ::Device;
+  static constexpr bool kMci = true;
+  // The device-wide values live while some process has the driver loaded.
+  static void Load() { DeviceWide(); }
+  static Device* Open(MCI_OPEN_DRIVER_PARMS& open) {
+    auto* device = new Device;
+    device->id = open.wDeviceID;
+    return device;
+  }
+  static bool IsCommand(UINT message) { return message >= DRV_RESERVED; }
+  static LRESULT Handle(Device& device, UINT message, LPARAM parameter1, LPARAM parameter2) {
+    return Command(device, message, static_cast<DWORD_PTR>(parameter1), parameter2);
+  }
+};
+
 }  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverProc(DWORD_PTR driver_id, HDRVR driver, UINT message,
                                                             LPARAM parameter1, LPARAM parameter2) {
-  switch (message) {
-    case DRV_LOAD:
-      DeviceWide();  // the device-wide values live while some process has the driver loaded
-      return 1;
-    case DRV_FREE: case DRV_ENABLE: case DRV_DISABLE: case DRV_INSTALL: case DRV_REMOVE:
-      return 1;
-    case DRV_QUERYCONFIGURE:
-      return 0;
-    case DRV_OPEN: {
-      if (parameter2 == 0) return 1;  // opened for configuration
-      auto* open = reinterpret_cast<MCI_OPEN_DRIVER_PARMS*>(parameter2);
-      open->wCustomCommandTable = MCI_NO_COMMAND_TABLE;
-      open->wType = MCI_DEVTYPE_OTHER;
-      auto* device = new Device;
-      device->id = open->wDeviceID;
-      return reinterpret_cast<LRESULT>(device);
-    }
-    case DRV_CLOSE:
-      if (driver_id > 1) delete reinterpret_cast<Device*>(driver_id);
-      return 1;
-    default:
-      break;
-  }
-  if (message >= DRV_RESERVED && driver_id > 1) {
-    return Command(*reinterpret_cast<Device*>(driver_id), message, static_cast<DWORD_PTR>(parameter1), parameter2);
-  }
-  return DefDriverProc(driver_id, driver, message, parameter1, parameter2);
+  return QxDriverProc<Vocarell>(driver_id, driver, message, parameter1, parameter2);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 
 namespace {
 unsigned long FailureReplyOf(unsigned long request) {
@@ -19,14 +20,11 @@ CQxString CQxAlternativesRequests::OwnerOf(const CQxTelvanAddress& sender) {
 }
 
 void CQxAlternativesRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(id);
-  if (fill) fill(reply);
-  m_send(reply);
+  m_send(QxReplyWith(id, fill));
 }
 
 void CQxAlternativesRequests::Fail(unsigned long id, unsigned long code) {
-  Reply(id, [&](CQxMessage& m) { m << code; });
+  m_send(QxErrorReply(id, code));
 }
 
 void CQxAlternativesRequests::OnReceived(const CQxTelvanAddress& sender, CQxMessage& message) {

@@ -1,8 +1,7 @@
 #include "recognition/language/context_adaptation_server.h"
 
-#include <cmath>
-
 #include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 #include "recognition/language/phoneme_strings.h"
 #include "recognition/store/store_error.h"
 
@@ -15,10 +14,7 @@ CQxContextAdaptationImpl::CQxContextAdaptationImpl(const CQxString& name, CQxDir
     : CQxServerImpl(name, receiver, window), m_manager(manager) {}
 
 void CQxContextAdaptationImpl::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(id);
-  if (fill) fill(reply);
-  Send(reply);
+  Send(QxReplyWith(id, fill));
 }
 
 void CQxContextAdaptationImpl::Send(const CQxMessage& reply) {
@@ -64,11 +60,11 @@ void CQxContextAdaptationImpl::ReleaseReplies() {
   m_held.clear();
 }
 
-void CQxContextAdaptationImpl::ReplyMessage(unsigned long id) { Reply(id, {}); }
+void CQxContextAdaptationImpl::ReplyMessage(unsigned long id) { Send(QxReply(id)); }
 
 void CQxContextAdaptationImpl::ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) {
   if (code == 0 && m_manager) code = m_manager->GetLastError();
-  Reply(id, [code](CQxMessage& m) { m << code; });
+  Send(QxErrorReply(id, code));
 }
 
 void CQxContextAdaptationImpl::WholeTextInLexChecked(const CQxWordList& unknown) {
@@ -191,11 +187,7 @@ void CQxContextAdaptationImpl::SharedRequest(CQxMessage& message) {
       if (!manager.TokenizeText(tokens, QxWordListFromText(word), mode, format_strings)) {
         return ReplyMessageWithDiagnostics(kQxAdDiagTokenizeText, 0);
       }
-      const double size = std::trunc(tokens.Length() * 50 * 1.3) + 44;
-      CQxMessage reply(size >= 4000 ? static_cast<unsigned long>(size) : 4000);
-      reply.SetFunctionID(kQxAdTokenizedListProvided);
-      reply << tokens;
-      return Send(reply);
+      return Send(QxReply(kQxAdTokenizedListProvided, tokens));
     }
     case kQxAdOnGetCharacterSets: {
       CQxString regular, irregular;

@@ -15,15 +15,12 @@ CQxString CQxPerformanceAnalyserServerImpl::OwnerOf(const CQxTelvanAddress& send
 void CQxPerformanceAnalyserServerImpl::SendReply(const CQxMessage& reply) { SendToFocus(reply); }
 
 void CQxPerformanceAnalyserServerImpl::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(id);
-  if (fill) fill(reply);
-  SendReply(reply);
+  SendReply(QxReplyWith(id, fill));
 }
 
 void CQxPerformanceAnalyserServerImpl::Error(unsigned long id, unsigned long code) {
   if (code == 0) code = m_manager->TakeLastError();
-  Reply(id, [&](CQxMessage& m) { m << code; });
+  SendReply(QxErrorReply(id, code));
 }
 
 void CQxPerformanceAnalyserServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {

@@ -1,16 +1,14 @@
 #include "recognition/language/phonetic_transcription_requests.h"
 
 #include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 
 void CQxPhoneticTranscriptionRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(id);
-  if (fill) fill(reply);
-  m_send(reply);
+  m_send(QxReplyWith(id, fill));
 }
 
 void CQxPhoneticTranscriptionRequests::Error(unsigned long code) {
-  Reply(QXPTR_ERROR, [&](CQxMessage& m) { QxWriteRaw<uint32_t>(m, static_cast<uint32_t>(code)); });
+  m_send(QxErrorReply(QXPTR_ERROR, code));
 }
 
 void CQxPhoneticTranscriptionRequests::Answer(unsigned long ok, unsigned long id,

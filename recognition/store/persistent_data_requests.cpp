@@ -1,5 +1,7 @@
 #include "recognition/store/persistent_data_requests.h"
 
+#include "platform/telvanport/raw_values.h"
+#include "platform/telvanport/replies.h"
 #include "recognition/store/store_error.h"
 
 namespace {
@@ -9,10 +11,6 @@ template <class... Fields>
 void ReadFields(CQxMessage& message, Fields&... fields) {
   (message >> ... >> fields);
 }
-
-void ReadDouble(CQxMessage& message, double* value) { message.read(value, sizeof(*value)); }
-
-void WriteDouble(CQxMessage& message, double value) { message.write(&value, sizeof(value)); }
 
 CQxString Lower(CQxString text) { return text.toLower(); }
 
@@ -42,11 +40,7 @@ void CQxPersistentDataRequests::OnReceived(CQxMessage& message) {
 }
 
 void CQxPersistentDataRequests::Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill) {
-  CQxMessage reply(4000);
-  reply.SetFunctionID(id);
-  reply.SetDirection(QXDIR_SERVER_TO_APP);
-  if (fill) fill(reply);
-  m_send(reply);
+  m_send(QxReplyWith(id, fill));
 }
 
 void CQxPersistentDataRequests::Answer(unsigned long ok, unsigned long id,
@@ -60,7 +54,7 @@ void CQxPersistentDataRequests::Answer(unsigned long ok, unsigned long id,
 void CQxPersistentDataRequests::Error(unsigned long code) {
   if (code == 0) code = m_manager->GetError(1);
   if (code == 0) code = QXSC_FAILED;
-  Reply(QXPDR_ERROR, [&](CQxMessage& m) { m << code; });
+  m_send(QxErrorReply(QXPDR_ERROR, code));
 }
 
 bool CQxPersistentDataRequests::PlaceInAllowedFolder(const std::vector<CQxString>& folders, CQxString* path) {
@@ -259,9 +253,8 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
     }
     case QXPDS_SET_RECOGNITION_SPEED: {
       CQxString user, language;
-      double speed = 0;
       ReadFields(message, user, language);
-      ReadDouble(message, &speed);
+      const double speed = QxReadRaw<double>(message);
       Answer(m.SetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_SET);
       break;
     }
@@ -270,7 +263,7 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       ReadFields(message, user, language);
       double speed = 0;
       Answer(m.GetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_GOT,
-             [&](CQxMessage& r) { WriteDouble(r, speed); });
+             [&](CQxMessage& r) { QxWriteRaw(r, speed); });
       break;
     }
     default:

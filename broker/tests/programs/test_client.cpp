@@ -25,7 +25,7 @@ class EchoClient : public CQxApplicationClient {
   void OnReceived(CQxMessage& message) override {
     ++replies;
     last_id = message.GetFunctionID();
-    message.read(&last_value, sizeof(last_value));
+    last_value = QxReadRaw<unsigned long>(message);
   }
   unsigned long replies = 0, last_id = 0, last_value = 0;
 };

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr unsigned long kReplyCapacity = 4000;
-
 CQxString OwnerOf(const CQxTelvanAddress& sender) {
   return sender.GetApplicationID() + "@" + sender.GetNetAddress();
 }
@@ -229,47 +227,30 @@ void CQxAcAdImpl::RefuseForeignClient(unsigned long id, CQxMessage& message) {
 void CQxAcAdImpl::SendMessageToFocus(const CQxMessage& message) { SendToFocus(message); }
 
 void CQxAcAdImpl::SendCode(unsigned long id, unsigned long code) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(id);
-  reply << code;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(id, code));
 }
 
 void CQxAcAdImpl::SendNames(unsigned long id, const CQxString& user, const CQxString& language) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(id);
-  reply << user << language;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(id, user, language));
 }
 
 void CQxAcAdImpl::SendCodeNames(unsigned long id, unsigned long code, const CQxString& user,
                                 const CQxString& language) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(id);
-  reply << code << user << language;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(id, code, user, language));
 }
 
 void CQxAcAdImpl::InitSuccessful() {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_INIT_SUCCESSFUL);
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_INIT_SUCCESSFUL));
 }
 void CQxAcAdImpl::InitFailed() { SendCode(QXACAD_INIT_FAILED, kQxAcInitFailed); }
 
 void CQxAcAdImpl::DataRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DATA_REGISTERED);
-  reply << CQxSoundFile(file.GetOSString()) << user << context;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DATA_REGISTERED, CQxSoundFile(file.GetOSString()), user, context));
 }
 
 void CQxAcAdImpl::DataNotRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context,
                                     unsigned long code) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DATA_NOT_REGISTERED);
-  reply << OrDefault(code, kQxAcDataNotRegistered) << CQxSoundFile(file.GetOSString()) << user << context;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DATA_NOT_REGISTERED, OrDefault(code, kQxAcDataNotRegistered), CQxSoundFile(file.GetOSString()), user, context));
 }
 
 void CQxAcAdImpl::TrainingStarted(const CQxString& user, const CQxString& language) {
@@ -298,10 +279,7 @@ void CQxAcAdImpl::TrainingNotResumed(const CQxString& user, const CQxString& lan
 }
 
 void CQxAcAdImpl::OnGetInfo(const CQxString& user, const CQxString& language, const CQxAcAdInfo& info) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_GET_INFO);
-  reply << user << language << info;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_ON_GET_INFO, user, language, info));
 }
 void CQxAcAdImpl::NoInfo(const CQxString& user, const CQxString& language) {
   SendCodeNames(QXACAD_NO_INFO, kQxAcNoInfo, user, language);
@@ -309,11 +287,9 @@ void CQxAcAdImpl::NoInfo(const CQxString& user, const CQxString& language) {
 
 void CQxAcAdImpl::OnGetTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long speech_ms,
                                         unsigned long recommended_ms) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_GET_TRAINING_TIME_INFO);
-  reply << user << language;
-  const uint32_t times[2] = {static_cast<uint32_t>(speech_ms), static_cast<uint32_t>(recommended_ms)};
-  reply.write(reinterpret_cast<const char*>(times), sizeof(times));
+  CQxMessage reply = QxReply(QXACAD_ON_GET_TRAINING_TIME_INFO, user, language);
+  QxWriteRaw(reply, static_cast<uint32_t>(speech_ms));
+  QxWriteRaw(reply, static_cast<uint32_t>(recommended_ms));
   SendMessageToFocus(reply);
 }
 void CQxAcAdImpl::NoTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long code) {
@@ -321,39 +297,28 @@ void CQxAcAdImpl::NoTrainingTimeInfo(const CQxString& user, const CQxString& lan
 }
 
 void CQxAcAdImpl::OnGetProgress(const CQxString& user, const CQxString& language, const CQxProgress& progress) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_GET_PROGRESS);
-  reply << user << language << progress;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_ON_GET_PROGRESS, user, language, progress));
 }
 void CQxAcAdImpl::NoProgress(const CQxString& user, const CQxString& language) {
   SendCodeNames(QXACAD_NO_PROGRESS, kQxAcNoProgress, user, language);
 }
 
 void CQxAcAdImpl::AcousticalAdaptationDemonStarted() {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DEMON_STARTED);
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DEMON_STARTED));
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonNotStarted(unsigned long code) {
   SendCode(QXACAD_DEMON_NOT_STARTED, OrDefault(code, kQxAcDemonNotStarted));
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonStopped() {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DEMON_STOPPED);
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DEMON_STOPPED));
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonNotStopped() { SendCode(QXACAD_DEMON_NOT_STOPPED, kQxAcDemonNotStopped); }
 void CQxAcAdImpl::AcousticalAdaptationDemonPaused() {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DEMON_PAUSED);
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DEMON_PAUSED));
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonNotPaused() { SendCode(QXACAD_DEMON_NOT_PAUSED, kQxAcDemonNotPaused); }
 void CQxAcAdImpl::AcousticalAdaptationDemonResumed() {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_DEMON_RESUMED);
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_DEMON_RESUMED));
 }
 void CQxAcAdImpl::AcousticalAdaptationDemonNotResumed() { SendCode(QXACAD_DEMON_NOT_RESUMED, kQxAcDemonNotResumed); }
 
@@ -363,8 +328,7 @@ void CQxAcAdImpl::AcousticalAdaptationDemonCallback(unsigned long code) {
 
 void CQxAcAdImpl::SendDictation(unsigned long id, const CQxProgress* progress,
                                 const CQxRecognitionDictation& dictation) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(id);
+  CQxMessage reply = QxReply(id);
   if (progress) reply << *progress;
   reply << dictation;
   SendMessageToFocus(reply);
@@ -385,23 +349,15 @@ void CQxAcAdImpl::OnRegistrationProgressCallback(const CQxProgress& progress,
 }
 
 void CQxAcAdImpl::OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_NO_REGISTRATION_PROGRESS);
-  reply << dictation;
+  CQxMessage reply = QxReply(QXACAD_ON_NO_REGISTRATION_PROGRESS, dictation);
   reply.BodyOut() << code;  // decimal text, not four raw bytes
   SendMessageToFocus(reply);
 }
 
 void CQxAcAdImpl::OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_REGISTRATION_NOT_CANCELED);
-  reply << dictation << code;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_ON_REGISTRATION_NOT_CANCELED, dictation, code));
 }
 
 void CQxAcAdImpl::OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code) {
-  CQxMessage reply(kReplyCapacity);
-  reply.SetFunctionID(QXACAD_ON_REGISTRATION_FAILED);
-  reply << dictation << code;
-  SendMessageToFocus(reply);
+  SendMessageToFocus(QxReply(QXACAD_ON_REGISTRATION_FAILED, dictation, code));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server.h"
@@ -91,13 +92,11 @@ class AlternativesServerTest : public KernelTest {
     m << CQxRecognitionDictation("Letter", CQxUser("Anna", 1), kSelection);
     CQxMessage reply = Send(m, client);
     EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXALTR_OPENED));
-    uint32_t handle = 0;
-    reply.read(&handle, 4);
-    return handle;
+    return QxReadRaw<uint32_t>(reply);
   }
   CQxMessage Close(uint32_t handle, const char* client = "Editor") {
     CQxMessage m = Request(QXALTS_CLOSE);
-    m.write(&handle, 4);
+    QxWriteRaw(m, handle);
     return Send(m, client);
   }
   static unsigned long Code(CQxMessage& reply) {
@@ -133,7 +132,7 @@ TEST_F(AlternativesServerTest, RequestReplyTable) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     CQxMessage m = Request(QXALTS_GET_ALTERNATIVES);
-    m.write(&handle, 4);
+    QxWriteRaw(m, handle);
     m << Result() << c.start << c.end << 25ul;
     CQxMessage reply = Send(m, c.client);
     EXPECT_EQ(reply.GetFunctionID(), c.reply);
@@ -179,7 +178,7 @@ TEST_F(AlternativesServerTest, CountsAreLimitedToTen) {
   const uint32_t handle = Open();
   for (unsigned long count : {25ul, 10ul, 9ul, 0ul}) {
     CQxMessage m = Request(QXALTS_GET_ALTERNATIVES);
-    m.write(&handle, 4);
+    QxWriteRaw(m, handle);
     m << Result() << 1ul << 3ul << count;
     CQxMessage reply = Send(m);
     EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXALTR_ALTERNATIVES));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server.h"
@@ -93,8 +94,7 @@ TEST_F(LanguageServersTest, AlternativesAndAnalysesThroughTheBroker) {
     m << CQxRecognitionDictation("Letter", CQxUser("Anna", 1), kSelection);
   });
   ASSERT_EQ(opened.GetFunctionID(), static_cast<unsigned long>(QXALTR_OPENED));
-  uint32_t handle = 0;
-  opened.read(&handle, 4);
+  const uint32_t handle = QxReadRaw<uint32_t>(opened);
 
   CQxRecognitionResult result;
   CQxResultWordPath path;
@@ -105,7 +105,7 @@ TEST_F(LanguageServersTest, AlternativesAndAnalysesThroughTheBroker) {
   }
   result.AppendPart(path);
   CQxMessage alternatives = Ask(kQxAlternativesServerName, QXALTS_GET_ALTERNATIVES, [&](CQxMessage& m) {
-    m.write(&handle, 4);
+    QxWriteRaw(m, handle);
     m << result << 1ul << 3ul << 25ul;
   });
   ASSERT_EQ(alternatives.GetFunctionID(), static_cast<unsigned long>(QXALTR_ALTERNATIVES));
@@ -117,9 +117,9 @@ TEST_F(LanguageServersTest, AlternativesAndAnalysesThroughTheBroker) {
   ASSERT_EQ(words.Length(), 2u);
   EXPECT_EQ(words[1].GetSpelling(), "mouse");
 
-  CQxMessage closed = Ask(kQxAlternativesServerName, QXALTS_CLOSE, [&](CQxMessage& m) { m.write(&handle, 4); });
+  CQxMessage closed = Ask(kQxAlternativesServerName, QXALTS_CLOSE, [&](CQxMessage& m) { QxWriteRaw(m, handle); });
   EXPECT_EQ(closed.GetFunctionID(), static_cast<unsigned long>(QXALTR_CLOSED));
-  CQxMessage again = Ask(kQxAlternativesServerName, QXALTS_CLOSE, [&](CQxMessage& m) { m.write(&handle, 4); });
+  CQxMessage again = Ask(kQxAlternativesServerName, QXALTS_CLOSE, [&](CQxMessage& m) { QxWriteRaw(m, handle); });
   EXPECT_EQ(again.GetFunctionID(), static_cast<unsigned long>(QXALTR_CLOSE_FAILED));
   unsigned long code = 0;
   again >> code;

@@ -190,8 +190,7 @@ TEST_F(LongTermTest, EditingRequests) {
       {"delete a variant", kQxLtOnDeleteVariant,
        [](CQxMessage& m) {
          m << CQxString("kitten");
-         uint16_t variant = 0;
-         m.write(&variant, 2);
+         QxWriteRaw<uint16_t>(m, 0);
        },
        kQxLtVariantDeleted, 0},
       {"grammar flag of an unknown word", kQxLtOnSetGrammarFlag,
@@ -203,17 +202,13 @@ TEST_F(LongTermTest, EditingRequests) {
       {"mark for deletion", kQxLtOnDeleteWord, [](CQxMessage& m) { m << CQxString("mat"); }, kQxLtWordDeleted, 0},
       {"class entry", kQxLtOnAddWordClassEntry,
        [](CQxMessage& m) {
-         uint16_t id = 12;
-         m.write(&id, 2);
+         QxWriteRaw<uint16_t>(m, 12);
          m << CQxString("Animals");
          QxWriteRaw<uint32_t>(m, 1);
        },
        kQxLtWordClassEntryAdded, 0},
       {"class info", kQxLtOnGetWordClassInfo,
-       [](CQxMessage& m) {
-         uint16_t id = 12;
-         m.write(&id, 2);
-       },
+       [](CQxMessage& m) { QxWriteRaw<uint16_t>(m, 12); },
        kQxLtWordClassInfoProvided, 0},
       {"lexicon info", kQxLtOnLexInfo, {}, kQxLtLexInfoProvided, 0},
   };

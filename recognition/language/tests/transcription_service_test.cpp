@@ -125,10 +125,7 @@ TEST_F(RequestsTest, RequestReplyTable) {
       {"grapheme check needs statistics", QXPTS_IS_GRAPHEME_TRANSCRIBABLE, Word("ab", "", kKeep), QXPT_STT_DISABLED,
        QXPTS_IS_GRAPHEME_TRANSCRIBABLE, [](CQxMessage& r) { EXPECT_EQ(QxReadRaw<uint32_t>(r), 0u); }},
       {"statistics on", QXPTS_ENABLE_STT, {}, 0, QXPTS_ENABLE_STT, {}},
-      {"background lexicon off", QXPTS_ENABLE_LEMMORA, [](CQxMessage& m) {
-         uint32_t off = 0;
-         m.write(&off, 4);
-       },
+      {"background lexicon off", QXPTS_ENABLE_LEMMORA, [](CQxMessage& m) { QxWriteRaw<uint32_t>(m, 0); },
        0, QXPTS_ENABLE_LEMMORA, {}},
       {"a known word from statistics only", QXPTS_GET_PHONETIC, WordMode("aa", "", kKeep, 2), 0, QXPTS_GET_PHONETIC,
        [](CQxMessage& r) { EXPECT_EQ(StringsOf(r), Strings{"AA AA"}); }},

@@ -42,14 +42,7 @@ void CQxRecognizerCore::Install(const CQxRecognizerParameters& parameters) {
     Fail(kErrorNoMemory, "Install", "");
   }
   m_parameters = parameters;
-  m_settings.target_active_nodes = static_cast<int32_t>(parameters.Get(P::kTargetActiveNodes));
-  m_settings.lookahead_beam = static_cast<int32_t>(parameters.Get(P::kLookaheadBeam));
-  m_settings.word_penalty = static_cast<int32_t>(parameters.Get(P::kWordPenalty));
-  m_settings.max_beam = static_cast<int32_t>(parameters.Get(P::kPruningThreshold));
-  m_settings.word_end_beam = static_cast<int32_t>(static_cast<int64_t>(m_settings.max_beam) *
-                                                  static_cast<int32_t>(parameters.Get(P::kWordEndBeamPercent)) / 100);
-  m_settings.self_loop_penalty = static_cast<int32_t>(parameters.Get(P::kSelfLoopPenalty));
-  m_settings.skip_penalty = static_cast<int32_t>(parameters.Get(P::kSkipPenalty));
+  m_settings = QxSearchSettingsOf(parameters);
   m_search.SetSettings(m_settings);
   m_installed = true;
 }
@@ -83,12 +76,7 @@ void CQxRecognizerCore::Init(CQxPhoneticTree& tree, CQxAcousticalReferences& ref
 
   references.ConvertForDistanceCalc(1);
   const CQxAcModelParameter& model = references.GetAcModelParameter();
-  m_settings.self_loop_penalty = static_cast<int32_t>(model.SelfLoopPenalty());
-  m_settings.skip_penalty = static_cast<int32_t>(model.SkipPenalty());
-  m_settings.max_beam = static_cast<int32_t>((model.RecognitionSpeed() * 0.2 * 0.01 + 1.0) * model.PruningThreshold());
-  m_settings.word_end_beam = static_cast<int32_t>(
-      static_cast<uint32_t>(m_parameters.Get(CQxRecognizerParameters::kWordEndBeamPercent)) *
-      static_cast<uint32_t>(m_settings.max_beam) / 100);
+  QxApplyModelParameters(model, m_parameters, &m_settings);
   language_model.SetWeight(model.LanguageModelWeight());
   try {
     m_scorer.Init(symbols, references);
@@ -106,10 +94,7 @@ void CQxRecognizerCore::Init(CQxPhoneticTree& tree, CQxAcousticalReferences& ref
 }
 
 void CQxRecognizerCore::SetPruningThreshold(const long& threshold) {
-  m_settings.max_beam = static_cast<int32_t>(threshold);
-  m_settings.word_end_beam = static_cast<int32_t>(
-      static_cast<uint32_t>(threshold) *
-      static_cast<uint32_t>(m_parameters.Get(CQxRecognizerParameters::kWordEndBeamPercent)) / 100);
+  QxSetSearchBeam(static_cast<int32_t>(threshold), m_parameters, &m_settings);
   m_search.SetSettings(m_settings);
 }
 

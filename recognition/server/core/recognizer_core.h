@@ -47,7 +47,7 @@ class CQxRecognizerCore : public CQxObject {
   void Init(CQxPhoneticTree& tree, CQxAcousticalReferences& references, CQxLanguageModelInterface& language_model,
             CQxRecSymInventory& symbols, unsigned long word_id_range, unsigned long artificial_begin,
             unsigned long silence, unsigned long no_word);
-  // Maximum beam := threshold; word-end beam := threshold × parameter 10 / 100.
+  // The beam := threshold (search_settings.h says which setting wins when).
   void SetPruningThreshold(const long& threshold);
   void SetArtificialBegin(unsigned long word_id) { m_context = word_id; }
   void SetPhonemRecognitionMode() { m_search.SetPhonemeMode(true); }

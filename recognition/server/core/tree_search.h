@@ -34,16 +34,7 @@
 #include "recognition/server/core/phonetic_tree.h"
 #include "recognition/server/core/search_pool.h"
 #include "recognition/records/recognizer_parameters.h"
-
-struct QxSearchSettings {
-  int32_t target_active_nodes = 0;
-  int32_t lookahead_beam = 0;
-  int32_t word_penalty = 0;
-  int32_t word_end_beam = 0;
-  int32_t self_loop_penalty = 0;
-  int32_t skip_penalty = 0;
-  int32_t max_beam = 0;
-};
+#include "recognition/server/core/search_settings.h"
 
 template <class Lattice, class Penalties>
 class CQxTreeSearch {

@@ -69,13 +69,13 @@ void CQxRecognizerEngine::InstallManagers(std::unique_ptr<CQxEngineManagerSeam> 
   m_command = std::move(command);
 }
 
-void CQxRecognizerEngine::Init(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
+void CQxRecognizerEngine::Init(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
                                CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription) {
   Bind(dictation_server, command_server, store, transcription);
   m_thread_started = m_thread->Start() != 0;
 }
 
-void CQxRecognizerEngine::Bind(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
+void CQxRecognizerEngine::Bind(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
                                CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription) {
   m_dictation_server = dictation_server;
   m_command_server = command_server;
@@ -188,7 +188,7 @@ bool CQxRecognizerEngine::MayUnregister(const CQxMessage& message) {
 
 void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
-  CQxRecognizerImpl::RequestScope scope(message.Sender());
+  CQxRequestScope scope(message.Sender());
   if (!m_dictation) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NO_MANAGER);
   if (id == QXRCG_UNREGISTER && !MayUnregister(message))
     return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
@@ -212,7 +212,7 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
 
 void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
-  CQxRecognizerImpl::RequestScope scope(message.Sender());
+  CQxRequestScope scope(message.Sender());
   if (!m_command) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_MANAGER);
   if (id == QXRCG_UNREGISTER && !MayUnregister(message))
     return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
@@ -305,7 +305,7 @@ void CQxRecognizerEngine::OnCommandFocusChangeRequired() {
 
 bool CQxRecognizerEngine::QueueStop(QX_RCG_MESSAGE_TYPE kind) {
   m_stop_requested = 1;
-  CQxMessage stop(4000);
+  CQxMessage stop;
   stop.SetFunctionID(QXRCG_STOP);
   return QueueRequest(kind, stop, false, false);
 }

@@ -3,6 +3,7 @@
 // recognition or refused; it receives the audio stream on one receiver (named pipe channel,
 // in-process direct channel or the TCP audio socket) and queues it; and its recognizer thread hands
 // the queued entries one at a time to the running manager.
+// It answers through the servers' reply face (CQxRecognizerReplies), never the server classes.
 // The managers come in through CQxEngineManagerSeam; without them every request is refused with
 // "manager does not exist" (4001). Threads: requests and ConnectAudioSource on the user-interface
 // thread, OnAudioMessage on the receivers' threads, the queue's hand-over on the recognizer thread.
@@ -12,9 +13,14 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/telvanport.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/server/engine/engine_manager_seam.h"
-#include "recognition/server/engine/recognizer_servers.h"
+#include "recognition/server/engine/recognizer_replies.h"
 #include "recognition/server/engine/sync_fifo_data.h"
+
+class CQxPersistentDataManager;
+class CQxPhoneticTranscriptionManager;
 
 // Audio connection status, GetAudioConnectionStatus.
 enum QXAUDCONNRETVAL : unsigned long {
@@ -49,11 +55,11 @@ class CQxRecognizerEngine : public CQxObject {
   // Takes the managers over; either may be null (its requests are then refused with 4001). Before Init.
   void InstallManagers(std::unique_ptr<CQxEngineManagerSeam> dictation, std::unique_ptr<CQxEngineManagerSeam> command);
   // Bind, then starts the recognizer thread. Once.
-  void Init(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
-            CQxPhoneticTranscriptionManager* transcription);
+  void Init(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
+            CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription);
   // Binds the servers and the store's and the transcription's managers (not owned).
-  void Bind(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
-            CQxPhoneticTranscriptionManager* transcription);
+  void Bind(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
+            CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription);
 
   // Requests as the servers receive them (user-interface thread).
   void OnDictationRequest(CQxMessage& message);
@@ -151,8 +157,8 @@ class CQxRecognizerEngine : public CQxObject {
   const unsigned long m_statistics;
   bool m_thread_started = false;
   std::unique_ptr<CQxThread> m_thread;
-  CQxDictationRcgImpl* m_dictation_server = nullptr;
-  CQxCommandRcgImpl* m_command_server = nullptr;
+  CQxRecognizerReplies* m_dictation_server = nullptr;
+  CQxRecognizerReplies* m_command_server = nullptr;
   CQxPersistentDataManager* m_store = nullptr;
   CQxPhoneticTranscriptionManager* m_transcription = nullptr;
   std::unique_ptr<CQxEngineManagerSeam> m_dictation;

@@ -3,16 +3,7 @@
 #include "containers/chunk_value_list.h"
 #include "recognition/server/engine/recognizer_engine.h"
 
-namespace {
-constexpr unsigned long kNoticeCapacity = 4000;
-// Requests are handled on the user-interface thread while the recognizer thread sends notices: the
-// request being answered is a property of the thread.
-thread_local const CQxTelvanAddress* t_requester = nullptr;
-}  // namespace
-
-CQxRecognizerImpl::RequestScope::RequestScope(const CQxTelvanAddress& sender) { t_requester = &sender; }
-CQxRecognizerImpl::RequestScope::~RequestScope() { t_requester = nullptr; }
-const CQxTelvanAddress* CQxRecognizerImpl::CurrentRequester() { return t_requester; }
+const CQxTelvanAddress* CQxRecognizerImpl::CurrentRequester() { return CQxRequestScope::Current(); }
 
 CQxRecognizerImpl::CQxRecognizerImpl(const CQxString& name, unsigned long window) : CQxServerImpl(name, window) {}
 
@@ -26,10 +17,7 @@ CQxThread* CQxRecognizerImpl::GetRecognizerThread() const { return m_engine ? m_
 unsigned long CQxRecognizerImpl::GetSyncFifoLength() const { return m_engine ? m_engine->GetSyncFifoLength() : 0; }
 
 void CQxRecognizerImpl::PostValue(unsigned long id, unsigned long value, const CQxTelvanAddress* address) {
-  CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(id);
-  notice << value;
-  Post(notice, address);
+  Post(QxReply(id, value), address);
 }
 
 void CQxRecognizerImpl::SendRecognizerError(unsigned long request_id, unsigned long code) {
@@ -37,9 +25,7 @@ void CQxRecognizerImpl::SendRecognizerError(unsigned long request_id, unsigned l
 }
 
 void CQxRecognizerImpl::SendNotice(unsigned long notice_id) {
-  CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(notice_id);
-  Post(notice, nullptr);
+  Post(QxReply(notice_id), nullptr);
 }
 
 void CQxRecognizerImpl::SendNotice(unsigned long notice_id, unsigned long value) {
@@ -47,9 +33,7 @@ void CQxRecognizerImpl::SendNotice(unsigned long notice_id, unsigned long value)
 }
 
 void CQxRecognizerImpl::SendStoppedNotice(const CQxTelvanAddress& starter) {
-  CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(QXRCG_STOPPED);
-  Post(notice, starter.GetObjectID().Length() ? &starter : nullptr);
+  Post(QxReply(QXRCG_STOPPED), starter.GetObjectID().Length() ? &starter : nullptr);
 }
 
 void CQxRecognizerImpl::Post(const CQxMessage& message, const CQxTelvanAddress* address) {
@@ -83,14 +67,12 @@ CQxCommandRcgImpl::CQxCommandRcgImpl(unsigned long window) : CQxRecognizerImpl(k
 
 void CQxCommandRcgImpl::SetDictationImpl(CQxDictationRcgImpl* dictation) { m_engine = dictation->GetEngine(); }
 
-void CQxCommandRcgImpl::SendCommandError(unsigned long request_id, unsigned long code) {
+void CQxRecognizerImpl::SendCommandError(unsigned long request_id, unsigned long code) {
   if (request_id < QXRCG_ADD_GRAMMAR || request_id > QXRCG_IS_GRAMMAR_ACTIVE) {
     SendRecognizerError(request_id, code);
     return;
   }
-  CQxMessage notice(kNoticeCapacity);
-  notice.SetFunctionID(QxCommandErrorReplyID(request_id));
-  notice << code;
+  CQxMessage notice = QxReply(QxCommandErrorReplyID(request_id), code);
   if (request_id == QXRCG_ADD_GRAMMAR) notice << CQxChunkValueList<CQxString>();
   Post(notice, CurrentRequester());
 }

@@ -1,6 +1,6 @@
 // The two recognizer servers, "DICTATIONRECOGNIZER" and "COMMANDRECOGNIZER": thin message front ends
-// over the one recognizer engine. Every request goes to the engine; the engine and the managers answer
-// through the error replies and notices here. The dictation server makes and owns the engine; the
+// over the one recognizer engine. Every request goes to the engine; the engine (through the reply face
+// CQxRecognizerReplies) and the managers answer through the error replies and notices here. The dictation server makes and owns the engine; the
 // command server borrows it (SetDictationImpl) and drops requests until then.
 // Sending keeps no state, so any thread may send (user-interface, recognizer and receiver threads).
 #ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
@@ -8,13 +8,14 @@
 
 #include "platform/telvanport.h"
 #include "protocols/recognizer_protocol.h"
+#include "recognition/server/engine/recognizer_replies.h"
 
 class CQxRecognizerEngine;
 class CQxCommandRcgImpl;
 class CQxPersistentDataManager;
 class CQxPhoneticTranscriptionManager;
 
-class CQxRecognizerImpl : public CQxServerImpl {
+class CQxRecognizerImpl : public CQxServerImpl, public CQxRecognizerReplies {
  public:
   CQxRecognizerImpl(const CQxString& name, unsigned long window);
   CQxString GetObjectType() const override { return "CQxRecognizerImpl"; }
@@ -33,24 +34,20 @@ class CQxRecognizerImpl : public CQxServerImpl {
   // Error reply to request_id: the mapped reply id with the code as body, to the sender of the request
   // this thread is handling (RequestScope), else to the focus holder. A refusal for one client never
   // reaches another that happens to hold the focus.
-  void SendRecognizerError(unsigned long request_id, unsigned long code);
-  // Marks the request that the current thread handles for its lifetime; scopes do not nest.
-  class RequestScope {
-   public:
-    explicit RequestScope(const CQxTelvanAddress& sender);
-    ~RequestScope();
-    RequestScope(const RequestScope&) = delete;
-    RequestScope& operator=(const RequestScope&) = delete;
-  };
+  void SendRecognizerError(unsigned long request_id, unsigned long code) override;
+  // As SendRecognizerError (same destination), but grammar requests 10-15 have their own reply ids
+  // (45-50), and 45 carries an empty message list after the code.
+  void SendCommandError(unsigned long request_id, unsigned long code) override;
+  using RequestScope = CQxRequestScope;
   // A notice without a body / with one u32, to the focus holder.
-  void SendNotice(unsigned long notice_id);
-  void SendNotice(unsigned long notice_id, unsigned long value);
+  void SendNotice(unsigned long notice_id) override;
+  void SendNotice(unsigned long notice_id, unsigned long value) override;
   // A notice whose id and body the caller wrote, to the focus holder.
   void SendNoticeMessage(const CQxMessage& notice) { Post(notice, nullptr); }
   // Notice 4 to the client whose start succeeded; to the focus holder while starter has no object id.
   void SendStoppedNotice(const CQxTelvanAddress& starter);
   // Lets the broker hand the focus on.
-  virtual void GrantFocusChange() { AllowFocusChange(); }
+  void GrantFocusChange() override { AllowFocusChange(); }
 
  protected:
   // Every message the server sends passes here: to address when given, else to the focus holder.
@@ -88,9 +85,6 @@ class CQxCommandRcgImpl : public CQxRecognizerImpl {
 
   // Borrows the dictation server's engine; requests before this are dropped without reply.
   void SetDictationImpl(CQxDictationRcgImpl* dictation);
-  // As SendRecognizerError (same destination), but grammar requests 10-15 have their own reply ids (45-50), and 45
-  // carries an empty message list after the code.
-  void SendCommandError(unsigned long request_id, unsigned long code);
 
   void OnFocusChangeRequired(CQxMessage& message) override;
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;

@@ -9,6 +9,7 @@
 
 #include "platform/mfc.h"
 #include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/server/engine/recognizer_servers.h"
 #include "recognition/server/program/auralith_settings.h"
 #include "recognition/server/program/server_slots.h"
 #include "recognition/store/persistent_data_server.h"

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr unsigned long kNoticeCapacity = 4000;
 
 bool IsPlaceholder(const CQxPhonemeSequenceList& variants) {
   return variants.Length() == 0 || variants[0L]->Length() == 0 || (*variants[0L])[0L] == kQxPlaceholderPhoneme;
@@ -50,10 +49,7 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
       uint32_t code = 0;
       if (!PrepareCommandRecognition(dictation, &code)) return m_command_server->SendCommandError(id, code);
       SetPreparer(message.Sender());
-      CQxMessage notice(kNoticeCapacity);
-      notice.SetFunctionID(QXRCG_PREPARED);
-      notice << m_dictation;
-      return SendNotice(notice);
+      return SendNotice(QxReply(QXRCG_PREPARED, m_dictation));
     }
     case QXRCG_RELEASE: {
       if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
@@ -89,10 +85,7 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
       message >> channel >> remote;
       if (!m_rcg_engine->ConnectAudioSource(channel, remote))
         return m_command_server->SendCommandError(id, QXRCG_ERR_AUDIO_CONNECTION);
-      CQxMessage notice(kNoticeCapacity);
-      notice.SetFunctionID(QXRCG_AUDIO_CONNECTED);
-      notice << channel;
-      return SendNotice(notice);
+      return SendNotice(QxReply(QXRCG_AUDIO_CONNECTED, channel));
     }
     case QXRCG_THREAD_PRIORITY: {
       unsigned long value = 0;
@@ -109,8 +102,7 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   if (!m_prepared) {
     if (id != QXRCG_ADD_GRAMMAR) return m_command_server->SendCommandError(id, QXRCG_ERR_START_FAILED);
-    CQxMessage notice(kNoticeCapacity);
-    notice.SetFunctionID(QxCommandErrorReplyID(id));
+    CQxMessage notice = QxReply(QxCommandErrorReplyID(id));
     CQxGrammarStringList messages;
     messages.Append("NOT INITIALIZED");
     notice << static_cast<unsigned long>(QXRCG_ERR_START_FAILED) << messages;
@@ -134,10 +126,7 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
       } else if (messages.Length() == 0) {
         messages.Append("Grammar name already exists");
       }
-      CQxMessage notice(kNoticeCapacity);
-      notice.SetFunctionID(QxCommandErrorReplyID(id));
-      notice << static_cast<unsigned long>(code) << messages;
-      return SendNotice(notice);
+      return SendNotice(QxReply(QxCommandErrorReplyID(id), static_cast<unsigned long>(code), messages));
     }
     case QXRCG_REMOVE_GRAMMAR: {
       CQxGrammarIDList ids;
@@ -169,19 +158,13 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
     case QXRCG_GRAMMAR_NAMES: {
       CQxGrammarStringList names;
       handler->GetGrammarNames(&names);
-      CQxMessage notice(kNoticeCapacity);
-      notice.SetFunctionID(QXRCG_GRAMMAR_NAMES_LIST);
-      notice << names;
-      return SendNotice(notice);
+      return SendNotice(QxReply(QXRCG_GRAMMAR_NAMES_LIST, names));
     }
     case QXRCG_GRAMMAR_COMMANDS: {
       CQxGrammarStringList commands;
       if (!handler->GetGrammarCommands(name, &commands))
         return m_command_server->SendCommandError(id, QXRCG_ERR_COMMANDS_QUERY);
-      CQxMessage notice(kNoticeCapacity);
-      notice.SetFunctionID(QXRCG_GRAMMAR_COMMANDS_LIST);
-      notice << commands;
-      return SendNotice(notice);
+      return SendNotice(QxReply(QXRCG_GRAMMAR_COMMANDS_LIST, commands));
     }
     case QXRCG_IS_GRAMMAR_ACTIVE: {
       uint32_t active = 0;
@@ -448,11 +431,9 @@ uint32_t CQxCommandRecognizerManager::FindCommand(CQxString* name, CQxAnnotation
 void CQxCommandRecognizerManager::SendFinalResult(uint32_t restart, uint32_t reset_begin) {
   m_core->StopDict_Fr();
   SendIntermediateResult();
-  CQxMessage notice(kNoticeCapacity);
-  if (m_utterance->IsEmpty()) {
-    notice.SetFunctionID(QXRCG_NO_COMMAND);
-    notice << *m_utterance;
-  } else {
+  // The utterance goes last, once the graphemizer has written its graphemes.
+  CQxMessage notice = QxReply(QXRCG_NO_COMMAND);
+  if (!m_utterance->IsEmpty()) {
     CQxResultGraphemizer graphemizer(*m_set->GetGrammarLexiconInterface());
     graphemizer.SetGraphemes(m_utterance->GetBestWordPath());
     if (m_logs.IsLoggingResult()) {
@@ -462,14 +443,9 @@ void CQxCommandRecognizerManager::SendFinalResult(uint32_t restart, uint32_t res
     }
     CQxString name;
     CQxAnnotationList annotations;
-    if (FindCommand(&name, &annotations)) {
-      notice.SetFunctionID(QXRCG_COMMAND_RECOGNISED);
-      notice << name << annotations << *m_utterance;
-    } else {
-      notice.SetFunctionID(QXRCG_NO_COMMAND);
-      notice << *m_utterance;
-    }
+    if (FindCommand(&name, &annotations)) notice = QxReply(QXRCG_COMMAND_RECOGNISED, name, annotations);
   }
+  notice << *m_utterance;
   SendNotice(notice);
   m_utterance = std::make_unique<CQxRecognitionResult>();
   if (reset_begin) m_core->SetArtificialBegin(m_set->GetGrammarWordLexicon()->GetArtificialBegin());

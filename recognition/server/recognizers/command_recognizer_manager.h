@@ -52,7 +52,7 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   void OnEndOfUtterance() override;
   void OnAudioTimeSet() override;
   void SendProgress(uint32_t percent);
-  void SendNotice(CQxMessage& notice) { m_command_server->SendNoticeMessage(notice); }
+  void SendNotice(const CQxMessage& notice) { m_command_server->SendNoticeMessage(notice); }
   void InitCore(const CQxAcousticalReferences* references);
   // "<what> ttttt" (the audio time, at least five digits) in the result log, when it is on.
   void LogLine(const char* what) const;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "recognition/server/core/result_graphemizer.h"
+#include "recognition/server/core/search_settings.h"
 #include "recognition/server/features/feature_vector.h"
 #include "recognition/server/managers/resource_set_settings.h"
 
@@ -47,13 +48,9 @@ void CQxDictationRecognizerManager::Bind(CQxRecognizerBinding* binding, uint32_t
 
 // ---- requests ----
 
-void CQxDictationRecognizerManager::Reply(unsigned long notice_id, const CQxMessage* body_source) {
-  if (body_source) {
-    m_dictation_server->SendNoticeMessage(*body_source);
-  } else {
-    m_dictation_server->SendNotice(notice_id);
-  }
-}
+void CQxDictationRecognizerManager::Reply(unsigned long notice_id) { m_dictation_server->SendNotice(notice_id); }
+
+void CQxDictationRecognizerManager::Reply(const CQxMessage& notice) { m_dictation_server->SendNoticeMessage(notice); }
 
 void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
@@ -70,10 +67,7 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         uint32_t code = 0;
         if (!PrepareDictation(dictation, &code, words)) return m_dictation_server->SendRecognizerError(id, code);
         SetPreparer(message.Sender());
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_PREPARED);
-        notice << m_dictation;
-        return Reply(QXRCG_PREPARED, &notice);
+        return Reply(QxReply(QXRCG_PREPARED, m_dictation));
       }
       case QXRCG_RELEASE: {
         if (!MayChange(message)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
@@ -104,19 +98,13 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         message >> channel >> remote;
         if (!m_rcg_engine->ConnectAudioSource(channel, remote))
           return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_AUDIO_CONNECTION);
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_AUDIO_CONNECTED);
-        notice << channel;
-        return Reply(QXRCG_AUDIO_CONNECTED, &notice);
+        return Reply(QxReply(QXRCG_AUDIO_CONNECTED, channel));
       }
       case QXRCG_ADD_WORD: {
         CQxString spelling;
         message >> spelling;
         if (!AddWordToRecognition(spelling)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_ADD_WORD);
-        CQxMessage notice(4000);
-        notice.SetFunctionID(QXRCG_WORD_ADDED);
-        notice << spelling;
-        return Reply(QXRCG_WORD_ADDED, &notice);
+        return Reply(QxReply(QXRCG_WORD_ADDED, spelling));
       }
       case QXRCG_PREVIEWS: {
         unsigned long value = 0;
@@ -279,10 +267,11 @@ void CQxDictationRecognizerManager::InitCore(const CQxAcousticalReferences* refe
   m_core->Init(m_tree, const_cast<CQxAcousticalReferences&>(*references), *set->GetLanguageModelInterface(),
                *set->GetSymbolInventory(), 0xFFFF, lexicon->GetArtificialBegin(), lexicon->GetSilenceID(),
                lexicon->GetNoID());
+  // Word-list mode is the last step that decides the search's settings (search_settings.h).
   if (m_mode == kWordList) {
     m_core->SetDynamicThresholdMode();
-    const long pruning = static_cast<long>(m_binding->GetWordListSet().GetPruningFactor());
-    if (pruning != 0) m_core->SetPruningThreshold(pruning);
+    const unsigned long pruning = m_binding->GetWordListSet().GetPruningFactor();
+    if (QxWordListSetsBeam(pruning)) m_core->SetPruningThreshold(static_cast<long>(pruning));
   } else {
     m_core->ResetDynamicThresholdMode();
   }
@@ -398,20 +387,14 @@ void CQxDictationRecognizerManager::SendPreview() {
   CQxWordList raw, formatted;
   CQxResultGraphemizer(*Set()->GetLexiconInterface()).CreateWordList(raw, path);
   m_formatter->FormatWordList(&formatted, raw);
-  CQxMessage notice(4000);
-  notice.SetFunctionID(QXRCG_PREVIEW);
-  notice << formatted;
-  Reply(QXRCG_PREVIEW, &notice);
+  Reply(QxReply(QXRCG_PREVIEW, formatted));
 }
 
 void CQxDictationRecognizerManager::SendResult(const CQxRecognitionResult& result, const CQxWordList& words) {
   CQxRecognizerStatistics statistics;
   m_core->GetStatistics(statistics);
   m_logs.WriteResultLog(words);
-  CQxMessage notice(4000);
-  notice.SetFunctionID(QXRCG_RESULT);
-  notice << result << words << statistics;
-  Reply(QXRCG_RESULT, &notice);
+  Reply(QxReply(QXRCG_RESULT, result, words, statistics));
   m_core->ResetStatistics();
 }
 

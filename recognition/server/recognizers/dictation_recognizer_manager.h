@@ -99,8 +99,9 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   void SendStreamNotice(unsigned long notice_id) override;
   void SendPreview();
   void SendResult(const CQxRecognitionResult& result, const CQxWordList& words);
-  // Notice 0, the start notices, error replies.
-  void Reply(unsigned long notice_id, const CQxMessage* body_source = nullptr);
+  // Notices without a body, the start notices, error replies; and notices with their body.
+  void Reply(unsigned long notice_id);
+  void Reply(const CQxMessage& notice);
   void OnStartRequest(CQxMessage& message);
 
   CQxRecognizerBinding* m_binding = nullptr;

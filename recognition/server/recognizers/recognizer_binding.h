@@ -12,6 +12,7 @@
 #include "recognition/language/phonetic_transcription_server_manager.h"
 #include "recognition/server/core/recognizer_core_wrapper.h"
 #include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/server/engine/recognizer_servers.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
 #include "recognition/server/managers/phoneme_resource_set.h"

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/telvanport/raw_values.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_operations_fixture.h"
@@ -181,17 +182,14 @@ TEST_F(RequestsTest, RepliesCarryWhatTheRequestNamed) {
 TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
   ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 1u);
   CQxMessage set = Ask(QXPDS_SET_RECOGNITION_SPEED, [](CQxMessage& m) {
-    double speed = 0.75;
     m << CQxString("Anna") << CQxString("English");
-    m.write(&speed, 8);
+    QxWriteRaw(m, 0.75);
   });
   EXPECT_EQ(set.GetFunctionID(), QXPDR_RECOGNITION_SPEED_SET);
   CQxMessage got = Ask(QXPDS_GET_RECOGNITION_SPEED, [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); });
   ASSERT_EQ(got.GetFunctionID(), QXPDR_RECOGNITION_SPEED_GOT);
   ASSERT_EQ(got.Length(), 8u);
-  double speed = 0;
-  got.read(&speed, 8);
-  EXPECT_EQ(speed, 0.75);
+  EXPECT_EQ(QxReadRaw<double>(got), 0.75);
 }
 
 TEST_F(RequestsTest, PhonemeInventoryIsNotLeftRegistered) {

@@ -180,6 +180,8 @@ TEST(RecognizerCore, BeamsComeFromTheModelAndThePruningThreshold) {
   core.SetPruningThreshold(700);
   EXPECT_EQ(core.GetSearchSettings().max_beam, 700);
   EXPECT_EQ(core.GetSearchSettings().word_end_beam, 420);
+  core.SetPruningThreshold(100000000);  // times 60 no longer fits 32 bits
+  EXPECT_EQ(core.GetSearchSettings().word_end_beam, 60000000);
 }
 
 // The pools are written before they are read: installing large ones must not touch their memory.

@@ -12,6 +12,7 @@
 
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/server/engine/recognizer_servers.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "platform/basalk/tests/kernel_fixture.h"
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/server/engine/recognizer_servers.h"
 
 // One message a server sent: id, body, and the address when it did not go to the focus holder.
 struct SentMessage {

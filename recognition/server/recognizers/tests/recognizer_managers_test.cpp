@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "containers/chunk_value_list.h"
+#include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/server/managers/resource_set_settings.h"
 #include "recognition/server/managers/tests/fake_resource_store.h"
@@ -731,9 +732,8 @@ TEST_F(RecognizerManagersTest, AdaptedTextChangesWhatTheNextDictationRecognises)
   CQxWordList text;
   for (int i = 0; i < 100; ++i) text.Append(CQxWord("low hi", 0, 0, 0));
   Ask(server, 8, [&](CQxMessage& m) {
-    const uint32_t prepend = 0;
     m << QxToneTask::Dictation();
-    m.write(&prepend, sizeof(prepend));
+    QxWriteRaw<uint32_t>(m, 0);  // prepend
     m << text;
   });
   ASSERT_EQ(server.NextReply(), 6u);
