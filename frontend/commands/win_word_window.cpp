@@ -27,8 +27,8 @@ struct SharedObjects {
   const UINT set_style = RegisterWindowMessageA(kQxWWSetStyle);
   const UINT format_paragraph = RegisterWindowMessageA(kQxWWFormatParagraph);
   std::uint32_t last_sequence = 0;
-  // A text was posted that the extension may not have taken from the block yet.
-  bool insert_pending = false;
+  // The window of a text posted that its extension may not have taken from the block yet.
+  HWND insert_pending = nullptr;
 
   bool IsValid() const {
     return alive_flag.IsValid() && text_block.IsValid() && read_block.IsValid() && position_block.IsValid() &&
@@ -89,13 +89,15 @@ void CQxWinWordWindow::Post(UINT message, WPARAM w, LPARAM l) { PostMessageA(m_e
 
 void CQxWinWordWindow::PostMouseMove() { Post(WM_MOUSEMOVE, 0, MAKELPARAM(10, 10)); }
 
-bool CQxWinWordWindow::Request(UINT message) {
+bool CQxWinWordWindow::Request(UINT message) { return Request(m_extension_window, message); }
+
+bool CQxWinWordWindow::Request(HWND window, UINT message) {
   SharedObjects& shared = Shared();
   // Releases of answers that came after their request gave up.
   while (shared.answered.Wait(0) == QXWAIT_SIGNALED) {
   }
   const std::uint32_t sequence = shared.NextSequence();
-  Post(message, sequence, 0);
+  PostMessageA(window, message, sequence, 0);
   const ULONGLONG deadline = GetTickCount64() + m_answer_timeout_ms;
   for (;;) {
     const ULONGLONG now = GetTickCount64();
@@ -103,8 +105,8 @@ bool CQxWinWordWindow::Request(UINT message) {
     if (shared.answered.Wait(static_cast<unsigned long>(deadline - now)) != QXWAIT_SIGNALED) return false;
     if (shared.AnsweredSequence() == sequence) break;
   }
-  // Every message posted before the request has been handled, the insertion block's text too.
-  shared.insert_pending = false;
+  // Every message posted to the window before the request has been handled, a text in the block too.
+  if (shared.insert_pending == window) shared.insert_pending = nullptr;
   return true;
 }
 
@@ -113,12 +115,12 @@ void CQxWinWordWindow::InsertInPieces(const char* text, UINT first_message, UINT
   const unsigned long length = static_cast<unsigned long>(std::strlen(text));
   unsigned long offset = 0;
   do {
-    if (shared.insert_pending) Request(shared.get_sel);
+    if (shared.insert_pending != nullptr) Request(shared.insert_pending, shared.get_sel);
     const unsigned long piece = std::min(kTextPieceSize, length - offset);
     std::memcpy(m_text_block, text + offset, piece);
     m_text_block[piece] = 0;
     Post(offset == 0 ? first_message : next_message, 0, 0);
-    shared.insert_pending = true;
+    shared.insert_pending = m_extension_window;
     offset += piece;
   } while (offset < length);
 }

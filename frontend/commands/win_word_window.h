@@ -60,6 +60,7 @@ class CQxWinWordWindow : public CQxWindow {
   void PostMouseMove();
   // Posts message with a fresh sequence and waits for its answer; false after the time-out.
   bool Request(UINT message);
+  bool Request(HWND window, UINT message);
   // Copies text into the insertion block in pieces, posting message after each.
   void InsertInPieces(const char* text, UINT first_message, UINT next_message);
 

@@ -3,8 +3,10 @@
 // and a selection, answers the extension's protocol, and shows its text as its own window text. The
 // pane's window text records the last confidence, style and paragraph request
 // ("confidence <c> style <s> <set> paragraph <a>").
-// Modes (first argument): "answer"; "silent" (takes every request, answers none); "late <ms>" (the first
-// answer comes ms late, the others at once); "unaware" (no extension: typed characters go into the text).
+// Modes (first argument): "answer"; "silent" (takes every request, answers none); "late <ms>" (the answer
+// to the first length request comes ms late, the others at once); "unaware" (no extension: typed
+// characters go into the text); "liar" (answers a length of 2,000,000,000 and fills the whole text block
+// without a closing NUL).
 #include <windows.h>
 
 #include <algorithm>
@@ -28,7 +30,7 @@ struct Block {
 
 std::string g_mode;
 DWORD g_late_ms = 0;
-bool g_answered_once = false;
+bool g_length_answered = false;
 std::string g_text;
 long g_start = 0, g_end = 0;
 int g_confidence = -1, g_style = 0, g_style_set = 0, g_paragraph = 0;
@@ -65,8 +67,6 @@ std::string InsertionText() {
 template <typename Fill>
 void Answer(WPARAM sequence, Fill fill) {
   if (g_mode == "silent") return;
-  if (g_mode == "late" && !g_answered_once) Sleep(g_late_ms);
-  g_answered_once = true;
   fill();
   *static_cast<volatile std::uint32_t*>(g_sequence_block->view) = static_cast<std::uint32_t>(sequence);
   ReleaseSemaphore(g_answered, 1, nullptr);
@@ -93,9 +93,13 @@ LRESULT CALLBACK DocumentProcedure(HWND window, UINT message, WPARAM w, LPARAM l
       static_cast<std::int32_t*>(g_position_block->view)[1] = g_end;
     });
   } else if (message == Message(kQxWWGetTextLen)) {
-    Answer(w, [length] { *static_cast<std::int32_t*>(g_length_block->view) = length; });
+    if (g_mode == "late" && !g_length_answered) Sleep(g_late_ms);
+    g_length_answered = true;
+    const std::int32_t answered = g_mode == "liar" ? 2000000000 : length;
+    Answer(w, [answered] { *static_cast<std::int32_t*>(g_length_block->view) = answered; });
   } else if (message == Message(kQxWWGetText)) {
     Answer(w, [] {
+      if (g_mode == "liar") return static_cast<void>(std::memset(g_read_block->view, 'x', kQxWWGetTextSize));
       const size_t n = std::min<size_t>(g_text.size(), kQxWWGetTextSize - 1);
       std::memcpy(g_read_block->view, g_text.data(), n);
       static_cast<char*>(g_read_block->view)[n] = 0;

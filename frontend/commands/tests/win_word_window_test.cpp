@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -19,10 +20,15 @@ class WinWordWindowTest : public ::testing::Test {
     if (!m_programs.IsReady()) return false;
     const HANDLE process = m_programs.Start("win_word_peer.exe", mode);
     m_frame = process != nullptr ? QxInstalledPrograms::WindowOf(process, "QxWordPeer") : nullptr;
-    const HWND pane = m_frame != nullptr ? GetWindow(m_frame, GW_CHILD) : nullptr;
-    m_document = pane != nullptr ? GetWindow(pane, GW_CHILD) : nullptr;
-    m_pane = pane;
-    return m_document != nullptr;
+    // The frame is found as soon as it exists; its children come right after.
+    const ULONGLONG end = GetTickCount64() + 5000;
+    while (m_frame != nullptr && GetTickCount64() < end) {
+      m_pane = GetWindow(m_frame, GW_CHILD);
+      m_document = m_pane != nullptr ? GetWindow(m_pane, GW_CHILD) : nullptr;
+      if (m_document != nullptr) return true;
+      Sleep(10);
+    }
+    return false;
   }
   static std::string Text(HWND window) {
     std::string text(8192, '\0');
@@ -144,7 +150,7 @@ TEST_F(WinWordWindowTest, SilentExtensionGivesNothingAfterTheTimeOut) {
 }
 
 TEST_F(WinWordWindowTest, LateAnswerDoesNotAnswerTheNextRequest) {
-  // The first answer comes 1,500 ms late: after its request gave up, while the next one waits.
+  // The first length answer comes 1,500 ms late: after its request gave up, while the next one waits.
   ASSERT_TRUE(StartPeer("late 1500")) << m_programs.Error();
   CQxWinWordWindow target(m_document, 1000);
   target.AppendText("Hello world");
@@ -155,6 +161,18 @@ TEST_F(WinWordWindowTest, LateAnswerDoesNotAnswerTheNextRequest) {
   EXPECT_EQ(start, 2) << "the selection request read the late answer of the length request";
   EXPECT_EQ(end, 5);
   EXPECT_EQ(target.GetTextLen(), 11);
+}
+
+TEST_F(WinWordWindowTest, LyingExtensionIsHeldToTheTextBlock) {
+  ASSERT_TRUE(StartPeer("liar")) << m_programs.Error();
+  CQxWinWordWindow target(m_document);
+  constexpr long kBlockText = 99999;
+  EXPECT_EQ(target.GetTextLen(), kBlockText);
+  std::string buffer(kBlockText + 10, 'p');
+  EXPECT_EQ(target.GetText(buffer.data(), static_cast<long>(buffer.size())), kBlockText);
+  EXPECT_EQ(buffer[kBlockText], 0);
+  EXPECT_EQ(buffer[kBlockText + 1], 'p') << "written past the text";
+  EXPECT_EQ(strlen(target.GetTextPtr()), static_cast<size_t>(kBlockText));
 }
 
 TEST_F(WinWordWindowTest, WithoutTheExtensionTextIsTyped) {

@@ -314,7 +314,7 @@ TEST_F(WindowDataTest, ProgramFileOfAWindowsProcess) {
     CQxString want_file;
   } kCases[] = {
       {"own window", m_windows.Make("QxFrame", ""), 1, own_program},
-      {"other program", GetWindow(GetWindow(peer, GW_CHILD), GW_CHILD), 1, programs.Path("win_word_peer.exe")},
+      {"other program", peer, 1, programs.Path("win_word_peer.exe")},
       {"destroyed window", gone, 0, "C:\\untouched.txt"},
   };
   for (const auto& c : kCases) {
