@@ -4,7 +4,7 @@
 // pane's window text records the last confidence, style and paragraph request
 // ("confidence <c> style <s> <set> paragraph <a>").
 // Modes (first argument): "answer"; "silent" (takes every request, answers none); "late <ms>" (the answer
-// to the first length request comes ms late, the others at once); "unaware" (no extension: typed
+// to the first length request comes ms late, every other one 300 ms late); "unaware" (no extension: typed
 // characters go into the text); "liar" (answers a length of 2,000,000,000 and fills the whole text block
 // without a closing NUL).
 #include <windows.h>
@@ -27,6 +27,8 @@ struct Block {
   HANDLE mapping;
   void* view;
 };
+
+constexpr DWORD kLateAnswerMs = 300;
 
 std::string g_mode;
 DWORD g_late_ms = 0;
@@ -67,6 +69,7 @@ std::string InsertionText() {
 template <typename Fill>
 void Answer(WPARAM sequence, Fill fill) {
   if (g_mode == "silent") return;
+  if (g_mode == "late") Sleep(kLateAnswerMs);
   fill();
   *static_cast<volatile std::uint32_t*>(g_sequence_block->view) = static_cast<std::uint32_t>(sequence);
   ReleaseSemaphore(g_answered, 1, nullptr);
@@ -93,7 +96,7 @@ LRESULT CALLBACK DocumentProcedure(HWND window, UINT message, WPARAM w, LPARAM l
       static_cast<std::int32_t*>(g_position_block->view)[1] = g_end;
     });
   } else if (message == Message(kQxWWGetTextLen)) {
-    if (g_mode == "late" && !g_length_answered) Sleep(g_late_ms);
+    if (g_mode == "late" && !g_length_answered) Sleep(g_late_ms - kLateAnswerMs);
     g_length_answered = true;
     const std::int32_t answered = g_mode == "liar" ? 2000000000 : length;
     Answer(w, [answered] { *static_cast<std::int32_t*>(g_length_block->view) = answered; });
