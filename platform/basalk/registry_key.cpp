@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <mutex>
 
 #include "platform/basalk/ini_file.h"
@@ -106,6 +107,27 @@ unsigned long CQxRegistryKey::GetValue(const CQxString& name, CQxString& value) 
   while (!data.empty() && data.back() == '\0') data.pop_back();
   value = CQxString(data);
   return 1;
+}
+
+unsigned long CQxRegistryKey::GetValue(const CQxString& name, void* buffer, unsigned long* length) const {
+  if (!m_key || length == nullptr) return 0;
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExA(AsKey(m_key), name.GetText(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      type != REG_BINARY || size > *length)
+    return 0;
+  std::string data(size, '\0');
+  if (RegQueryValueExA(AsKey(m_key), name.GetText(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                       &size) != ERROR_SUCCESS ||
+      type != REG_BINARY || size > data.size())
+    return 0;
+  if (size != 0) memcpy(buffer, data.data(), size);
+  *length = size;
+  return 1;
+}
+
+unsigned long CQxRegistryKey::SetValue(const CQxString& name, const void* data, unsigned long length) {
+  return m_key && RegSetValueExA(AsKey(m_key), name.GetText(), 0, REG_BINARY, static_cast<const BYTE*>(data),
+                                 length) == ERROR_SUCCESS;
 }
 
 unsigned long CQxRegistryKey::SetValue(const CQxString& name, unsigned long value) {

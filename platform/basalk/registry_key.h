@@ -35,11 +35,15 @@ class CQxRegistryKey : public CQxObject {
   unsigned long GetValue(const CQxString& name, long& value) const;
   unsigned long GetValue(const CQxString& name, unsigned long& value) const;
   unsigned long GetValue(const CQxString& name, CQxString& value) const;
+  // A binary value: at most *length bytes into buffer, *length set to the bytes read. A value of another
+  // type or longer than *length gives 0 and leaves buffer and *length untouched.
+  unsigned long GetValue(const CQxString& name, void* buffer, unsigned long* length) const;
   // Nonzero on success.
   unsigned long SetValue(const CQxString& name, long value);
   unsigned long SetValue(const CQxString& name, unsigned long value);
   unsigned long SetValue(const CQxString& name, const CQxString& value);
   unsigned long SetValue(const CQxString& name, const char* value) { return SetValue(name, CQxString(value)); }
+  unsigned long SetValue(const CQxString& name, const void* data, unsigned long length);
   // The name of value number index; 0 past the last value (name untouched).
   unsigned long EnumValues(unsigned long index, CQxString& name) const;
   // The name of subkey number index; 0 past the last subkey.

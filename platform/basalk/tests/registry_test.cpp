@@ -1,6 +1,9 @@
 // Registry keys under a private root, the root override and the qxrgroot.ini redirection.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/basalk/tests/kernel_fixture.h"
 
 namespace {
@@ -23,6 +26,28 @@ TEST_F(RegistryTest, MissingValuesLeaveDefaults) {
   ASSERT_TRUE(root.SetValue("Timeout", "ten"));
   EXPECT_EQ(root.GetValue("Timeout", number), 0u);
   EXPECT_EQ(number, 1234);
+}
+
+TEST_F(RegistryTest, BinaryValuesReadOnlyWhenTheyFit) {
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER);
+  const unsigned char stored[4] = {1, 2, 3, 4};
+  ASSERT_TRUE(root.SetValue("Block", stored, sizeof(stored)));
+  ASSERT_TRUE(root.SetValue("Text", "1234"));
+  const struct {
+    const char* name;
+    unsigned long capacity;
+    unsigned long want_result, want_length;
+  } kCases[] = {{"Block", 8, 1, 4}, {"Block", 4, 1, 4}, {"Block", 3, 0, 3}, {"Text", 8, 0, 8}, {"None", 8, 0, 8}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.name) + " into " + std::to_string(c.capacity));
+    unsigned char buffer[8];
+    memset(buffer, 0xEE, sizeof(buffer));
+    unsigned long length = c.capacity;
+    EXPECT_EQ(root.GetValue(c.name, buffer, &length), c.want_result);
+    EXPECT_EQ(length, c.want_length);
+    for (unsigned long i = 0; i < sizeof(buffer); ++i)
+      EXPECT_EQ(buffer[i], c.want_result && i < 4 ? stored[i] : 0xEE) << "byte " << i;
+  }
 }
 
 TEST_F(RegistryTest, ValuesSubkeysAndEnumeration) {
