@@ -15,7 +15,7 @@ CQxMessage QxReply(unsigned long id, const Values&... values) {
   CQxMessage reply;
   reply.SetFunctionID(id);
   reply.SetDirection(QXDIR_SERVER_TO_APP);
-  (reply << ... << values);
+  ((reply << values), ...);
   return reply;
 }
 
