@@ -5,9 +5,10 @@
 #   speech, 16-bit mono 16 kHz, one voice per sentence (tools/english-speak.sh):
 #     Male/    espeak-ng's male variants of en-us and en (the held-out m3 never), 150-200 words a minute,
 #              and in turn with them the male voices made from recordings (flite kal, kal16, awb,
-#              festival kal_diphone, ked_diphone), each utterance changed by the corpus tool (seeded)
+#              festival kal_diphone, ked_diphone), each of their utterances changed by the corpus tool
+#              (seeded)
 #     Female/  espeak-ng's female variants (the held-out f2 and f4 never) and in turn with them the
-#              recorded male voices raised to female ones, each utterance changed likewise
+#              recorded male voices raised to female ones, each of their utterances changed likewise
 #     dev/     espeak-ng male training voices, for tuning only (the voices of test-a and test-b are male)
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
 #     test-b/  en-us+m3, a held-out voice
@@ -44,8 +45,9 @@ sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt
 # Training voices: espeak-ng's male and female variants (never m3, f2, f4) and the male voices made from
 # recordings, flite's kal, kal16 and awb and festival's kal_diphone and ked_diphone (rms, slt and
 # festival's slt never). Half of each training set is recorded voices; the Female set's are raised to
-# female voices. Every training utterance gets the corpus tool's seeded change of speed, formants and
-# pitch and a third each room reverberation or noise; development and test speech stays as made.
+# female voices. Every recorded-voice utterance gets the corpus tool's seeded change of speed, formants
+# and pitch and a third each room reverberation or noise; espeak-ng's speech (its variants and speeds
+# are speakers enough) and development and test speech stay as made.
 recorded="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal"
 male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
 female="en-us+f1 en-us+f3 en-us+f5 en+f1 en+f3 en+f5"
@@ -77,8 +79,8 @@ plan() {
   done < "$text"
 }
 {
-  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$recorded")" keep keep
-  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices "$female" "$recorded")" keep female
+  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$recorded")" none keep
+  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices "$female" "$recorded")" none female
   plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5" "")" none none
   plan test-a "$out/test-a.txt" "espeak:en-us+m1" none none
   plan test-b "$out/test-b.txt" "espeak:en-us+m3" none none

@@ -5,11 +5,11 @@
 # synthesizer's speech goes through sox with the effects, then `qxengcorpus noise` adds the noise
 # (seeded by <seed>). Festival speaks its jobs in batches, one process for many sentences. The wine
 # server of the build tree must be running.
-#   english-speak.sh <augmented jobs> <seed> [<parallel jobs, default 4>]
+#   english-speak.sh <augmented jobs> <seed> [<parallel jobs, default one a processor>]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-seed=$2 parallel=${3:-4}
+seed=$2 parallel=${3:-$(nproc)}
 build="$root/build"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
