@@ -8,6 +8,11 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
 find_program(QX_SOX sox REQUIRED)
 
+# The English data (context, corpus and references, natural sentence sets) that tools/test.sh makes after
+# the build when it is missing. The tests that use it are registered always and fail without it; pass
+# it to a test as QX_ENGLISH_DATA_PATH.
+set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
+
 # qx_add_test(<name> SOURCES <files...> LIBS <targets...>): every test links the shared test support.
 function(qx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

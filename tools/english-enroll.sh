@@ -6,16 +6,24 @@
 # has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
-#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] [<voice, default
-#                     en-us+f2> [<enrollment sentences, default 100> [<test sentences, default 100>
-#                     [<test text, default the corpus's test-a.txt>]]]]
+#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] [-f]
+#                     ( -l <enrollment list> <test list>
+#                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
+#                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
 # -a replaces the installation's fast enrollment (tools/english-install.sh). For tuning, the test text
-# is development text that the enrollment sentences (the first ones of dev.txt) leave out.
+# is development text that the enrollment sentences (the first ones of dev.txt) leave out. -f enrolls a
+# female user "SpeakerF" (the Female references) instead. -l takes speech made before: two lists of
+# the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded voice's enroll-rms/list.txt and
+# nat-rms/list.txt.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4"); shift 4; fi
+user=Speaker
+if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
+lists=()
+if [ "${1:-}" = -l ]; then lists=("$(cd "$(dirname "$2")" && pwd)/$(basename "$2")" "$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"); shift 3; fi
 voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
 build="$root/build"
 corpus="$build/english/corpus"
@@ -37,18 +45,26 @@ speak() {
   done < "$2"
   rm -f "$folder/raw.wav"
 }
-speak enroll <(head -n "$enroll" "$corpus/dev.txt") "150 175 200"
-speak test <(head -n "$tests" "$test_text") "175"
+if [ ${#lists[@]} -eq 0 ]; then
+  speak enroll <(head -n "$enroll" "$corpus/dev.txt") "150 175 200"
+  speak test <(head -n "$tests" "$test_text") "175"
+else
+  mkdir -p "$work/enroll" "$work/test"
+  cp "${lists[0]}" "$work/enroll/list.txt"
+  cp "${lists[1]}" "$work/test/list.txt"
+  voice=$(basename "$(dirname "${lists[1]}")") enroll=$(wc -l < "${lists[0]}")
+fi
 
 "$root/tools/english-install.sh" "${adapt[@]}" "$work/store" Speaker >/dev/null
 wine_server_up "$build"
 trap 'wine_server_down; rm -rf "$work"' EXIT
 wine_run() { (cd "$build/bin" && "$root/tools/wine-run.sh" "$@" </dev/null); }
+[ "$user" = Speaker ] || wine_run qxenguser.exe "$(windows "$work/store/")" Speaker "$user" 1 >/dev/null
 
 # wer <hypotheses>: "<errors> <reference words>" against the test list.
 wer() { wine_run qxwer.exe "$(windows "$work/test/list.txt")" "$(windows "$1")" | tr -d '\r'; }
 
-"$root/tools/english-dictate.sh" "$work/store" Speaker "@$work/test/list.txt" > "$work/before.txt"
+"$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/before.txt"
 
 # The enrollment: the broker starts Auralith for the store's server and "SRV_ACAD" and ends with qxenroll.
 key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
@@ -57,16 +73,16 @@ wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windo
 started=$(date +%s)
 wine_run ./Mediast.exe &
 broker=$!
-wine_run ./qxenroll.exe Speaker "@$(windows "$work/enroll/list.txt")"
+wine_run ./qxenroll.exe "$user" "@$(windows "$work/enroll/list.txt")"
 for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
 if kill "$broker" 2>/dev/null; then echo "english-enroll: the broker did not end with its last application" >&2; fi
 wait "$broker" || true
 enrolled=$(($(date +%s) - started))
 
-"$root/tools/english-dictate.sh" "$work/store" Speaker "@$work/test/list.txt" > "$work/after.txt"
+"$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/after.txt"
 
-seconds=$(cd "$work/enroll" && soxi -D E*.wav | awk '{s += $1} END {printf "%.0f", s}')
-echo "voice $voice, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train"
+seconds=$(cut -f1 "$work/enroll/list.txt" | sed 's/^Z://' | xargs soxi -D | awk '{s += $1} END {printf "%.0f", s}')
+echo "voice $voice, user $user, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train"
 printf '%-18s %6s %7s\n' references words WER
 for stage in before after; do
   read -r errors words < <(wer "$work/$stage.txt")

@@ -12,7 +12,7 @@
 #     nat-slt/    flite slt (held out) on nat-test
 #     nat-slthts/ festival cmu_us_slt_arctic_hts (held out) on nat-test
 #     enroll-<v>/ each held-out recorded voice on nat-enroll
-# Usage: english-natural.sh
+# Usage: english-natural.sh [<folder>...]   (default: every folder; the sentence files are made always)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
@@ -35,14 +35,17 @@ sed -n '1,100p' "$out/natural.txt" > "$out/nat-dev.txt"
 sed -n '101,200p' "$out/natural.txt" > "$out/nat-test.txt"
 sed -n '201,300p' "$out/natural.txt" > "$out/nat-enroll.txt"
 
-# plan <folder> <sentences> <voices>: one job line "<wav> <voice> <sentence>" per sentence; a voice is
-# espeak:<name>, flite:<name> or festival:<name>.
+folders=("$@")
+[ ${#folders[@]} -gt 0 ] || folders=(nat-dev nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts)
+# plan <folder> <sentences> <voices>: one job line of tools/english-speak.sh per sentence, the speech
+# unchanged, when the folder is to be made; a voice is espeak:<name>, flite:<name> or festival:<name>.
 plan() {
   local folder=$1 text=$2 voices=($3) i=0
+  case " ${folders[*]} " in *" $folder "*) ;; *) return 0 ;; esac
   rm -rf "${out:?}/$folder"
   mkdir -p "$out/$folder"
   while IFS= read -r sentence; do
-    printf '%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
+    printf '%s\t%s\t-\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
     printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
     i=$((i + 1))
   done < "$text"
@@ -60,20 +63,8 @@ plan() {
   plan enroll-slthts "$out/nat-enroll.txt" "festival:cmu_us_slt_arctic_hts"
 } > "$out/nat-jobs.txt"
 
-# Speaks one job line into 16-bit mono 16 kHz.
-speak() {
-  IFS=$'\t' read -r wav voice sentence <<< "$1"
-  case "$voice" in
-    espeak:*) espeak-ng -v "${voice#espeak:}" -s 175 -w "$wav.raw.wav" "$sentence" ;;
-    flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$wav.raw.wav" ;;
-    festival:*) printf '%s\n' "$sentence" | text2wave -eval "(voice_${voice#festival:})" -o "$wav.raw.wav" ;;
-  esac
-  sox -D "$wav.raw.wav" -r 16000 -b 16 -c 1 "$wav" vol 0.8
-  rm -f "$wav.raw.wav"
-}
-export -f speak
-tr '\n' '\0' < "$out/nat-jobs.txt" | xargs -0 -P 4 -n 1 bash -c 'speak "$1"' _
-for folder in nat-dev nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts; do
+"$root/tools/english-speak.sh" "$out/nat-jobs.txt" 44
+for folder in "${folders[@]}"; do
   seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
   echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
 done

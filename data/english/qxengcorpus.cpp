@@ -13,7 +13,16 @@
 //       acoustic references trained from a linear start on the train set's blocks (blocks that cannot
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
+//   qxengcorpus augment <jobs> <seed> <out>
+//       each job line "<sound file><TAB><voice><TAB>none|keep|female<TAB><sentence>" (line n the
+//       utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR
+//       dB, 0 for none><TAB><sentence>", the change chosen by the seed
+//   qxengcorpus noise <augmented jobs> <seed>
+//       adds the noise of each augmented job line to its sound file, once the speech is made
 // Every file is replaced atomically. Exit status 0 on success, 1 with a message otherwise.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -25,10 +34,12 @@
 #include "data/english/english_context.h"
 #include "data/english/english_inventory.h"
 #include "data/english/natural_sentences.h"
+#include "data/english/speech_augmentation.h"
 #include "data/english/sentence_sampler.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_name.h"
 #include "platform/basalk/file_system.h"
+#include "platform/audiary/sound_file.h"
 #include "platform/lautmark/ac_model_parameter.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/train_set.h"
@@ -216,6 +227,71 @@ int Train(char** argv) {
   return result == 1 ? 0 : 1;
 }
 
+// The fields of a tab-separated line.
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1) {
+    fields.push_back(line.substr(start, tab - start));
+  }
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+int Augment(char** argv) {
+  std::vector<std::string> lines;
+  if (!ReadLines(argv[0], &lines)) return Fail(std::string("cannot read ") + argv[0]);
+  const uint32_t seed = static_cast<uint32_t>(std::stoul(argv[1]));
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Fields(lines[i]);
+    if (f.size() != 4) return Fail("job line " + std::to_string(i + 1) + " has not four fields");
+    QxVoiceChange change;
+    if (f[2] == "none") {
+      change = QxVoiceChange::kNone;
+    } else if (f[2] == "keep") {
+      change = QxVoiceChange::kKeep;
+    } else if (f[2] == "female") {
+      change = QxVoiceChange::kToFemale;
+    } else {
+      return Fail("job line " + std::to_string(i + 1) + ": no change " + f[2]);
+    }
+    const QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
+    char snr[16];
+    std::snprintf(snr, sizeof snr, "%.1f", a.snr_db);
+    const std::string effects = QxSoxEffects(a);
+    out += f[0] + "\t" + f[1] + "\t" + (effects.empty() ? "-" : effects) + "\t" + snr + "\t" + f[3] + "\n";
+  }
+  if (!QxWriteFileAtomically(argv[2], out)) return Fail(std::string("cannot write ") + argv[2]);
+  return 0;
+}
+
+int Noise(char** argv) {
+  std::vector<std::string> lines;
+  if (!ReadLines(argv[0], &lines)) return Fail(std::string("cannot read ") + argv[0]);
+  const uint32_t seed = static_cast<uint32_t>(std::stoul(argv[1]));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<std::string> f = Fields(lines[i]);
+    if (f.size() != 5) return Fail("augmented job line " + std::to_string(i + 1) + " has not five fields");
+    const double snr = std::stod(f[3]);
+    if (snr == 0) continue;
+    std::string name = f[0];
+    std::replace(name.begin(), name.end(), '/', '\\');
+    CQxAudioData data;
+    {
+      CQxTheSoundFile in(name.c_str(), 0, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+      in.Read(0, in.GetLengthMs() + 1, &data);
+    }
+    std::vector<int16_t> samples(data.GetLength() / 2);
+    std::memcpy(samples.data(), data.GetData(), samples.size() * 2);
+    QxAddNoise(&samples, snr, seed * 2654435761u + static_cast<uint32_t>(i));
+    data.SetData(reinterpret_cast<const char*>(samples.data()), static_cast<unsigned long>(samples.size() * 2));
+    CQxTheSoundFile out(name.c_str(), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+    out.Write(data, kQxSoundFilePosStart);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,10 +302,12 @@ int main(int argc, char** argv) {
     if (command == "inventory" && argc == 5) return Inventory(argv + 2);
     if (command == "blocks" && argc == 7) return Blocks(argv + 2);
     if (command == "train" && argc == 6) return Train(argv + 2);
+    if (command == "augment" && argc == 5) return Augment(argv + 2);
+    if (command == "noise" && argc == 4) return Noise(argv + 2);
   } catch (const CQxException& e) {
     return Fail(e.GetReport().GetText());
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return Fail("usage: qxengcorpus sentences|natural|inventory|blocks|train ... (see the tool's source)");
+  return Fail("usage: qxengcorpus sentences|natural|inventory|blocks|train|augment|noise ... (see the tool's source)");
 }

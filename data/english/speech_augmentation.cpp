@@ -1,0 +1,79 @@
+#include "data/english/speech_augmentation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+// Uniform in [low, high) from the generator's standard output, the same with every library.
+double Uniform(std::mt19937& random, double low, double high) {
+  return low + (high - low) * (static_cast<double>(random()) / 4294967296.0);
+}
+
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", value);
+  return text;
+}
+
+}  // namespace
+
+QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change) {
+  QxAugmentation a;
+  if (change == QxVoiceChange::kNone) return a;
+  std::seed_seq sequence{seed, index};
+  std::mt19937 random(sequence);
+  constexpr double kSpeeds[] = {0.9, 1.0, 1.1};
+  a.speed = kSpeeds[random() % 3];
+  if (change == QxVoiceChange::kToFemale) {
+    a.formant = Uniform(random, 1.12, 1.22);
+    a.pitch = Uniform(random, 1.5, 1.9) / a.formant;
+  } else {
+    a.formant = Uniform(random, 0.95, 1.05);
+    a.pitch = Uniform(random, 0.9, 1.1) / a.formant;
+  }
+  switch (random() % 3) {
+    case 0:
+      a.reverberance = 20 + static_cast<int>(random() % 41);
+      a.room_scale = 20 + static_cast<int>(random() % 61);
+      break;
+    case 1:
+      a.snr_db = Uniform(random, 20, 30);
+      break;
+    default:
+      break;
+  }
+  return a;
+}
+
+std::string QxSoxEffects(const QxAugmentation& a) {
+  std::string effects;
+  auto add = [&](const std::string& effect) { effects += (effects.empty() ? "" : " ") + effect; };
+  // speed scales duration, formants and pitch together; tempo then gives back the duration the
+  // formant factor took, and pitch moves the pitch alone.
+  const double scale = a.speed * a.formant;
+  if (scale != 1) add("speed " + Number(scale));
+  if (a.formant != 1) add("tempo -s " + Number(1 / a.formant));
+  if (a.pitch != 1) add("pitch " + Number(1200 * std::log2(a.pitch)));
+  if (a.reverberance > 0) {
+    add("reverb " + std::to_string(a.reverberance) + " 50 " + std::to_string(a.room_scale));
+  }
+  return effects;
+}
+
+void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed) {
+  if (samples->empty()) return;
+  double power = 0;
+  for (int16_t s : *samples) power += static_cast<double>(s) * s;
+  power /= static_cast<double>(samples->size());
+  if (power == 0) return;
+  // Uniform noise in [-a, a) has the power a^2 / 3.
+  const double amplitude = std::sqrt(3 * power / std::pow(10.0, snr_db / 10));
+  std::mt19937 random(seed);
+  for (int16_t& s : *samples) {
+    const double noisy = s + Uniform(random, -amplitude, amplitude);
+    s = static_cast<int16_t>(std::clamp(std::lround(noisy), -32768l, 32767l));
+  }
+}

@@ -1,0 +1,40 @@
+// More training speakers from few voices: each utterance gets a seeded change of speed, formants and
+// pitch, and either room reverberation, mild noise or neither. The signal changes of speed, formants,
+// pitch and room are sox effects (QxSoxEffects); the noise is added here (QxAddNoise).
+#ifndef DATA_ENGLISH_SPEECH_AUGMENTATION_H
+#define DATA_ENGLISH_SPEECH_AUGMENTATION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What happens to a voice's utterance.
+enum class QxVoiceChange {
+  kNone,      // spoken as the synthesizer made it
+  kKeep,      // speed, formants and pitch varied a little around the voice's own
+  kToFemale,  // a male voice raised to a female one: formants by 12-22%, pitch by 1.5-1.9 times
+};
+
+struct QxAugmentation {
+  double speed = 1;       // 0.9, 1.0 or 1.1: duration divided, formants and pitch multiplied by it
+  double formant = 1;     // further factor of the formants (and of the pitch with them), duration kept
+  double pitch = 1;       // further factor of the pitch alone
+  int reverberance = 0;   // percent of sox's reverb, 0 for none
+  int room_scale = 0;     // percent of sox's reverb
+  double snr_db = 0;      // white noise this far below the speech's power, 0 for none
+};
+
+// The change of utterance index of a corpus made with seed: the same seed and index give the same
+// change whatever else is drawn. Speed is one of 0.9, 1.0 and 1.1; a third each gets reverberation
+// (reverberance 20-60%, room scale 20-80%), noise at 20-30 dB SNR, or neither. kKeep varies formants
+// by up to 5% and pitch by up to 10% either way; kNone changes nothing.
+QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change);
+
+// The sox effects that make the change except the noise (empty when there are none).
+std::string QxSoxEffects(const QxAugmentation& augmentation);
+
+// Adds white noise, seeded, at snr_db below the mean power of the samples; the sum is clipped to 16 bits.
+// Silence gets no noise.
+void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed);
+
+#endif  // DATA_ENGLISH_SPEECH_AUGMENTATION_H

@@ -1,0 +1,96 @@
+// The seeded choice of training-speech changes, their sox effects and the added noise.
+#include "data/english/speech_augmentation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
+  std::set<double> speeds;
+  int reverberated = 0, noisy = 0, clean = 0;
+  for (uint32_t i = 0; i < 300; ++i) {
+    const QxAugmentation a = QxChooseAugmentation(7, i, QxVoiceChange::kToFemale);
+    const QxAugmentation again = QxChooseAugmentation(7, i, QxVoiceChange::kToFemale);
+    EXPECT_EQ(QxSoxEffects(a), QxSoxEffects(again));
+    EXPECT_EQ(a.snr_db, again.snr_db);
+    speeds.insert(a.speed);
+    EXPECT_GE(a.formant, 1.12);
+    EXPECT_LT(a.formant, 1.22);
+    EXPECT_GE(a.formant * a.pitch, 1.5 - 1e-9);
+    EXPECT_LT(a.formant * a.pitch, 1.9 + 1e-9);
+    EXPECT_FALSE(a.reverberance > 0 && a.snr_db > 0) << i;
+    if (a.reverberance > 0) {
+      ++reverberated;
+      EXPECT_LE(a.reverberance, 60);
+      EXPECT_GE(a.room_scale, 20);
+      EXPECT_LE(a.room_scale, 80);
+    } else if (a.snr_db > 0) {
+      ++noisy;
+      EXPECT_GE(a.snr_db, 20);
+      EXPECT_LT(a.snr_db, 30);
+    } else {
+      ++clean;
+    }
+    const QxAugmentation kept = QxChooseAugmentation(7, i, QxVoiceChange::kKeep);
+    EXPECT_GE(kept.formant, 0.95);
+    EXPECT_LT(kept.formant, 1.05);
+    EXPECT_GE(kept.formant * kept.pitch, 0.9 - 1e-9);
+    EXPECT_LT(kept.formant * kept.pitch, 1.1 + 1e-9);
+  }
+  EXPECT_EQ(speeds, (std::set<double>{0.9, 1.0, 1.1}));
+  for (int share : {reverberated, noisy, clean}) EXPECT_GT(share, 70);
+  EXPECT_NE(QxSoxEffects(QxChooseAugmentation(7, 1, QxVoiceChange::kToFemale)),
+            QxSoxEffects(QxChooseAugmentation(8, 1, QxVoiceChange::kToFemale)));
+  const QxAugmentation none = QxChooseAugmentation(7, 3, QxVoiceChange::kNone);
+  EXPECT_EQ(QxSoxEffects(none), "");
+  EXPECT_EQ(none.snr_db, 0);
+}
+
+TEST(SpeechAugmentation, SoxEffectsScaleFormantsAndKeepTheDuration) {
+  struct Case {
+    QxAugmentation a;
+    const char* effects;
+  };
+  const Case cases[] = {
+      {{}, ""},
+      {{1.1, 1, 1, 0, 0, 0}, "speed 1.1000"},
+      // Formants (and pitch) 1.25 times: speed raises everything, tempo gives the duration back.
+      {{1, 1.25, 1, 0, 0, 0}, "speed 1.2500 tempo -s 0.8000"},
+      {{0.9, 1.25, 1.6, 0, 0, 0}, "speed 1.1250 tempo -s 0.8000 pitch 813.6863"},
+      {{1, 1, 2, 0, 0, 0}, "pitch 1200.0000"},
+      {{1, 1, 1, 40, 60, 0}, "reverb 40 50 60"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QxSoxEffects(c.a), c.effects) << c.effects;
+}
+
+double Power(const std::vector<int16_t>& samples) {
+  double power = 0;
+  for (int16_t s : samples) power += static_cast<double>(s) * s;
+  return power / static_cast<double>(samples.size());
+}
+
+TEST(SpeechAugmentation, NoiseLiesAtTheAskedSignalToNoiseRatio) {
+  std::vector<int16_t> speech(16000);
+  for (size_t i = 0; i < speech.size(); ++i) speech[i] = static_cast<int16_t>(8000 * std::sin(0.05 * i));
+  for (double snr : {20.0, 25.0, 30.0}) {
+    std::vector<int16_t> noisy = speech, again = speech;
+    QxAddNoise(&noisy, snr, 3);
+    QxAddNoise(&again, snr, 3);
+    EXPECT_EQ(noisy, again);
+    std::vector<int16_t> noise(speech.size());
+    for (size_t i = 0; i < speech.size(); ++i) noise[i] = static_cast<int16_t>(noisy[i] - speech[i]);
+    EXPECT_NEAR(10 * std::log10(Power(speech) / Power(noise)), snr, 0.3) << snr;
+  }
+  std::vector<int16_t> silence(100, 0);
+  QxAddNoise(&silence, 20, 3);
+  EXPECT_EQ(silence, std::vector<int16_t>(100, 0));
+  // Full-scale speech is clipped, not wrapped.
+  std::vector<int16_t> loud(1000, 32767);
+  QxAddNoise(&loud, 20, 3);
+  for (int16_t s : loud) ASSERT_GT(s, 20000);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Speaks the lines of an augmented job file of `qxengcorpus augment` into 16-bit mono 16 kHz sound files:
+#   "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR dB, 0 for none><TAB><sentence>"
+# A voice is espeak:<name>[:<words a minute, default 175>], flite:<name> or festival:<name>. The
+# synthesizer's speech goes through sox with the effects, then `qxengcorpus noise` adds the noise
+# (seeded by <seed>). Festival speaks its jobs in batches, one process for many sentences. The wine
+# server of the build tree must be running.
+#   english-speak.sh <augmented jobs> <seed> [<parallel jobs, default one a processor>]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+seed=$2 parallel=${3:-$(nproc)}
+build="$root/build"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Festival: one scheme script per voice and batch of 50 sentences.
+awk -F'\t' -v work="$work" '$2 ~ /^festival:/ {
+  voice = substr($2, 10); n = count[voice]++; file = work "/festival-" voice "-" int(n / 50) ".scm"
+  if (!(file in started)) { started[file] = 1; printf "(voice_%s)\n", voice > file }
+  text = $5; gsub(/\\/, "", text); gsub(/"/, "", text)
+  printf "(utt.save.wave (utt.synth (Utterance Text \"%s\")) \"%s.raw.wav\" (quote riff))\n", text, $1 > file
+}' "$jobs"
+
+# raw <job line>: the synthesizer's speech of a job that is not festival's into <sound file>.raw.wav.
+raw() {
+  IFS=$'\t' read -r wav voice effects snr sentence <<< "$1"
+  case "$voice" in
+    espeak:*)
+      local name=${voice#espeak:} rate=175
+      if [ "${name#*:}" != "$name" ]; then rate=${name#*:}; name=${name%%:*}; fi
+      espeak-ng -v "$name" -s "$rate" -w "$wav.raw.wav" "$sentence" ;;
+    flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$wav.raw.wav" ;;
+  esac
+}
+# finish <job line>: the raw speech through sox with the job's effects, into the sound file.
+finish() {
+  IFS=$'\t' read -r wav voice effects snr sentence <<< "$1"
+  [ "$effects" != - ] || effects=""
+  # shellcheck disable=SC2086
+  sox -D -R "$wav.raw.wav" -r 16000 -b 16 -c 1 "$wav" vol 0.8 $effects
+  rm -f "$wav.raw.wav"
+}
+export -f raw finish
+{
+  grep -v $'^[^\t]*\tfestival:' "$jobs" | tr '\n' '\0' | xargs -0 -r -P "$parallel" -n 1 bash -c 'raw "$1"' _
+} &
+synthesis=$!
+find "$work" -name 'festival-*.scm' -print0 | xargs -0 -r -P "$parallel" -n 1 festival --batch
+wait "$synthesis"
+tr '\n' '\0' < "$jobs" | xargs -0 -r -P "$parallel" -n 1 bash -c 'finish "$1"' _
+if awk -F'\t' '$4 + 0 > 0 {found = 1} END {exit !found}' "$jobs"; then
+  sed 's|^|Z:|' "$jobs" > "$work/noise.txt"
+  (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe noise "Z:$work/noise.txt" "$seed" </dev/null)
+fi
