@@ -38,6 +38,11 @@ inline constexpr unsigned kBrokerWaitingOpensMax = 4;
 // each holds a receiver thread and its pipe, and a local program could otherwise register without end.
 inline constexpr unsigned long kBrokerChannelWaitMs = 10000;
 inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
+// Any program of the PC may connect to the registration channels, where a client connects, sends one
+// registration and closes: connections beyond this many close the oldest, and one that brings nothing
+// for this long is closed, so idle connections cannot take a thread each without end.
+inline constexpr unsigned kBrokerRegisterConnectionsMax = 64;
+inline constexpr unsigned long kBrokerRegisterIdleMs = 5000;
 
 struct SystemBrokerOptions {
   CQxString app_register_channel = kQxAppRegisterChannel;
@@ -120,6 +125,10 @@ class SystemBroker {
   // False for a connection event whose connection does not count (the handler then closes it).
   bool OnRemoteBrokerMessage(CQxMessage& message);
   void OnWatchdog();
+  // A client's channel to the broker has closed (its program ended or dropped it): the client is
+  // removed at once, as the watchdog would, unless it has connected again meanwhile.
+  void OnApplicationChannelClosed(const CQxString& application_id);
+  void OnServerChannelClosed(const CQxString& server_name);
 
   // Read-only views for tests and the program (take the lock).
   std::vector<CQxString> ApplicationIds();
