@@ -119,7 +119,7 @@ CQxMessage SystemBroker::BrokerMessage(unsigned long function_id) const {
 
 void SystemBroker::Retire(std::unique_ptr<CQxSenderBase> sender, std::unique_ptr<CQxReceiverBase> receiver,
                           std::unique_ptr<BrokerChannelTag> tag) {
-  m_retired.push_back(Retired{std::move(sender), std::move(receiver), std::move(tag)});
+  m_retired.push_back(Retired{std::move(tag), std::move(sender), std::move(receiver)});
 }
 
 // ---- receiver callbacks ----

@@ -77,9 +77,9 @@ struct CQxSBServerStruct {
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
+  std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
-  std::unique_ptr<BrokerChannelTag> tag;
 };
 
 struct CQxSBAppStruct {
@@ -92,9 +92,9 @@ struct CQxSBAppStruct {
   std::vector<CQxTelvanAddress> remote_uses;
   // Servers here the application sent requests to; told when it leaves, as those it connected to.
   std::vector<CQxString> addressed_servers;
+  std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
-  std::unique_ptr<BrokerChannelTag> tag;
 };
 
 struct CQxRemoteBrokerStruct {
@@ -272,10 +272,11 @@ class SystemBroker {
   std::vector<CQxRemoteBrokerStruct> m_remote_brokers;
 
   // Channel objects removed under the lock, deleted after it is released.
+  // The tag is the receiver callback's context: it goes last, once the receiver has stopped.
   struct Retired {
+    std::unique_ptr<BrokerChannelTag> tag;
     std::unique_ptr<CQxSenderBase> sender;
     std::unique_ptr<CQxReceiverBase> receiver;
-    std::unique_ptr<BrokerChannelTag> tag;
   };
   std::vector<Retired> m_retired;
 

@@ -66,10 +66,13 @@ TEST_F(UsersTest, MovedStoreOpensWithItsUsers) {
   m_manager.reset();
   QxScratchFolder moved("mov");
   ASSERT_FALSE(moved.Folder().IsEmpty());
-  std::error_code error;
-  std::filesystem::copy(m_folder.str(), moved.Folder().str(), std::filesystem::copy_options::recursive, error);
-  ASSERT_FALSE(error) << error.message();
-  for (const auto& entry : std::filesystem::directory_iterator(m_folder.str())) std::filesystem::remove_all(entry);
+  const std::filesystem::path from = m_folder.str(), to = moved.Folder().str();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+    const std::filesystem::path target = to / std::filesystem::relative(entry.path(), from);
+    if (entry.is_directory()) std::filesystem::create_directories(target);
+    else ASSERT_TRUE(std::filesystem::copy_file(entry.path(), target)) << entry.path();
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(from)) std::filesystem::remove_all(entry);
 
   m_manager = std::make_unique<TestManager>(CQxFileName(moved.Folder()), CQxFileName(moved.Folder()));
   const CQxUserList users = StoredUsers();
