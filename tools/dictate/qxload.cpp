@@ -32,8 +32,8 @@ namespace {
 
 // A recognition may take a while: its notices keep coming, so the wait is per notice.
 constexpr unsigned long kNoticeWaitMs = 120000;
-// How long a client waits for registration, connection and the focus: every other client may hold
-// the focus for a turn first.
+// How long a client waits for connection and the focus: every other client may hold the focus for a
+// turn first. Registering waits as long as the other tools do.
 constexpr unsigned long kClientWaitMs = 600000;
 constexpr unsigned long kSampleMs = 100;
 
@@ -61,8 +61,11 @@ double Since(ULONGLONG start) { return static_cast<double>(GetTickCount64() - st
 // One turn of a client; false (with its error reported) when it did not end in a result.
 bool RunTurn(unsigned long index, CQxApplication& client, const Options& options, ClientReport* report) {
   CQxUser user;
-  if (!CQxDataStorage("DataStorage", &client).LoadUser(options.user.c_str(), &user)) {
-    Report(index, "the store's server did not give the user");
+  CQxDataStorage storage("DataStorage", &client);
+  if (!storage.LoadUser(options.user.c_str(), &user)) {
+    Report(index, storage.GetLastError() == CQxDataStorage::kNoAnswer
+                      ? std::string("the store's server did not answer")
+                      : "the store's server did not give the user, code " + std::to_string(storage.GetLastError()));
     return false;
   }
   const ULONGLONG asked = GetTickCount64();
@@ -126,7 +129,10 @@ bool RunTurn(unsigned long index, CQxApplication& client, const Options& options
 
 void RunClient(unsigned long index, const Options& options, ClientReport* report) {
   CQxApplication client(CQxString("QXLOAD" + std::to_string(index)), 0, kClientWaitMs);
-  if (!client.RegisterWithBroker()) {
+  bool registered = false;
+  for (const ULONGLONG deadline = GetTickCount64() + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
+    registered = client.Register(1000) != 0;
+  if (!registered) {
     Report(index, "no broker");
     report->errors += options.turns;
     return;
