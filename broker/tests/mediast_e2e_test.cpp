@@ -177,7 +177,7 @@ unsigned long ResidentKilobytes(HANDLE process) {
 // at once and closes idle ones, a normal client still registers, and the threads are given back.
 TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
   constexpr unsigned long kIdle = 300;
-  constexpr unsigned long kSlack = 4;
+  constexpr unsigned long kSlack = 8;  // threads the broker may start or end meanwhile (clients, send queues)
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
   CQxApplicationClient watcher("IDLEWATCH", "watch");
