@@ -8,8 +8,9 @@ std::unique_ptr<CQxSenderBase> BrokerSystemChannels::MakeSender(const CQxString&
 }
 
 std::unique_ptr<CQxReceiverBase> BrokerSystemChannels::MakeReceiver(const CQxString& channel,
-                                                                    QxReceiveCallback callback, void* context) {
-  return std::make_unique<CQxNonBlockingReceiver>(channel, callback, context, 1, kQxBrokerChannelCapacity);
+                                                                    QxReceiveCallback callback, void* context,
+                                                                    const CQxReceiverOptions& options) {
+  return std::make_unique<CQxNonBlockingReceiver>(channel, callback, context, 1, kQxBrokerChannelCapacity, options);
 }
 
 std::unique_ptr<CQxSenderBase> BrokerSystemChannels::MakeRemoteSender(const CQxString& host, unsigned long port) {

@@ -13,9 +13,9 @@ class BrokerChannels {
   virtual ~BrokerChannels() = default;
   // The broker's sender to a client: sends never wait on the client (the program's queue each).
   virtual std::unique_ptr<CQxSenderBase> MakeSender(const CQxString& channel) = 0;
-  // A started receiver.
+  // A started receiver with the given bounds and close report.
   virtual std::unique_ptr<CQxReceiverBase> MakeReceiver(const CQxString& channel, QxReceiveCallback callback,
-                                                        void* context) = 0;
+                                                        void* context, const CQxReceiverOptions& options) = 0;
   virtual std::unique_ptr<CQxSenderBase> MakeRemoteSender(const CQxString& host, unsigned long port) = 0;
   // A sender on a connection the link listener accepted (socket and 16-byte address from event 20).
   virtual std::unique_ptr<CQxSenderBase> MakeAcceptedSender(const CQxString& peer, unsigned long socket,
@@ -36,7 +36,7 @@ class BrokerSystemChannels : public BrokerChannels {
  public:
   std::unique_ptr<CQxSenderBase> MakeSender(const CQxString& channel) override;
   std::unique_ptr<CQxReceiverBase> MakeReceiver(const CQxString& channel, QxReceiveCallback callback,
-                                                void* context) override;
+                                                void* context, const CQxReceiverOptions& options) override;
   std::unique_ptr<CQxSenderBase> MakeRemoteSender(const CQxString& host, unsigned long port) override;
   std::unique_ptr<CQxSenderBase> MakeAcceptedSender(const CQxString& peer, unsigned long socket,
                                                     const void* address) override;

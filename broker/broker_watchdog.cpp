@@ -2,6 +2,7 @@
 // channel has closed, is removed; the others are pinged, and one whose channel refuses the ping is
 // pinged again in the next pass; one whose channel was never opened goes after its wait. A server
 // whose channel has closed (its program ended without unregistering) is removed too. Remote links are pinged; a failing one goes.
+// A channel that reports its closing has its client removed at once.
 #include "broker/system_broker.h"
 #include "broker/system_broker_lock.h"
 
@@ -33,4 +34,22 @@ void SystemBroker::OnWatchdog() {
     ping.Receiver().SetApplicationID(kQxBrokerId);
     if (SendToRemoteBroker(static_cast<long>(i), ping)) ++i;
   }
+}
+
+void SystemBroker::OnApplicationChannelClosed(const CQxString& application_id) {
+  Call call(*this);
+  if (!m_running) return;
+  Lock lock(*this);
+  const long index = FindApplication(application_id);
+  if (!m_running || index < 0 || !m_applications[static_cast<std::size_t>(index)].receiver->WasClosed()) return;
+  UnregisterApplication(application_id);
+}
+
+void SystemBroker::OnServerChannelClosed(const CQxString& server_name) {
+  Call call(*this);
+  if (!m_running) return;
+  Lock lock(*this);
+  const long index = FindServer(server_name);
+  if (!m_running || index < 0 || !m_servers[static_cast<std::size_t>(index)].receiver->WasClosed()) return;
+  RemoveServer(server_name);
 }

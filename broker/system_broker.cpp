@@ -44,9 +44,13 @@ SystemBroker::SystemBroker(const BrokerSettings& settings, BrokerChannels* chann
     note.Log("Mediast: \"Use_Netbios\" is ignored; NetBIOS links do not exist on this platform");
     m_settings.use_netbios = 0;
   }
-  m_app_register_receiver = m_channels->MakeReceiver(m_options.app_register_channel, &OnAppRegisterChannel, this);
+  CQxReceiverOptions bounded;
+  bounded.max_connections = kBrokerRegisterConnectionsMax;
+  bounded.idle_ms = kBrokerRegisterIdleMs;
+  m_app_register_receiver =
+      m_channels->MakeReceiver(m_options.app_register_channel, &OnAppRegisterChannel, this, bounded);
   m_server_register_receiver =
-      m_channels->MakeReceiver(m_options.server_register_channel, &OnServerRegisterChannel, this);
+      m_channels->MakeReceiver(m_options.server_register_channel, &OnServerRegisterChannel, this, bounded);
 }
 
 SystemBroker::~SystemBroker() {
@@ -115,18 +119,20 @@ CQxMessage SystemBroker::BrokerMessage(unsigned long function_id) const {
 
 void SystemBroker::Retire(std::unique_ptr<CQxSenderBase> sender, std::unique_ptr<CQxReceiverBase> receiver,
                           std::unique_ptr<BrokerChannelTag> tag) {
-  m_retired.push_back(Retired{std::move(sender), std::move(receiver), std::move(tag)});
+  m_retired.push_back(Retired{std::move(tag), std::move(sender), std::move(receiver)});
 }
 
 // ---- receiver callbacks ----
 
 unsigned long SystemBroker::OnAppRegisterChannel(void* context, CQxMessage* message) {
+  if (!message) return 1;
   std::unique_ptr<CQxMessage> owned(message);
   static_cast<SystemBroker*>(context)->OnApplicationRegister(*owned);
   return 1;
 }
 
 unsigned long SystemBroker::OnServerRegisterChannel(void* context, CQxMessage* message) {
+  if (!message) return 1;
   std::unique_ptr<CQxMessage> owned(message);
   static_cast<SystemBroker*>(context)->OnServerRegister(*owned);
   return 1;
@@ -136,7 +142,8 @@ unsigned long SystemBroker::OnAppChannel(void* context, CQxMessage* message) {
   std::unique_ptr<CQxMessage> owned(message);
   auto* tag = static_cast<BrokerChannelTag*>(context);
   CQxString id = tag->id;  // the tag may go while the handler runs
-  tag->broker->OnApplicationMessage(id, *owned);
+  if (!owned) tag->broker->OnApplicationChannelClosed(id);
+  else tag->broker->OnApplicationMessage(id, *owned);
   return 1;
 }
 
@@ -144,7 +151,8 @@ unsigned long SystemBroker::OnServerChannel(void* context, CQxMessage* message) 
   std::unique_ptr<CQxMessage> owned(message);
   auto* tag = static_cast<BrokerChannelTag*>(context);
   CQxString name = tag->id;
-  tag->broker->OnServerMessage(name, *owned);
+  if (!owned) tag->broker->OnServerChannelClosed(name);
+  else tag->broker->OnServerMessage(name, *owned);
   return 1;
 }
 
@@ -247,7 +255,10 @@ template <class Record>
 bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
                                       std::unique_ptr<CQxSenderBase> sender) {
   record.tag = std::make_unique<BrokerChannelTag>(BrokerChannelTag{this, id});
-  record.receiver = m_channels->MakeReceiver(QXCreateCommChannelName(id, kQxBrokerId), callback, record.tag.get());
+  CQxReceiverOptions options;
+  options.report_close = true;
+  record.receiver =
+      m_channels->MakeReceiver(QXCreateCommChannelName(id, kQxBrokerId), callback, record.tag.get(), options);
   if (!record.receiver->IsAlive()) {
     Retire(std::move(sender), std::move(record.receiver), std::move(record.tag));  // the id's channel is taken
     return false;

@@ -38,6 +38,11 @@ inline constexpr unsigned kBrokerWaitingOpensMax = 4;
 // each holds a receiver thread and its pipe, and a local program could otherwise register without end.
 inline constexpr unsigned long kBrokerChannelWaitMs = 10000;
 inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
+// Any program of the PC may connect to the registration channels, where a client connects, sends one
+// registration and closes: connections beyond this many close the oldest, and one that brings nothing
+// for this long is closed, so idle connections cannot take a thread each without end.
+inline constexpr unsigned kBrokerRegisterConnectionsMax = 64;
+inline constexpr unsigned long kBrokerRegisterIdleMs = 5000;
 
 struct SystemBrokerOptions {
   CQxString app_register_channel = kQxAppRegisterChannel;
@@ -72,9 +77,9 @@ struct CQxSBServerStruct {
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
+  std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
-  std::unique_ptr<BrokerChannelTag> tag;
 };
 
 struct CQxSBAppStruct {
@@ -87,9 +92,9 @@ struct CQxSBAppStruct {
   std::vector<CQxTelvanAddress> remote_uses;
   // Servers here the application sent requests to; told when it leaves, as those it connected to.
   std::vector<CQxString> addressed_servers;
+  std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
-  std::unique_ptr<BrokerChannelTag> tag;
 };
 
 struct CQxRemoteBrokerStruct {
@@ -120,6 +125,10 @@ class SystemBroker {
   // False for a connection event whose connection does not count (the handler then closes it).
   bool OnRemoteBrokerMessage(CQxMessage& message);
   void OnWatchdog();
+  // A client's channel to the broker has closed (its program ended or dropped it): the client is
+  // removed at once, as the watchdog would, unless it has connected again meanwhile.
+  void OnApplicationChannelClosed(const CQxString& application_id);
+  void OnServerChannelClosed(const CQxString& server_name);
 
   // Read-only views for tests and the program (take the lock).
   std::vector<CQxString> ApplicationIds();
@@ -263,10 +272,11 @@ class SystemBroker {
   std::vector<CQxRemoteBrokerStruct> m_remote_brokers;
 
   // Channel objects removed under the lock, deleted after it is released.
+  // The tag is the receiver callback's context: it goes last, once the receiver has stopped.
   struct Retired {
+    std::unique_ptr<BrokerChannelTag> tag;
     std::unique_ptr<CQxSenderBase> sender;
     std::unique_ptr<CQxReceiverBase> receiver;
-    std::unique_ptr<BrokerChannelTag> tag;
   };
   std::vector<Retired> m_retired;
 

@@ -41,6 +41,9 @@ class FakeReceiver : public CQxReceiverBase {
   bool WasClosed() const override { return m_closed; }
   void Deliver(const CQxMessage& message) { m_callback(m_context, new CQxMessage(message)); }
   void SetClosed() { m_closed = true; }
+  // The channel's report that its last connection ended (a null message); SetClosed first for a
+  // channel that is still closed when the report is handled.
+  void ReportClose() { m_callback(m_context, nullptr); }
 
  private:
   FakeBrokerChannels* m_owner;
@@ -56,7 +59,7 @@ class FakeBrokerChannels : public BrokerChannels {
     return std::make_unique<FakeSender>(this, channel);
   }
   std::unique_ptr<CQxReceiverBase> MakeReceiver(const CQxString& channel, QxReceiveCallback callback,
-                                                void* context) override {
+                                                void* context, const CQxReceiverOptions&) override {
     bool alive = !receivers.count(channel.str());
     auto receiver = std::make_unique<FakeReceiver>(this, channel, callback, context, alive);
     if (alive) receivers[channel.str()] = receiver.get();

@@ -3,8 +3,10 @@
 // named objects are global: runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <psapi.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -50,6 +52,33 @@ class MediastTest : public ::testing::Test {
 
   std::optional<QxInstalledPrograms> m_install;
 };
+
+// A client that keeps the broker's notices, for the tests that take programs away under it.
+class NoticeClient : public CQxApplicationClient {
+ public:
+  using CQxApplicationClient::CQxApplicationClient;
+  void OnBrokerNotice(CQxMessage& message) override {
+    notices.push_back(message.GetFunctionID());
+    if (message.GetFunctionID() == kQxNoticeServerLeft) left.push_back(message.Receiver().GetServerID());
+  }
+  // Handles messages until the broker's notice id came or wait_ms passed; whether it came.
+  bool WaitForNotice(unsigned long id, unsigned long wait_ms) {
+    const ULONGLONG deadline = GetTickCount64() + wait_ms;
+    for (;;) {
+      while (GetNextMessage()) {
+      }
+      if (std::find(notices.begin(), notices.end(), id) != notices.end()) return true;
+      const ULONGLONG now = GetTickCount64();
+      if (now >= deadline) return false;
+      WaitForMessage(static_cast<unsigned long>(deadline - now));
+    }
+  }
+  std::vector<unsigned long> notices;
+  std::vector<CQxString> left;
+};
+
+// Well below the broker's watchdog period: what the tests wait for comes from a closed channel.
+constexpr unsigned long kNoticeWaitMs = 5000;
 
 // Registration, start on demand, request and reply, the server's end with its last user and the
 // broker's end with its last application.
@@ -135,6 +164,88 @@ TEST_F(MediastTest, GhostRegistrationsAreBoundedAndGiveTheirThreadsBack) {
   EXPECT_LE(after, idle + kSlack);
   late.Unregister();
   watcher.Unregister();
+  EXPECT_EQ(ExitCode(broker), 0);
+}
+
+unsigned long ResidentKilobytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  return GetProcessMemoryInfo(process, &counters, sizeof(counters)) ? counters.WorkingSetSize / 1024 : 0;
+}
+
+// Connections to the registration channel that never send: the broker reads a bounded number of them
+// at once and closes idle ones, a normal client still registers, and the threads are given back.
+TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
+  constexpr unsigned long kIdle = 300;
+  constexpr unsigned long kSlack = 8;  // threads the broker may start or end meanwhile (clients, send queues)
+  HANDLE broker = m_install->StartBroker();
+  ASSERT_NE(broker, nullptr);
+  CQxApplicationClient watcher("IDLEWATCH", "watch");
+  ASSERT_NE(watcher.Register(), 0u);
+  Sleep(500);  // the broker's own threads settle after the first client
+  const unsigned long idle = ThreadCount(broker), idle_kb = ResidentKilobytes(broker);
+  const std::string path = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+  std::vector<HANDLE> connections;
+  for (unsigned long i = 0; i < kIdle; ++i) {
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 200 && pipe == INVALID_HANDLE_VALUE; ++attempt) {
+      pipe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+      if (pipe == INVALID_HANDLE_VALUE) WaitNamedPipeA(path.c_str(), 50);  // the next instance is on its way
+    }
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << "connection " << i;
+    connections.push_back(pipe);
+  }
+  const unsigned long held = ThreadCount(broker), held_kb = ResidentKilobytes(broker);
+  HANDLE client = Start("qxtestclient.exe", std::string("IDLETIME ") + kTestServerName + " 1");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(ExitCode(client), 0) << "a normal client could not register while the connections were held";
+  unsigned long after = ThreadCount(broker);
+  for (int i = 0; i < 200 && after > idle + kSlack; ++i, Sleep(100)) after = ThreadCount(broker);
+  std::printf("broker threads: idle %lu (%lu KB), with %lu idle connections %lu (%lu KB), after their time-out %lu "
+              "(%lu KB)\n",
+              idle, idle_kb, kIdle, held, held_kb, after, ResidentKilobytes(broker));
+  EXPECT_LE(held, idle + kBrokerRegisterConnectionsMax + kSlack);
+  EXPECT_LE(after, idle + kSlack);
+  for (HANDLE pipe : connections) CloseHandle(pipe);
+  watcher.Unregister();
+  EXPECT_EQ(ExitCode(broker), 0);
+}
+
+// A killed broker: its client is told at once (its channel closed) and the server it started ends.
+TEST_F(MediastTest, KilledBrokerIsNoticedByItsClientsAndServers) {
+  HANDLE broker = m_install->StartBroker();
+  ASSERT_NE(broker, nullptr);
+  NoticeClient client("KILLEDBROKER", "client");
+  ASSERT_NE(client.Register(), 0u);
+  ASSERT_EQ(client.ConnectServer(kTestServerName, kProgramWaitMs), kQxServerConnected);
+  HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, RecordedProcessId());
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(TerminateProcess(broker, 9));
+  ASSERT_EQ(WaitForSingleObject(broker, kProgramWaitMs), WAIT_OBJECT_0);
+  EXPECT_TRUE(client.WaitForNotice(kQxBrokerEnds, kNoticeWaitMs)) << "the client was not told";
+  EXPECT_EQ(ExitCode(server, kNoticeWaitMs), 0) << "the server did not end with its broker";
+  CloseHandle(server);
+}
+
+// A killed server: the broker drops it at once, its client is told, and the next connect starts a new copy.
+TEST_F(MediastTest, KilledServerIsDroppedAtOnceAndStartedAgain) {
+  HANDLE broker = m_install->StartBroker();
+  ASSERT_NE(broker, nullptr);
+  NoticeClient client("KILLEDSERVER", "client");
+  ASSERT_NE(client.Register(), 0u);
+  ASSERT_EQ(client.ConnectServer(kTestServerName, kProgramWaitMs), kQxServerConnected);
+  const unsigned long first = RecordedProcessId();
+  HANDLE server = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, first);
+  ASSERT_NE(server, nullptr);
+  ASSERT_TRUE(TerminateProcess(server, 9));
+  ASSERT_EQ(WaitForSingleObject(server, kProgramWaitMs), WAIT_OBJECT_0);
+  CloseHandle(server);
+  ASSERT_TRUE(client.WaitForNotice(kQxNoticeServerLeft, kNoticeWaitMs)) << "the client was not told";
+  EXPECT_EQ(client.left, std::vector<CQxString>{CQxString(kTestServerName)});
+  EXPECT_EQ(client.ConnectServer(kTestServerName, kProgramWaitMs), kQxServerConnected);
+  EXPECT_NE(RecordedProcessId(), first) << "no new copy was started";
+  client.DisconnectServer(kTestServerName);
+  client.Unregister();
   EXPECT_EQ(ExitCode(broker), 0);
 }
 

@@ -60,6 +60,42 @@ TEST_F(WatchdogTest, ClosedChannelRemovesClients) {
   EXPECT_TRUE(broker->ServerNames().empty());
 }
 
+// A channel that reports its closing has its client removed without waiting for the watchdog; a report
+// that comes when the client has connected again changes nothing.
+TEST_F(WatchdogTest, ReportedClosingRemovesTheClientAtOnce) {
+  constexpr struct {
+    const char* client;
+    bool still_closed;
+    const char* apps_after;  // the applications left, blank-separated
+    bool server_left;
+    unsigned long notice;  // to the copy subscriber; 0: none
+  } kCases[] = {
+      {"APP1", true, "WATCH", true, kQxNoticeApplicationLeft},
+      {"SRV_A", true, "WATCH APP1", false, kQxNoticeServerLeft},
+      {"APP1", false, "WATCH APP1", true, 0},
+      {"SRV_A", false, "WATCH APP1", true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.client) + (c.still_closed ? " closed" : " open again"));
+    MakeBroker(BrokerSettings());
+    RegisterApp("WATCH");
+    AppToBroker("WATCH", kQxSubscribeCopies);
+    RegisterApp("APP1");
+    RegisterServer("SRV_A");
+    Clear();
+    FakeReceiver* channel = channels.receivers[QXCreateCommChannelName(c.client, kQxBrokerId).str()];
+    if (c.still_closed) channel->SetClosed();
+    channel->ReportClose();
+    std::string apps;
+    for (const CQxString& id : broker->ApplicationIds()) apps += (apps.empty() ? "" : " ") + id.str();
+    EXPECT_EQ(apps, c.apps_after);
+    EXPECT_EQ(broker->ServerNames().size(), c.server_left ? 1u : 0u);
+    const IdList notices = Ids("WATCH");
+    if (c.notice == 0) EXPECT_TRUE(notices.empty());
+    else EXPECT_NE(std::find(notices.begin(), notices.end(), BrokerId(c.notice)), notices.end());
+  }
+}
+
 TEST_F(WatchdogTest, RemovingTheLastApplicationStopsTheBroker) {
   broker->OnWatchdog();
   broker->OnWatchdog();

@@ -2,13 +2,32 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 CQxApplication::CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms)
     : CQxApplicationClient(name, name, window), m_wait_ms(wait_ms) {}
 
 void CQxApplication::OnReceived(CQxMessage& message) { m_messages.push_back(message); }
 
 void CQxApplication::OnBrokerNotice(CQxMessage& message) {
-  if (message.GetFunctionID() == kQxFocusGranted) ++m_focus_grants;
+  switch (message.GetFunctionID()) {
+    case kQxFocusGranted: ++m_focus_grants; break;
+    case kQxBrokerEnds: m_broker_gone = true; break;
+    case kQxNoticeServerLeft:
+      if (std::find(m_left.begin(), m_left.end(), message.Receiver().GetServerID()) == m_left.end())
+        m_left.push_back(message.Receiver().GetServerID());
+      break;
+    case kQxNoticeServerArrived: std::erase(m_left, message.Receiver().GetServerID()); break;
+  }
+}
+
+bool CQxApplication::IsGone(const CQxString& server) const {
+  return m_broker_gone || std::find(m_left.begin(), m_left.end(), server) != m_left.end();
+}
+
+bool CQxApplication::IsAnyOpenedServerGone() const {
+  return std::any_of(m_opened.begin(), m_opened.end(), [&](const CQxString& server) { return IsGone(server); }) ||
+         m_broker_gone;
 }
 
 bool CQxApplication::RegisterWithBroker() {
@@ -19,9 +38,13 @@ bool CQxApplication::RegisterWithBroker() {
 }
 
 bool CQxApplication::Open(const char* server) {
+  const CQxString name(server);
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
+  std::erase(m_left, name);  // connected: it is there again
+  if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
   const unsigned long want = m_focus_grants + 1;
-  return RequestFocus(server) && Pump(m_wait_ms, [&] { return m_focus_grants >= want; });
+  return RequestFocus(server) &&
+         Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); });
 }
 
 bool CQxApplication::Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
@@ -32,7 +55,7 @@ bool CQxApplication::Send(const char* server, unsigned long id, const std::funct
 }
 
 bool CQxApplication::Next(CQxMessage* message, unsigned long wait_ms) {
-  if (!Pump(wait_ms, [&] { return !m_messages.empty(); })) return false;
+  if (!Pump(wait_ms, [&] { return !m_messages.empty(); }, [&] { return IsAnyOpenedServerGone(); })) return false;
   *message = m_messages.front();
   m_messages.pop_front();
   message->Reset();
@@ -47,7 +70,7 @@ bool CQxApplication::NextFrom(const char* server, CQxMessage* message, unsigned 
     }
     return m_messages.end();
   };
-  if (!Pump(wait_ms, [&] { return from_server() != m_messages.end(); })) return false;
+  if (!Pump(wait_ms, [&] { return from_server() != m_messages.end(); }, [&] { return IsGone(name); })) return false;
   auto found = from_server();
   *message = *found;
   m_messages.erase(found);
@@ -55,9 +78,10 @@ bool CQxApplication::NextFrom(const char* server, CQxMessage* message, unsigned 
   return true;
 }
 
-bool CQxApplication::Pump(unsigned long wait_ms, const std::function<bool()>& done) {
+bool CQxApplication::Pump(unsigned long wait_ms, const std::function<bool()>& done,
+                          const std::function<bool()>& gone) {
   for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
-    if (GetTickCount64() > deadline) return false;
+    if (gone() || GetTickCount64() > deadline) return false;
     if (WaitForMessage(50)) GetNextMessage();
   }
   return true;

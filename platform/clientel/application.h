@@ -2,11 +2,15 @@
 // (the data storage) and the tools reach their servers. It connects to a server and
 // takes its focus, sends requests, and keeps the servers' messages in arrival order until a caller
 // takes them; every wait handles the application's messages as it goes, on the calling thread.
+// A wait ends early, as failed, once the broker has ended or gone away, or once the server waited for
+// has left (its program ended; the broker's notice) and not arrived again: what it waits for cannot
+// come any more.
 #ifndef PLATFORM_CLIENTEL_APPLICATION_H
 #define PLATFORM_CLIENTEL_APPLICATION_H
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "platform/telvanport.h"
 
@@ -30,17 +34,24 @@ class CQxApplication : public CQxApplicationClient {
   // A request to server with the body fill writes; true when it left.
   bool Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
   // The oldest queued server message, read from its start; false (message untouched) after wait_ms
-  // without one.
+  // without one, or at once without one when the broker or a server opened here is gone.
   bool Next(CQxMessage* message, unsigned long wait_ms);
-  // The oldest queued message of server (messages of other servers stay queued); false after wait_ms.
+  // The oldest queued message of server (messages of other servers stay queued); false after wait_ms,
+  // or at once without one when the broker or that server is gone.
   bool NextFrom(const char* server, CQxMessage* message, unsigned long wait_ms);
 
  private:
-  bool Pump(unsigned long wait_ms, const std::function<bool()>& done);
+  // Handles messages until done or wait_ms passed; false when not done, at once once gone() is true.
+  bool Pump(unsigned long wait_ms, const std::function<bool()>& done, const std::function<bool()>& gone);
+  bool IsGone(const CQxString& server) const;
+  bool IsAnyOpenedServerGone() const;
 
   unsigned long m_wait_ms;
   std::deque<CQxMessage> m_messages;
   unsigned long m_focus_grants = 0;
+  bool m_broker_gone = false;
+  std::vector<CQxString> m_opened;  // servers opened here
+  std::vector<CQxString> m_left;    // servers the broker told left, until they arrive again
 };
 
 #endif  // PLATFORM_CLIENTEL_APPLICATION_H

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <initializer_list>
+#include <list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,15 +22,19 @@ std::string PipePath(const CQxString& name) {
   return path;
 }
 
-// Waits for an overlapped operation or the stop event; cancels the operation on stop.
-// Returns the bytes moved, or -1 on stop, error or a closed pipe.
-long long FinishOverlapped(HANDLE pipe, OVERLAPPED* ov, HANDLE stop, BOOL started) {
+// Waits for an overlapped operation, ended early by any of the events in ends (null ones skipped)
+// or by timeout_ms (INFINITE: none); an ended operation is cancelled. Returns the bytes moved, or -1
+// when ended, on error or on a closed pipe.
+long long FinishOverlapped(HANDLE pipe, OVERLAPPED* ov, std::initializer_list<HANDLE> ends, BOOL started,
+                           DWORD timeout_ms = INFINITE) {
   DWORD moved = 0;
   if (!started) {
     if (GetLastError() != ERROR_IO_PENDING) return -1;
-    HANDLE handles[2] = {ov->hEvent, stop};
-    DWORD count = stop ? 2 : 1;
-    if (WaitForMultipleObjects(count, handles, FALSE, INFINITE) != WAIT_OBJECT_0) {
+    HANDLE handles[3] = {ov->hEvent};
+    DWORD count = 1;
+    for (HANDLE end : ends)
+      if (end && count < 3) handles[count++] = end;
+    if (WaitForMultipleObjects(count, handles, FALSE, timeout_ms) != WAIT_OBJECT_0) {
       CancelIo(pipe);
       GetOverlappedResult(pipe, ov, &moved, TRUE);
       return -1;
@@ -38,7 +44,15 @@ long long FinishOverlapped(HANDLE pipe, OVERLAPPED* ov, HANDLE stop, BOOL starte
   return moved;
 }
 
-bool ReadExact(HANDLE pipe, HANDLE stop, HANDLE io_event, char* buffer, std::size_t count) {
+// How a connection's reads end early: the receiver's stop, the connection's own close (null: none)
+// and the longest wait for data.
+struct ReadEnds {
+  HANDLE stop;
+  HANDLE close;
+  DWORD idle_ms;
+};
+
+bool ReadExact(HANDLE pipe, const ReadEnds& ends, HANDLE io_event, char* buffer, std::size_t count) {
   std::size_t done = 0;
   while (done < count) {
     OVERLAPPED ov{};
@@ -46,7 +60,7 @@ bool ReadExact(HANDLE pipe, HANDLE stop, HANDLE io_event, char* buffer, std::siz
     ResetEvent(io_event);
     DWORD want = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 16));
     BOOL started = ReadFile(pipe, buffer + done, want, nullptr, &ov);
-    long long got = FinishOverlapped(pipe, &ov, stop, started);
+    long long got = FinishOverlapped(pipe, &ov, {ends.stop, ends.close}, started, ends.idle_ms);
     if (got <= 0) return false;
     done += static_cast<std::size_t>(got);
   }
@@ -54,17 +68,17 @@ bool ReadExact(HANDLE pipe, HANDLE stop, HANDLE io_event, char* buffer, std::siz
 }
 
 // Reads one frame; false when the connection ends or the frame is malformed.
-bool ReadFrame(HANDLE pipe, HANDLE stop, HANDLE io_event, CQxMessage* message) {
+bool ReadFrame(HANDLE pipe, const ReadEnds& ends, HANDLE io_event, CQxMessage* message) {
   char head[kQxFrameHeadBytes];
   uint32_t length = 0;
-  if (!ReadExact(pipe, stop, io_event, head, sizeof(head)) || !QxDecodeFrameHead(head, &length)) return false;
+  if (!ReadExact(pipe, ends, io_event, head, sizeof(head)) || !QxDecodeFrameHead(head, &length)) return false;
   // Grows with the data that actually arrives, never from the announced length alone.
   std::string rest;
   while (rest.size() < length) {
     std::size_t chunk = std::min<std::size_t>(length - rest.size(), 1u << 16);
     std::size_t at = rest.size();
     rest.resize(at + chunk);
-    if (!ReadExact(pipe, stop, io_event, rest.data() + at, chunk)) return false;
+    if (!ReadExact(pipe, ends, io_event, rest.data() + at, chunk)) return false;
   }
   return QxDecodeFrameRest(rest, message);
 }
@@ -171,6 +185,7 @@ struct CQxNonBlockingReceiver::State {
   DWORD buffer_bytes = 0;
   QxReceiveCallback callback = nullptr;
   void* context = nullptr;
+  CQxReceiverOptions options;
   HANDLE stop_event = nullptr;  // manual reset: set once when the receiver goes
   HANDLE first_pipe = INVALID_HANDLE_VALUE;
   // Named event that marks the channel as taken: several instances of one pipe name are legal, so
@@ -180,6 +195,10 @@ struct CQxNonBlockingReceiver::State {
   bool stopping = false;
   bool started = false;
   std::vector<std::thread> threads;
+  // Readers that have ended; their threads are joined when the next one starts.
+  std::vector<std::thread::id> ended;
+  // The close events of the open connections, oldest first.
+  std::list<HANDLE> open;
   std::atomic<int> connections{0};
   std::atomic<bool> had_connection{false};
 
@@ -196,10 +215,18 @@ struct CQxNonBlockingReceiver::State {
                             buffer_bytes, 0, nullptr);
   }
 
-  // Adds a thread unless the receiver is going; false when it was not added.
+  // Adds a thread unless the receiver is going; false when it was not added. Joins the readers
+  // that have ended.
   bool Spawn(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(mutex);
     if (stopping) return false;
+    for (std::thread::id id : ended) {
+      auto it = std::find_if(threads.begin(), threads.end(), [&](const std::thread& t) { return t.get_id() == id; });
+      if (it == threads.end()) continue;
+      it->join();
+      threads.erase(it);
+    }
+    ended.clear();
     threads.emplace_back(std::move(body));
     return true;
   }
@@ -207,11 +234,12 @@ struct CQxNonBlockingReceiver::State {
 
 namespace {
 
-void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
+void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe, HANDLE close_event) {
   HANDLE io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  const ReadEnds ends{state->stop_event, close_event, state->options.idle_ms ? state->options.idle_ms : INFINITE};
   for (;;) {
     auto* message = new CQxMessage(0);
-    if (!ReadFrame(pipe, state->stop_event, io_event, message)) {
+    if (!ReadFrame(pipe, ends, io_event, message)) {
       delete message;
       break;
     }
@@ -224,7 +252,17 @@ void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE
   CloseHandle(io_event);
   DisconnectNamedPipe(pipe);
   CloseHandle(pipe);
-  --state->connections;
+  bool report = false;
+  {
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->open.remove(close_event);
+    report = --state->connections == 0 && state->options.report_close && !state->stopping;
+  }
+  CloseHandle(close_event);
+  // A new connection may have come meanwhile: the callback's owner asks WasClosed.
+  if (report) state->callback(state->context, nullptr);
+  std::lock_guard<std::mutex> lock(state->mutex);
+  state->ended.push_back(std::this_thread::get_id());
 }
 
 void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
@@ -237,7 +275,7 @@ void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HAN
     if (!connected) {
       DWORD error = GetLastError();
       if (error == ERROR_PIPE_CONNECTED) connected = true;
-      else if (error == ERROR_IO_PENDING) connected = FinishOverlapped(pipe, &ov, state->stop_event, FALSE) >= 0;
+      else if (error == ERROR_IO_PENDING) connected = FinishOverlapped(pipe, &ov, {state->stop_event}, FALSE) >= 0;
     }
     if (!connected) {
       CloseHandle(pipe);
@@ -245,10 +283,24 @@ void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HAN
       pipe = state->MakeInstance(false);
       continue;
     }
-    ++state->connections;
+    HANDLE close_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      if (state->options.max_connections && state->open.size() >= state->options.max_connections) {
+        SetEvent(state->open.front());
+        state->open.pop_front();
+      }
+      state->open.push_back(close_event);
+      ++state->connections;
+    }
     state->had_connection = true;
-    if (!state->Spawn([state, pipe] { ReadConnection(state, pipe); })) {
-      --state->connections;
+    if (!state->Spawn([state, pipe, close_event] { ReadConnection(state, pipe, close_event); })) {
+      {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->open.remove(close_event);
+        --state->connections;
+      }
+      CloseHandle(close_event);
       CloseHandle(pipe);
       break;
     }
@@ -260,8 +312,10 @@ void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HAN
 }  // namespace
 
 CQxNonBlockingReceiver::CQxNonBlockingReceiver(const CQxString& channel_name, QxReceiveCallback callback,
-                                               void* context, int start, unsigned long capacity)
+                                               void* context, int start, unsigned long capacity,
+                                               const CQxReceiverOptions& options)
     : CQxReceiverBase(channel_name), m_state(std::make_shared<State>()) {
+  m_state->options = options;
   m_state->path = PipePath(channel_name);
   m_state->buffer_bytes = std::min<unsigned long>(capacity, 1u << 20);
   m_state->callback = callback;

@@ -2,7 +2,9 @@
 // The receiver owns the pipe: it is created by the receiver's constructor, and a second receiver
 // of the same name in any process fails (IsAlive false), so a channel has exactly one reader.
 // Any number of senders may connect; each connection is read on its own thread, frame by frame
-// (frame.h). A malformed frame closes that connection and nothing else.
+// (frame.h). A malformed frame closes that connection and nothing else. A channel that any program
+// of the PC may connect to bounds its connections (CQxReceiverOptions), so that idle connections
+// cannot take a thread each without end.
 #ifndef PLATFORM_TELVANCORE_PIPE_CHANNEL_H
 #define PLATFORM_TELVANCORE_PIPE_CHANNEL_H
 
@@ -36,11 +38,21 @@ class CQxBlockingSender : public CQxSenderBase {
   void* m_io_event = nullptr;
 };
 
+struct CQxReceiverOptions {
+  // Connections read at once; one more closes the oldest. 0: no bound.
+  unsigned max_connections = 0;
+  // A connection that brings no data for this long is closed. 0: never.
+  unsigned long idle_ms = 0;
+  // The callback gets a null message each time the last connection has ended: whoever sent on the
+  // channel went away (a process that ended, or a sender that closed).
+  bool report_close = false;
+};
+
 class CQxNonBlockingReceiver : public CQxReceiverBase {
  public:
   // start 1 delivers at once; 0 waits for Start (senders may connect meanwhile).
   CQxNonBlockingReceiver(const CQxString& channel_name, QxReceiveCallback callback, void* context, int start,
-                         unsigned long capacity);
+                         unsigned long capacity, const CQxReceiverOptions& options = {});
   // Stops every reader. A callback running on another thread is waited for; when the receiver is
   // deleted from inside its own callback, that thread ends after the callback returns.
   ~CQxNonBlockingReceiver() override;

@@ -29,7 +29,7 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
     if (id == kQxNoticeServerArrived && message.Receiver().GetServerID() == m_connect_server)
       m_connect_arrived = true;
     else if (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed ||
-             id == kQxServerUnknown)
+             id == kQxServerUnknown || id == kQxBrokerEnds)
       m_connect_answer = id;
     m_connect_changed.notify_all();
   }
@@ -86,8 +86,13 @@ unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsig
     answer = m_connect_answer;
     if (answer != kQxServerStarted) break;
     // Started: connect again once the server has registered.
-    if (!m_connect_changed.wait_until(lock, deadline, [&] { return m_connect_arrived; })) {
+    if (!m_connect_changed.wait_until(lock, deadline,
+                                      [&] { return m_connect_arrived || m_connect_answer == kQxBrokerEnds; })) {
       answer = 0;
+      break;
+    }
+    if (m_connect_answer == kQxBrokerEnds) {
+      answer = kQxBrokerEnds;
       break;
     }
   }

@@ -34,7 +34,8 @@ class CQxApplicationClient : public CQxObject {
 
   // Connects to server; when it is not running the broker starts it and the client connects again
   // once the server has registered. Returns the broker's last answer: kQxServerConnected on success,
-  // kQxServerStartFailed, or 0 when no answer came within timeout_ms.
+  // kQxServerStartFailed, kQxBrokerEnds when the broker ended or went away meanwhile, or 0 when no
+  // answer came within timeout_ms.
   unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms);
   unsigned long DisconnectServer(const CQxString& server);
 

@@ -23,8 +23,10 @@ CQxBrokerEndpoint::~CQxBrokerEndpoint() { Close(); }
 unsigned long CQxBrokerEndpoint::Open(const CQxString& id, const CQxString& register_channel,
                                       const CQxMessage& registration, unsigned long timeout_ms) {
   Close();
+  CQxReceiverOptions options;
+  options.report_close = true;
   auto receiver = std::make_unique<CQxNonBlockingReceiver>(QXCreateCommChannelName(kQxBrokerId, id), &OnMessage, this,
-                                                           1, kQxBrokerChannelCapacity);
+                                                           1, kQxBrokerChannelCapacity, options);
   if (!receiver->IsAlive()) return 0;
   CQxBlockingSender announce(register_channel, kQxBrokerChannelCapacity);
   if (announce.OpenConnection(std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
@@ -35,6 +37,7 @@ unsigned long CQxBrokerEndpoint::Open(const CQxString& id, const CQxString& regi
   std::lock_guard<std::mutex> lock(m_mutex);
   m_receiver = std::move(receiver);
   m_sender = std::move(sender);
+  m_broker_ended = false;
   return 1;
 }
 
@@ -100,6 +103,23 @@ void CQxBrokerEndpoint::Deliver(CQxMessage* message) {
 
 unsigned long CQxBrokerEndpoint::OnMessage(void* context, CQxMessage* message) {
   auto* self = static_cast<CQxBrokerEndpoint*>(context);
+  const bool from_broker = message && message->Sender().GetApplicationID() == kQxBrokerId;
+  if (!message || (from_broker && message->GetFunctionID() == kQxBrokerEnds)) {
+    {
+      std::lock_guard<std::mutex> lock(self->m_mutex);
+      // Told once: the broker's own notice, else its channel closing.
+      if (self->m_broker_ended || (!message && (!self->m_receiver || !self->m_receiver->WasClosed()))) {
+        delete message;
+        return 1;
+      }
+      self->m_broker_ended = true;
+    }
+    if (!message) {
+      message = new CQxMessage(0);
+      message->SetFunctionID(kQxBrokerEnds);
+      message->Sender().SetApplicationID(kQxBrokerId);
+    }
+  }
   if (self->m_filter && self->m_filter(*message)) {
     delete message;
     return 1;

@@ -2,6 +2,8 @@
 // application client base: registration, sending to the broker, and the inbox of what the broker
 // delivers. Arriving messages wait in the inbox; for each one window message 15888 is posted to the
 // target window (when there is one), whose handler takes them with Take on its own thread.
+// When the broker's channel to the endpoint closes without the broker's notice that it ends (16),
+// the notice is put into the inbox all the same: a broker that was killed is gone as well.
 #ifndef PLATFORM_TELVANPORT_BROKER_ENDPOINT_H
 #define PLATFORM_TELVANPORT_BROKER_ENDPOINT_H
 
@@ -52,6 +54,7 @@ class CQxBrokerEndpoint {
   std::condition_variable m_arrived;
   std::deque<std::unique_ptr<CQxMessage>> m_inbox;
   unsigned long m_window = 0;
+  bool m_broker_ended = false;  // 16 went to the inbox since Open
   std::unique_ptr<CQxNonBlockingReceiver> m_receiver;
   std::shared_ptr<CQxBlockingSender> m_sender;
 };

@@ -46,27 +46,8 @@ std::string Upper(const CQxString& text) {
   return copy.toUpper().str();
 }
 
-}  // namespace
-
-CQxFileNameTable::CQxFileNameTable(const CQxFileName& ini_file, const CQxFileName& data_directory)
-    : m_ini_file(ini_file) {
-  // The directory may come with or without a trailing backslash.
-  m_directory.SetFolder(data_directory.GetOSString());
-  CQxIniFile parameters(m_ini_file, kParameters);
-  parameters.Write(kLocation, m_directory.GetOSString());
-  CQxString form;
-  if (!parameters.Read(kKeyTexts, "", form)) {
-    // Entries made before the form was recorded may be of the earlier layout.
-    bool has_entries = false;
-    CQxIniFile(m_ini_file, kFiles).EnumKeys([&](const CQxString&, const CQxString&) { has_entries = true; });
-    form = has_entries ? kMixedTexts : kEscapedTexts;
-    parameters.Write(kKeyTexts, form);
-  }
-  m_reads_plain_texts = form != kEscapedTexts;
-}
-
-bool CQxFileNameTable::IsBelowDirectory(const CQxString& os_path) const {
-  const std::string root = Upper(m_directory.GetFolder());
+// Whether os_path names a file below the folder root (upper case, with its backslash).
+bool IsBelow(const std::string& root, const CQxString& os_path) {
   const std::string path = Upper(os_path);
   if (root.empty() || path.size() <= root.size() || path.compare(0, root.size(), root) != 0) return false;
   const std::string rest = path.substr(root.size());
@@ -80,6 +61,48 @@ bool CQxFileNameTable::IsBelowDirectory(const CQxString& os_path) const {
     start = end + 1;
   }
   return true;
+}
+
+}  // namespace
+
+CQxFileNameTable::CQxFileNameTable(const CQxFileName& ini_file, const CQxFileName& data_directory)
+    : m_ini_file(ini_file) {
+  // The directory may come with or without a trailing backslash.
+  m_directory.SetFolder(data_directory.GetOSString());
+  CQxIniFile parameters(m_ini_file, kParameters);
+  CQxString location;
+  // The old location stays recorded until every entry has moved, so a move cut short is done again.
+  if (!parameters.Read(kLocation, "", location) || MoveEntries(location))
+    parameters.Write(kLocation, m_directory.GetOSString());
+  CQxString form;
+  if (!parameters.Read(kKeyTexts, "", form)) {
+    // Entries made before the form was recorded may be of the earlier layout.
+    bool has_entries = false;
+    CQxIniFile(m_ini_file, kFiles).EnumKeys([&](const CQxString&, const CQxString&) { has_entries = true; });
+    form = has_entries ? kMixedTexts : kEscapedTexts;
+    parameters.Write(kKeyTexts, form);
+  }
+  m_reads_plain_texts = form != kEscapedTexts;
+}
+
+bool CQxFileNameTable::MoveEntries(const CQxString& location) {
+  CQxFileName old_directory;
+  old_directory.SetFolder(location);
+  const std::string old_root = Upper(old_directory.GetFolder());
+  if (location.IsEmpty() || old_root == Upper(m_directory.GetFolder())) return true;
+  CQxIniFile files(m_ini_file, kFiles);
+  std::vector<std::pair<CQxString, CQxString>> moved;
+  files.EnumKeys([&](const CQxString& key, const CQxString& path) {
+    if (!IsBelow(old_root, path) || IsBelowDirectory(path)) return;
+    moved.emplace_back(key, m_directory.GetFolder() + CQxString(path.str().substr(old_root.size())));
+  });
+  for (const auto& [key, path] : moved)
+    if (!files.Write(key, path)) return false;
+  return true;
+}
+
+bool CQxFileNameTable::IsBelowDirectory(const CQxString& os_path) const {
+  return IsBelow(Upper(m_directory.GetFolder()), os_path);
 }
 
 bool CQxFileNameTable::FindEntry(const CQxKey& key, CQxFileName* name, CQxString* plain_text) const {

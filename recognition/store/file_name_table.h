@@ -10,6 +10,9 @@
 // A "mixed" table may hold entries of the earlier layout (plain key texts, QxMakePlainKeyText): a
 // key without an entry under its escaped text is looked up under its plain text, and SetFileName
 // and RemoveFileName replace such an entry by the escaped one.
+// A table whose "Location" is not D was copied or moved with its folder: on construction every entry
+// below the recorded location is moved to the same place below D, and only then is D recorded (a
+// move cut short is done again next time). Entries elsewhere stay as they are.
 // Refused, so that no key can reach a file outside D: codes that are not 1 to 8 letters or digits,
 // and entries that do not name a file below D (an entry edited or planted by hand); a refused entry
 // reads as no entry.
@@ -20,7 +23,7 @@
 
 class CQxFileNameTable : public CQxObject {
  public:
-  // Records D under "Location".
+  // Moves the entries of a table copied from another folder (above), then records D under "Location".
   CQxFileNameTable(const CQxFileName& ini_file, const CQxFileName& data_directory);
   CQxString GetObjectType() const override { return "CQxFileNameTable"; }
 
@@ -56,6 +59,9 @@ class CQxFileNameTable : public CQxObject {
   // earlier layout was found under (else it is emptied).
   bool FindEntry(const CQxKey& key, CQxFileName* name, CQxString* plain_text) const;
   bool IsBelowDirectory(const CQxString& os_path) const;
+  // Rewrites the entries below location (the recorded data directory) to lie below D; false when
+  // an entry could not be written.
+  bool MoveEntries(const CQxString& location);
 
   CQxFileName m_directory;
   CQxFileName m_ini_file;

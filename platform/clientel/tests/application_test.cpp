@@ -1,6 +1,7 @@
 // The application's message queue: a reader that waits for one server's reply takes that server's
 // oldest message and leaves the others, in order, for their readers.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "platform/clientel.h"
 
@@ -31,6 +32,41 @@ TEST(ApplicationTest, ServersMessagesAreTakenInOrderPerServer) {
     EXPECT_EQ(taken, row.want != 0);
     EXPECT_EQ(got.GetFunctionID(), row.want ? row.want : 99ul);
   }
+}
+
+CQxMessage FromBroker(unsigned long id, const char* server = "") {
+  CQxMessage message;
+  message.SetFunctionID(id);
+  message.Sender().SetApplicationID(kQxBrokerId);
+  message.Receiver().SetServerID(server);
+  return message;
+}
+
+// A wait for a server that left, or for anything once the broker is gone, fails at once; what was
+// queued before is still handed out, and a server that arrives again is waited for again.
+TEST(ApplicationTest, WaitsEndAtOnceWhenWhatTheyWaitForIsGone) {
+  constexpr unsigned long kLongWaitMs = 20000, kAtOnceMs = 5000;
+  CQxApplication application("CLIENTELGONE", 0, kLongWaitMs);
+  CQxMessage queued = From("RECOGNIZER", 1);
+  application.OnReceived(queued);
+  CQxMessage left = FromBroker(kQxNoticeServerLeft, "RECOGNIZER");
+  application.OnBrokerNotice(left);
+  CQxMessage got;
+  EXPECT_TRUE(application.NextFrom("RECOGNIZER", &got, kLongWaitMs)) << "queued before it left";
+  ULONGLONG start = GetTickCount64();
+  EXPECT_FALSE(application.NextFrom("RECOGNIZER", &got, kLongWaitMs));
+  EXPECT_LT(GetTickCount64() - start, kAtOnceMs);
+  CQxMessage arrived = FromBroker(kQxNoticeServerArrived, "RECOGNIZER");
+  application.OnBrokerNotice(arrived);
+  start = GetTickCount64();
+  EXPECT_FALSE(application.NextFrom("RECOGNIZER", &got, 300));
+  EXPECT_GE(GetTickCount64() - start, 300u) << "there again: waited for";
+  CQxMessage ends = FromBroker(kQxBrokerEnds);
+  application.OnBrokerNotice(ends);
+  start = GetTickCount64();
+  EXPECT_FALSE(application.Next(&got, kLongWaitMs));
+  EXPECT_FALSE(application.NextFrom("STORE", &got, kLongWaitMs));
+  EXPECT_LT(GetTickCount64() - start, kAtOnceMs);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "platform/telvancore/tests/collector.h"
 
@@ -164,6 +167,90 @@ TEST(PipeChannelTest, MessageSentJustBeforeClosingArrives) {
     ASSERT_EQ(sender.Send(Numbered(i), 2000), QXCOMM_OK);
   }
   ASSERT_TRUE(got.WaitFor(5));
+}
+
+// Opens a raw connection to the channel's pipe, waiting for a free instance; INVALID_HANDLE_VALUE when none came.
+HANDLE ConnectRaw(const CQxString& name) {
+  const std::string path = "\\\\.\\pipe\\QxTelvan." + name.str();
+  HANDLE raw = INVALID_HANDLE_VALUE;
+  for (int i = 0; i < 500 && raw == INVALID_HANDLE_VALUE; ++i) {
+    raw = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (raw == INVALID_HANDLE_VALUE) WaitNamedPipeA(path.c_str(), 20);
+  }
+  return raw;
+}
+
+// Whether the receiver has dropped a raw connection: even an empty write fails once it has (a
+// write of data would count as activity and soon as a malformed frame).
+bool IsDropped(HANDLE raw) {
+  const char byte = 0;
+  DWORD written = 0;
+  return !WriteFile(raw, &byte, 0, &written, nullptr);
+}
+
+// Connections beyond the bound close the oldest; idle ones close after the idle time; a sender that
+// sends at once is read all the same.
+TEST(PipeChannelTest, BoundedReceiverClosesTheOldestAndIdleConnections) {
+  Collector got;
+  const CQxString name = UniqueChannel("bounded");
+  CQxReceiverOptions options;
+  options.max_connections = 3;
+  options.idle_ms = 1000;
+  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000, options);
+  std::vector<HANDLE> raw;
+  for (int i = 0; i < 5; ++i) {
+    raw.push_back(ConnectRaw(name));
+    ASSERT_NE(raw.back(), INVALID_HANDLE_VALUE) << i;
+  }
+  // The first two made room for the last two; the newest three are read.
+  bool first_dropped = false;
+  for (int i = 0; i < 500 && !first_dropped; ++i, Sleep(10)) first_dropped = IsDropped(raw[0]) && IsDropped(raw[1]);
+  EXPECT_TRUE(first_dropped);
+  EXPECT_FALSE(IsDropped(raw[4]));
+  CQxBlockingSender sender(name, 20000);
+  ASSERT_EQ(sender.OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(sender.Send(Numbered(7), 2000), QXCOMM_OK);
+  ASSERT_TRUE(got.WaitFor(1));
+  EXPECT_EQ(got.messages[0]->GetFunctionID(), 7u);
+  // Idle ones go after the idle time.
+  bool all_dropped = false;
+  for (int i = 0; i < 500 && !all_dropped; ++i, Sleep(10)) all_dropped = IsDropped(raw[3]) && IsDropped(raw[4]);
+  EXPECT_TRUE(all_dropped);
+  for (HANDLE h : raw) CloseHandle(h);
+}
+
+struct CloseReports {
+  Collector messages;
+  std::atomic<int> closes{0};
+  static unsigned long Receive(void* context, CQxMessage* message) {
+    auto* self = static_cast<CloseReports*>(context);
+    if (message) return Collector::Receive(&self->messages, message);
+    ++self->closes;
+    return 1;
+  }
+};
+
+// A receiver told to report closing calls its callback with a null message once no sender is
+// connected any more, after what they sent.
+TEST(PipeChannelTest, ReceiverReportsThatItsLastSenderWent) {
+  CloseReports got;
+  const CQxString name = UniqueChannel("report");
+  CQxReceiverOptions options;
+  options.report_close = true;
+  CQxNonBlockingReceiver receiver(name, &CloseReports::Receive, &got, 1, 20000, options);
+  auto first = std::make_unique<CQxBlockingSender>(name, 20000);
+  CQxBlockingSender second(name, 20000);
+  ASSERT_EQ(first->OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(second.OpenConnection(2000), QXCOMM_OK);
+  ASSERT_EQ(first->Send(Numbered(1), 2000), QXCOMM_OK);
+  first.reset();
+  ASSERT_TRUE(got.messages.WaitFor(1));
+  Sleep(200);  // a report would come now, while the second sender is still there
+  EXPECT_EQ(got.closes, 0);
+  second.CloseConnection();
+  for (int i = 0; i < 500 && got.closes == 0; ++i) Sleep(10);
+  EXPECT_EQ(got.closes, 1);
+  EXPECT_TRUE(receiver.WasClosed());
 }
 
 }  // namespace

@@ -56,7 +56,12 @@ class CAuralithApp : public CWinApp {
 
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CQxSemaphore> m_instance;
-  CQxServerLifeCycle m_life_cycle{[this] { m_frame->PostMessage(WM_CLOSE); }};
+  // A program that closes leaves the broker at once: until it has ended, the broker would otherwise
+  // hand its servers to new clients.
+  CQxServerLifeCycle m_life_cycle{[this] {
+    OnUnregisterServers();
+    m_frame->PostMessage(WM_CLOSE);
+  }};
   CQxAuralithSettings m_settings;
   std::unique_ptr<CQxPersistentDataManager> m_store;
   std::unique_ptr<CQxAppPersistentDataServerImpl> m_persistent_data_server;

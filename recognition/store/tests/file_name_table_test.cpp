@@ -168,6 +168,36 @@ TEST_F(FileNameTableTest, RefusesKeysAndEntriesThatLeaveTheDataFolder) {
   }
 }
 
+// A table whose recorded location is another folder was copied with its files: the entries below
+// that folder move below this one (each once), entries elsewhere stay as they were.
+TEST_F(FileNameTableTest, EntriesOfACopiedTableMoveBelowTheNewFolder) {
+  const CQxString old_folder = "C:\\Elsewhere\\Store\\";
+  CQxIniFile parameters(Ini(), "Parameters");
+  ASSERT_TRUE(parameters.Write("Location", old_folder));
+  ASSERT_TRUE(parameters.Write("KeyTexts", "escaped"));
+  CQxIniFile files(Ini(), "Files");
+  ASSERT_TRUE(files.Write("u1::USR", old_folder + CQxString("USR\\0.USR")));
+  ASSERT_TRUE(files.Write("u2::USR", CQxString("c:\\elsewhere\\store\\USR\\1.USR")));  // letter case differs
+  ASSERT_TRUE(files.Write("u3::USR", CQxString("C:\\Elsewhere\\Other\\2.USR")));
+  ASSERT_TRUE(files.Write("u4::USR", Path("USR\\3.USR")));
+  CQxFileNameTable table(Ini(), Data());
+  EXPECT_EQ(IniValue("Parameters", "Location"), m_folder);
+  constexpr struct {
+    const char* key;
+    const char* want;  // below the new folder, or as it stands when it starts with "C:"
+  } kEntries[] = {{"u1::USR", "USR\\0.USR"}, {"u2::USR", "USR\\1.USR"},
+                  {"u3::USR", "C:\\Elsewhere\\Other\\2.USR"}, {"u4::USR", "USR\\3.USR"}};
+  for (const auto& entry : kEntries) {
+    SCOPED_TRACE(entry.key);
+    const CQxString want = std::string(entry.want).starts_with("C:") ? CQxString(entry.want) : Path(entry.want);
+    EXPECT_EQ(IniValue("Files", entry.key), want);
+  }
+  unsigned long exists = 7;
+  CQxFileName name;
+  ASSERT_EQ(table.LookUpFileName(&exists, &name, Key({"u1", "USR"})), 1u);
+  EXPECT_EQ(name.GetOSString(), Path("USR\\0.USR"));
+}
+
 TEST_F(FileNameTableTest, BackupNamesOnlyForFilesOnDisk) {
   CQxFileNameTable table(Ini(), Data());
   unsigned long exists = 0;

@@ -2,6 +2,8 @@
 // clean-up, deletion with everything around a user, refused names, the training log and languages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -53,6 +55,35 @@ TEST_F(UsersTest, ReplacedUserKeepsHisReferencesAndUnselectedModelsAreCleanedUp)
   const CQxLexiconData& lexicon = stored.Get(0).GetLexiconDataList().Get(0);
   EXPECT_EQ(lexicon.GetLanguageModelDataList().Find("Mine"), -1) << "the model nobody selects any more goes";
   EXPECT_GE(lexicon.GetLanguageModelDataList().Find("News"), 0) << "the context's own model stays";
+}
+
+// A store moved to another folder (copied, the original removed) opens there with its users and their
+// data, and goes on storing there.
+TEST_F(UsersTest, MovedStoreOpensWithItsUsers) {
+  StoreInitialReferences("English");
+  ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "L", "M")})), 1u);
+  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
+  m_manager.reset();
+  QxScratchFolder moved("mov");
+  ASSERT_FALSE(moved.Folder().IsEmpty());
+  const std::filesystem::path from = m_folder.str(), to = moved.Folder().str();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
+    const std::filesystem::path target = to / std::filesystem::relative(entry.path(), from);
+    if (entry.is_directory()) std::filesystem::create_directories(target);
+    else ASSERT_TRUE(std::filesystem::copy_file(entry.path(), target)) << entry.path();
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(from)) std::filesystem::remove_all(entry);
+
+  m_manager = std::make_unique<TestManager>(CQxFileName(moved.Folder()), CQxFileName(moved.Folder()));
+  const CQxUserList users = StoredUsers();
+  ASSERT_EQ(users.Length(), 1u);
+  CQxUser anna;
+  EXPECT_EQ(m_manager->LoadUser(anna, "Anna"), 1u);
+  EXPECT_EQ(Segments("Anna", "English"), 7u);
+  EXPECT_EQ(m_manager->CreateUser(User("Bert", 0, {Selection("s1", "News", "L", "M")})), 1u);
+  EXPECT_EQ(StoredUsers().Length(), 2u);
+  EXPECT_TRUE(std::filesystem::is_empty(m_folder.str())) << "nothing is written to the old folder";
+  m_manager.reset();
 }
 
 TEST_F(UsersTest, ReservedNamesExistAndOthersOnlyWhenListed) {

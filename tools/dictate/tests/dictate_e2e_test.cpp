@@ -2,10 +2,13 @@
 // process of its own, has a sound file of a task made from that very sound (tone_task.h) recognised
 // for a user of the store and prints the words, then a list of two such files a line each; then this
 // test, as a client, prepares command recognition, adds a grammar, connects an audio channel, sends the
-// same sound as live audio and gets the grammar's command. The system's names are global: this runs under the CTest lock "mediast".
+// same sound as live audio and gets the grammar's command. qxload has four clients dictate that file side
+// by side, taking turns at the recognizer's focus. The system's names are global: this runs under the
+// CTest lock "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -26,7 +29,7 @@ constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
 
 class DictateTest : public QxStoreInstallationTest {
  protected:
-  DictateTest() : QxStoreInstallationTest("dictate", {"Mediast.exe", "Auralith.exe", "qxdictate.exe"}) {}
+  DictateTest() : QxStoreInstallationTest("dictate", {"Mediast.exe", "Auralith.exe", "qxdictate.exe", "qxload.exe"}) {}
   void SetUp() override {
     QxStoreInstallationTest::SetUp();
     m_data = DataFolder();
@@ -127,6 +130,18 @@ TEST_F(DictateTest, SoundFileIsDictatedAndSpokenCommandRecognised) {
             static_cast<unsigned long>(QXRCG_RELEASED));
   m_client->DisconnectServer(kQxCommandRecognizerName);
   m_client->Unregister();
+}
+
+// Each client its own application: every turn is granted once and ends in a result.
+TEST_F(DictateTest, ClientsSideBySideEachGetTheirTurnAndResult) {
+  const CQxString wave = m_install->Path("song.wav");
+  ASSERT_TRUE(QxToneTask::WriteWave(wave.str(), QxToneTask::Samples()));
+  std::string table;
+  EXPECT_EQ(m_install->Run("qxload.exe", std::string("4 ") + QxToneTask::kUser + " \"" + wave.str() + "\"",
+                           8 * kWaitMs, &table, false),
+            0);
+  EXPECT_NE(table.find("clients 4 turns 4 results 4 errors 0 "), std::string::npos) << table;
+  std::printf("%s", table.c_str());
 }
 
 }  // namespace
