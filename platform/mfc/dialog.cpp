@@ -6,6 +6,11 @@ HWND ParentOf(CWnd* parent) { return parent ? parent->GetSafeHwnd() : nullptr; }
 
 }  // namespace
 
+CDialog::~CDialog() {
+  if (m_hWnd) ::SetWindowLongPtrA(m_hWnd, DWLP_USER, 0);
+  DestroyWindow();
+}
+
 INT_PTR CDialog::DoModal() {
   m_modal = true;
   return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_template_id), ParentOf(m_parent),

@@ -9,6 +9,9 @@
 class CDialog : public CWnd {
  public:
   explicit CDialog(UINT template_id, CWnd* parent = nullptr) : m_template_id(template_id), m_parent(parent) {}
+  // Destroys the window if it still exists; its last messages no longer reach this object, whose
+  // derived parts are gone by then.
+  ~CDialog() override;
   CQxString GetObjectType() const override { return "CDialog"; }
 
   // Runs the dialog until EndDialog; its result, or -1 when the dialog cannot be made.
