@@ -62,11 +62,12 @@ class Progress : public CQxCommunicator {
   bool started = false;
 };
 
-// Handles the application's messages until done() holds; false when the state stood still for kQuietMs.
+// Handles the application's messages until done() holds; false when the state stood still for kQuietMs
+// (a live dictation may stand still until its stop is asked).
 template <typename Done>
-bool Pump(const Progress& progress, Done done, bool* stop_asked = nullptr) {
+bool Pump(const Progress& progress, Done done, bool* stop_asked = nullptr, bool live = false) {
   while (!done()) {
-    if (GetTickCount64() - progress.changed > kQuietMs) return false;
+    if (!(live && stop_asked && !*stop_asked) && GetTickCount64() - progress.changed > kQuietMs) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -144,10 +145,13 @@ int main(int argc, char** argv) {
   const bool ended = Pump(
       progress,
       [&] {
-        if (stop_asked && !stop_sent) stop_sent = app.StopRecognition(0) || !IsRecognising(app.GetState());
+        if (stop_asked && !stop_sent) {
+          progress.changed = GetTickCount64();  // the stop has kQuietMs to end the dictation
+          stop_sent = app.StopRecognition(0) || !IsRecognising(app.GetState());
+        }
         return app.GetState() == QXRA_ERROR || (progress.started && !IsRecognising(app.GetState()));
       },
-      &stop_asked);
+      &stop_asked, live);
   if (!ended) return Fail(8, "the dictation went quiet");
   if (app.GetState() == QXRA_ERROR)
     return Fail(7, CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str() + ": " + app.GetErrorMessage().str());
