@@ -591,6 +591,14 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
     SendRecorder(QXTORECORDER_SET_INPUT, input);
     return;
   }
+  if (id == QXTORECORDER_OPEN) {
+    // Opened after the recognition that asked for it ended: the audio server would hold the device.
+    CQxMessage close;
+    close << device;
+    close.SetFunctionID(QXTORECORDER_CLOSE);
+    SendRequest(kRecorderServer, close);
+    return;
+  }
   if (device != m_recorder_id || m_recorder_stage == Recorder::kClosed) return;
   switch (id) {
     case QXTORECORDER_SET_INPUT: {

@@ -332,6 +332,17 @@ TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
 }
 
+TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
+  // The phrase ends the dictation while the recorder's opening is still under way.
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}, {"sleep", 0}})});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() == 2; }));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
+  EXPECT_EQ(app.GetStopReason(0), static_cast<unsigned long>(QXRA_STOP_SLEEP));
+}
+
 class RecognizerAppWithoutRecorderTest : public RecognizerAppTest {
  protected:
   bool WithRecorder() const override { return false; }
