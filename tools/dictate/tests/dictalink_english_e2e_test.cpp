@@ -1,15 +1,21 @@
 // English dictation into notepad through the real programs: qxenginstall installs the English data of
 // the build tree into the store with the user "Speaker", notepad has the focus, and qxtype dictates a
 // sentence spoken by a voice no training used, once from its sound file and once from the sound
-// server's microphone (which speaks it when Sonavel records). The system's names and the desktop are
-// shared: locks "desktop" and "mediast".
+// server's microphone (which speaks it when Sonavel records). A spoken command reaches the executer
+// of its grammar, with this test as the recognizer application. Each microphone case runs beside a
+// sound server of its own that speaks its sound file (the command's: "select all"). The system's names
+// and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/clientel.h"
+#include "platform/dictalink.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {
@@ -70,6 +76,41 @@ TEST_F(DictalinkEnglishTest, MicrophoneLandsInNotepad) {
   const std::string text = NotepadText();
   EXPECT_EQ(output, text + "\r\n");
   EXPECT_TRUE(HoldsTheSentence(text)) << "notepad: " << text;
+}
+
+// Notes the groups whose commands it was given.
+class Heard : public CQxCommandExecuter {
+ public:
+  unsigned long Execute(CQxCommandResult& result) override {
+    groups.push_back(result.GetGrammarId().str() + ":" + std::to_string(result.A().Integer()));
+    return 1;
+  }
+  CQxCommandExecuter* Clone() const override { return new Heard(*this); }
+  std::vector<std::string> groups;
+};
+
+TEST_F(DictalinkEnglishTest, SpokenCommandReachesItsGrammarsExecuter) {
+  CQxRecognizerApp app("DICTALINKENGLISHTEST");
+  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+  ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
+  CQxUser user;
+  {
+    CQxApplication users("DICTALINKENGLISHUSERS", 0, QxReplyClient::kWaitMs);
+    ASSERT_TRUE(users.RegisterWithBroker());
+    ASSERT_EQ(CQxDataStorage("DataStorage", &users).LoadUser("Speaker", &user), 1u);
+    users.DisconnectServer(kQxPersistentDataServerName);
+    users.Unregister();
+  }
+  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+  ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs)) << app.GetErrorMessage().str();
+  const CQxString grammar = m_install->Path("edit.bnf");
+  std::ofstream(grammar.GetText(), std::ios::binary) << "<root> = \"select\" \"all\" [#A=1] | \"copy\" [#A=2].\n";
+  Heard heard;
+  ASSERT_EQ(app.AddGrammar(grammar, "Edit", &heard), 1u);
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  EXPECT_TRUE(QxPumpUntil([&] { return !heard.groups.empty() || app.GetState() == QXRA_ERROR; }, kRunMs));
+  EXPECT_EQ(heard.groups, std::vector<std::string>{"Edit:1"}) << app.GetErrorMessage().str();
+  app.Stop(1);
 }
 
 }  // namespace
