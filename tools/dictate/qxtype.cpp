@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -42,8 +43,7 @@ HWND FocusedWindow() {
 bool IsEditClass(HWND window) {
   char name[256] = {};
   GetClassNameA(window, name, sizeof(name));
-  return lstrcmpiA(name, "Edit") == 0 || CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, name, 8, "RichEdit", 8) ==
-                                             CSTR_EQUAL;
+  return _stricmp(name, "Edit") == 0 || _strnicmp(name, "RichEdit", 8) == 0;
 }
 
 bool IsRecognising(unsigned long state) {
