@@ -442,6 +442,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
   EXPECT_EQ(recorder.Received(),
             (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on"}));
@@ -455,6 +456,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
                                           QXRCG_START}));
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 6; }));
   EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
 
@@ -841,7 +843,7 @@ TEST_F(ButtonControlTest, TheCommandButtonSwitchesCommandListening) {
   control.Tell(Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_COMMAND));
   ASSERT_TRUE(Settled(QXRA_READY));
   EXPECT_EQ(app.IsAlwaysInCommandMode(), 0u);
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START, QXRCG_STOP}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(ButtonControlTest, RequestsAndRefusals) {
