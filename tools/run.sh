@@ -60,3 +60,17 @@ sox -D "$store/spoken.raw.wav" -r 16000 -b 16 -c 1 "$store/spoken.wav" vol 0.8
 text=$("$root/tools/english-dictate.sh" "$store" Speaker "$store/spoken.wav")
 echo "spoken:     $sentence"
 echo "recognised: $text"
+# The same sentence dictated into notepad: qxtype binds notepad's focused Edit control through the
+# recognizer-application library, writes the recognised words into it and prints notepad's text. The
+# broker (its servers recorded by english-dictate.sh) starts Auralith on demand; notepad, whose text
+# changed, is ended by its process id.
+WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64 wine notepad.exe </dev/null >/dev/null 2>&1 &
+notepad=$!
+"$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
+broker=$!
+typed=$(set -o pipefail; "$root/tools/wine-run.sh" ./qxtype.exe Speaker "Z:${store//\//\\}\\spoken.wav" </dev/null | tr -d '\r') || {
+  kill "$notepad"; exit 1; }
+kill "$notepad"
+wait "$notepad" 2>/dev/null || true
+end_broker
+echo "notepad:    $typed"

@@ -239,8 +239,8 @@ unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   m_dictation_stage = Dictation::kPreparing;
   SetState(QXRA_PREPARING);
   // The dictation is prepared once the command recognizer has stopped listening.
-  if (m_command_stage == Command::kListening || m_command_stage == Command::kStarting ||
-      m_command_stage == Command::kStopping) {
+  if (m_command_stage == Command::kListening || m_command_stage == Command::kConnecting ||
+      m_command_stage == Command::kStarting || m_command_stage == Command::kStopping) {
     DriveCommand();
     return 1;
   }
@@ -387,7 +387,10 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
     m_aborters.Reset();
     CloseRecorder();
   }
-  if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) m_command_stage = Command::kIdle;
+  if (proxy == QXRA_PROXY_COMMAND && m_command_stage != Command::kUnprepared) {
+    m_command_stage = Command::kIdle;
+    if (m_dictation_stage == Dictation::kNone) CloseRecorder();
+  }
   if (proxy == QXRA_PROXY_PLAYER) ClosePlayer();
   SetState(QXRA_ERROR);
 }
@@ -591,6 +594,14 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
     SendRecorder(QXTORECORDER_SET_INPUT, input);
     return;
   }
+  if (id == QXTORECORDER_OPEN) {
+    // Opened after the recognition that asked for it ended: the audio server would hold the device.
+    CQxMessage close;
+    close << device;
+    close.SetFunctionID(QXTORECORDER_CLOSE);
+    SendRequest(kRecorderServer, close);
+    return;
+  }
   if (device != m_recorder_id || m_recorder_stage == Recorder::kClosed) return;
   switch (id) {
     case QXTORECORDER_SET_INPUT: {
@@ -667,6 +678,7 @@ void CQxRecognizerApp::DriveCommand() {
       const bool dictation_waits = m_dictation_stage == Dictation::kPreparing;
       if (m_command_queue.empty() && WantsCommandListening() && !dictation_waits) return;
       m_command_stage = Command::kStopping;
+      CloseRecorder();  // while commands are heard, the recorder is theirs
       Send(kQxCommandRecognizerName, QXRCG_STOP, CQxMessage());
       return;
     }
@@ -688,6 +700,14 @@ void CQxRecognizerApp::DriveCommand() {
         m_command_pending.push_back(group);
       }
       if (!m_command_pending.empty() || !WantsCommandListening()) return;
+      if (m_recorder_available) {
+        // A live dictation since the last start took the recognizers' audio connection.
+        m_command_stage = Command::kConnecting;
+        CQxMessage connect;
+        connect << GetApplicationID() << 0ul;
+        Send(kQxCommandRecognizerName, QXRCG_CONNECT_AUDIO, connect);
+        return;
+      }
       m_command_stage = Command::kStarting;
       Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
       return;
@@ -705,10 +725,19 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       m_command_stage = Command::kIdle;
       if (m_state == QXRA_CHANGING_USER) SetState(IdleState());
       return DriveCommand();
+    case QXRCG_AUDIO_CONNECTED:
+      if (m_command_stage != Command::kConnecting) return;
+      m_command_stage = Command::kStarting;
+      Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
+      return;
     case QXRCG_STARTED:
       if (m_command_stage != Command::kStarting) return;
       m_command_stage = Command::kListening;
       if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(QXRA_COMMAND_LISTENING);
+      if (m_recorder_available && m_recorder_stage == Recorder::kClosed && m_dictation_stage == Dictation::kNone) {
+        m_recorder_stage = Recorder::kOpening;
+        SendRecorder(QXTORECORDER_OPEN, CQxMessage());
+      }
       return DriveCommand();
     case QXRCG_STOPPED:
     case QXRCG_STOP_ERROR:  // nothing to stop: it was not listening any more

@@ -17,6 +17,9 @@
 // held back and end the dictation with their stop reason instead. In preview mode a preview is written
 // selected, so that the next preview or result replaces it.
 //
+// Command listening hears the recorder the same way: the command recognizer is connected to the
+// application's channel before each start, and the recorder runs while it listens.
+//
 // Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
 // with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
 // lists become tokens without grammar text. Grammar requests wait until the command recognizer is
@@ -173,7 +176,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
   enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
-  enum class Command { kUnprepared, kPreparing, kIdle, kStarting, kListening, kStopping };
+  enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void SetState(unsigned long state);

@@ -92,7 +92,8 @@ TEST_F(EngineButtonControlTest, WithoutABarPlayAndCommandActOnTheApplicationAndR
        0,
        {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_STOP, QXTOPLAYER_CLOSE},
        {}},
-      {"command", {{&CQxButtonControl::OnStateCommand, in_state(QXRA_COMMAND_LISTENING)}}, 1, {}, {QXRCG_START}},
+      {"command", {{&CQxButtonControl::OnStateCommand, in_state(QXRA_COMMAND_LISTENING)}}, 1, {},
+       {QXRCG_CONNECT_AUDIO, QXRCG_START}},
       {"command released", {{&CQxButtonControl::OnStateCommandOff, in_state(QXRA_READY)}}, 0, {}, {QXRCG_STOP}},
   };
   CQxEngineButtonControl control(app.get(), nullptr, id);

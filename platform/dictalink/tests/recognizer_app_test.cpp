@@ -332,6 +332,17 @@ TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
 }
 
+TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
+  // The phrase ends the dictation while the recorder's opening is still under way.
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}, {"sleep", 0}})});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() == 2; }));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
+  EXPECT_EQ(app.GetStopReason(0), static_cast<unsigned long>(QXRA_STOP_SLEEP));
+}
+
 class RecognizerAppWithoutRecorderTest : public RecognizerAppTest {
  protected:
   bool WithRecorder() const override { return false; }
@@ -428,26 +439,35 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
   EXPECT_EQ(listener.not_recognized, 1);
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
+  // The recorder runs into the channel the command recognizer hears.
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
+  EXPECT_EQ(recorder.Received(),
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on"}));
 
   // A change while listening: stop, apply, listen again.
   Forget();
   Executer other;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("undo")}), "Other", &other), 1u);
   ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 5; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
+                                          QXRCG_START}));
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 6; }));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+                                           QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
 
   // A notice that comes after its group was removed reaches no executer.
   Forget();
   command.Expect(QXRCG_REMOVE_GRAMMAR, {Plain(QXRCG_GRAMMAR_REMOVED), Command("Edit", "late")});
   ASSERT_EQ(app.RemovePhraseList("Edit"), 1u);
   ASSERT_EQ(app.RemovePhraseList("Edit"), 0u);
-  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 3; }));
+  ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_START}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
 }
 
@@ -490,7 +510,7 @@ TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter
   EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_START}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING,
                                         QXRA_NO_DOCUMENT, QXRA_COMMAND_LISTENING}));
@@ -823,7 +843,7 @@ TEST_F(ButtonControlTest, TheCommandButtonSwitchesCommandListening) {
   control.Tell(Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_COMMAND));
   ASSERT_TRUE(Settled(QXRA_READY));
   EXPECT_EQ(app.IsAlwaysInCommandMode(), 0u);
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_START, QXRCG_STOP}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(ButtonControlTest, RequestsAndRefusals) {

@@ -1,0 +1,149 @@
+// How long a recognition result takes from the dictation server's notice to the text in notepad: a
+// broker in this process, a stand-in dictation server on a thread of its own that answers the
+// dictation's requests and sends results of N words, and the recognizer-application library writing
+// them into notepad's Edit control through the edit target. Per size the median and the slowest of
+// the repetitions, in ms. Under the CTest lock "desktop;mediast" discipline: run it alone.
+//   qxtypebench [<repetitions>]   (default 100)
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "broker/system_broker.h"
+#include "frontend/commands/edit_window.h"
+#include "platform/dictalink.h"
+#include "platform/focustap/tests/notepad_program.h"
+#include "platform/telvanport.h"
+#include "platform/tessary/recognition_result.h"
+#include "protocols/recognizer_protocol.h"
+#include "testing/registry_root.h"
+
+namespace {
+
+double NowMs() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// Answers prepare, start and stop; SendResult sends a result notice to the starter and notes when.
+class StandInRecognizer : public CQxServerImpl {
+ public:
+  explicit StandInRecognizer(const char* name) : CQxServerImpl(name, 0) {}
+  ~StandInRecognizer() override {
+    m_halt = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  bool Start() {
+    if (!RegisterServer()) return false;
+    m_thread = std::thread([this] {
+      while (!m_halt)
+        if (WaitForBrokerMessage(20))
+          while (GetNextBrokerMessage()) {
+          }
+    });
+    return true;
+  }
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override {
+    unsigned long answer = 0;
+    switch (message.GetFunctionID()) {
+      case QXRCG_PREPARE: answer = QXRCG_PREPARED; break;
+      case QXRCG_START: answer = QXRCG_STARTED; break;
+      case QXRCG_STOP: case QXRCG_ABORT: case QXRCG_STOP_AT_ONCE: answer = QXRCG_STOPPED; break;
+      case QXRCG_RELEASE: answer = QXRCG_RELEASED; break;
+      default: return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      m_starter = sender;
+    }
+    CQxMessage reply(4000);
+    reply.SetFunctionID(answer);
+    Send(sender, reply);
+  }
+  // Sends words as one result; the time just before it left.
+  double SendResult(const CQxWordList& words) {
+    CQxMessage notice(4000);
+    notice.SetFunctionID(QXRCG_RESULT);
+    notice << CQxRecognitionResult() << words;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const double sent = NowMs();
+    Send(m_starter, notice);
+    return sent;
+  }
+
+ private:
+  std::mutex m_mutex;
+  CQxTelvanAddress m_starter;
+  std::thread m_thread;
+  std::atomic<bool> m_halt{false};
+};
+
+bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 20000) {
+  for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
+    if (GetTickCount64() > deadline) return false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int repetitions = argc > 1 ? std::atoi(argv[1]) : 100;
+  QxPrivateRegistryRoot registry("qxtypebench");
+  BrokerSystemChannels channels;
+  SystemBrokerOptions options;
+  options.table_semaphore = CQxString("LumetraBrevoBench.typing.") + CQxString(std::to_string(GetCurrentProcessId()));
+  options.stop_semaphore = options.table_semaphore + CQxString(".stop");
+  SystemBroker broker(BrokerSettings(), &channels, options);
+  StandInRecognizer dictation(kQxDictationRecognizerName), command(kQxCommandRecognizerName);
+  if (!dictation.Start() || !command.Start()) return std::fprintf(stderr, "the stand-in servers cannot register\n"), 1;
+  QxNotepad notepad;
+  if (notepad.Edit() == nullptr) return std::fprintf(stderr, "notepad did not start\n"), 1;
+  CQxEditWindow target(notepad.Edit(), 1);
+
+  CQxRecognizerApp app(CQxString("QXTYPEBENCH") + CQxString(std::to_string(GetCurrentProcessId())));
+  app.SetDocument(nullptr, &target, 0, 0);
+  app.Activate(1, 1, 1, 1, 0, nullptr);
+  app.Recover(0);  // no recorder: dictation from "files" only
+  CQxUser user;
+  user.SetName("Bench");
+  app.SetCommandDictation(user, "");
+  if (!PumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }) || !app.StartRecognition("bench.wav") ||
+      !PumpUntil([&] { return app.GetState() == QXRA_RECOGNISING_FILE; }))
+    return std::fprintf(stderr, "the dictation did not start: %s\n", app.GetErrorMessage().GetText()), 1;
+
+  std::printf("| words | median ms | slowest ms |\n|---|---|---|\n");
+  for (const unsigned long size : {10ul, 100ul, 1000ul}) {
+    CQxWordList words;
+    for (unsigned long i = 0; i < size; ++i) words.Append(CQxWord(("word" + std::to_string(i % 97)).c_str(), 0, 0, 0));
+    std::vector<double> times;
+    for (int r = 0; r < repetitions; ++r) {
+      SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+      LRESULT expected = 0;
+      for (unsigned long i = 0; i < size; ++i) expected += static_cast<LRESULT>(words[i].GetSpelling().Length()) + 1;
+      const double sent = dictation.SendResult(words);
+      // Every result after the first is set off by a blank; the first one has none.
+      if (!PumpUntil([&] { return SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0) >= expected - 1; }))
+        return std::fprintf(stderr, "a result of %lu words did not arrive\n", size), 1;
+      times.push_back(NowMs() - sent);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("| %lu | %.1f | %.1f |\n", size, times[times.size() / 2], times.back());
+  }
+  app.AbortRecognition(0);
+  PumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; });
+  SendMessageA(notepad.Edit(), EM_SETMODIFY, FALSE, 0);
+  return 0;
+}

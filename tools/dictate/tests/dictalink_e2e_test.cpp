@@ -1,0 +1,53 @@
+// Dictation into another program through the real programs: notepad has the focus, qxtype binds its
+// Edit control through the recognizer-application library, the broker starts Auralith and Sonavel on
+// demand, and the words recognised from the tone task's sound (tone_task.h) land in notepad, read back
+// as another program reads them: from a sound file, and from the sound server's microphone, which
+// speaks that sound to the first recorder. The system's names and the desktop are shared: locks "desktop" and
+// "mediast".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "recognition/server/recognizers/tests/tone_task.h"
+#include "tools/dictate/tests/typing_fixture.h"
+
+namespace {
+
+class DictalinkTest : public QxTypingTest {
+ protected:
+  DictalinkTest() : QxTypingTest("dictalink") {}
+  void SetUp() override {
+    QxTypingTest::SetUp();
+    {
+      CQxPersistentDataManager manager{CQxFileName(DataFolder()), CQxFileName(DataFolder())};
+      ASSERT_TRUE(QxToneTask::Store(manager));
+      ASSERT_TRUE(manager.CreateUser(QxToneTask::Dictation().GetUser()));
+    }
+    ASSERT_TRUE(StartBroker());
+  }
+};
+
+TEST_F(DictalinkTest, SoundFileLandsInNotepad) {
+  const CQxString wave = m_install->Path("song.wav");
+  ASSERT_TRUE(QxToneTask::WriteWave(wave.str(), QxToneTask::Samples()));
+  ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " " + QxQuoteArgument(wave).str()));
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 0) << output;
+  EXPECT_EQ(output, "Low high\r\n");
+  EXPECT_EQ(NotepadText(), "Low high");
+}
+
+TEST_F(DictalinkTest, MicrophoneLandsInNotepad) {
+  ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " mic"));
+  // Voice-operated recording makes each tone an utterance of its own; the task's models, made from the
+  // whole sound, recognise the first reliably, the second, cut from its silence, not always.
+  EXPECT_TRUE(QxPumpUntil([&] { return NotepadText().starts_with("Low"); }, kRunMs)) << "notepad: " << NotepadText();
+  CloseInput();
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 0) << output;
+  const std::string text = NotepadText();
+  EXPECT_EQ(output, text + "\r\n");
+  EXPECT_TRUE(text == "Low" || text == "Low high") << "notepad: " << text;
+}
+
+}  // namespace

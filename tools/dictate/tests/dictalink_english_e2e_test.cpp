@@ -1,0 +1,116 @@
+// English dictation into notepad through the real programs: qxenginstall installs the English data of
+// the build tree into the store with the user "Speaker", notepad has the focus, and qxtype dictates a
+// sentence spoken by a voice no training used, once from its sound file and once from the sound
+// server's microphone (which speaks it when Sonavel records). A spoken command reaches the executer
+// of its grammar, with this test as the recognizer application. Each microphone case runs beside a
+// sound server of its own that speaks its sound file (the command's: "select all"). The system's names
+// and the desktop are shared: locks "desktop" and "mediast".
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clientel.h"
+#include "platform/dictalink.h"
+#include "tools/dictate/tests/typing_fixture.h"
+
+namespace {
+
+constexpr const char* kSentence = "the president said that the new plan would help the city";
+
+// Whether text holds at least half of the sentence's words (the English references are trained on
+// synthetic speech of other voices only).
+bool HoldsTheSentence(const std::string& text) {
+  std::istringstream spoken(kSentence), written(text);
+  std::set<std::string> words;
+  for (std::string word; written >> word;) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    words.insert(word);
+  }
+  int found = 0, total = 0;
+  for (std::string word; spoken >> word; ++total) found += words.count(word) != 0;
+  return found * 2 >= total;
+}
+
+class DictalinkEnglishTest : public QxTypingTest {
+ protected:
+  DictalinkEnglishTest() : QxTypingTest("dictalink-english", {"qxenginstall.exe"}) {}
+  void SetUp() override {
+    QxTypingTest::SetUp();
+    const CQxString programs = QxGetProgramFolder();
+    std::string output;
+    ASSERT_EQ(m_install->Run("qxenginstall.exe",
+                             QxQuoteArgument(DataFolder()).str() + " " + QxQuoteArgument(QX_ENGLISH_DATA_PATH).str() +
+                                 " " + QxQuoteArgument(programs + CQxString("stt")).str() + " " +
+                                 QxQuoteArgument(programs + CQxString("Lemmora.dll")).str() + " " +
+                                 QxQuoteArgument(programs + CQxString("US_ENGLI.BLD")).str() + " Speaker 140 0 2000",
+                             kRunMs, &output),
+              0)
+        << output;
+    ASSERT_TRUE(StartBroker());
+  }
+};
+
+// Runs first: the sound server speaks only to the first recorder, the microphone case's.
+TEST_F(DictalinkEnglishTest, SoundFileLandsInNotepad) {
+  const CQxString speech = QxGetProgramFolder() + CQxString("setup_english_speech.wav");
+  ASSERT_TRUE(StartTyping("Speaker " + QxQuoteArgument(speech).str()));
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 0) << output;
+  const std::string text = NotepadText();
+  EXPECT_EQ(output, text + "\r\n");
+  EXPECT_TRUE(HoldsTheSentence(text)) << "notepad: " << text;
+}
+
+TEST_F(DictalinkEnglishTest, MicrophoneLandsInNotepad) {
+  ASSERT_TRUE(StartTyping("Speaker mic"));
+  // Stopped once the sentence is there; the stop delivers what the recognizer still holds.
+  EXPECT_TRUE(QxPumpUntil([&] { return HoldsTheSentence(NotepadText()); }, kRunMs)) << "notepad: " << NotepadText();
+  CloseInput();
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 0) << output;
+  const std::string text = NotepadText();
+  EXPECT_EQ(output, text + "\r\n");
+  EXPECT_TRUE(HoldsTheSentence(text)) << "notepad: " << text;
+}
+
+// Notes the groups whose commands it was given.
+class Heard : public CQxCommandExecuter {
+ public:
+  unsigned long Execute(CQxCommandResult& result) override {
+    groups.push_back(result.GetGrammarId().str() + ":" + std::to_string(result.A().Integer()));
+    return 1;
+  }
+  CQxCommandExecuter* Clone() const override { return new Heard(*this); }
+  std::vector<std::string> groups;
+};
+
+TEST_F(DictalinkEnglishTest, SpokenCommandReachesItsGrammarsExecuter) {
+  CQxRecognizerApp app("DICTALINKENGLISHTEST");
+  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+  ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
+  CQxUser user;
+  {
+    CQxApplication users("DICTALINKENGLISHUSERS", 0, QxReplyClient::kWaitMs);
+    ASSERT_TRUE(users.RegisterWithBroker());
+    ASSERT_EQ(CQxDataStorage("DataStorage", &users).LoadUser("Speaker", &user), 1u);
+    users.DisconnectServer(kQxPersistentDataServerName);
+    users.Unregister();
+  }
+  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+  ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs)) << app.GetErrorMessage().str();
+  const CQxString grammar = m_install->Path("edit.bnf");
+  std::ofstream(grammar.GetText(), std::ios::binary) << "<root> = \"select\" \"all\" [#A=1] | \"copy\" [#A=2].\n";
+  Heard heard;
+  ASSERT_EQ(app.AddGrammar(grammar, "Edit", &heard), 1u);
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  EXPECT_TRUE(QxPumpUntil([&] { return !heard.groups.empty() || app.GetState() == QXRA_ERROR; }, kRunMs));
+  EXPECT_EQ(heard.groups, std::vector<std::string>{"Edit:1"}) << app.GetErrorMessage().str();
+  app.Stop(1);
+}
+
+}  // namespace
