@@ -9,6 +9,7 @@
 #include "platform/telvanport/broker_endpoint.h"
 #include "platform/telvanport/server_impl.h"
 #include "platform/telvanport/application_client.h"
+#include "platform/telvanport/client_window.h"
 #include "platform/telvanport/raw_values.h"
 #include "platform/telvanport/replies.h"
 

@@ -4,25 +4,12 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "QxCapiServerTarget";
 constexpr unsigned long kConnectWaitMs = 20000;
 
 }  // namespace
 
 CQxCapiServer::CQxCapiServer(const CQxString& application_id)
-    : CQxApplicationClient(application_id, "Button control") {
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.lpszClassName = kWindowClass;
-  RegisterClassA(&window_class);  // fails harmlessly when another instance registered it
-  m_window_handle = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
-  if (m_window_handle) {
-    SetWindowLongPtrA(m_window_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_window_handle)));
-  }
-}
+    : CQxApplicationClient(application_id, "Button control") {}
 
 CQxCapiServer::~CQxCapiServer() {
   SetTargetWindow(0);
@@ -37,16 +24,6 @@ CQxCapiServer::~CQxCapiServer() {
     DisconnectServer(kQxControlServerName);
     Unregister();
   }
-  if (m_window_handle) DestroyWindow(m_window_handle);
-}
-
-LRESULT CALLBACK CQxCapiServer::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_QXBROKERMESSAGE) {
-    if (auto* server = reinterpret_cast<CQxCapiServer*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-      server->GetNextMessage();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
 }
 
 unsigned long CQxCapiServer::Connect() {

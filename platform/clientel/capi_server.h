@@ -61,14 +61,13 @@ class CQxCapiServer : public CQxApplicationClient {
   virtual void OnFSWDisconnected() {}
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   // Sends request id with the leading value and values, waits for its reply and leaves it in m_reply,
   // read past its leading value. False when it was not sent, refused or not answered in time.
   bool Request(unsigned long id, unsigned long leading, std::initializer_list<unsigned long> values = {});
   // Takes the reply or error reply awaited; false for any other message.
   bool TakeReply(CQxMessage& message);
 
-  HWND m_window_handle = nullptr;
+  CQxClientWindow m_client_window{this};
   unsigned long m_device = 0;
   bool m_connected = false;
   unsigned long m_state = 0;

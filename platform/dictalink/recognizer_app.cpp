@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kWindowClass = "QxRecognizerAppTarget";
 constexpr unsigned long kConnectWaitMs = 20000;
 constexpr const char* kRecorderServer = "SRV_RECORDER";
 constexpr const char* kPlayerServer = "SRV_PLAYER";
@@ -86,19 +85,7 @@ bool IsDictationError(unsigned long id) {
 }  // namespace
 
 CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
-    : CQxApplicationClient(application_id, "Recognizer application") {
-  WNDCLASSA window_class{};
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = GetModuleHandleA(nullptr);
-  window_class.lpszClassName = kWindowClass;
-  RegisterClassA(&window_class);  // fails harmlessly when another instance registered it
-  m_window_handle = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
-  if (m_window_handle) {
-    SetWindowLongPtrA(m_window_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(m_window_handle)));
-  }
-}
+    : CQxApplicationClient(application_id, "Recognizer application") {}
 
 CQxRecognizerApp::~CQxRecognizerApp() {
   m_communicators.clear();  // borrowed: they may be gone already
@@ -111,16 +98,6 @@ CQxRecognizerApp::~CQxRecognizerApp() {
     if (m_player_available) DisconnectServer(kPlayerServer);
     Unregister();
   }
-  if (m_window_handle) DestroyWindow(m_window_handle);
-}
-
-LRESULT CALLBACK CQxRecognizerApp::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_QXBROKERMESSAGE) {
-    if (auto* app = reinterpret_cast<CQxRecognizerApp*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-      app->GetNextMessage();
-    return 0;
-  }
-  return DefWindowProcA(window, message, wparam, lparam);
 }
 
 // ---- life ----
@@ -128,7 +105,7 @@ LRESULT CALLBACK CQxRecognizerApp::WindowProc(HWND window, UINT message, WPARAM 
 unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned long, unsigned long,
                                          unsigned long sound_output, CQxObject* client_application) {
   CQxMvTracer trace("CQxRecognizerApp::Activate");
-  if (m_window_handle == nullptr) {
+  if (m_client_window.GetHandle() == nullptr) {
     Fail(QXRA_PROXY_BROKER, ::GetLastError(), "the target window could not be made");
     return 0;
   }

@@ -55,6 +55,7 @@
 #include "platform/dictalink/phrase_tokens.h"
 #include "platform/syntarel/extended_grammar.h"
 #include "platform/telvanport/application_client.h"
+#include "platform/telvanport/client_window.h"
 #include "platform/tessary/recognition_dictation.h"
 #include "platform/tessary/word_list.h"
 #include "containers/ptr_list.h"
@@ -178,7 +179,6 @@ class CQxRecognizerApp : public CQxApplicationClient {
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void SetState(unsigned long state);
   unsigned long IdleState() const;
   void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
@@ -221,7 +221,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   std::map<CQxString, bool> Listening() const;
   unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
 
-  HWND m_window_handle = nullptr;
+  CQxClientWindow m_client_window{this};
   unsigned long m_state = 16;
   std::vector<CQxCommunicator*> m_communicators;
   CQxRecognitionDictation m_dictation;

@@ -19,6 +19,7 @@
 #include "platform/dictalink/tests/scripted_server.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
+#include "testing/message_pump.h"
 
 namespace qx_scripted {
 
@@ -87,13 +88,7 @@ class MvRecognizerAppFixture : public ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
-    for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
-      if (GetTickCount64() > deadline) return false;
-      MSG msg;
-      while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return QxPumpMessagesUntil(done, wait_ms);
   }
   bool PumpUntilState(unsigned long state) {
     return PumpUntil([&] { return app->GetState() == state; });

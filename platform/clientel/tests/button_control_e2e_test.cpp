@@ -17,6 +17,7 @@
 #include "platform/kordel/tests/serial_cable.h"
 #include "protocols/control_protocol.h"
 #include "testing/installed_programs.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -45,13 +46,7 @@ std::vector<unsigned char> Press(unsigned char code) { return {static_cast<unsig
 std::vector<unsigned char> Release(unsigned char code) { return {static_cast<unsigned char>(code << 1), 1}; }
 
 bool PumpUntil(const std::function<bool()>& done) {
-  for (ULONGLONG deadline = GetTickCount64() + kWaitMs; !done();) {
-    if (GetTickCount64() > deadline) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
+  return QxPumpMessagesUntil(done, kWaitMs);
 }
 
 TEST(ButtonControlE2ETest, TheSerialMicrophonesButtonsCallTheirHandlers) {

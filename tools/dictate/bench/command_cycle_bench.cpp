@@ -18,6 +18,7 @@
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ class Starts : public CQxCommunicator {
 };
 
 bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 30000) {
-  for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
-    if (GetTickCount64() > deadline) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
-  return true;
+  return QxPumpMessagesUntil(done, wait_ms, 1);
 }
 
 int Fail(const char* text) {

@@ -24,6 +24,7 @@
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
 #include "testing/registry_root.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -88,13 +89,7 @@ class StandInRecognizer : public CQxServerImpl {
 };
 
 bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 20000) {
-  for (ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
-    if (GetTickCount64() > deadline) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-  }
-  return true;
+  return QxPumpMessagesUntil(done, wait_ms, 1);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/clientel.h"
 #include "platform/dictalink.h"
+#include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {
@@ -41,14 +42,8 @@ class DictalinkEnglishTest : public QxTypingTest {
   DictalinkEnglishTest() : QxTypingTest("dictalink-english", {"qxenginstall.exe"}) {}
   void SetUp() override {
     QxTypingTest::SetUp();
-    const CQxString programs = QxGetProgramFolder();
     std::string output;
-    ASSERT_EQ(m_install->Run("qxenginstall.exe",
-                             QxQuoteArgument(DataFolder()).str() + " " + QxQuoteArgument(QX_ENGLISH_DATA_PATH).str() +
-                                 " " + QxQuoteArgument(programs + CQxString("stt")).str() + " " +
-                                 QxQuoteArgument(programs + CQxString("Lemmora.dll")).str() + " " +
-                                 QxQuoteArgument(programs + CQxString("US_ENGLI.BLD")).str() + " Speaker 140 0 2000",
-                             kRunMs, &output),
+    ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output),
               0)
         << output;
     ASSERT_TRUE(StartBroker());

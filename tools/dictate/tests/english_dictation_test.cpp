@@ -14,6 +14,7 @@
 
 #include "recognition/language/error_rate_alignment.h"
 #include "recognition/store/tests/store_installation_fixture.h"
+#include "tools/dictate/tests/english_store.h"
 
 namespace {
 
@@ -54,15 +55,8 @@ TEST_F(EnglishDictationTest, HeldOutRecordedVoiceIsRecognised) {
   list.close();
   ASSERT_EQ(references.size(), kDictated);
 
-  const CQxString programs = QxGetProgramFolder();
   std::string output;
-  ASSERT_EQ(m_install->Run("qxenginstall.exe",
-                           QxQuoteArgument(DataFolder()).str() + " " + QxQuoteArgument(QX_ENGLISH_DATA_PATH).str() +
-                               " " + QxQuoteArgument(programs + CQxString("stt")).str() + " " +
-                               QxQuoteArgument(programs + CQxString("Lemmora.dll")).str() + " " +
-                               QxQuoteArgument(programs + CQxString("US_ENGLI.BLD")).str() + " " + kSpeaker +
-                               " 140 0 2000",
-                           kRunMs, &output),
+  ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), kSpeaker), kRunMs, &output),
             0)
       << output;
   for (const char* name : {"DICTATIONRECOGNIZER", "COMMANDRECOGNIZER", "PERSISTENTDATASERVER"})
