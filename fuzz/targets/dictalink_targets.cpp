@@ -10,6 +10,7 @@
 #include "protocols/control_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
+#include "recognition/lexica/lexicon_ids.h"
 
 namespace {
 
@@ -48,6 +49,12 @@ std::vector<std::string> Seeds() {
   CQxAnnotationList annotations;
   annotations.Set("A", "copy");
   m << CQxString("Edit") << annotations << CQxRecognitionResult();
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXRCG_NO_COMMAND, command);
+  CQxRecognitionResult heard;
+  heard.GetBestWordPath().Append(CQxResultWord(SILENCE_ID));
+  heard.GetBestWordPath().Append(CQxResultWord(kQxFirstWordID));
+  m << heard;
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXRCG_ADD_GRAMMAR_ERROR, command);
   CQxGrammarStringList messages;

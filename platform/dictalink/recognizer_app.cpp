@@ -12,6 +12,7 @@
 #include "protocols/recognizer_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
+#include "recognition/lexica/lexicon_ids.h"
 
 namespace {
 
@@ -552,6 +553,26 @@ void CQxRecognizerApp::Notify(const std::function<void(CQxCommunicator*)>& call)
   for (CQxCommunicator* c : listeners) call(c);
 }
 
+void CQxRecognizerApp::NotifyRecorderLevel(unsigned long level) {
+  switch (m_state) {
+    case QXRA_CONNECTING:
+    case QXRA_STARTING:
+    case QXRA_ACTIVATED:
+      return Notify([level](CQxCommunicator* c) { c->OnStateLevel(level); });
+    case QXRA_LISTENING:
+      // Before speech the microphone's level shows; the scaled one only notes its maximum.
+      return Notify([level](CQxCommunicator* c) {
+        c->OnAudioLevel(level);
+        c->OnScaledLevel(level);
+      });
+    case QXRA_RECOGNISING:
+    case QXRA_RECOGNISING_FILE:
+      return Notify([level](CQxCommunicator* c) { c->OnScaledLevel(level); });
+    default:
+      return Notify([level](CQxCommunicator* c) { c->OnAudioLevel(level); });
+  }
+}
+
 void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   unsigned long device = 0;
@@ -618,8 +639,7 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
     case QXFROMRECORDER_LEVEL: {
       unsigned long level = 0;
       message >> level;
-      Notify([level](CQxCommunicator* c) { c->OnAudioLevel(level); });
-      return;
+      return NotifyRecorderLevel(level);
     }
     case QXFROMRECORDER_ABOVE_VOR:
     case QXFROMRECORDER_BELOW_VOR: {
@@ -773,8 +793,12 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       group->second.executer->Execute(result);
       return;
     }
-    case QXRCG_NO_COMMAND:
-      return Notify([](CQxCommunicator* c) { c->OnNotRecognized(CQxString()); });
+    case QXRCG_NO_COMMAND: {
+      CQxRecognitionResult heard;
+      message >> heard;
+      const CQxString text(HeardText(heard).c_str());
+      return Notify([&text](CQxCommunicator* c) { c->OnNotRecognized(text); });
+    }
     default:
       if (id >= QXRCG_PREPARE_ERROR && id <= QXRCG_IS_GRAMMAR_ACTIVE_ERROR) {
         unsigned long code = 0;
@@ -1046,6 +1070,19 @@ std::string CQxRecognizerApp::WordsText(const CQxWordList& words, bool leading_b
   for (unsigned long i = 0; i < words.Length(); ++i) {
     if ((i > 0 || leading_blank) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
     text += words[i].GetSpelling().str();
+  }
+  return text;
+}
+
+std::string CQxRecognizerApp::HeardText(const CQxRecognitionResult& heard) {
+  const CQxResultWordPath& path = heard.GetBestWordPath();
+  std::string text;
+  for (unsigned long i = 0; i < path.Length(); ++i) {
+    const CQxResultWord& word = path[i];
+    if (word.GetWordID() < kQxFirstWordID) continue;  // silence and the other special ids
+    // The notice carries word ids, not spellings.
+    if (!text.empty()) text += ' ';
+    text += "#" + std::to_string(word.GetWordID());
   }
   return text;
 }

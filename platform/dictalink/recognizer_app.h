@@ -8,9 +8,10 @@
 // Live dictation: the dictation server is prepared and connected to an audio channel named after the
 // application (request 7); once that is answered and the recognizer started, a recorder of the audio
 // server is opened with the driver as input and a sender on that channel as output and started. A
-// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level,
-// voice-threshold and speech notices go to the communicators. Without a recorder server live
-// dictation is not offered (Can), while dictation from sound files still is.
+// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level
+// (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the communicators.
+// Without a recorder server live dictation is not offered (Can), while dictation from sound files
+// still is.
 //
 // Written words arrive formatted from the dictation server and replace the bound target's selection as
 // they stand, a blank between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are
@@ -18,7 +19,8 @@
 // selected, so that the next preview or result replaces it.
 //
 // Command listening hears the recorder the same way: the command recognizer is connected to the
-// application's channel before each start, and the recorder runs while it listens.
+// application's channel before each start, and the recorder runs while it listens. An utterance that
+// matched no command reaches the communicators' OnNotRecognized with the word ids heard (HeardText).
 //
 // Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
 // with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
@@ -57,6 +59,7 @@
 #include "platform/telvanport/application_client.h"
 #include "platform/telvanport/client_window.h"
 #include "platform/tessary/recognition_dictation.h"
+#include "platform/tessary/recognition_result.h"
 #include "platform/tessary/word_list.h"
 #include "containers/ptr_list.h"
 
@@ -195,6 +198,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // The live road after the dictation server was prepared.
   void ConnectAudio();
   void Notify(const std::function<void(CQxCommunicator*)>& call);
+  // The recorder's level goes to the communicators by state: a state level while dictation is set
+  // up, the level scaled against the highest so far while it runs, the microphone's level otherwise.
+  void NotifyRecorderLevel(unsigned long level);
   // The player road: opens a player for the document's sound file and starts the playback state.
   unsigned long StartPlayback(unsigned long activity, unsigned long state);
   unsigned long StopPlayback(unsigned long state);
@@ -205,6 +211,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void PlaybackEnded();
   // The text of words as results are written: a blank between words unless a word says none.
   static std::string WordsText(const CQxWordList& words, bool leading_blank);
+  // What an utterance that matched no command held: its word ids, each as "#" and the id, silence
+  // and the other special ids left out. Empty when nothing but silence was heard.
+  static std::string HeardText(const CQxRecognitionResult& heard);
   void WriteWords(const CQxWordList& words, unsigned long preview);
   void DictationEnded();
   // Sends the queued command changes when the command recognizer may take them, and starts or

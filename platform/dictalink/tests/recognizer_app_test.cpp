@@ -31,6 +31,7 @@
 #include "protocols/control_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
+#include "recognition/lexica/lexicon_ids.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 #include "testing/message_pump.h"
@@ -60,6 +61,15 @@ Reply Command(const char* group, const char* a) {
           }};
 }
 
+// An utterance that matched no command, as word ids.
+Reply NoCommand(std::vector<uint32_t> ids) {
+  return {QXRCG_NO_COMMAND, [ids](CQxMessage& m) {
+            CQxRecognitionResult heard;
+            for (uint32_t id : ids) heard.GetBestWordPath().Append(CQxResultWord(id));
+            m << heard;
+          }};
+}
+
 class StateListener : public CQxCommunicator {
  public:
   void OnStateSet(unsigned long old_state, unsigned long new_state) override {
@@ -68,14 +78,16 @@ class StateListener : public CQxCommunicator {
     }
     transitions.push_back(new_state);
   }
-  void OnNotRecognized(const CQxString& text) override { ++not_recognized; }
+  void OnNotRecognized(const CQxString& text) override { not_recognized.push_back(text.str()); }
   void OnAudioLevel(unsigned long level) override { audio.push_back("level " + std::to_string(level)); }
+  void OnScaledLevel(unsigned long level) override { audio.push_back("scaled " + std::to_string(level)); }
+  void OnStateLevel(unsigned long level) override { audio.push_back("state " + std::to_string(level)); }
   void OnAboveVOR(unsigned long flag) override { audio.push_back("above " + std::to_string(flag)); }
   void OnMicrophoneOn() override { audio.push_back("on"); }
   void OnMicrophoneOff() override { audio.push_back("off"); }
   std::vector<unsigned long> transitions;
   std::vector<std::string> audio;
-  int not_recognized = 0;
+  std::vector<std::string> not_recognized;  // the texts heard
 };
 
 // A target that keeps its text and selection in memory and notes the text after every replacement.
@@ -286,7 +298,7 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(recorder.Received(),
             (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
-  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "above 1"}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "scaled 42", "above 1"}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
@@ -298,6 +310,37 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
                                         QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
   EXPECT_EQ(window.text, "Low, high");
   EXPECT_EQ(window.history, (std::vector<std::string>{"Low", "Low, high"})) << "the preview was not replaced";
+}
+
+TEST_F(RecognizerAppTest, TheRecorderLevelReachesTheCommunicatorsAsTheStateWants) {
+  const struct {
+    const char* name;
+    std::vector<Reply> started;  // the recorder's answer to its start
+    unsigned long state;         // reached after it
+    std::vector<std::string> audio;
+  } kCases[] = {
+      {"before the recorder runs: a state level", {Device(QXFROMRECORDER_LEVEL, {30}), Device(QXFROMRECORDER_STARTED)},
+       QXRA_LISTENING, {"state 30", "on"}},
+      {"listening: the microphone's level, its maximum noted",
+       {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42})}, QXRA_LISTENING,
+       {"on", "level 42", "scaled 42"}},
+      {"recognising: the scaled level alone",
+       {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_BOS), Device(QXFROMRECORDER_LEVEL, {50}),
+        Device(QXFROMRECORDER_BELOW_VOR)},
+       QXRA_RECOGNISING, {"on", "scaled 50", "above 0"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    recorder.Expect(QXTORECORDER_START, c.started);
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() >= c.audio.size(); }));
+    ASSERT_TRUE(Settled(c.state));
+    EXPECT_EQ(listener.audio, c.audio);
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
 }
 
 TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
@@ -428,19 +471,21 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
-  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), Plain(QXRCG_NO_COMMAND),
-                               Command("Gone", "x")});
+  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), NoCommand({SILENCE_ID}),
+                               NoCommand({SILENCE_ID, 300, SILENCE_ID, 301}), Command("Gone", "x")});
+  recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {20})});
   EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
-  EXPECT_EQ(listener.not_recognized, 1);
+  EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "#300 #301"})) << "silence alone is no text";
   EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
   EXPECT_EQ(recorder.Received(),
             (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
-  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on"}));
+  ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() >= 2; }));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 20"}));
 
   // A change while listening: stop, apply, listen again.
   Forget();
