@@ -61,6 +61,11 @@ TEST_F(DataStorageTest, ClientsSideBySideEachGetTheUsers) {
     ASSERT_EQ(store.CreateUser(CQxUser("Anna", 1)), 1u);
   }
   ASSERT_TRUE(StartBroker());
+  // Keeps the server in use while the clients leave it between turns: its program ends with its
+  // last user.
+  CQxApplication keeper("CLIENTELKEEPER", 0, QxReplyClient::kWaitMs);
+  ASSERT_TRUE(keeper.RegisterWithBroker());
+  ASSERT_EQ(keeper.ConnectServer(kQxPersistentDataServerName, QxReplyClient::kWaitMs), kQxServerConnected);
   constexpr unsigned long kClients = 16, kTurns = 2;
   std::vector<std::string> failures(kClients);
   std::vector<std::thread> clients;
