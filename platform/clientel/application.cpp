@@ -42,6 +42,11 @@ bool CQxApplication::Open(const char* server) {
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
   std::erase(m_left, name);  // connected: it is there again
   if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
+  return TakeFocus(server);
+}
+
+bool CQxApplication::TakeFocus(const char* server) {
+  const CQxString name(server);
   const unsigned long want = m_focus_grants + 1;
   return RequestFocus(server) &&
          Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); });

@@ -31,6 +31,8 @@ class CQxApplication : public CQxApplicationClient {
 
   // Connects to server and takes its focus, waiting for the grant; true when granted.
   bool Open(const char* server);
+  // Takes the focus of server, opened before, again (after giving it up); true when granted.
+  bool TakeFocus(const char* server);
   // A request to server with the body fill writes; true when it left.
   bool Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
   // The oldest queued server message, read from its start; false (message untouched) after wait_ms

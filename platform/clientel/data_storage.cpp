@@ -8,12 +8,15 @@ CQxDataStorage::CQxDataStorage(const CQxString& name, CQxApplication* applicatio
 
 unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
   m_last_error = kNoAnswer;
-  if (!m_open) m_open = m_application->Open(kQxPersistentDataServerName);
+  const bool focused = m_connected ? m_application->TakeFocus(kQxPersistentDataServerName)
+                                   : (m_connected = m_application->Open(kQxPersistentDataServerName));
+  if (!focused) return 0;
   CQxMessage reply;
-  if (!m_open || !m_application->Send(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST) ||
-      !m_application->NextFrom(kQxPersistentDataServerName, &reply, m_application->GetWaitMs())) {
-    return 0;
-  }
+  const bool answered = m_application->Send(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST) &&
+                        m_application->NextFrom(kQxPersistentDataServerName, &reply, m_application->GetWaitMs());
+  // The focus only routes the reply here: the next client waiting for it gets it now.
+  m_application->GiveUpFocus(kQxPersistentDataServerName);
+  if (!answered) return 0;
   try {
     if (reply.GetFunctionID() == QXPDR_ERROR) {
       unsigned long code = 0;

@@ -1,7 +1,8 @@
 // CQxDataStorage: a client program's view of the store: the users it holds, asked of the store's
-// server ("PERSISTENTDATASERVER") through the client application. The server is opened (connected,
-// focus taken) on first use. Replies are awaited for the application's wait time; messages of other
-// servers that arrive meanwhile stay queued for their readers.
+// server ("PERSISTENTDATASERVER") through the client application. The server is opened (connected)
+// on first use; each question takes its focus and gives it up once answered, so that clients side by
+// side take turns. Replies are awaited for the application's wait time; messages of
+// other servers that arrive meanwhile stay queued for their readers.
 #ifndef PLATFORM_CLIENTEL_DATA_STORAGE_H
 #define PLATFORM_CLIENTEL_DATA_STORAGE_H
 
@@ -25,7 +26,7 @@ class CQxDataStorage : public CQxNamedObject {
 
  private:
   CQxApplication* m_application;
-  bool m_open = false;
+  bool m_connected = false;
   unsigned long m_last_error = 0;
 };
 

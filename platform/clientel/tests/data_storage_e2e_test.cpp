@@ -3,6 +3,10 @@
 // The system's channel names are global: runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "platform/clientel.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
@@ -45,6 +49,45 @@ TEST_F(DataStorageTest, UsersComeFromTheStoresServer) {
   user = CQxUser("Poison", 7);
   EXPECT_EQ(storage.LoadUser("Nobody", &user), 0u);
   EXPECT_EQ(user.GetName(), CQxString("Poison")) << "a user the store lacks leaves the output alone";
+}
+
+// Clients side by side, each its own application, as many programs would: every list of every turn
+// comes, whatever the others do with the store's server meanwhile (starting it, holding its focus,
+// leaving it).
+TEST_F(DataStorageTest, ClientsSideBySideEachGetTheUsers) {
+  {
+    const CQxFileName data(DataFolder());
+    CQxPersistentDataManager store(data, data);
+    ASSERT_EQ(store.CreateUser(CQxUser("Anna", 1)), 1u);
+  }
+  ASSERT_TRUE(StartBroker());
+  // Keeps the server in use while the clients leave it between turns: its program ends with its
+  // last user.
+  CQxApplication keeper("CLIENTELKEEPER", 0, QxReplyClient::kWaitMs);
+  ASSERT_TRUE(keeper.RegisterWithBroker());
+  ASSERT_EQ(keeper.ConnectServer(kQxPersistentDataServerName, QxReplyClient::kWaitMs), kQxServerConnected);
+  constexpr unsigned long kClients = 16, kTurns = 2;
+  std::vector<std::string> failures(kClients);
+  std::vector<std::thread> clients;
+  for (unsigned long i = 0; i < kClients; ++i) {
+    clients.emplace_back([i, &failures] {
+      CQxApplication application(CQxString("CLIENTELSIDE" + std::to_string(i)), 0, QxReplyClient::kWaitMs);
+      if (!application.RegisterWithBroker()) {
+        failures[i] = "not registered";
+        return;
+      }
+      for (unsigned long turn = 0; turn < kTurns && failures[i].empty(); ++turn) {
+        CQxDataStorage storage("DataStorage", &application);
+        CQxUser user;
+        if (!storage.LoadUser("Anna", &user))
+          failures[i] = "turn " + std::to_string(turn) + ": error " + std::to_string(storage.GetLastError());
+        application.DisconnectServer(kQxPersistentDataServerName);
+      }
+      application.Unregister();
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  for (unsigned long i = 0; i < kClients; ++i) EXPECT_EQ(failures[i], "") << "client " << i;
 }
 
 TEST(DataStorageWithoutBrokerTest, AnUnreachableStoreGivesNothing) {
