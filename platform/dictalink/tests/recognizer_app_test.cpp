@@ -204,6 +204,14 @@ class RecognizerAppTest : public ::testing::Test {
     PumpUntil([] { return false; }, 100);  // nothing more may follow
     return app.GetState() == state;
   }
+  // A file dictation whose one result is word, from ready to ready.
+  void DictateWord(const char* word) {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+  }
 
   std::optional<QxPrivateRegistryRoot> m_registry;
   BrokerSystemChannels m_channels;
@@ -404,19 +412,12 @@ TEST_F(RecognizerAppTest, DeliveredWordsAreCollectedForTheDocumentUntilItsEndOfL
   ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_READY));
   EXPECT_EQ(app.IsDocumentUsed(&document), 1u);
-  auto dictate = [&](const char* word) {
-    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
-    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
-    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
-    ASSERT_EQ(app.StopRecognition(0), 1u);
-    ASSERT_TRUE(Settled(QXRA_READY));
-  };
-  dictate("Low");
+  DictateWord("Low");
   const CQxWordList& kept = document.GetResult().GetCorrectedResult();
   ASSERT_EQ(kept.Length(), 1u);
   EXPECT_EQ(kept[0].GetSpelling().str(), "Low");
   collected.EndOfLife(1);
-  dictate("high");
+  DictateWord("high");
   EXPECT_EQ(kept.Length(), 1u) << "words reached a document after its end of life";
   EXPECT_EQ(window.text, "Low high");
   app.SetDocument(nullptr, nullptr, 0, 0);
@@ -728,13 +729,6 @@ TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
   CQxCollectedData collected(&document);
   window.SetCollectedData(&collected);
   ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
-  auto dictate = [&](const char* word) {
-    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
-    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
-    ASSERT_TRUE(PumpUntil([&] { return window.text.find(word) != std::string::npos; }));
-    ASSERT_EQ(app.StopRecognition(0), 1u);
-    ASSERT_TRUE(Settled(QXRA_READY));
-  };
   auto kept = [&] {
     std::string words;
     const CQxWordList& result = document.GetResult().GetCorrectedResult();
@@ -744,22 +738,22 @@ TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
   window.ReplaceSelection("Dear Sir");
   window.SetSelection(0, 4);
   ASSERT_EQ(app.SetInsertMode(0), 1u);
-  dictate("Madam");
+  DictateWord("Madam");
   EXPECT_EQ(window.text, "Dear Sir Madam") << "outside insert mode a result goes to the end";
   ASSERT_EQ(app.SetInsertMode(1), 1u);
   window.SetSelection(0, 4);
-  dictate("Hello");
+  DictateWord("Hello");
   EXPECT_EQ(window.text, "Hello Sir Madam");
   EXPECT_EQ(kept(), "Madam Hello ");
 
   window.Clear();
-  dictate("Low");
+  DictateWord("Low");
   EXPECT_EQ(kept(), "Madam Hello Low ") << "cleared without auto-clear mode";
   ASSERT_EQ(app.SetAutoClearMode(1), 1u);
   window.Clear();
-  dictate("high");
+  DictateWord("high");
   EXPECT_EQ(kept(), "high ") << "an empty window's dictation kept the old result";
-  dictate("again");
+  DictateWord("again");
   EXPECT_EQ(kept(), "high again ") << "cleared though the window held text";
 
   ASSERT_EQ(app.Clear(0), 1u);
