@@ -199,7 +199,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void ConnectAudio();
   void Notify(const std::function<void(CQxCommunicator*)>& call);
   // The recorder's level goes to the communicators by state: a state level while dictation is set
-  // up, the level scaled against the highest so far while it runs, the microphone's level otherwise.
+  // up, the level scaled against the highest one heard while it runs, the microphone's level otherwise.
   void NotifyRecorderLevel(unsigned long level);
   // The player road: opens a player for the document's sound file and starts the playback state.
   unsigned long StartPlayback(unsigned long activity, unsigned long state);
