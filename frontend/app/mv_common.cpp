@@ -53,7 +53,7 @@ constexpr const char* kMisrecognizedCommands = "Misrecognized Commands";
 CQxRegistryKey OpenRoot(int key_type) { return CQxRegistryKey(kQxDefaultRegistryRoot, key_type); }
 
 long GetNumber(const Value& value, long default_value, int write_back) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   long number = default_value;
   root.GetValue(value.name, number);
   if (write_back) root.SetValue(value.name, number);
@@ -61,12 +61,12 @@ long GetNumber(const Value& value, long default_value, int write_back) {
 }
 
 int SetNumber(const Value& value, long number) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   return root.SetValue(value.name, number) ? 1 : 0;
 }
 
 int GetFlag(const Value& value, int default_value, int write_back) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   long number = default_value;
   root.GetValue(value.name, number);
   const int flag = number != 0 ? 1 : 0;
@@ -85,24 +85,24 @@ CQxString& GetText(CQxRegistryKey& key, const char* name, CQxString* out, const 
 }
 
 CQxString& GetText(const Value& value, CQxString* out, const CQxString& default_value, int write_back) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   return GetText(root, value.name, out, default_value, write_back);
 }
 
 int SetText(const Value& value, const CQxString& text) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   return root.SetValue(value.name, text) ? 1 : 0;
 }
 
 unsigned long GetBinary(const Value& value, void* buffer, unsigned long* length, int write_back) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   const unsigned long read = root.GetValue(value.name, buffer, length);
   if (write_back) root.SetValue(value.name, buffer, *length);
   return read;
 }
 
 int SetBinary(const Value& value, const void* buffer, unsigned long length) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, value.key_type);
+  CQxRegistryKey root = OpenRoot(value.key_type);
   return root.SetValue(value.name, buffer, length) ? 1 : 0;
 }
 
@@ -196,7 +196,7 @@ long GetCommandLanguage(long default_value, int write_back) {
 int SetCommandLanguage(long language) { return SetNumber(kCommandLanguage, language); }
 
 long GetExecutionNumber(int increment) {
-  CQxRegistryKey root(kQxDefaultRegistryRoot, kExecutionNumber.key_type);
+  CQxRegistryKey root = OpenRoot(kExecutionNumber.key_type);
   long number = 0;
   root.GetValue(kExecutionNumber.name, number);
   if (!increment) return number;
