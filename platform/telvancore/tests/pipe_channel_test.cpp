@@ -243,8 +243,10 @@ TEST(PipeChannelTest, ReceiverReportsThatItsLastSenderWent) {
   ASSERT_EQ(first->OpenConnection(2000), QXCOMM_OK);
   ASSERT_EQ(second.OpenConnection(2000), QXCOMM_OK);
   ASSERT_EQ(first->Send(Numbered(1), 2000), QXCOMM_OK);
+  // Both are read, so both connections were accepted before the first goes.
+  ASSERT_EQ(second.Send(Numbered(2), 2000), QXCOMM_OK);
+  ASSERT_TRUE(got.messages.WaitFor(2));
   first.reset();
-  ASSERT_TRUE(got.messages.WaitFor(1));
   Sleep(200);  // a report would come now, while the second sender is still there
   EXPECT_EQ(got.closes, 0);
   second.CloseConnection();
