@@ -353,7 +353,9 @@ int CQxWindowManager::LoadDocument(const CQxString& file) {
   }
   m_application->SetDocument(nullptr, nullptr, 0, 1);
   if (!record->ReadDocument(in, CQxFileName(file).GetFolder(), 0)) {
+    // The record kept its document: so does the window its dictation.
     trace.Log(kFileIo, "%s is no document", file.GetText());
+    m_application->SetDocument(&record->GetDocument(), record->CreateTarget(), 0, 1);
     return 0;
   }
   const CQxDocument& document = record->GetDocument();
