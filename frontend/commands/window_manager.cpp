@@ -1,5 +1,6 @@
 #include "frontend/commands/window_manager.h"
 
+#include <cassert>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -84,6 +85,7 @@ CQxWindowManager::CQxWindowManager(CQxWindowManagerRecognizer* application, cons
 
 void CQxWindowManager::Construct() {
   CQxMvTracer trace("CQxWindowManager::CQxWindowManager");
+  assert(!m_links.default_sound_files_folder.IsEmpty());
   m_start_up = std::make_unique<CQxStartUpCommunicator>();
   m_sound_files_path = CQxWindowData::GetSoundFilesPath(m_links.default_sound_files_folder);
   CQxWindowData::DeleteLeftTemporaryFiles(m_sound_files_path);

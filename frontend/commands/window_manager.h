@@ -39,7 +39,7 @@ class CQxWindowManager : public CQxObject {
     // Speaks the greeting (the engine passes the speech output's Speak); empty: nothing is spoken.
     std::function<void(const CQxString&)> speak;
     // The sound-files directory used when the setting "Sound Files Directory" is missing (the engine
-    // passes CQxWindowData::DefaultSoundFilesFolder of the audio server's sound-file folder).
+    // passes CQxWindowData::DefaultSoundFilesFolder of the audio server's sound-file folder). Required.
     CQxString default_sound_files_folder;
     // The local hour (0-23) the greeting is chosen by; empty: the clock's.
     std::function<int()> local_hour;
