@@ -229,7 +229,7 @@ int CQxWindowManager::SetFocussedWindow(long index) {
 CQxString CQxWindowManager::GetContextName() const {
   const CQxWindowData* record = GetFocussedWindowData();
   if (record == nullptr) return kNoContext;
-  return const_cast<CQxWindowData*>(record)->GetDocument().GetContextSelection().GetName();
+  return record->GetDocument().GetContextSelection().GetName();
 }
 
 std::vector<CQxString>& CQxWindowManager::GetContextNames(std::vector<CQxString>* list) const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/commands/tests/class_windows.h"
 #include "frontend/commands/window_manager.h"
 #include "platform/focustap/tests/notepad_program.h"
 #include "recognition/store/persistent_data_root.h"
@@ -88,31 +89,6 @@ class RecordingRecognizer : public CQxWindowManagerRecognizer {
   }
 };
 
-// Windows of this process under other programs' class names; destroyed at the end.
-class Windows {
- public:
-  ~Windows() {
-    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) DestroyWindow(*it);
-  }
-  HWND Make(const char* class_name, DWORD style = 0, HWND parent = nullptr) {
-    WNDCLASSA window_class = {};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), class_name, &window_class) &&
-        !GetClassInfoA(nullptr, class_name, &window_class)) {
-      window_class.lpfnWndProc = DefWindowProcA;
-      window_class.hInstance = GetModuleHandleA(nullptr);
-      window_class.lpszClassName = class_name;
-      RegisterClassA(&window_class);
-    }
-    const HWND window = CreateWindowA(class_name, "", style | (parent != nullptr ? WS_CHILD : WS_POPUP), 0, 0, 200,
-                                      100, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
-    m_windows.push_back(window);
-    return window;
-  }
-
- private:
-  std::vector<HWND> m_windows;
-};
-
 CQxContextSelection Selection(const char* name) { return CQxContextSelection(name, "", "", "", "", ""); }
 
 // default_selection first, then the list.
@@ -149,7 +125,7 @@ class WindowManagerTest : public QxScratchFolderTest {
   bool BoundTo(HWND window) const {
     const CQxWindowData* record = FocussedRecord();
     return record != nullptr && record->GetHwnd() == window &&
-           app.bound_document == &const_cast<CQxWindowData*>(record)->GetDocument() &&
+           app.bound_document == &record->GetDocument() &&
            app.bound_window == record->GetTarget();
   }
   // For a window without record the search answers the highest empty slot, as for any other such window.
@@ -162,7 +138,7 @@ class WindowManagerTest : public QxScratchFolderTest {
   CQxWindowManager::Links m_links;
   std::unique_ptr<CQxWindowManager> manager;
   std::vector<std::string> spoken;
-  Windows windows;
+  QxClassWindows windows;
   HWND m_no_record = windows.Make("QxNeverFocussed");
 };
 
@@ -209,9 +185,9 @@ TEST_F(WindowManagerTest, FocusBindsSupportedWindowsOnly) {
     bool bound;
   } kCases[] = {
       {"edit", windows.Make("Edit"), true},
-      {"read-only edit", windows.Make("Edit", ES_READONLY), false},
-      {"read-only rich edit", windows.Make("RichEdit20A", ES_READONLY), false},
-      {"read-only in another class", windows.Make("QxReadOnlyStyle", ES_READONLY), true},
+      {"read-only edit", windows.Make("Edit", "", nullptr, 0, ES_READONLY), false},
+      {"read-only rich edit", windows.Make("RichEdit20A", "", nullptr, 0, ES_READONLY), false},
+      {"read-only in another class", windows.Make("QxReadOnlyStyle", "", nullptr, 0, ES_READONLY), true},
       {"a program's own class", windows.Make("Notepad"), true},
   };
   Make();
@@ -492,7 +468,7 @@ TEST_F(WindowManagerTest, DocumentsOfTheFocussedWindow) {
   EXPECT_EQ(manager->SaveDocument(Path("none.qxd")), 0) << "no focussed record";
   EXPECT_EQ(manager->LoadDocument(Path("none.qxd")), 0);
   EXPECT_EQ(manager->ExportSoundFile(Path("none.wav")), 0);
-  const HWND edit = windows.Make("Edit", ES_MULTILINE);
+  const HWND edit = windows.Make("Edit", "", nullptr, 0, ES_MULTILINE);
   Focus(edit);
   CQxDocument& document = FocussedRecord()->GetDocument();
   document.GetResult().GetCorrectedResult().Append(CQxWord("Dear", 0, 0, 0));
@@ -519,7 +495,7 @@ TEST_F(WindowManagerTest, DocumentsOfTheFocussedWindow) {
 
   SetWindowTextA(edit, "");
   Focus(windows.Make("Notepad"));
-  const HWND loading = windows.Make("Edit", ES_MULTILINE);
+  const HWND loading = windows.Make("Edit", "", nullptr, 0, ES_MULTILINE);
   Focus(loading);
   EXPECT_EQ(manager->LoadDocument(saved), 1);
   char text[64] = {};
@@ -563,7 +539,7 @@ TEST_F(WindowManagerTest, LoadedDocumentOfAnotherUserOrContextAsksFirst) {
       EXPECT_EQ(type & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
       return c.answer;
     });
-    const HWND edit = windows.Make("Edit", ES_MULTILINE);
+    const HWND edit = windows.Make("Edit", "", nullptr, 0, ES_MULTILINE);
     Focus(edit);
     EXPECT_EQ(manager->LoadDocument(file), 1);
     EXPECT_EQ(questions, c.answer == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.want_question});
