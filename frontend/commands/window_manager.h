@@ -52,7 +52,8 @@ class CQxWindowManager : public CQxObject {
   // The same over any recognizer (borrowed).
   CQxWindowManager(CQxWindowManagerRecognizer* application, const CQxUser& user,
                    const CQxContextSelection& selection, const Links& links);
-  // Removes its communicators and deletes every record at once.
+  // Removes its communicators, unbinds the recognizer when it holds one of the manager's documents and
+  // deletes every record at once.
   ~CQxWindowManager() override;
   CQxWindowManager(const CQxWindowManager&) = delete;
   CQxWindowManager& operator=(const CQxWindowManager&) = delete;
