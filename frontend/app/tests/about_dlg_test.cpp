@@ -36,7 +36,7 @@ TEST_F(AboutDlgTest, ShowsNameAndVersionAndPlaysUntilClosed) {
     SCOPED_TRACE(close);
     Run(close, [](HWND dialog, const CQxAnimationWnd& animation) {
       EXPECT_EQ(ItemText(dialog, IDC_ABOUT_NAME), "Quillora");
-      EXPECT_EQ(ItemText(dialog, IDC_ABOUT_VERSION), "Version: 3.1.4.15");
+      EXPECT_EQ(ItemText(dialog, IDC_ABOUT_VERSION), "Version: 1.0.0.1");
       EXPECT_TRUE(animation.IsRunning());
       EXPECT_EQ(animation.GetFrameCount(), 16);
       EXPECT_EQ(GetParent(animation.GetSafeHwnd()), dialog);
