@@ -65,19 +65,21 @@ CQxToolBar::CQxToolBar() {
 
 CQxToolBar::~CQxToolBar() {
   CQxMvTracer trace("CQxToolBar::~CQxToolBar");
-  if (m_hWnd) {
-    const int count = ButtonCount();
-    std::vector<WORD> ids;
-    for (int i = 0; i < count; ++i) {
-      TBBUTTON button{};
-      if (SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)))
-        ids.push_back(static_cast<WORD>(button.idCommand));
-    }
-    MvCommon::SetToolbarLength(static_cast<long>(ids.size()));
-    MvCommon::SetToolbarButtons(ids.data(), static_cast<unsigned long>(ids.size() * sizeof(WORD)));
-  }
+  if (m_hWnd) StoreButtons();
   Unsubclass();
   DestroyWindow();
+}
+
+void CQxToolBar::StoreButtons() {
+  const int count = ButtonCount();
+  std::vector<WORD> ids;
+  for (int i = 0; i < count; ++i) {
+    TBBUTTON button{};
+    if (SendMessage(TB_GETBUTTON, i, reinterpret_cast<LPARAM>(&button)))
+      ids.push_back(static_cast<WORD>(button.idCommand));
+  }
+  MvCommon::SetToolbarLength(static_cast<long>(ids.size()));
+  MvCommon::SetToolbarButtons(ids.data(), static_cast<unsigned long>(ids.size() * sizeof(WORD)));
 }
 
 int CQxToolBar::Create(CWnd* parent, UINT id, int settings_image_flag) {
@@ -343,6 +345,9 @@ LRESULT CQxToolBar::ControlProc(UINT message, WPARAM w, LPARAM l) {
       }
       return Default(message, w, l);
     case WM_LBUTTONDBLCLK: return 0;
+    case WM_DESTROY:
+      StoreButtons();
+      return Default(message, w, l);
     case WM_COMMAND:
       OnCommand(LOWORD(w));
       return Default(message, w, l);

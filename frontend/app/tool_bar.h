@@ -37,7 +37,8 @@ class CQxToolBar : public CToolBarCtrl {
   // Reads the configured list; on the first run (no length stored) takes the default layout and stores
   // it at once. A stored list that cannot be used gives the default layout and a log line.
   CQxToolBar();
-  // Stores the buttons shown, then destroys the window.
+  // Stores the buttons shown, then destroys the window. A window destroyed before (with the bar) has
+  // stored them as it went.
   ~CQxToolBar() override;
   CQxString GetObjectType() const override { return "CQxToolBar"; }
 
@@ -80,6 +81,8 @@ class CQxToolBar : public CToolBarCtrl {
   void OnDrawItem(const DRAWITEMSTRUCT* item);
   CQxString TextOf(UINT id) const;
   int ButtonCount();
+  // Writes the buttons shown to the settings.
+  void StoreButtons();
 
   CPen m_highlight_pen;
   CBrush m_highlight_brush;

@@ -234,6 +234,18 @@ TEST_F(ToolBarTest, CustomiseCommandsInsertDeleteAndReset) {
   }
 }
 
+TEST_F(ToolBarTest, ButtonsAreStoredWhenTheBarGoesFirst) {
+  Store(3, {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_HELP});
+  auto bar = Make();
+  SendMessageA(bar->GetSafeHwnd(), WM_COMMAND, 6001, 0);
+  parent_.DestroyWindow();
+  EXPECT_EQ(bar->GetSafeHwnd(), nullptr);
+  EXPECT_EQ(StoredIds(), (Ids{ID_BAR_DICTATION, ID_BAR_HELP}));
+  EXPECT_EQ(MvCommon::GetToolbarLength(-1, 0), 2);
+  bar.reset();
+  EXPECT_EQ(StoredIds(), (Ids{ID_BAR_DICTATION, ID_BAR_HELP}));
+}
+
 TEST_F(ToolBarTest, SizingDropsLeadingAndDoubledSeparators) {
   const struct {
     const char* name;
