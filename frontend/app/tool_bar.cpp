@@ -218,7 +218,8 @@ HMENU CQxToolBar::BuildCustomiseMenu(POINT point) {
     const UINT command = kCatalogue[i].command;
     if (i > 0 && kCatalogue[i - 1].command == command) continue;
     if (SendMessage(TB_COMMANDTOINDEX, command) != -1) continue;
-    ::AppendMenuA(insert, MF_OWNERDRAW, kInsertFirst + i, reinterpret_cast<const char*>(static_cast<UINT_PTR>(command)));
+    ::AppendMenuA(insert, MF_OWNERDRAW, kInsertFirst + i,
+                  reinterpret_cast<const char*>(static_cast<UINT_PTR>(command)));
   }
   ::AppendMenuA(insert, MF_OWNERDRAW, kInsertSeparator, nullptr);
   ::AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(insert), "&Insert Button");

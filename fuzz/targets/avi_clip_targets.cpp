@@ -30,7 +30,8 @@ const unsigned char* Guarded(const std::string& bytes, void** block, SIZE_T* blo
   const SIZE_T page = system.dwPageSize;
   const SIZE_T data_pages = (bytes.size() + page - 1) / page + 1;
   *block_size = (data_pages + 1) * page;
-  auto* pages = static_cast<unsigned char*>(VirtualAlloc(nullptr, *block_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  auto* pages =
+      static_cast<unsigned char*>(VirtualAlloc(nullptr, *block_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
   if (!pages) return nullptr;
   DWORD old = 0;
   VirtualProtect(pages + data_pages * page, page, PAGE_NOACCESS, &old);

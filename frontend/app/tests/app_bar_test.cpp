@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -169,59 +170,63 @@ TEST_F(AppBarTest, AutoHiddenPlacement) {
   }
 }
 
-// The default block of the tests: top, docked sizes 34, floating at (100, 100) 300 by 40.
-CQxDockBlock Defaults() {
+// A block always on top with the given state, docked sizes (left, top, right, bottom) and floating
+// rectangle.
+CQxDockBlock Block(int state, std::array<int32_t, 4> sizes, RECT floating, int auto_hide = 0, int extra = 0) {
   CQxDockBlock block;
-  block.state = 1;
+  block.state = state;
+  block.auto_hide = auto_hide;
   block.always_on_top = 1;
-  for (int32_t& size : block.docked_size) size = 34;
-  block.floating = RECT{100, 100, 400, 140};
+  for (int i = 0; i < 4; ++i) block.docked_size[i] = sizes[i];
+  block.floating = floating;
+  block.extra = extra;
   return block;
 }
 
+constexpr std::array<int32_t, 4> kSizes = {34, 34, 34, 34};
+constexpr RECT kFloating = {100, 100, 400, 140};
+
+// The default block of the tests: top, docked sizes 34, floating at (100, 100) 300 by 40.
+CQxDockBlock Defaults() { return Block(1, kSizes, kFloating); }
+
 TEST_F(AppBarTest, StoredBlocksAreReadFieldByField) {
-  const auto anywhere = [](const RECT&) { return true; };
-  const auto on_screen = [](const RECT& r) { return MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr; };
+  const RECT everywhere{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
   const struct {
     const char* name;
-    std::function<void(CQxDockBlock*)> stored;
+    CQxDockBlock stored;
     size_t bytes;
     int refused;
-    std::function<void(CQxDockBlock*)> expected;  // applied to the defaults
+    CQxDockBlock expected;
   } kCases[] = {
-      {"a whole good block", [](CQxDockBlock* b) { b->state = 2; b->docked_size[2] = 60; b->extra = 1; }, 52, 0,
-       [](CQxDockBlock* b) { b->state = 2; b->docked_size[2] = 60; b->extra = 1; }},
-      {"floating", [](CQxDockBlock* b) { b->state = -2; }, 52, 0, [](CQxDockBlock* b) { b->state = -2; }},
-      {"an edge above 3", [](CQxDockBlock* b) { b->state = 4; b->auto_hide = 1; }, 52, 1,
-       [](CQxDockBlock* b) { b->auto_hide = 1; }},
-      {"an edge below -2", [](CQxDockBlock* b) { b->state = -3; }, 52, 1, [](CQxDockBlock*) {}},
-      {"docked sizes of 0 and below", [](CQxDockBlock* b) { b->docked_size[0] = 0; b->docked_size[3] = -5; b->docked_size[1] = 50; }, 52, 2,
-       [](CQxDockBlock* b) { b->docked_size[1] = 50; }},
-      {"a floating rectangle on no screen", [](CQxDockBlock* b) { b->floating = {5000, 5000, 5300, 5040}; }, 52, 1,
-       [](CQxDockBlock*) {}},
-      {"an empty floating rectangle", [](CQxDockBlock* b) { b->floating = {300, 100, 200, 140}; }, 52, 1,
-       [](CQxDockBlock*) {}},
-      {"extreme corners", [](CQxDockBlock* b) { b->floating = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}; }, 52, 0,
-       [](CQxDockBlock* b) { b->floating = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}; }},
-      {"a short block keeps the fields it lacks", [](CQxDockBlock* b) { b->state = 3; b->docked_size[0] = 70; b->docked_size[1] = 71; }, 22, 0,
-       [](CQxDockBlock* b) { b->state = 3; b->docked_size[0] = 70; }},
-      {"nothing", [](CQxDockBlock* b) { b->state = 3; }, 0, 0, [](CQxDockBlock*) {}},
+      {"a whole good block", Block(2, {34, 34, 60, 34}, kFloating, 0, 1), 52, 0,
+       Block(2, {34, 34, 60, 34}, kFloating, 0, 1)},
+      {"floating", Block(-2, kSizes, kFloating), 52, 0, Block(-2, kSizes, kFloating)},
+      {"an edge above 3", Block(4, kSizes, kFloating, 1), 52, 1, Block(1, kSizes, kFloating, 1)},
+      {"an edge below -2", Block(-3, kSizes, kFloating), 52, 1, Defaults()},
+      {"docked sizes of 0 and below", Block(1, {0, 50, 34, -5}, kFloating), 52, 2,
+       Block(1, {34, 50, 34, 34}, kFloating)},
+      {"a floating rectangle on no screen", Block(1, kSizes, {5000, 5000, 5300, 5040}), 52, 1, Defaults()},
+      {"an empty floating rectangle", Block(1, kSizes, {300, 100, 200, 140}), 52, 1, Defaults()},
+      {"extreme corners, all on a screen", Block(1, kSizes, everywhere), 52, 0, Block(1, kSizes, everywhere)},
+      {"a short block keeps the fields it lacks", Block(3, {70, 71, 34, 34}, kFloating), 22, 0,
+       Block(3, {70, 34, 34, 34}, kFloating)},
+      {"nothing", Block(3, kSizes, kFloating), 0, 0, Defaults()},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    CQxDockBlock stored = Defaults();
-    c.stored(&stored);
+    CQxDockBlock stored = c.stored;
     stored.size = 99;
     unsigned char bytes[CQxDockBlock::kSize];
     QxWriteDockBlock(stored, bytes);
-    CQxDockBlock got = Defaults(), want = Defaults();
-    c.expected(&want);
-    const bool extreme = std::strcmp(c.name, "extreme corners") == 0;
-    EXPECT_EQ(QxReadDockBlock(bytes, c.bytes, extreme ? std::function<bool(const RECT&)>(anywhere) : on_screen, &got),
-              c.refused);
+    CQxDockBlock got = Defaults();
+    // Only the extreme case's rectangle passes for lying on a screen, unless a monitor holds it.
+    const auto on_screen = [&](const RECT& r) {
+      return EqualRect(&r, &everywhere) || MonitorFromRect(&r, MONITOR_DEFAULTTONULL) != nullptr;
+    };
+    EXPECT_EQ(QxReadDockBlock(bytes, c.bytes, on_screen, &got), c.refused);
     unsigned char got_bytes[CQxDockBlock::kSize], want_bytes[CQxDockBlock::kSize];
     QxWriteDockBlock(got, got_bytes);
-    QxWriteDockBlock(want, want_bytes);
+    QxWriteDockBlock(c.expected, want_bytes);
     EXPECT_EQ(std::memcmp(got_bytes, want_bytes, sizeof(got_bytes)), 0);
     EXPECT_EQ(got.size, CQxDockBlock::kSize);
   }

@@ -113,13 +113,14 @@ TEST_F(ToolBarTest, StoredListsOfEveryShape) {
       {"as stored", 3, true, three, three, three},
       {"a length beyond the stored entries reads only those", 5, true, three, three, three},
       {"a length far beyond them", 1000000, true, three, three, three},
-      {"a shorter length reads that many", 2, true, three, {ID_BAR_DICTATION, ID_BAR_PLAY}, {ID_BAR_DICTATION, ID_BAR_PLAY}},
+      {"a shorter length reads that many", 2, true, three, {ID_BAR_DICTATION, ID_BAR_PLAY},
+       {ID_BAR_DICTATION, ID_BAR_PLAY}},
       {"a negative length", -3, true, three, kDefault, kDefault},
       {"a length without entries", 3, false, {}, kDefault, kDefault},
       {"an empty value", 3, true, {}, kDefault, kDefault},
       {"more entries than a toolbar holds", 129, true, too_long, kDefault, kDefault},
-      {"unknown ids and 0 become separators", 4, true, {12345, ID_BAR_HELP, 0, 32772}, {12345, ID_BAR_HELP, 0, 32772},
-       {0, ID_BAR_HELP, 0, 0}},
+      {"unknown ids and 0 become separators", 4, true, {12345, ID_BAR_HELP, 0, 32772},
+       {12345, ID_BAR_HELP, 0, 32772}, {0, ID_BAR_HELP, 0, 0}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -204,9 +205,11 @@ TEST_F(ToolBarTest, CustomiseCommandsInsertDeleteAndReset) {
     UINT command;
     Ids shown;
   } kCases[] = {
-      {"insert the microphone after button 0", {0, 0}, 5002, {ID_BAR_DICTATION, ID_BAR_MICROPHONE, ID_BAR_PLAY, ID_BAR_HELP}},
+      {"insert the microphone after button 0", {0, 0}, 5002,
+       {ID_BAR_DICTATION, ID_BAR_MICROPHONE, ID_BAR_PLAY, ID_BAR_HELP}},
       {"insert a separator at the end", {-1, 0}, 5019, {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_HELP, 0}},
-      {"insert Spelling, the last catalogue entry", {1, 0}, 5018, {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_SPELLING, ID_BAR_HELP}},
+      {"insert Spelling, the last catalogue entry", {1, 0}, 5018,
+       {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_SPELLING, ID_BAR_HELP}},
       {"an insert beyond the catalogue does nothing", {0, 0}, 5020, start},
       {"the last insert identifier does nothing", {0, 0}, 5998, start},
       {"delete button 1", {1, 0}, 6001, {ID_BAR_DICTATION, ID_BAR_HELP}},

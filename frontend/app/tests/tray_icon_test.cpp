@@ -61,7 +61,8 @@ class TrayIconTest : public ::testing::Test {
   CQxString Log() const { return programs_.Path("taskbar.log"); }
   std::string OwnerText() const {
     char text[32];
-    std::snprintf(text, sizeof(text), "%lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(owner_.GetSafeHwnd())));
+    std::snprintf(text, sizeof(text), "%lx",
+                  static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(owner_.GetSafeHwnd())));
     return text;
   }
 
