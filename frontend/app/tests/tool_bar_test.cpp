@@ -338,4 +338,61 @@ TEST_F(ToolBarTest, InsertMenuEntriesMeasureTextAndFrame) {
   EXPECT_GT(separator.itemWidth, command.itemWidth);
 }
 
+// Pixels of a bitmap resource, read back through a memory device context.
+COLORREF ResourcePixel(UINT bitmap_id, int x, int y) {
+  CBitmap bitmap;
+  EXPECT_TRUE(bitmap.LoadBitmap(bitmap_id));
+  HDC memory = CreateCompatibleDC(nullptr);
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateCompatibleBitmap(screen, 1, 1);
+  HDC target = CreateCompatibleDC(screen);
+  HGDIOBJ old_target = SelectObject(target, colour);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(target, 0, 0, 1, 1, memory, x, y, SRCCOPY);
+  const COLORREF pixel = GetPixel(target, 0, 0);
+  SelectObject(memory, old);
+  SelectObject(target, old_target);
+  DeleteObject(colour);
+  DeleteDC(target);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixel;
+}
+
+TEST_F(ToolBarTest, InsertMenuEntriesDrawFrameImageAndHighlight) {
+  auto bar = Make();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP canvas = CreateCompatibleBitmap(screen, 200, 30);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, canvas);
+  const UINT strip = GetDeviceCaps(dc, NUMCOLORS) < 0 ? IDB_BUTTONS_256 : IDB_BUTTONS_16;
+  const struct {
+    const char* name;
+    UINT state;
+    int sys_colour;
+  } kCases[] = {{"selected", ODS_SELECTED, COLOR_HIGHLIGHT}, {"not selected", 0, COLOR_MENU}};
+  const int kOpenImage = 6;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DRAWITEMSTRUCT item{};
+    item.CtlType = ODT_MENU;
+    item.itemID = 5006;
+    item.itemState = c.state;
+    item.hDC = dc;
+    item.rcItem = RECT{0, 0, 200, 25};
+    item.itemData = ID_BAR_OPEN;
+    SendMessageA(bar->GetSafeHwnd(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(GetPixel(dc, 198, 23), GetSysColor(c.sys_colour));
+    // Points where the frame's light, face and dark edges meet, and the folder's edges.
+    for (POINT p : {POINT{0, 0}, POINT{1, 1}, POINT{21, 19}, POINT{22, 20}})
+      EXPECT_EQ(GetPixel(dc, 3 + p.x, 1 + p.y), ResourcePixel(IDB_BUTTON_FRAME, p.x, p.y)) << p.x << "," << p.y;
+    for (POINT p : {POINT{0, 8}, POINT{1, 8}, POINT{14, 8}, POINT{15, 8}, POINT{7, 4}, POINT{7, 5}})
+      EXPECT_EQ(GetPixel(dc, 6 + p.x, 4 + p.y), ResourcePixel(strip, kOpenImage * 16 + p.x, p.y)) << p.x << "," << p.y;
+  }
+  SelectObject(dc, old);
+  DeleteObject(canvas);
+  DeleteDC(dc);
+}
+
 }  // namespace
