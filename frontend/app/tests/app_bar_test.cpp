@@ -279,6 +279,37 @@ TEST_F(AppBarTest, LoadingABlockAppliesItsEdge) {
   EXPECT_EQ(bar.GetDockBlock().docked_size[1], 34);
 }
 
+TEST_F(AppBarTest, ResizingADockedBarKeepsItsNewSize) {
+  TestBar bar;
+  bar.DockBlock() = Defaults();
+  bar.DockBlock().always_on_top = 0;
+  bar.SetSteps(10, 8);
+  ASSERT_TRUE(bar.Create());
+  const HWND window = bar.GetSafeHwnd();
+  bar.ApplyState(1);
+  RECT frame{};
+  AdjustWindowRectEx(&frame, GetWindowLongA(window, GWL_STYLE), FALSE, GetWindowLongA(window, GWL_EXSTYLE));
+  const long frame_height = frame.bottom - frame.top;
+  // The user drags the bottom side: the client height goes to whole steps of 8.
+  SendMessageA(window, WM_ENTERSIZEMOVE, 0, 0);
+  RECT dragged{0, 0, 1024, frame_height + 45};
+  SendMessageA(window, WM_SIZING, WMSZ_BOTTOM, reinterpret_cast<LPARAM>(&dragged));
+  ExpectRect(dragged, RECT{0, 0, 1024, frame_height + 48});
+  SetWindowPos(window, nullptr, dragged.left, dragged.top, dragged.right - dragged.left,
+               dragged.bottom - dragged.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageA(window, WM_EXITSIZEMOVE, 0, 0);
+  EXPECT_EQ(bar.GetDockBlock().docked_size[1], frame_height + 48);
+  EXPECT_EQ(bar.GetDockBlock().state, 1);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  ExpectRect(rect, RECT{0, 0, 1024, frame_height + 48});
+  // Without a height step the height stays as dragged.
+  bar.SetSteps(10, 0);
+  RECT free{0, 0, 1024, frame_height + 45};
+  SendMessageA(window, WM_SIZING, WMSZ_BOTTOM, reinterpret_cast<LPARAM>(&free));
+  ExpectRect(free, RECT{0, 0, 1024, frame_height + 45});
+}
+
 TEST_F(AppBarTest, ABarThatGoesGivesItsPlaceBack) {
   {
     TestBar bottom;
