@@ -93,6 +93,31 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long AbortRecognition(unsigned long);
   // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
+  // Called at the caller's pace while a dictation runs (states 7, 8). The dictation server has no
+  // request for a preview at once: it sends previews at its update interval, which the next dictation
+  // asks (request 17, before its start) to follow the pace measured between these calls. 0 when no
+  // dictation runs.
+  unsigned long ForcePreview();
+  // flag nonzero: the words a dictation wrote adapt the user's short-term language model when it ends
+  // (SHORTTERMADAPTATIONSERVER, whose focus the application then holds). A refusal is logged; the
+  // dictation is not affected.
+  unsigned long SetOnLineAdaptation(unsigned long flag);
+
+  // Sound output (Activate's flag; flag nonzero: on): a live dictation records into the bound
+  // document's sound file too, a second output of the recorder. The audio server writes only inside
+  // its sound-file folder: a file it refuses gives the error state with code kNoSoundFileError
+  // (GetGuiltyProxy the recorder) and that file is left out of the next dictations until this is
+  // called again.
+  unsigned long GenerateSoundOutput(unsigned long flag);
+  static constexpr unsigned long kNoSoundFileError = 1996;
+  // Makes the document's sound file complete and free to be copied: a recording into it is ended (the
+  // recorder lets the file go while the dictation goes on) and the recorder's answer awaited. 0 when
+  // it did not answer in time.
+  unsigned long CloseSoundFile();
+  // flag nonzero: while neither dictation nor command listening uses the recorder, it runs without
+  // outputs, so that the microphone's level reaches the communicators (OnAudioLevel); 0 (the default)
+  // closes it, leaving the audio device free for others.
+  unsigned long SetDummyRecording(unsigned long flag);
 
   // Playback and winding of the bound document's sound file (see above). A stop asked before the
   // player has started is kept and carried out once it can be.
