@@ -203,7 +203,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
     bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
-  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
+  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping };
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
@@ -220,6 +220,16 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void OnRecorderMessage(CQxMessage& message);
   bool SendRecorder(unsigned long id, const CQxMessage& body);
   void CloseRecorder();
+  // Sends the close of the open recorder; a sound file it wrote is then awaited by CloseSoundFile.
+  void SendRecorderClose();
+  // Opens the dummy recording when it is wanted and the recorder is free, closes it when it is not.
+  void DriveDummyRecording();
+  // Closes the recorder when the dummy recording holds it, for dictation or command listening.
+  void ReleaseDummyRecorder();
+  void OnAdaptationMessage(CQxMessage& message);
+  bool ConnectAdaptation();
+  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
+  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
   // The live road after the dictation server was prepared.
   void ConnectAudio();
   void Notify(const std::function<void(CQxCommunicator*)>& call);
@@ -272,6 +282,19 @@ class CQxRecognizerApp : public CQxApplicationClient {
   Recorder m_recorder_stage = Recorder::kClosed;
   unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
   unsigned long m_stop_reason = 3;
+  bool m_sound_output = false;
+  CQxString m_refused_sound_file;   // the sound file the recorder refused; left out until GenerateSoundOutput
+  CQxString m_recording_file;       // the document's sound file this recording writes, empty for none
+  bool m_file_output_sent = false;  // the recorder was given m_recording_file
+  bool m_file_release_pending = false;  // the recorder's answer letting the file go is awaited
+  unsigned long m_file_release_device = 0;
+  bool m_dummy_recording = false;  // wanted
+  bool m_recorder_is_dummy = false;  // the open recorder is the dummy recording's
+  ULONGLONG m_last_forced_preview = 0;  // tick of the last ForcePreview of this dictation, 0 for none
+  unsigned long m_preview_pace_ms = 0;  // the measured pace of ForcePreview, 0 while unknown
+  bool m_online_adaptation = false;
+  bool m_adaptation_available = false;
+  CQxWordList m_dictated;  // the words this dictation wrote, for on-line adaptation
   bool m_player_available = false;
   Player m_player_stage = Player::kClosed;
   unsigned long m_player_id = 0;
