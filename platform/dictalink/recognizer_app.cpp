@@ -724,7 +724,8 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
                 CQxString("the recorder cannot write ") + m_recording_file + CQxString(" (") +
                     CQxString(std::to_string(code).c_str()) + CQxString(")"));
   }
-  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id <= kQxRecorderErrorOffset + QXTORECORDER_SHUTDOWN)) {
+  // Error replies lie between the offset and the length notice (the broker's shut-down has none).
+  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id < QXFROMRECORDER_LENGTH)) {
     unsigned long code = 0;
     message >> code;
     if (m_recorder_stage == Recorder::kClosed) return;

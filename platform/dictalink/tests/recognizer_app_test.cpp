@@ -432,6 +432,8 @@ TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
     ASSERT_EQ(app.GenerateSoundOutput(c.sound_output), 1u);
     Forget();
     dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    // A recorder that writes a file reports its length.
+    recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LENGTH, {100})});
     // The channel's output is answered by the default, the file's as the case says.
     if (!c.file_answer.empty()) recorder.ExpectInTurn(QXTORECORDER_ADD_OUTPUT, {{Device(QXTORECORDER_ADD_OUTPUT)}, c.file_answer});
     ASSERT_EQ(app.StartRecognition(), 1u);
