@@ -13,7 +13,6 @@
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/short_term_adaptation_protocol.h"
-#include "recognition/lexica/lexicon_ids.h"
 
 namespace {
 
@@ -945,20 +944,23 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_COMMAND_RECOGNISED: {
       CQxString name;
       CQxAnnotationList annotations;
-      message >> name >> annotations;
+      CQxRecognitionResult utterance;
+      CQxWordList heard;
+      message >> name >> annotations >> utterance >> heard;
       auto group = m_groups.find(name);
       if (group == m_groups.end()) {
         Tracer().Log(CQxMvTracer::kErrors, "command of the removed group %s dropped", name.GetText());
         return;
       }
-      CQxCommandResult result(name, CQxString(), annotations);
+      CQxCommandResult result(name, CQxString(WordsText(heard, false).c_str()), annotations);
       group->second.executer->Execute(result);
       return;
     }
     case QXRCG_NO_COMMAND: {
-      CQxRecognitionResult heard;
-      message >> heard;
-      const CQxString text(HeardText(heard).c_str());
+      CQxRecognitionResult utterance;
+      CQxWordList heard;
+      message >> utterance >> heard;
+      const CQxString text(WordsText(heard, false).c_str());
       return Notify([&text](CQxCommunicator* c) { c->OnNotRecognized(text); });
     }
     default:
@@ -1229,19 +1231,6 @@ std::string CQxRecognizerApp::WordsText(const CQxWordList& words, bool leading_b
   for (unsigned long i = 0; i < words.Length(); ++i) {
     if ((i > 0 || leading_blank) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
     text += words[i].GetSpelling().str();
-  }
-  return text;
-}
-
-std::string CQxRecognizerApp::HeardText(const CQxRecognitionResult& heard) {
-  const CQxResultWordPath& path = heard.GetBestWordPath();
-  std::string text;
-  for (unsigned long i = 0; i < path.Length(); ++i) {
-    const CQxResultWord& word = path[i];
-    if (word.GetWordID() < kQxFirstWordID) continue;  // silence and the other special ids
-    // The notice carries word ids, not spellings.
-    if (!text.empty()) text += ' ';
-    text += "#" + std::to_string(word.GetWordID());
   }
   return text;
 }

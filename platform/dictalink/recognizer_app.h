@@ -19,8 +19,9 @@
 // selected, so that the next preview or result replaces it.
 //
 // Command listening hears the recorder the same way: the command recognizer is connected to the
-// application's channel before each start, and the recorder runs while it listens. An utterance that
-// matched no command reaches the communicators' OnNotRecognized with the word ids heard (HeardText).
+// application's channel before each start, and the recorder runs while it listens. The command
+// recognizer's notices end with the words heard, spelled: a recognised command's text, and what an
+// utterance that matched no command held (OnNotRecognized; empty when only silence was heard).
 //
 // Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
 // with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
@@ -246,9 +247,6 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void PlaybackEnded();
   // The text of words as results are written: a blank between words unless a word says none.
   static std::string WordsText(const CQxWordList& words, bool leading_blank);
-  // What an utterance that matched no command held: its word ids, each as "#" and the id, silence
-  // and the other special ids left out. Empty when nothing but silence was heard.
-  static std::string HeardText(const CQxRecognitionResult& heard);
   void WriteWords(const CQxWordList& words, unsigned long preview);
   void DictationEnded();
   // Sends the queued command changes when the command recognizer may take them, and starts or

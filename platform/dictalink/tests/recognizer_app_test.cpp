@@ -33,7 +33,6 @@
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/short_term_adaptation_protocol.h"
-#include "recognition/lexica/lexicon_ids.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 #include "testing/message_pump.h"
@@ -55,21 +54,20 @@ Reply Result(std::vector<std::pair<const char*, uint32_t>> words) {
 Reply Preview(std::vector<std::pair<const char*, uint32_t>> words) {
   return {QXRCG_PREVIEW, [words](CQxMessage& m) { m << Words(words); }};
 }
-Reply Command(const char* group, const char* a) {
-  return {QXRCG_COMMAND_RECOGNISED, [group, a](CQxMessage& m) {
+// A recognised command: its group, annotation A and the words heard.
+Reply Command(const char* group, const char* a, std::vector<const char*> heard = {}) {
+  return {QXRCG_COMMAND_RECOGNISED, [group, a, heard](CQxMessage& m) {
             CQxAnnotationList annotations;
             annotations.Set("A", a);
-            m << CQxString(group) << annotations << CQxRecognitionResult();
+            CQxWordList words;
+            for (const char* w : heard) words.Append(CQxWord(w, 0, 0, 0));
+            m << CQxString(group) << annotations << CQxRecognitionResult() << words;
           }};
 }
 
-// An utterance that matched no command, as word ids.
-Reply NoCommand(std::vector<uint32_t> ids) {
-  return {QXRCG_NO_COMMAND, [ids](CQxMessage& m) {
-            CQxRecognitionResult heard;
-            for (uint32_t id : ids) heard.GetBestWordPath().Append(CQxResultWord(id));
-            m << heard;
-          }};
+// An utterance that matched no command: the words heard, spelled as the recognizer sends them.
+Reply NoCommand(std::vector<std::pair<const char*, uint32_t>> heard) {
+  return {QXRCG_NO_COMMAND, [heard](CQxMessage& m) { m << CQxRecognitionResult() << Words(heard); }};
 }
 
 class StateListener : public CQxCommunicator {
@@ -130,7 +128,7 @@ class MemoryWindow : public CQxWindow {
 class Executer : public CQxCommandExecuter {
  public:
   unsigned long Execute(CQxCommandResult& result) override {
-    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str());
+    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str() + ":" + result.GetText().str());
     return 1;
   }
   CQxCommandExecuter* Clone() const override { return new Executer(*this); }
@@ -695,13 +693,14 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
-  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), NoCommand({SILENCE_ID}),
-                               NoCommand({SILENCE_ID, 300, SILENCE_ID, 301}), Command("Gone", "x")});
+  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy", {"copy", "that"}), NoCommand({}),
+                               NoCommand({{"scratch", 0}, {"it", 0}, {"!", QXTF_NO_LEADING_BLANK}}),
+                               Command("Gone", "x")});
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {20})});
   EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
-  EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "#300 #301"})) << "silence alone is no text";
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
+  EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "scratch it!"})) << "silence alone is no text";
   EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
@@ -732,7 +731,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
 }
 
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
