@@ -167,16 +167,6 @@ int main(int argc, char** argv) {
   std::ofstream(grammar.GetText(), std::ios::binary)
       << (english ? "<root> = \"select\" \"all\" [#A=1] | \"copy\" [#A=2].\n"
                   : "<root> = \"low\" \"high\" [#A=1] | \"high\" [#A=2].\n");
-  CQxUser user = QxToneTask::Dictation().GetUser();
-  CQxString language = QxToneTask::kLanguage;
-  if (english) {
-    CQxApplication users("QXCOMMANDCYCLEUSERS", 0, 20000);
-    if (!users.RegisterWithBroker() || !CQxDataStorage("DataStorage", &users).LoadUser("Speaker", &user))
-      return Fail("the store's server did not give the user");
-    users.DisconnectServer(kQxPersistentDataServerName);
-    users.Unregister();
-    language = user.GetDefaultContextSelection().GetLanguageName();
-  }
   const NotepadMenu menu = ReadNotepadMenu();
 
   std::vector<double> times;
@@ -186,6 +176,17 @@ int main(int argc, char** argv) {
     app.AddCommunicator(&starts);
     app.Activate(1, 1, 1, 1, 0, nullptr);
     app.Recover(0);  // no recorder
+    // Asked while the application is registered: the broker ends when its last client leaves.
+    CQxUser user = QxToneTask::Dictation().GetUser();
+    CQxString language = QxToneTask::kLanguage;
+    if (english) {
+      CQxApplication users("QXCOMMANDCYCLEUSERS", 0, 20000);
+      if (!users.RegisterWithBroker() || !CQxDataStorage("DataStorage", &users).LoadUser("Speaker", &user))
+        return Fail("the store's server did not give the user");
+      users.DisconnectServer(kQxPersistentDataServerName);
+      users.Unregister();
+      language = user.GetDefaultContextSelection().GetLanguageName();
+    }
     Nothing executer;
     app.SetCommandDictation(user, language);
     // The English command lexicon takes minutes to prepare on a loaded machine.
