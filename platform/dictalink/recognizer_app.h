@@ -7,7 +7,8 @@
 //
 // Live dictation: the dictation server is prepared and connected to an audio channel named after the
 // application (request 7); once that is answered and the recognizer started, a recorder of the audio
-// server is opened with the driver as input and a sender on that channel as output and started. A
+// server is opened with the driver as input and a sender on that channel as output (with sound output
+// on, the bound document's sound file as a second one, where the recorder appends) and started. A
 // stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level
 // (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the communicators.
 // Without a recorder server live dictation is not offered (Can), while dictation from sound files
