@@ -2,7 +2,6 @@
 #include "frontend/app/mervalo_engine.h"
 
 #include "audio/server/audio_registry.h"
-#include "frontend/app/dictalink_gaps.h"
 #include "frontend/app/menu_class_buffer.h"
 #include "frontend/app/mv_common.h"
 #include "frontend/app/system_speaker.h"
@@ -156,7 +155,7 @@ void CQxMervaloEngine::KillTimer(UINT_PTR id) {
 void CQxMervaloEngine::GetSettings(CQxMvRecognizerApp* application) {
   CQxMvTracer trace("CQxMervaloEngine::GetSettings");
   m_generate_sound_output = MvCommon::GetGenerateSoundOutput(1, 1);
-  if (application != nullptr) QxGapGenerateSoundOutput(application, m_generate_sound_output);
+  if (application != nullptr) application->GenerateSoundOutput(m_generate_sound_output);
   m_show_previews = MvCommon::GetShowPreviews(1, 1);
   if (application != nullptr) application->SetPreviewMode(m_show_previews);
   m_insert_result = MvCommon::GetInsertResult(1, 1);
@@ -164,7 +163,7 @@ void CQxMervaloEngine::GetSettings(CQxMvRecognizerApp* application) {
   m_auto_clear = MvCommon::GetClearResultForEmptyWindow(1, 1);
   if (application != nullptr) application->SetAutoClearMode(m_auto_clear);
   m_on_line_adaptation = MvCommon::GetOnLineAdaptation(1, 1);
-  if (application != nullptr) QxGapSetOnLineAdaptation(application, m_on_line_adaptation);
+  if (application != nullptr) application->SetOnLineAdaptation(m_on_line_adaptation);
   m_flash_destination = MvCommon::GetFlashDestinationCaptionBar(0, 1);
   m_frame_destination = MvCommon::GetFrameDestinationWindow(1, 1);
   if (m_bar == nullptr) return;
