@@ -43,7 +43,8 @@ CQxMvRecognizerApp* CQxMervaloEngine::GetRecognizerAppInstance() { return g_reco
 
 CQxMervaloEngine::CQxMervaloEngine() : CQxMervaloEngine(Options()) {}
 
-CQxMervaloEngine::CQxMervaloEngine(const Options& options) : m_options(options) {
+CQxMervaloEngine::CQxMervaloEngine(const Options& options)
+    : m_options(options), m_key_stroke_library(options.program_folder + CQxString("focustap.dll"), 0) {
   CQxMvTracer trace("CQxMervaloEngine::CQxMervaloEngine ");
   g_engine = this;
   // From the programs' folder only: a bare name would take whatever library the search path offers.
@@ -177,7 +178,7 @@ void CQxMervaloEngine::BuildKeyboardShortCuts(int rebuild) {
   CQxMvTracer trace("CQxMervaloEngine::BuildKeyboardShortCuts");
   if (m_keyboard_hook && rebuild == 0) return;
   m_keyboard_hook.reset();
-  m_keyboard_hook = std::make_unique<CQxMvKeyboardHook>();
+  m_keyboard_hook = std::make_unique<CQxMvKeyboardHook>(&m_key_stroke_library);
   if (m_bar == nullptr) return;
   for (const ShortCutSetting& setting : kShortCuts) {
     CQxString text;

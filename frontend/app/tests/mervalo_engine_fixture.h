@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/app/mervalo_engine.h"
+#include "frontend/app/tests/command_sink.h"
 #include "frontend/app/tests/mv_recognizer_app_fixture.h"
 #include "platform/basalk/message_box.h"
 #include "recognition/store/persistent_data_root.h"
@@ -18,14 +19,13 @@ namespace qx_engine {
 using namespace qx_scripted;
 using Calls = std::vector<std::string>;
 
-// A bar with a hidden window of its own that, as the real bar does, passes state changes on to the engine.
+// A bar with a hidden window of its own that records the commands posted to it and, as the real bar
+// does, passes state changes on to the engine.
 class WindowedBar : public RecordingBar {
  public:
-  WindowedBar() {
-    window = CreateWindowExA(0, "STATIC", "bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  WindowedBar() : window(sink.Window()) {
     child = CreateWindowExA(0, "STATIC", "child", WS_CHILD, 0, 0, 5, 5, window, nullptr, nullptr, nullptr);
   }
-  ~WindowedBar() override { DestroyWindow(window); }
   HWND GetSafeHwnd() const override { return window; }
   void OnStateSet(unsigned long o, unsigned long n) override {
     if (engine != nullptr) engine->OnStateSet(o, n);
@@ -33,7 +33,8 @@ class WindowedBar : public RecordingBar {
   // Whether the engine's timer id runs on the window (and stops it).
   bool TimerRuns(UINT_PTR id) const { return KillTimer(window, id) != 0; }
 
-  HWND window = nullptr;
+  CommandSink sink;
+  HWND window;
   HWND child = nullptr;
   CQxMervaloEngine* engine = nullptr;
 };

@@ -147,6 +147,25 @@ TEST_F(MervaloEngineTest, DestructionOfTheBarsOwnWindowsStaysAwayFromTheWindowMa
   DestroyWindow(edit);
 }
 
+TEST_F(MervaloEngineTest, HotKeysFollowTheSettingsAndAreReplacedOnlyWhenRebuilt) {
+  ASSERT_TRUE(InstallHook());
+  MvCommon::SetShortcutRecord("Ctrl+Shift+Q");
+  ASSERT_TRUE(StartEngine());
+  CQxWindowsDLL library(m_scratch.Path("focustap.dll"), 0);  // the engine's copy
+  CQxMvKeyboardHook end_mark(&library);
+  ASSERT_EQ(end_mark.AddKeyStroke(CQxKeyboardShortCut("Z", bar.window, 99, -1, 0)), 1);
+  // Each hot key's third command at key-down; Ctrl+Shift+A holds, so it sends its first and second.
+  EXPECT_EQ(TypeChords(&bar.sink, {'Q', 'R', 'P', 'F', 'W', 'T', 'A'}),
+            (std::vector<unsigned>{32792, 32793, 32795, 32796, 32778, 33008, 33009}));
+  MvCommon::SetShortcutRecord("Ctrl+Shift+R");
+  engine->BuildKeyboardShortCuts(0);
+  EXPECT_EQ(TypeChords(&bar.sink, {'Q'}), std::vector<unsigned>{32792}) << "kept";
+  EXPECT_EQ(TypeChords(&bar.sink, {'R'}), std::vector<unsigned>{});
+  engine->BuildKeyboardShortCuts(1);
+  EXPECT_EQ(TypeChords(&bar.sink, {'Q'}), std::vector<unsigned>{}) << "replaced";
+  EXPECT_EQ(TypeChords(&bar.sink, {'R'}), std::vector<unsigned>{32792});
+}
+
 TEST(MervaloEngineTimerTest, PreviewsEveryFifthTickWhileRecognisingAndWindingTicksWhileWinding) {
   const struct {
     const char* name;
