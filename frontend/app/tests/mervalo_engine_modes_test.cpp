@@ -3,6 +3,7 @@
 // that the stop reason of an ended dictation leads to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "frontend/app/tests/mervalo_engine_fixture.h"
@@ -41,11 +42,16 @@ class MervaloEngineModesTest : public MervaloEngineFixture {
     Settle();
     bar.calls.clear();
   }
-  // A dictation of the sound file that hears words, running until stopped or ended by a phrase.
+  // Starts a dictation of the sound file that hears words; true once the recognizer has started it. It
+  // runs until stopped, or a phrase among the words ends it at once.
   bool DictateFile(std::vector<const char*> words) {
+    dictation.Forget();
     dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result(std::move(words))});
-    return App().StartRecognition(kSoundFile) == 1 &&
-           PumpUntil([&] { return App().GetState() == QXRA_RECOGNISING_FILE; });
+    if (App().StartRecognition(kSoundFile) != 1) return false;
+    return PumpUntil([&] {
+      const Requests received = dictation.Received();
+      return std::find(received.begin(), received.end(), Request(QXRCG_START)) != received.end();
+    });
   }
   bool Idle() {
     return PumpUntil([&] { return App().GetState() == QXRA_READY || App().GetState() == QXRA_NO_DOCUMENT; });
@@ -130,6 +136,7 @@ TEST_F(MervaloEngineModesTest, RunningDictationsStopBeforeSleepingOrSpellingAndS
     SCOPED_TRACE(c.name);
     SetModes(c.before.command_mode, c.before.sleeping, c.before.spelling);
     ASSERT_TRUE(DictateFile({"hello"}));
+    ASSERT_TRUE(PumpUntil([&] { return App().GetState() == QXRA_RECOGNISING_FILE; }));
     dictation.Forget();
     c.change(*engine);
     EXPECT_TRUE(Idle());
@@ -170,6 +177,7 @@ TEST_F(MervaloEngineModesTest, APhraseThatEndsADictationLeadsToItsMode) {
     SetModes(c.before.command_mode, c.before.sleeping, c.before.spelling);
     ASSERT_TRUE(DictateFile(c.heard));
     if (c.stop) {
+      ASSERT_TRUE(PumpUntil([&] { return App().GetState() == QXRA_RECOGNISING_FILE; }));
       Settle();  // the result arrives
       App().StopRecognition(0);
     }
