@@ -166,6 +166,23 @@ TEST_F(MervaloEngineTest, HotKeysFollowTheSettingsAndAreReplacedOnlyWhenRebuilt)
   EXPECT_EQ(TypeChords(&bar.sink, {'R'}), std::vector<unsigned>{32792});
 }
 
+TEST_F(MervaloEngineTest, TheScreenSaverIsOffWhileTheEngineLivesAndBackOnOnlyIfItWasOn) {
+  BOOL saved = FALSE;
+  ASSERT_TRUE(SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &saved, 0));
+  for (const BOOL before : {TRUE, FALSE}) {
+    SCOPED_TRACE(before ? "was on" : "was off");
+    ASSERT_TRUE(SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, before, nullptr, 0));
+    MakeEngine();
+    BOOL active = -1;
+    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+    EXPECT_EQ(active, FALSE);
+    engine.reset();
+    SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+    EXPECT_EQ(active, before);
+  }
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, saved, nullptr, 0);
+}
+
 TEST(MervaloEngineTimerTest, PreviewsEveryFifthTickWhileRecognisingAndWindingTicksWhileWinding) {
   const struct {
     const char* name;
