@@ -1,0 +1,176 @@
+// Fixture of the tests that dictate with the front-end program Mervalo.exe through the real programs:
+// the installation of QxTypingTest (broker, Auralith, Sonavel, notepad in the foreground) over the
+// English data of the build tree installed as a store whose user "Speaker" is the current user, and
+// Mervalo.exe started over it. The test speaks into the sound server's microphone by dropping a
+// sentence's WAVE as a cue into its working folder (tools/sound-server.sh speaks cues in order), types
+// hot keys with keybd_event and reads Mervalo's state from its window's title.
+#ifndef TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
+#define TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/dictate/tests/english_sentence.h"
+#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/tests/typing_fixture.h"
+
+// A sentence that a test speaks: its WAVE in the programs' folder (made by the build) and its words.
+struct QxSpokenSentence {
+  const char* wave;
+  const char* text;
+};
+
+class QxMervaloTest : public QxTypingTest {
+ protected:
+  static constexpr unsigned long kWaitMs = 60000;
+  // The level meter Mervalo's window owns: how the test tells that window from other windows.
+  static constexpr int kLevelMeterId = 1002;
+
+  explicit QxMervaloTest(const char* label, std::vector<std::string> more_programs = {})
+      : QxTypingTest(label, With(std::move(more_programs), {"qxenginstall.exe", "Mervalo.exe"})) {}
+
+  // The installation with the English store and its user as the current user, the broker running;
+  // the test starts Mervalo (StartMervalo) once it has set what Mervalo reads at its start.
+  void SetUp() override {
+    ASSERT_TRUE(CQxFileSystemFile(CQxFileName(".\\sound-server.ready")).IsOnDisk())
+        << "no sound server: run through tools/sound-server.sh";
+    QxTypingTest::SetUp();
+    std::string output;
+    ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output),
+              0)
+        << output;
+    ASSERT_TRUE(StartBroker());
+    CQxUser user;
+    ASSERT_TRUE(LoadUser("Speaker", &user));
+    ASSERT_EQ(CQxSystem().SetCurrentUser(user), 1u);
+  }
+  // Mervalo first, so that the servers it used can end; then the programs of QxTypingTest.
+  void TearDown() override {
+    if (m_mervalo != nullptr) {
+      if (IsWindow(m_window)) PostMessageA(m_window, WM_CLOSE, 0, 0);
+      EXPECT_EQ(QxInstalledPrograms::ExitCode(m_mervalo, kWaitMs), 0) << "Mervalo.exe did not end when closed";
+    }
+    QxTypingTest::TearDown();
+  }
+
+  // Starts Mervalo.exe and waits for its window; then brings notepad to the front again, so that
+  // Mervalo's hook reports the focus that notepad had before it ran.
+  bool StartMervalo() {
+    m_mervalo = m_install->Start("Mervalo.exe");
+    if (m_mervalo == nullptr) return false;
+    if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs)) return false;
+    return Focus(m_notepad->Window());
+  }
+
+  // Mervalo's title: the recognizer's state text.
+  std::string State() const {
+    char title[256] = {};
+    GetWindowTextA(m_window, title, sizeof(title));
+    return title;
+  }
+  bool WaitForState(const std::string& state) {
+    return QxPumpUntil([&] { return State() == state; }, kWaitMs);
+  }
+
+  // Brings a window of another program to the foreground, its focus with it.
+  static bool Focus(HWND window) {
+    SetForegroundWindow(window);
+    return QxPumpUntil([&] { return GetForegroundWindow() == window; });
+  }
+  // Types a hot key into the foreground window: modifiers down, key down and up, modifiers up.
+  static void Type(std::vector<BYTE> modifiers, BYTE key) {
+    for (BYTE m : modifiers) keybd_event(m, 0, 0, 0);
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) keybd_event(*m, 0, KEYEVENTF_KEYUP, 0);
+  }
+  // Ctrl+Shift+<key>, Mervalo's hot keys.
+  static void HotKey(BYTE key) { Type({VK_CONTROL, VK_SHIFT}, key); }
+
+  // Drops the sentence's WAVE into the sound server's folder as the next cue; its name, or empty when
+  // it could not be placed. The cue is written under another name and renamed, so it appears whole.
+  std::string Speak(const QxSpokenSentence& sentence) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "cue-%03d.wav", ++m_cues);
+    const std::string part = std::string(name) + ".part";
+    const CQxString wave = QxGetProgramFolder() + CQxString(sentence.wave);
+    if (!CopyFileA(wave.GetText(), part.c_str(), FALSE) || !MoveFileA(part.c_str(), name)) return std::string();
+    return name;
+  }
+  // Whether the microphone has said the cue to its end.
+  static bool Said(const std::string& cue) {
+    return GetFileAttributesA((cue + ".spoken").c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // The text of another program's edit or rich-edit control.
+  static std::string TextOf(HWND control) {
+    const LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+  }
+  // Waits until the control's text, past what it held before, holds the sentence.
+  static bool WaitForSentence(HWND control, const std::string& before, const QxSpokenSentence& sentence) {
+    return QxPumpUntil([&] {
+      const std::string text = TextOf(control);
+      return text.compare(0, before.size(), before) == 0 && QxHoldsSentence(text.substr(before.size()), sentence.text);
+    }, kWaitMs);
+  }
+
+  // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
+  // words land in the control after the text it held, and record stops it.
+  ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
+                                     const std::function<void()>& record) {
+    const std::string before = TextOf(control);
+    record();
+    if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
+      return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
+    const std::string cue = Speak(sentence);
+    if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
+    if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
+      return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    if (!WaitForSentence(control, before, sentence))
+      return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land after \"" << before
+                                           << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
+    record();
+    if (!WaitForState("Ready"))
+      return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
+    return ::testing::AssertionSuccess();
+  }
+
+  HANDLE m_mervalo = nullptr;
+  HWND m_window = nullptr;
+
+ private:
+  static std::vector<std::string> With(std::vector<std::string> more, const std::vector<std::string>& programs) {
+    more.insert(more.end(), programs.begin(), programs.end());
+    return more;
+  }
+  // Mervalo's top-level window: the one of its process that holds the level meter.
+  HWND MervaloWindow() const {
+    struct Search {
+      DWORD process_id;
+      HWND found;
+    } search{GetProcessId(m_mervalo), nullptr};
+    EnumWindows([](HWND window, LPARAM l) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(l);
+      DWORD owner = 0;
+      GetWindowThreadProcessId(window, &owner);
+      if (owner != s->process_id || GetDlgItem(window, kLevelMeterId) == nullptr) return TRUE;
+      s->found = window;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  int m_cues = 0;
+};
+
+#endif  // TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
