@@ -32,6 +32,8 @@ class CQxWindowData : public CQxObject {
 
   // The target, made on the first call (owned by the record).
   virtual CQxWindow* CreateTarget();
+  // The target when made, else null.
+  CQxWindow* GetTarget() const { return m_target.get(); }
 
   HWND GetHwnd() const { return m_window; }
   CQxDocument& GetDocument() { return m_document; }
