@@ -5,6 +5,7 @@
 // cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -64,14 +65,12 @@ UINT NotepadCommand(const std::string& text) {
   return search.found;
 }
 
-// Where the shell finds wordpad: its "App Paths" entry; empty when there is none.
+// Wordpad where Windows keeps it, below the program files; empty when it is not there.
 std::string WordpadPath() {
-  char path[MAX_PATH] = {};
-  DWORD size = sizeof(path);
-  if (RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\wordpad.exe",
-                   nullptr, RRF_RT_REG_SZ, nullptr, path, &size) != ERROR_SUCCESS)
-    return std::string();
-  return path;
+  char folder[MAX_PATH] = {};
+  if (SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return std::string();
+  const std::string path = std::string(folder) + "\\Windows NT\\Accessories\\wordpad.exe";
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path : std::string();
 }
 
 // The sound server's played.raw from offset on.
@@ -103,7 +102,7 @@ class MervaloDictationTest : public QxMervaloTest {
 
 TEST_F(MervaloDictationTest, HotKeysDictateIntoTheFocusedWindowAndPlayItBack) {
   const auto record = [] { HotKey('R'); };
-  ASSERT_TRUE(StartMervalo()) << "Mervalo.exe did not show its window";
+  ASSERT_TRUE(StartMervalo());
   {
     SCOPED_TRACE("notepad");
     ASSERT_TRUE(Dictate(m_notepad->Edit(), kNotepadSentence, record));

@@ -1,7 +1,7 @@
 // Fixture of the tests that dictate with the front-end program Mervalo.exe through the real programs:
 // the installation of QxTypingTest (broker, Auralith, Sonavel, notepad in the foreground) over the
-// English data of the build tree installed as a store whose user "Speaker" is the current user, and
-// Mervalo.exe started over it. The test speaks into the sound server's microphone by dropping a
+// English data of the build tree installed as a store whose user "Speaker" is the current user, a
+// client that keeps the broker up, and Mervalo.exe started over it. The test speaks into the sound server's microphone by dropping a
 // sentence's WAVE as a cue into its working folder (tools/sound-server.sh speaks cues in order), types
 // hot keys with keybd_event and reads Mervalo's state from its window's title.
 #ifndef TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,9 +47,17 @@ class QxMervaloTest : public QxTypingTest {
               0)
         << output;
     ASSERT_TRUE(StartBroker());
+    // The broker ends when its last application leaves: this client stays until Mervalo has gone.
+    m_client = std::make_unique<QxReplyClient>("MERVALOTEST", "Mervalo test");
+    ASSERT_EQ(m_client->Register(kWaitMs), 1u);
     CQxUser user;
     ASSERT_TRUE(LoadUser("Speaker", &user));
     ASSERT_EQ(CQxSystem().SetCurrentUser(user), 1u);
+    // Mervalo's trace of the calls, the focus and the dictation, for a failure to show.
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
+    for (const char* name : {"Call Trace", "Focus Track", "Dictation", "Playback"})
+      ASSERT_TRUE(logging.SetValue(name, 1L));
   }
   // Mervalo first, so that the servers it used can end; then the programs of QxTypingTest.
   void TearDown() override {
@@ -56,16 +65,30 @@ class QxMervaloTest : public QxTypingTest {
       if (IsWindow(m_window)) PostMessageA(m_window, WM_CLOSE, 0, 0);
       EXPECT_EQ(QxInstalledPrograms::ExitCode(m_mervalo, kWaitMs), 0) << "Mervalo.exe did not end when closed";
     }
+    if (HasFailure()) PrintTrace();
     QxTypingTest::TearDown();
   }
 
-  // Starts Mervalo.exe and waits for its window; then brings notepad to the front again, so that
-  // Mervalo's hook reports the focus that notepad had before it ran.
-  bool StartMervalo() {
+  // Starts Mervalo.exe and waits until it has started the servers and is idle; then brings notepad to
+  // the front again, so that Mervalo's hook reports the focus that notepad had before it ran.
+  ::testing::AssertionResult StartMervalo() {
     m_mervalo = m_install->Start("Mervalo.exe");
-    if (m_mervalo == nullptr) return false;
-    if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs)) return false;
-    return Focus(m_notepad->Window());
+    if (m_mervalo == nullptr) return ::testing::AssertionFailure() << "Mervalo.exe did not start";
+    if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
+      return ::testing::AssertionFailure() << "Mervalo.exe showed no window";
+    // Ready once it has prepared the commands for the user: a record pressed before that is refused.
+    bool preparing = false;
+    if (!QxPumpUntil([&] {
+          const std::string state = State();
+          preparing |= state == "Preparing commands";
+          return preparing && state.rfind("Ready", 0) == 0;
+        }, kWaitMs))
+      return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
+    // The audio server's dialog takes the focus when it comes up (minimised).
+    if (!QxPumpUntil([&] { return AudioServerWindowShown(); }, kWaitMs))
+      return ::testing::AssertionFailure() << "the audio server's window did not come";
+    if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    return ::testing::AssertionSuccess();
   }
 
   // Mervalo's title: the recognizer's state text.
@@ -116,11 +139,23 @@ class QxMervaloTest : public QxTypingTest {
         SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
   }
-  // Waits until the control's text, past what it held before, holds the sentence.
+  // What was inserted at one place into before to give text; false when text does not keep before.
+  static bool Inserted(const std::string& before, const std::string& text, std::string* inserted) {
+    std::size_t head = 0, tail = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+    while (tail < before.size() - head && tail < text.size() - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+      ++tail;
+    if (head + tail != before.size()) return false;
+    *inserted = text.substr(head, text.size() - head - tail);
+    return true;
+  }
+  // Waits until the control's text keeps what it held before and what was inserted (at the caret,
+  // wherever that was) holds the sentence.
   static bool WaitForSentence(HWND control, const std::string& before, const QxSpokenSentence& sentence) {
     return QxPumpUntil([&] {
-      const std::string text = TextOf(control);
-      return text.compare(0, before.size(), before) == 0 && QxHoldsSentence(text.substr(before.size()), sentence.text);
+      std::string inserted;
+      return Inserted(before, TextOf(control), &inserted) && QxHoldsSentence(inserted, sentence.text);
     }, kWaitMs);
   }
 
@@ -137,7 +172,7 @@ class QxMervaloTest : public QxTypingTest {
     if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
       return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
     if (!WaitForSentence(control, before, sentence))
-      return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land after \"" << before
+      return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
                                            << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
     record();
     if (!WaitForState("Ready"))
@@ -149,9 +184,31 @@ class QxMervaloTest : public QxTypingTest {
   HWND m_window = nullptr;
 
  private:
+  // The last lines of Mervalo's trace (in the store's log folder).
+  void PrintTrace() const {
+    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    constexpr std::size_t kLines = 80;
+    std::printf("the last lines of Mervalo's trace:\n");
+    for (std::size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i)
+      std::printf("  %s\n", lines[i].c_str());
+  }
   static std::vector<std::string> With(std::vector<std::string> more, const std::vector<std::string>& programs) {
     more.insert(more.end(), programs.begin(), programs.end());
     return more;
+  }
+  // Whether the audio server's dialog ("QX Audio Server ...") is shown.
+  static bool AudioServerWindowShown() {
+    bool shown = false;
+    EnumWindows([](HWND window, LPARAM l) -> BOOL {
+      char title[64] = {};
+      GetWindowTextA(window, title, sizeof(title));
+      if (std::string(title).rfind("QX Audio Server", 0) != 0) return TRUE;
+      *reinterpret_cast<bool*>(l) = IsWindowVisible(window) != FALSE;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&shown));
+    return shown;
   }
   // Mervalo's top-level window: the one of its process that holds the level meter.
   HWND MervaloWindow() const {
