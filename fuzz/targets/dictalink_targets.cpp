@@ -48,13 +48,15 @@ std::vector<std::string> Seeds() {
   m = FromServer(QXRCG_COMMAND_RECOGNISED, command);
   CQxAnnotationList annotations;
   annotations.Set("A", "copy");
-  m << CQxString("Edit") << annotations << CQxRecognitionResult();
+  CQxWordList heard_words;
+  heard_words.Append(CQxWord("copy", 0, 0, 0));
+  m << CQxString("Edit") << annotations << CQxRecognitionResult() << heard_words;
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXRCG_NO_COMMAND, command);
   CQxRecognitionResult heard;
   heard.GetBestWordPath().Append(CQxResultWord(SILENCE_ID));
   heard.GetBestWordPath().Append(CQxResultWord(kQxFirstWordID));
-  m << heard;
+  m << heard << heard_words;
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXRCG_ADD_GRAMMAR_ERROR, command);
   CQxGrammarStringList messages;
