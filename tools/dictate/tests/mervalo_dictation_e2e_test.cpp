@@ -88,13 +88,6 @@ std::size_t PlayedBytes() {
   return GetFileAttributesExA("played.raw", GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
 }
 
-// The keyboard focus of another program's thread.
-HWND FocusOf(HWND window) {
-  GUITHREADINFO info{};
-  info.cbSize = sizeof(info);
-  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
-}
-
 class MervaloDictationTest : public QxMervaloTest {
  protected:
   MervaloDictationTest() : QxMervaloTest("mervalo-dictation") {}

@@ -69,9 +69,23 @@ class QxMervaloTest : public QxTypingTest {
     QxTypingTest::TearDown();
   }
 
-  // Starts Mervalo.exe and waits until it has started the servers and is idle; then brings notepad to
-  // the front again, so that Mervalo's hook reports the focus that notepad had before it ran.
-  ::testing::AssertionResult StartMervalo() {
+  // Starts the servers (their dialogs take the focus when they come up), then Mervalo.exe, and waits
+  // until it is idle; then activates Mervalo's window, as a user's click does (the front-end takes the
+  // microphone's buttons then), and brings notepad to the front, so that Mervalo's hook reports it.
+  // servers: the servers Mervalo uses besides the recognizers and the audio server's, with the
+  // titles of their dialogs.
+  ::testing::AssertionResult StartMervalo(const std::vector<std::pair<const char*, const char*>>& servers = {}) {
+    std::vector<std::pair<const char*, const char*>> all = {{kQxDictationRecognizerName, nullptr},
+                                                            {kQxCommandRecognizerName, nullptr},
+                                                            {"SRV_RECORDER", kAudioServerTitle},
+                                                            {"SRV_PLAYER", kAudioServerTitle}};
+    all.insert(all.end(), servers.begin(), servers.end());
+    for (const auto& [server, title] : all) {
+      if (m_client->ConnectServer(server, kWaitMs) != kQxServerConnected)
+        return ::testing::AssertionFailure() << server << " did not start";
+      if (title != nullptr && !QxPumpUntil([&] { return ServerWindowShown(title); }, kWaitMs))
+        return ::testing::AssertionFailure() << "the window of " << server << " did not come";
+    }
     m_mervalo = m_install->Start("Mervalo.exe");
     if (m_mervalo == nullptr) return ::testing::AssertionFailure() << "Mervalo.exe did not start";
     if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
@@ -84,9 +98,7 @@ class QxMervaloTest : public QxTypingTest {
           return preparing && state.rfind("Ready", 0) == 0;
         }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
-    // The audio server's dialog takes the focus when it comes up (minimised).
-    if (!QxPumpUntil([&] { return AudioServerWindowShown(); }, kWaitMs))
-      return ::testing::AssertionFailure() << "the audio server's window did not come";
+    if (!Focus(m_window)) return ::testing::AssertionFailure() << "Mervalo's window did not come to the front";
     if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
     return ::testing::AssertionSuccess();
   }
@@ -101,10 +113,40 @@ class QxMervaloTest : public QxTypingTest {
     return QxPumpUntil([&] { return State() == state; }, kWaitMs);
   }
 
-  // Brings a window of another program to the foreground, its focus with it.
+  // Titles of the servers' dialogs, which take the focus when they come up.
+  static constexpr const char* kAudioServerTitle = "QX Audio Server";
+  static constexpr const char* kControlServerTitle = "QX Control Server";
+  // Whether a server's dialog, titled title_start and more, is shown.
+  static bool ServerWindowShown(const char* title_start) {
+    struct Search {
+      const char* title_start;
+      bool shown;
+    } search{title_start, false};
+    EnumWindows([](HWND window, LPARAM l) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(l);
+      char title[64] = {};
+      GetWindowTextA(window, title, sizeof(title));
+      if (std::string(title).rfind(s->title_start, 0) != 0) return TRUE;
+      s->shown = IsWindowVisible(window) != FALSE;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.shown;
+  }
+
+  // Brings a window of another program to the foreground and waits until its program has moved the
+  // keyboard focus into it (the hook reports that move; a program busy while activated moves it late).
   static bool Focus(HWND window) {
     SetForegroundWindow(window);
-    return QxPumpUntil([&] { return GetForegroundWindow() == window; });
+    return QxPumpUntil([&] {
+      const HWND focus = FocusOf(window);
+      return GetForegroundWindow() == window && (focus == window || IsChild(window, focus));
+    });
+  }
+  // The keyboard focus of another program's thread.
+  static HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
   }
   // Types a hot key into the foreground window: modifiers down, key down and up, modifiers up.
   static void Type(std::vector<BYTE> modifiers, BYTE key) {
@@ -197,18 +239,6 @@ class QxMervaloTest : public QxTypingTest {
   static std::vector<std::string> With(std::vector<std::string> more, const std::vector<std::string>& programs) {
     more.insert(more.end(), programs.begin(), programs.end());
     return more;
-  }
-  // Whether the audio server's dialog ("QX Audio Server ...") is shown.
-  static bool AudioServerWindowShown() {
-    bool shown = false;
-    EnumWindows([](HWND window, LPARAM l) -> BOOL {
-      char title[64] = {};
-      GetWindowTextA(window, title, sizeof(title));
-      if (std::string(title).rfind("QX Audio Server", 0) != 0) return TRUE;
-      *reinterpret_cast<bool*>(l) = IsWindowVisible(window) != FALSE;
-      return FALSE;
-    }, reinterpret_cast<LPARAM>(&shown));
-    return shown;
   }
   // Mervalo's top-level window: the one of its process that holds the level meter.
   HWND MervaloWindow() const {
