@@ -213,9 +213,15 @@ class QxMervaloTest : public QxTypingTest {
     if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
     if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
       return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    const ULONGLONG said = GetTickCount64();
     if (!WaitForSentence(control, before, sentence))
       return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
                                            << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
+    // How long the words took from the end of the speech (its last samples went into the microphone)
+    // to the control, for the benchmark.
+    char name[64] = {};
+    GetClassNameA(control, name, sizeof(name));
+    std::printf("end of speech to text in %s: %llu ms\n", name, GetTickCount64() - said);
     record();
     if (!WaitForState("Ready"))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
