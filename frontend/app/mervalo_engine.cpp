@@ -2,7 +2,6 @@
 #include "frontend/app/mervalo_engine.h"
 
 #include "audio/server/audio_registry.h"
-#include "frontend/app/dictalink_gaps.h"
 #include "frontend/app/menu_class_buffer.h"
 #include "frontend/app/mv_common.h"
 #include "frontend/app/system_speaker.h"
@@ -44,7 +43,8 @@ CQxMvRecognizerApp* CQxMervaloEngine::GetRecognizerAppInstance() { return g_reco
 
 CQxMervaloEngine::CQxMervaloEngine() : CQxMervaloEngine(Options()) {}
 
-CQxMervaloEngine::CQxMervaloEngine(const Options& options) : m_options(options) {
+CQxMervaloEngine::CQxMervaloEngine(const Options& options)
+    : m_options(options), m_key_stroke_library(options.program_folder + CQxString("focustap.dll"), 0) {
   CQxMvTracer trace("CQxMervaloEngine::CQxMervaloEngine ");
   g_engine = this;
   // From the programs' folder only: a bare name would take whatever library the search path offers.
@@ -156,7 +156,7 @@ void CQxMervaloEngine::KillTimer(UINT_PTR id) {
 void CQxMervaloEngine::GetSettings(CQxMvRecognizerApp* application) {
   CQxMvTracer trace("CQxMervaloEngine::GetSettings");
   m_generate_sound_output = MvCommon::GetGenerateSoundOutput(1, 1);
-  if (application != nullptr) QxGapGenerateSoundOutput(application, m_generate_sound_output);
+  if (application != nullptr) application->GenerateSoundOutput(m_generate_sound_output);
   m_show_previews = MvCommon::GetShowPreviews(1, 1);
   if (application != nullptr) application->SetPreviewMode(m_show_previews);
   m_insert_result = MvCommon::GetInsertResult(1, 1);
@@ -164,7 +164,7 @@ void CQxMervaloEngine::GetSettings(CQxMvRecognizerApp* application) {
   m_auto_clear = MvCommon::GetClearResultForEmptyWindow(1, 1);
   if (application != nullptr) application->SetAutoClearMode(m_auto_clear);
   m_on_line_adaptation = MvCommon::GetOnLineAdaptation(1, 1);
-  if (application != nullptr) QxGapSetOnLineAdaptation(application, m_on_line_adaptation);
+  if (application != nullptr) application->SetOnLineAdaptation(m_on_line_adaptation);
   m_flash_destination = MvCommon::GetFlashDestinationCaptionBar(0, 1);
   m_frame_destination = MvCommon::GetFrameDestinationWindow(1, 1);
   if (m_bar == nullptr) return;
@@ -178,7 +178,7 @@ void CQxMervaloEngine::BuildKeyboardShortCuts(int rebuild) {
   CQxMvTracer trace("CQxMervaloEngine::BuildKeyboardShortCuts");
   if (m_keyboard_hook && rebuild == 0) return;
   m_keyboard_hook.reset();
-  m_keyboard_hook = std::make_unique<CQxMvKeyboardHook>();
+  m_keyboard_hook = std::make_unique<CQxMvKeyboardHook>(&m_key_stroke_library);
   if (m_bar == nullptr) return;
   for (const ShortCutSetting& setting : kShortCuts) {
     CQxString text;

@@ -143,6 +143,8 @@ class CQxMervaloEngine : public CQxObject {
   void FrameDestination(HWND window);
 
   Options m_options;
+  // The hot keys' road into the hook library of the program folder (the keyboard hook clients load it).
+  CQxWindowsDLL m_key_stroke_library;
   int m_generate_sound_output = 1;
   int m_show_previews = 1;
   int m_insert_result = 1;

@@ -1,7 +1,6 @@
 // The engine's relay of the system hook's notifications, the windows it supports and its timers.
 #include <algorithm>
 
-#include "frontend/app/dictalink_gaps.h"
 #include "frontend/app/mervalo_engine.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/system_speaker.h"
@@ -184,7 +183,7 @@ void CQxMervaloEngine::OnTimer(UINT_PTR id) {
       if (!m_application) return;
       switch (QxPreviewTimerTick(m_application->GetState(), &ticks)) {
         case QxPreviewTimerAction::kForcePreview:
-          QxGapForcePreview(m_application.get());
+          m_application->ForcePreview();
           break;
         case QxPreviewTimerAction::kWindingTick:
           m_application->WindingTick();

@@ -37,6 +37,7 @@ class CQxWindowData : public CQxObject {
 
   HWND GetHwnd() const { return m_window; }
   CQxDocument& GetDocument() { return m_document; }
+  const CQxDocument& GetDocument() const { return m_document; }
   CQxCollectedData& GetCollectedData() { return m_collected_data; }
   const CQxFileName& GetSoundFile() const { return m_sound_file; }
   // The focus notifications a foreground switch into the window produces: 2 for a word processor's

@@ -1,5 +1,6 @@
 #include "frontend/commands/window_manager.h"
 
+#include <cassert>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -84,6 +85,7 @@ CQxWindowManager::CQxWindowManager(CQxWindowManagerRecognizer* application, cons
 
 void CQxWindowManager::Construct() {
   CQxMvTracer trace("CQxWindowManager::CQxWindowManager");
+  assert(!m_links.default_sound_files_folder.IsEmpty());
   m_start_up = std::make_unique<CQxStartUpCommunicator>();
   m_sound_files_path = CQxWindowData::GetSoundFilesPath(m_links.default_sound_files_folder);
   CQxWindowData::DeleteLeftTemporaryFiles(m_sound_files_path);
@@ -227,7 +229,7 @@ int CQxWindowManager::SetFocussedWindow(long index) {
 CQxString CQxWindowManager::GetContextName() const {
   const CQxWindowData* record = GetFocussedWindowData();
   if (record == nullptr) return kNoContext;
-  return const_cast<CQxWindowData*>(record)->GetDocument().GetContextSelection().GetName();
+  return record->GetDocument().GetContextSelection().GetName();
 }
 
 std::vector<CQxString>& CQxWindowManager::GetContextNames(std::vector<CQxString>* list) const {
@@ -353,7 +355,9 @@ int CQxWindowManager::LoadDocument(const CQxString& file) {
   }
   m_application->SetDocument(nullptr, nullptr, 0, 1);
   if (!record->ReadDocument(in, CQxFileName(file).GetFolder(), 0)) {
+    // The record kept its document: so does the window its dictation.
     trace.Log(kFileIo, "%s is no document", file.GetText());
+    m_application->SetDocument(&record->GetDocument(), record->CreateTarget(), 0, 1);
     return 0;
   }
   const CQxDocument& document = record->GetDocument();

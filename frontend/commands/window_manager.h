@@ -39,7 +39,7 @@ class CQxWindowManager : public CQxObject {
     // Speaks the greeting (the engine passes the speech output's Speak); empty: nothing is spoken.
     std::function<void(const CQxString&)> speak;
     // The sound-files directory used when the setting "Sound Files Directory" is missing (the engine
-    // passes CQxWindowData::DefaultSoundFilesFolder of the audio server's sound-file folder).
+    // passes CQxWindowData::DefaultSoundFilesFolder of the audio server's sound-file folder). Required.
     CQxString default_sound_files_folder;
     // The local hour (0-23) the greeting is chosen by; empty: the clock's.
     std::function<int()> local_hour;
@@ -52,7 +52,8 @@ class CQxWindowManager : public CQxObject {
   // The same over any recognizer (borrowed).
   CQxWindowManager(CQxWindowManagerRecognizer* application, const CQxUser& user,
                    const CQxContextSelection& selection, const Links& links);
-  // Removes its communicators and deletes every record at once.
+  // Removes its communicators, unbinds the recognizer when it holds one of the manager's documents and
+  // deletes every record at once.
   ~CQxWindowManager() override;
   CQxWindowManager(const CQxWindowManager&) = delete;
   CQxWindowManager& operator=(const CQxWindowManager&) = delete;

@@ -1,4 +1,4 @@
-// qxwindowshot <hint|splash|wcis> <picture.bmp>: shows one of the front-end's secondary windows as the
+// qxwindowshot <hint|splash|wcis|tip|about|warning> <picture.bmp>: shows one of the front-end's secondary windows as the
 // front-end shows it and writes what the screen shows of it as a 24-bit BMP file. A tool for a display
 // that draws (Wine's X11 driver under Xvfb, tools/screenshots.sh), not a test.
 #include <windows.h>
@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "frontend/app/about_dlg.h"
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/text_wnd.h"
+#include "frontend/app/tip_dlg.h"
+#include "frontend/app/warning_dlg.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ bool WriteScreenOf(HWND window, const char* path) {
 }
 
 int Usage() {
-  std::fputs("usage: qxwindowshot <hint|splash|wcis> <picture.bmp>\n", stderr);
+  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning> <picture.bmp>\n", stderr);
   return 2;
 }
 
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
   const std::string which = argv[1];
   HWND shown = nullptr;
   std::unique_ptr<CQxMvRecognizerApp> app;
+  // The dialogs are shown modeless here, so that this thread can take their picture.
+  std::unique_ptr<CDialog> dialog;
   if (which == "hint") {
     // Where a recognised command leaves it: next to the pointer.
     SetCursorPos(420, 260);
@@ -104,6 +109,12 @@ int main(int argc, char** argv) {
     app->OpenWhatCanISay();
     app->OnStateSet(0, 7);
     shown = app->GetWhatCanISayHwnd();
+  } else if (which == "tip" || which == "about" || which == "warning") {
+    if (which == "tip") dialog = std::make_unique<CQxTipDlg>(nullptr);
+    else if (which == "about") dialog = std::make_unique<CQxAboutDlg>(nullptr);
+    else dialog = std::make_unique<CQxWarningDlg>("Open", nullptr, nullptr);
+    if (dialog->Create()) shown = dialog->GetSafeHwnd();
+    if (shown) ShowWindow(shown, SW_SHOW);
   } else {
     return Usage();
   }
