@@ -55,6 +55,9 @@ class MervaloButtonsTest : public QxMervaloTest {
 
 TEST_F(MervaloButtonsTest, TheRecordButtonStartsAndStopsADictation) {
   ASSERT_TRUE(StartMervalo({{kQxControlServerName, kControlServerTitle}}));
+  // The front-end takes the microphone's buttons when its window is activated.
+  ASSERT_TRUE(ActivateMervalo());
+  ASSERT_TRUE(Focus(m_notepad->Window()));
   const auto record = [&] {
     EXPECT_TRUE(m_device->Send({kRecordPressed, kMicrophone, kRecordReleased, kMicrophone})) << "the cable took no press";
   };

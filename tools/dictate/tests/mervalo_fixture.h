@@ -70,8 +70,7 @@ class QxMervaloTest : public QxTypingTest {
   }
 
   // Starts the servers (their dialogs take the focus when they come up), then Mervalo.exe, and waits
-  // until it is idle; then activates Mervalo's window, as a user's click does (the front-end takes the
-  // microphone's buttons then), and brings notepad to the front, so that Mervalo's hook reports it.
+  // until it is idle; then brings notepad to the front, so that Mervalo's hook reports it.
   // servers: the servers Mervalo uses besides the recognizers and the audio server's, with the
   // titles of their dialogs.
   ::testing::AssertionResult StartMervalo(const std::vector<std::pair<const char*, const char*>>& servers = {}) {
@@ -87,7 +86,8 @@ class QxMervaloTest : public QxTypingTest {
         return ::testing::AssertionFailure() << "the window of " << server << " did not come";
     }
     m_mervalo = m_install->Start("Mervalo.exe");
-    if (m_mervalo == nullptr) return ::testing::AssertionFailure() << "Mervalo.exe did not start";
+    if (m_mervalo == nullptr)
+      return ::testing::AssertionFailure() << "Mervalo.exe did not start: error " << GetLastError();
     if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe showed no window";
     // Ready once it has prepared the commands for the user: a record pressed before that is refused.
@@ -98,8 +98,18 @@ class QxMervaloTest : public QxTypingTest {
           return preparing && state.rfind("Ready", 0) == 0;
         }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
-    if (!Focus(m_window)) return ::testing::AssertionFailure() << "Mervalo's window did not come to the front";
     if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Activates Mervalo's window, as a user's click does, and waits until Mervalo is done with the
+  // activation (a message sent to it is answered only then), so that the hook's report of its own
+  // focus comes before any later one.
+  ::testing::AssertionResult ActivateMervalo() {
+    if (!Focus(m_window)) return ::testing::AssertionFailure() << "Mervalo's window did not come to the front";
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer))
+      return ::testing::AssertionFailure() << "Mervalo did not answer after its activation";
     return ::testing::AssertionSuccess();
   }
 
