@@ -32,11 +32,15 @@ bool IsInFolder(HANDLE process, const CQxString& folder) {
 }  // namespace
 
 QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs) {
-  std::string unique = label + "-" + std::to_string(QxGetCurrentProcessId()) + "-" +
-                       std::to_string(++g_installations);
   m_registry.emplace(label);
-  m_folder = QxGetProgramFolder() + CQxString("e2e-" + unique + "\\");
-  CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+  // Process ids come again, so a folder of the name may be left by an earlier run; one that cannot be
+  // removed (Wine keeps a system hook's DLL mapped in the desktop process after the hook went) is
+  // passed over.
+  do {
+    m_folder = QxGetProgramFolder() + CQxString("e2e-" + label + "-" + std::to_string(QxGetCurrentProcessId()) +
+                                                "-" + std::to_string(++g_installations) + "\\");
+    CQxFileSystemDirectory(m_folder).DeleteFromDisk();
+  } while (CQxFileSystemDirectory(m_folder).IsOnDisk());
   if (!CQxFileSystemDirectory(m_folder).CreateOnDisk()) {
     m_error = "cannot make " + m_folder.str();
     return;

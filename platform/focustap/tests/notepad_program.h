@@ -1,11 +1,13 @@
-// Test helpers for tests that drive other programs' windows: the system's notepad started for one test
-// (closed, or ended, when the test ends) and a message pump that waits for a condition.
+// Test helpers for tests that drive other programs' windows: the system's programs (notepad and others)
+// started for one test (closed, or ended, when the test ends) and a message pump that waits for a
+// condition.
 #ifndef PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
 #define PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
 
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 // Pumps this thread's messages until done() holds or timeout_ms passed; done()'s last answer.
 inline bool QxPumpUntil(const std::function<bool()>& done, unsigned long timeout_ms = 5000) {
@@ -22,54 +24,86 @@ inline bool QxPumpUntil(const std::function<bool()>& done, unsigned long timeout
   }
 }
 
-class QxNotepad {
+// A program of the system (notepad, wordpad, regedit) started for one test, with its top-level window
+// and the control of a class inside it that tests type into or focus; closed, or ended, when the test
+// ends.
+class QxDesktopProgram {
  public:
-  QxNotepad() {
+  // Starts command_line and waits up to 15 s for its top-level window of window_class that holds a
+  // control of control_class (at any depth).
+  QxDesktopProgram(std::string command_line, const char* window_class, const char* control_class)
+      : m_window_class(window_class), m_control_class(control_class) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    char command[] = "notepad.exe";
-    if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) return;
+    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &m_process))
+      return;
     HWND window = nullptr;
     QxPumpUntil([&] {
-      window = FindOwnWindow(m_process.dwProcessId);
-      m_edit = window ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
-      return m_edit != nullptr;
+      window = FindOwnWindow();
+      m_control = window ? FindControl(window) : nullptr;
+      return m_control != nullptr;
     }, 15000);
-    if (m_edit != nullptr) m_window = window;
+    if (m_control != nullptr) m_window = window;
   }
-  ~QxNotepad() {
+  ~QxDesktopProgram() {
     if (m_process.hProcess == nullptr) return;
-    // A changed text would make notepad ask whether to save it.
+    // A changed text would make the program ask whether to save it.
     if (IsWindow(m_window)) {
-      if (const HWND edit = FindWindowExA(m_window, nullptr, "Edit", nullptr)) SendMessageA(edit, EM_SETMODIFY, FALSE, 0);
+      if (const HWND control = FindControl(m_window)) SendMessageA(control, EM_SETMODIFY, FALSE, 0);
       PostMessageA(m_window, WM_CLOSE, 0, 0);
     }
     if (WaitForSingleObject(m_process.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(m_process.hProcess, 1);
     CloseHandle(m_process.hThread);
     CloseHandle(m_process.hProcess);
   }
-  QxNotepad(const QxNotepad&) = delete;
-  QxNotepad& operator=(const QxNotepad&) = delete;
+  QxDesktopProgram(const QxDesktopProgram&) = delete;
+  QxDesktopProgram& operator=(const QxDesktopProgram&) = delete;
 
-  // Null when notepad did not start or showed no window with its edit window in time.
+  // Null when the program did not start or showed no window with its control in time.
   HWND Window() const { return m_window; }
-  HWND Edit() const { return m_edit; }
+  // The control found at the start (a program may replace it later: FindControl finds the current one).
+  HWND Control() const { return m_control; }
   HANDLE Process() const { return m_process.hProcess; }
+  // The first control of the class inside window, at any depth; null when there is none.
+  HWND FindControl(HWND window) const {
+    struct Search {
+      const char* control_class;
+      HWND found;
+    } search{m_control_class, nullptr};
+    EnumChildWindows(window, [](HWND child, LPARAM l) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(l);
+      char name[64] = {};
+      GetClassNameA(child, name, sizeof(name));
+      if (lstrcmpiA(name, s->control_class) != 0) return TRUE;
+      s->found = child;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
 
  private:
-  static HWND FindOwnWindow(DWORD process_id) {
+  HWND FindOwnWindow() const {
     HWND window = nullptr;
-    while ((window = FindWindowExA(nullptr, window, "Notepad", nullptr)) != nullptr) {
+    while ((window = FindWindowExA(nullptr, window, m_window_class, nullptr)) != nullptr) {
       DWORD owner = 0;
       GetWindowThreadProcessId(window, &owner);
-      if (owner == process_id) return window;
+      if (owner == m_process.dwProcessId) return window;
     }
     return nullptr;
   }
 
+  const char* m_window_class;
+  const char* m_control_class;
   PROCESS_INFORMATION m_process = {};
   HWND m_window = nullptr;
-  HWND m_edit = nullptr;
+  HWND m_control = nullptr;
+};
+
+class QxNotepad : public QxDesktopProgram {
+ public:
+  QxNotepad() : QxDesktopProgram("notepad.exe", "Notepad", "Edit") {}
+  HWND Edit() const { return Control(); }
 };
 
 #endif  // PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H

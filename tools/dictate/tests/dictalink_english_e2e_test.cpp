@@ -9,13 +9,12 @@
 
 #include <fstream>
 #include <iterator>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clientel.h"
 #include "platform/dictalink.h"
+#include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
@@ -23,19 +22,7 @@ namespace {
 
 constexpr const char* kSentence = "the president said that the new plan would help the city";
 
-// Whether text holds at least half of the sentence's words (the English references are trained on
-// synthetic speech of other voices only).
-bool HoldsTheSentence(const std::string& text) {
-  std::istringstream spoken(kSentence), written(text);
-  std::set<std::string> words;
-  for (std::string word; written >> word;) {
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    words.insert(word);
-  }
-  int found = 0, total = 0;
-  for (std::string word; spoken >> word; ++total) found += words.count(word) != 0;
-  return found * 2 >= total;
-}
+bool HoldsTheSentence(const std::string& text) { return QxHoldsSentence(text, kSentence); }
 
 class DictalinkEnglishTest : public QxTypingTest {
  protected:
@@ -89,13 +76,7 @@ TEST_F(DictalinkEnglishTest, SpokenCommandReachesItsGrammarsExecuter) {
   ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
   ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
   CQxUser user;
-  {
-    CQxApplication users("DICTALINKENGLISHUSERS", 0, QxReplyClient::kWaitMs);
-    ASSERT_TRUE(users.RegisterWithBroker());
-    ASSERT_EQ(CQxDataStorage("DataStorage", &users).LoadUser("Speaker", &user), 1u);
-    users.DisconnectServer(kQxPersistentDataServerName);
-    users.Unregister();
-  }
+  ASSERT_TRUE(LoadUser("Speaker", &user));
   ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
   ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs)) << app.GetErrorMessage().str();
   const CQxString grammar = m_install->Path("edit.bnf");

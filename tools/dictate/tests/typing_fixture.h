@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/clientel.h"
 #include "platform/focustap/tests/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
@@ -89,6 +90,16 @@ class QxTypingTest : public QxStoreInstallationTest {
     text << in.rdbuf();
     *output = text.str();
     return code;
+  }
+
+  // Loads the store's user name through the running broker into *user: false when it cannot be.
+  static bool LoadUser(const char* name, CQxUser* user) {
+    CQxApplication users("QXTYPINGTESTUSERS", 0, QxReplyClient::kWaitMs);
+    if (!users.RegisterWithBroker()) return false;
+    const bool loaded = CQxDataStorage("DataStorage", &users).LoadUser(name, user) == 1;
+    users.DisconnectServer(kQxPersistentDataServerName);
+    users.Unregister();
+    return loaded;
   }
 
   // Notepad's text as its Edit control gives it to another program.

@@ -1,0 +1,279 @@
+// Fixture of the tests that dictate with the front-end program Mervalo.exe through the real programs:
+// the installation of QxTypingTest (broker, Auralith, Sonavel, notepad in the foreground) over the
+// English data of the build tree installed as a store whose user "Speaker" is the current user, a
+// client that keeps the broker up, and Mervalo.exe started over it. The test speaks into the sound server's microphone by dropping a
+// sentence's WAVE as a cue into its working folder (tools/sound-server.sh speaks cues in order), types
+// hot keys with keybd_event and reads Mervalo's state from its window's title.
+#ifndef TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
+#define TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/dictate/tests/english_sentence.h"
+#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/tests/typing_fixture.h"
+
+// A sentence that a test speaks: its WAVE in the programs' folder (made by the build) and its words.
+struct QxSpokenSentence {
+  const char* wave;
+  const char* text;
+};
+
+class QxMervaloTest : public QxTypingTest {
+ protected:
+  static constexpr unsigned long kWaitMs = 60000;
+  // The level meter Mervalo's window owns: how the test tells that window from other windows.
+  static constexpr int kLevelMeterId = 1002;
+
+  explicit QxMervaloTest(const char* label, std::vector<std::string> more_programs = {})
+      : QxTypingTest(label, With(std::move(more_programs), {"qxenginstall.exe", "Mervalo.exe"})) {}
+
+  // The installation with the English store and its user as the current user, the broker running;
+  // the test starts Mervalo (StartMervalo) once it has set what Mervalo reads at its start.
+  void SetUp() override {
+    ASSERT_TRUE(CQxFileSystemFile(CQxFileName(".\\sound-server.ready")).IsOnDisk())
+        << "no sound server: run through tools/sound-server.sh";
+    QxTypingTest::SetUp();
+    std::string output;
+    ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output),
+              0)
+        << output;
+    ASSERT_TRUE(StartBroker());
+    // The broker ends when its last application leaves: this client stays until Mervalo has gone.
+    m_client = std::make_unique<QxReplyClient>("MERVALOTEST", "Mervalo test");
+    ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+    CQxUser user;
+    ASSERT_TRUE(LoadUser("Speaker", &user));
+    ASSERT_EQ(CQxSystem().SetCurrentUser(user), 1u);
+    // Mervalo's trace of the calls, the focus and the dictation, for a failure to show.
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
+    for (const char* name : {"Call Trace", "Focus Track", "Dictation", "Playback"})
+      ASSERT_TRUE(logging.SetValue(name, 1L));
+  }
+  // Mervalo first, so that the servers it used can end; then the programs of QxTypingTest.
+  void TearDown() override {
+    if (m_mervalo != nullptr) {
+      if (IsWindow(m_window)) PostMessageA(m_window, WM_CLOSE, 0, 0);
+      EXPECT_EQ(QxInstalledPrograms::ExitCode(m_mervalo, kWaitMs), 0) << "Mervalo.exe did not end when closed";
+    }
+    if (HasFailure()) PrintTrace();
+    QxTypingTest::TearDown();
+  }
+
+  // Starts the servers (their dialogs take the focus when they come up), then Mervalo.exe, and waits
+  // until it is idle; then brings notepad to the front, so that Mervalo's hook reports it.
+  // servers: the servers Mervalo uses besides the recognizers and the audio server's, with the
+  // titles of their dialogs.
+  ::testing::AssertionResult StartMervalo(const std::vector<std::pair<const char*, const char*>>& servers = {}) {
+    std::vector<std::pair<const char*, const char*>> all = {{kQxDictationRecognizerName, nullptr},
+                                                            {kQxCommandRecognizerName, nullptr},
+                                                            {"SRV_RECORDER", kAudioServerTitle},
+                                                            {"SRV_PLAYER", kAudioServerTitle}};
+    all.insert(all.end(), servers.begin(), servers.end());
+    for (const auto& [server, title] : all) {
+      if (m_client->ConnectServer(server, kWaitMs) != kQxServerConnected)
+        return ::testing::AssertionFailure() << server << " did not start";
+      if (title != nullptr && !QxPumpUntil([&] { return ServerWindowShown(title); }, kWaitMs))
+        return ::testing::AssertionFailure() << "the window of " << server << " did not come";
+    }
+    m_mervalo = m_install->Start("Mervalo.exe");
+    if (m_mervalo == nullptr)
+      return ::testing::AssertionFailure() << "Mervalo.exe did not start: error " << GetLastError();
+    if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
+      return ::testing::AssertionFailure() << "Mervalo.exe showed no window";
+    // Ready once it has prepared the commands for the user: a record pressed before that is refused.
+    bool preparing = false;
+    if (!QxPumpUntil([&] {
+          const std::string state = State();
+          preparing |= state == "Preparing commands";
+          return preparing && state.rfind("Ready", 0) == 0;
+        }, kWaitMs))
+      return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
+    if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Activates Mervalo's window, as a user's click does, and waits until Mervalo is done with the
+  // activation (a message sent to it is answered only then), so that the hook's report of its own
+  // focus comes before any later one.
+  ::testing::AssertionResult ActivateMervalo() {
+    if (!Focus(m_window)) return ::testing::AssertionFailure() << "Mervalo's window did not come to the front";
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &answer))
+      return ::testing::AssertionFailure() << "Mervalo did not answer after its activation";
+    return ::testing::AssertionSuccess();
+  }
+
+  // Mervalo's title: the recognizer's state text.
+  std::string State() const {
+    char title[256] = {};
+    GetWindowTextA(m_window, title, sizeof(title));
+    return title;
+  }
+  bool WaitForState(const std::string& state) {
+    return QxPumpUntil([&] { return State() == state; }, kWaitMs);
+  }
+
+  // Titles of the servers' dialogs, which take the focus when they come up.
+  static constexpr const char* kAudioServerTitle = "QX Audio Server";
+  static constexpr const char* kControlServerTitle = "QX Control Server";
+  // Whether a server's dialog, titled title_start and more, is shown.
+  static bool ServerWindowShown(const char* title_start) {
+    struct Search {
+      const char* title_start;
+      bool shown;
+    } search{title_start, false};
+    EnumWindows([](HWND window, LPARAM l) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(l);
+      char title[64] = {};
+      GetWindowTextA(window, title, sizeof(title));
+      if (std::string(title).rfind(s->title_start, 0) != 0) return TRUE;
+      s->shown = IsWindowVisible(window) != FALSE;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.shown;
+  }
+
+  // Brings a window of another program to the foreground and waits until its program has moved the
+  // keyboard focus into it (the hook reports that move; a program busy while activated moves it late).
+  static bool Focus(HWND window) {
+    SetForegroundWindow(window);
+    return QxPumpUntil([&] {
+      const HWND focus = FocusOf(window);
+      return GetForegroundWindow() == window && (focus == window || IsChild(window, focus));
+    });
+  }
+  // The keyboard focus of another program's thread.
+  static HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+  }
+  // Types a hot key into the foreground window: modifiers down, key down and up, modifiers up.
+  static void Type(std::vector<BYTE> modifiers, BYTE key) {
+    for (BYTE m : modifiers) keybd_event(m, 0, 0, 0);
+    keybd_event(key, 0, 0, 0);
+    keybd_event(key, 0, KEYEVENTF_KEYUP, 0);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m) keybd_event(*m, 0, KEYEVENTF_KEYUP, 0);
+  }
+  // Ctrl+Shift+<key>, Mervalo's hot keys.
+  static void HotKey(BYTE key) { Type({VK_CONTROL, VK_SHIFT}, key); }
+
+  // Drops the sentence's WAVE into the sound server's folder as the next cue; its name, or empty when
+  // it could not be placed. The cue is written under another name and renamed, so it appears whole.
+  std::string Speak(const QxSpokenSentence& sentence) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "cue-%03d.wav", ++m_cues);
+    const std::string part = std::string(name) + ".part";
+    const CQxString wave = QxGetProgramFolder() + CQxString(sentence.wave);
+    if (!CopyFileA(wave.GetText(), part.c_str(), FALSE) || !MoveFileA(part.c_str(), name)) return std::string();
+    return name;
+  }
+  // Whether the microphone has said the cue to its end.
+  static bool Said(const std::string& cue) {
+    return GetFileAttributesA((cue + ".spoken").c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  // The text of another program's edit or rich-edit control.
+  static std::string TextOf(HWND control) {
+    const LRESULT length = SendMessageA(control, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+  }
+  // What was inserted at one place into before to give text; false when text does not keep before.
+  static bool Inserted(const std::string& before, const std::string& text, std::string* inserted) {
+    std::size_t head = 0, tail = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+    while (tail < before.size() - head && tail < text.size() - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+      ++tail;
+    if (head + tail != before.size()) return false;
+    *inserted = text.substr(head, text.size() - head - tail);
+    return true;
+  }
+  // Waits until the control's text keeps what it held before and what was inserted (at the caret,
+  // wherever that was) holds the sentence.
+  static bool WaitForSentence(HWND control, const std::string& before, const QxSpokenSentence& sentence) {
+    return QxPumpUntil([&] {
+      std::string inserted;
+      return Inserted(before, TextOf(control), &inserted) && QxHoldsSentence(inserted, sentence.text);
+    }, kWaitMs);
+  }
+
+  // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
+  // words land in the control after the text it held, and record stops it.
+  ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
+                                     const std::function<void()>& record) {
+    const std::string before = TextOf(control);
+    record();
+    if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
+      return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
+    const std::string cue = Speak(sentence);
+    if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
+    if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
+      return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    const ULONGLONG said = GetTickCount64();
+    if (!WaitForSentence(control, before, sentence))
+      return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
+                                           << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
+    // How long the words took from the end of the speech (its last samples went into the microphone)
+    // to the control, for the benchmark.
+    char name[64] = {};
+    GetClassNameA(control, name, sizeof(name));
+    std::printf("end of speech to text in %s: %llu ms\n", name, GetTickCount64() - said);
+    record();
+    if (!WaitForState("Ready"))
+      return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
+    return ::testing::AssertionSuccess();
+  }
+
+  HANDLE m_mervalo = nullptr;
+  HWND m_window = nullptr;
+
+ private:
+  // The last lines of Mervalo's trace (in the store's log folder).
+  void PrintTrace() const {
+    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    constexpr std::size_t kLines = 80;
+    std::printf("the last lines of Mervalo's trace:\n");
+    for (std::size_t i = lines.size() > kLines ? lines.size() - kLines : 0; i < lines.size(); ++i)
+      std::printf("  %s\n", lines[i].c_str());
+  }
+  static std::vector<std::string> With(std::vector<std::string> more, const std::vector<std::string>& programs) {
+    more.insert(more.end(), programs.begin(), programs.end());
+    return more;
+  }
+  // Mervalo's top-level window: the one of its process that holds the level meter.
+  HWND MervaloWindow() const {
+    struct Search {
+      DWORD process_id;
+      HWND found;
+    } search{GetProcessId(m_mervalo), nullptr};
+    EnumWindows([](HWND window, LPARAM l) -> BOOL {
+      auto* s = reinterpret_cast<Search*>(l);
+      DWORD owner = 0;
+      GetWindowThreadProcessId(window, &owner);
+      if (owner != s->process_id || GetDlgItem(window, kLevelMeterId) == nullptr) return TRUE;
+      s->found = window;
+      return FALSE;
+    }, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  int m_cues = 0;
+};
+
+#endif  // TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
