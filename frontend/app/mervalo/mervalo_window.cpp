@@ -144,6 +144,10 @@ LRESULT CQxMervaloWindow::WindowProc(UINT message, WPARAM w, LPARAM l) {
     case kQxTapMenuSelect: return m_engine->OnUserMenuSelect(w, l);
     case kQxTapClassMenuPopup: return m_engine->OnUserMSOMenuPopup(w, l);
     case kQxTapEditReplaced: return m_engine->OnUserNPChangeEdit(reinterpret_cast<HWND>(w), reinterpret_cast<HWND>(l));
+    case WM_ACTIVATE:
+      // The microphone's buttons act on the front-end that was activated last.
+      if (LOWORD(w) != WA_INACTIVE) m_engine->OnActivate();
+      break;
     default: break;
   }
   if (message == m_interface_owner_message && m_interface_owner_message != 0)
