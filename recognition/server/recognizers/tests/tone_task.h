@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/tessary.h"
 #include "recognition/server/core/core_entry_points.h"
 #include "recognition/server/features/feature_processor.h"
 #include "recognition/server/features/feature_vector.h"
 #include "recognition/server/features/tests/test_audio.h"
 #include "recognition/server/features/the_feature_calculator.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 struct QxToneTask {
   static constexpr const char* kUser = "Tess";
@@ -127,13 +132,13 @@ struct QxToneTask {
     model.FinishSession();
     CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
     parameters.SetLanguageName(kLanguage);
-    return store.CreateRecognizerParameters(parameters, kLanguage) && store.CreatePhonemeInventory(phonemes, kLanguage) &&
-           store.CreateRecSymInventory(symbols, kLanguage) &&
-           store.CreateAcousticalReferences(references, kUser, kLanguage) &&
-           store.CreateTextFormatData(CQxTextFormatData(), kContext) && store.CreateUserLexicon(lexicon, Selection()) &&
-           store.CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()) &&
-           store.CreateUserLanguageModel(model, Selection()) &&
-           store.CreateCommandLexicon(lexicon, kLanguage);
+    return store.Acoustics().CreateRecognizerParameters(parameters, kLanguage) && store.LanguageData().CreatePhonemeInventory(phonemes, kLanguage) &&
+           store.LanguageData().CreateRecSymInventory(symbols, kLanguage) &&
+           store.Acoustics().CreateAcousticalReferences(references, kUser, kLanguage) &&
+           store.LanguageData().CreateTextFormatData(CQxTextFormatData(), kContext) && store.Lexica().CreateUserLexicon(lexicon, Selection()) &&
+           store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()) &&
+           store.LanguageModels().CreateUserLanguageModel(model, Selection()) &&
+           store.Lexica().CreateCommandLexicon(lexicon, kLanguage);
   }
 };
 
