@@ -12,7 +12,7 @@
 #include "recognition/language/lexicon_entries.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
-#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/language/text_formattor.h"
 #include "recognition/store/stored_catalog.h"
 #include "recognition/store/stored_language_data.h"

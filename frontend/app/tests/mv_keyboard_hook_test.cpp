@@ -11,7 +11,7 @@
 
 #include "frontend/app/mv_keyboard_hook.h"
 #include "platform/focustap.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
-#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_catalog.h"
 #include "recognition/store/stored_language_data.h"

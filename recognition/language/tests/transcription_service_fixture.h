@@ -10,7 +10,7 @@
 
 #include "background-lexicon/tools/bld_writer.h"
 #include "platform/lautmark/english_phonemes.h"
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_language_data.h"
 #include "testing/scratch_folder.h"

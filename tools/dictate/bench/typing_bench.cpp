@@ -19,7 +19,7 @@
 #include "broker/system_broker.h"
 #include "frontend/commands/edit_window.h"
 #include "platform/dictalink.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"

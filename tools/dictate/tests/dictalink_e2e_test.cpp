@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {

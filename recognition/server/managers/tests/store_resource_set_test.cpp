@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/basalk/tests/kernel_fixture.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
 #include "recognition/store/stored_acoustics.h"

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "protocols/audio_stream_protocol.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 #include "recognition/server/managers/bench/bench_language.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "recognition/store/stored_lexica.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Test helpers for tests that drive other programs' windows: the system's notepad started for one test
 // (closed, or ended, when the test ends) and a message pump that waits for a condition.
-#ifndef PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
-#define PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
+#ifndef PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
+#define PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
 
 #include <windows.h>
 
@@ -72,4 +72,4 @@ class QxNotepad {
   HWND m_edit = nullptr;
 };
 
-#endif  // PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
+#endif  // PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H

@@ -4,8 +4,8 @@
 // phoneme's stretch of that sound, so the sound is recognised as the words "low" and "high". The
 // store gets everything a dictation and a command recognition of user "Tess" load, and a command
 // lexicon that knows both words.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
-#define RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
+#ifndef RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
+#define RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
 
 #include <cmath>
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "recognition/server/core/core_entry_points.h"
 #include "recognition/server/features/feature_processor.h"
 #include "recognition/server/features/feature_vector.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 #include "recognition/server/features/the_feature_calculator.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
@@ -142,4 +142,4 @@ struct QxToneTask {
   }
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
+#endif  // RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H

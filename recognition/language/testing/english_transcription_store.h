@@ -1,7 +1,7 @@
 // Test data of the language services over a real store: the English phoneme inventory and the
 // transcription settings of "English" with the build's English models and background lexicon.
-#ifndef RECOGNITION_LANGUAGE_TESTS_ENGLISH_TRANSCRIPTION_STORE_H
-#define RECOGNITION_LANGUAGE_TESTS_ENGLISH_TRANSCRIPTION_STORE_H
+#ifndef RECOGNITION_LANGUAGE_TESTING_ENGLISH_TRANSCRIPTION_STORE_H
+#define RECOGNITION_LANGUAGE_TESTING_ENGLISH_TRANSCRIPTION_STORE_H
 
 #include <vector>
 
@@ -23,4 +23,4 @@ inline bool QxStoreEnglishTranscription(CQxPersistentDataManager& store, const C
   return store.LanguageData().CreatePhonTransParameters(settings, "English") != 0;
 }
 
-#endif  // RECOGNITION_LANGUAGE_TESTS_ENGLISH_TRANSCRIPTION_STORE_H
+#endif  // RECOGNITION_LANGUAGE_TESTING_ENGLISH_TRANSCRIPTION_STORE_H
