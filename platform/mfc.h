@@ -5,7 +5,9 @@
 #define PLATFORM_MFC_H
 
 #include "platform/mfc/app.h"
+#include "platform/mfc/control_wnd.h"
 #include "platform/mfc/dialog.h"
+#include "platform/mfc/gdi.h"
 #include "platform/mfc/hidden_window.h"
 #include "platform/mfc/wnd.h"
 

@@ -50,8 +50,8 @@ enum QXRCG_NOTICE : unsigned long {
   QXRCG_RESULT = 14,
   QXRCG_FIFO_OVERFLOW = 15,
   QXRCG_SOURCE_STOPPED = 16,
-  QXRCG_COMMAND_RECOGNISED = 17,
-  QXRCG_NO_COMMAND = 18,
+  QXRCG_COMMAND_RECOGNISED = 17,  // grammar name, annotations, result, the words heard spelled
+  QXRCG_NO_COMMAND = 18,          // result, the words heard spelled
   QXRCG_PREVIEWS_SET = 19,
   QXRCG_UPDATE_INTERVAL_SET = 20,
   QXRCG_FIFO_NOTICES_SET = 22,

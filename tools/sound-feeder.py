@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
-"""Feeds a sound server's pipe source: sound-feeder.py <fifo> <speech.wav|->.
+"""Feeds a sound server's pipe source: sound-feeder.py <fifo> <speech.wav|-> [<cue folder>].
 
 Writes 20 ms chunks of 16-bit mono 16 kHz audio, paced by the clock and never blocking (a blocking
 writer hangs when nobody records, and a writer that stops stalls the recorder). Silence goes out until
-a recorder has drained the FIFO for half a second (25 chunks in a row), then the WAVE file's samples, then silence again
-until the feeder is stopped.
+a recorder has drained the FIFO for half a second (25 chunks in a row), then an utterance, then silence
+again until the feeder is stopped.
+
+The utterances are the speech file, then the cues: each WAVE named cue*.wav that appears in the cue
+folder, in name order, spoken once. A cue must appear whole (written under another name and renamed
+into place). Each utterance waits for half a second of drained silence after the one before, so that
+the recorder hears them apart; a cue spoken to its end is renamed to <name>.spoken, which tells its
+writer that the microphone said it. A cue that is not 16-bit mono 16 kHz is reported and left alone.
 """
 import errno
 import fcntl
@@ -15,33 +21,78 @@ import wave
 
 CHUNK = 640  # 20 ms
 SILENCE = bytes(CHUNK)
+DRAINED_BEFORE_SPEECH = 25  # chunks
+
+
+class FormatError(Exception):
+    pass
 
 
 def samples(path):
-    if path == "-":
-        return b""
     with wave.open(path, "rb") as w:
         if (w.getnchannels(), w.getsampwidth(), w.getframerate()) != (1, 2, 16000):
-            sys.exit("sound-feeder: %s is not 16-bit mono 16 kHz" % path)
+            raise FormatError("%s is not 16-bit mono 16 kHz" % path)
         return w.readframes(w.getnframes())
 
 
-def main():
-    fifo, path = sys.argv[1], sys.argv[2]
-    speech = samples(path)
+def is_cue(name):
+    return name.startswith("cue") and name.endswith(".wav")
+
+
+class Utterances:
+    """The utterances still to speak: the speech file first, then the cues as they appear."""
+
+    def __init__(self, speech, cue_folder):
+        self.pending = [(speech, None)] if speech else []
+        self.cue_folder = cue_folder
+        self.taken = set()
+
+    def next(self):
+        """The next utterance (samples, cue path or None), or None when there is none yet."""
+        if not self.pending and self.cue_folder is not None:
+            for name in sorted(n for n in os.listdir(self.cue_folder) if is_cue(n) and n not in self.taken):
+                self.taken.add(name)
+                path = os.path.join(self.cue_folder, name)
+                try:
+                    self.pending.append((samples(path), path))
+                except (FormatError, wave.Error, EOFError) as e:
+                    sys.stderr.write("sound-feeder: cue %s refused: %s\n" % (name, e))
+                    continue
+                break
+        return self.pending.pop(0) if self.pending else None
+
+
+def spoken(cue):
+    if cue is not None:
+        os.rename(cue, cue + ".spoken")
+
+
+def main(argv):
+    if len(argv) not in (3, 4):
+        sys.stderr.write(__doc__)
+        return 2
+    fifo, path = argv[1], argv[2]
+    try:
+        speech = b"" if path == "-" else samples(path)
+    except FormatError as e:
+        sys.stderr.write("sound-feeder: %s\n" % e)
+        return 2
+    utterances = Utterances(speech, argv[3] if len(argv) == 4 else None)
     out = os.open(fifo, os.O_RDWR | os.O_NONBLOCK)  # RDWR: opening never waits for a reader
     # A one-page pipe holds 128 ms: the backlog stays short, and 25 chunks in a row go through only
     # when somebody reads.
     fcntl.fcntl(out, fcntl.F_SETPIPE_SZ, 4096)
     drained = 0  # consecutive chunks that went through whole
+    current = None  # (samples, cue) being spoken
     offset = 0
-    started = False
     next_time = time.monotonic()
     while True:
-        if started and offset < len(speech):
-            chunk = speech[offset:offset + CHUNK].ljust(CHUNK, b"\0")
-        else:
-            chunk = SILENCE
+        if current is None and drained >= DRAINED_BEFORE_SPEECH:
+            current, offset = utterances.next(), 0
+            if current is not None and not current[0]:
+                spoken(current[1])
+                current = None
+        chunk = current[0][offset:offset + CHUNK].ljust(CHUNK, b"\0") if current else SILENCE
         try:
             written = os.write(out, chunk)
         except OSError as e:
@@ -50,15 +101,16 @@ def main():
             written = 0
         if written == CHUNK:
             drained += 1
-            if started:
+            if current is not None:
                 offset += CHUNK
+                if offset >= len(current[0]):
+                    spoken(current[1])
+                    current, drained = None, 0
         else:
             drained = 0
-        if not started and drained >= 25 and speech:
-            started = True
         next_time += 0.02
         time.sleep(max(0.0, next_time - time.monotonic()))
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv))

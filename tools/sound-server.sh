@@ -5,9 +5,11 @@
 # user's: own socket, state, cookie and configuration) serves a microphone fed from the FIFO mic.fifo and
 # a null speaker; ALSA (asound.conf) records from the daemon and plays to it through a file plugin that
 # also writes every played byte to played.raw. A feeder (sound-feeder.py) writes silence to the FIFO and
-# the speech once a recorder drains it. The command finds speech.wav (a copy of the input) and the marker
-# sound-server.ready in its working folder. The daemon and the feeder are stopped by their process ids
-# and the folder is removed; the command's exit status is returned.
+# the speech once a recorder drains it, then each cue: a WAVE cue*.wav that the command drops into its
+# working folder (renamed into place whole), spoken in name order and renamed to <name>.spoken once said.
+# The command finds speech.wav (a copy of the input) and the marker sound-server.ready in its working
+# folder. The daemon and the feeder are stopped by their process ids and the folder is removed; the
+# command's exit status is returned.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 folder=$1; speech=$2; shift 2
@@ -62,7 +64,7 @@ if [ ! -S "$folder/run/native" ] || [ ! -p "$folder/mic.fifo" ]; then
   echo "sound-server: the daemon did not start:" >&2; cat "$folder/pulseaudio.log" >&2; stop; exit 2
 fi
 [ "$speech" = - ] || cp "$speech" "$folder/speech.wav"
-python3 "$here/sound-feeder.py" "$folder/mic.fifo" "$speech" &
+python3 "$here/sound-feeder.py" "$folder/mic.fifo" "$speech" "$folder" &
 feeder=$!
 # Should this script be killed outright (a test run's time-out), the guard stops the daemon and the
 # feeder, so neither outlives its test.

@@ -67,6 +67,8 @@ CQxMvRecognizerApp::CQxMvRecognizerApp(CQxCtlBarOperations* bar, const CQxString
   for (unsigned long i = 0; i < aborter_sections.Length(); ++i)
     AppendValues(dict, aborter_sections[i], &m_mode_phrases);
   AppendValues(CQxFileName(program_folder + CQxString("punct.ini")), "Punctuation", &m_mode_phrases);
+  // The same phrases end a dictation, each with its stop reason.
+  GetAbortingPhrases().Load(dict);
 }
 
 CQxMvRecognizerApp::~CQxMvRecognizerApp() = default;

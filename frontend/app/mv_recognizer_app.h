@@ -23,7 +23,8 @@ class CQxMvRecognizerApp : public CQxRecognizerApp {
   static constexpr const char* kNoPhrases = "No WCI List from server is currently available";
 
   // The bar (borrowed, may be null) owns the window. program_folder (trailing backslash) holds
-  // dict.ini and punct.ini; a missing file or section gives the default name and no phrases.
+  // dict.ini and punct.ini; a missing file or section gives the default name and no phrases. The
+  // aborting phrases of dict.ini also end dictations with their stop reasons.
   explicit CQxMvRecognizerApp(CQxCtlBarOperations* bar, const CQxString& program_folder = QxGetProgramFolder(),
                               const CQxString& application_id = "QXRECOGNIZERAPP");
   ~CQxMvRecognizerApp() override;

@@ -32,9 +32,12 @@ class CQxWindowData : public CQxObject {
 
   // The target, made on the first call (owned by the record).
   virtual CQxWindow* CreateTarget();
+  // The target when made, else null.
+  CQxWindow* GetTarget() const { return m_target.get(); }
 
   HWND GetHwnd() const { return m_window; }
   CQxDocument& GetDocument() { return m_document; }
+  const CQxDocument& GetDocument() const { return m_document; }
   CQxCollectedData& GetCollectedData() { return m_collected_data; }
   const CQxFileName& GetSoundFile() const { return m_sound_file; }
   // The focus notifications a foreground switch into the window produces: 2 for a word processor's

@@ -1,5 +1,6 @@
 // The recognizer application's reader of the servers' messages: notices and replies of the dictation
-// and command recognizers, of the recorder and of the player, as frames; and the button control's
+// and command recognizers, of the recorder, of the player and of the short-term adaptation server, as
+// frames; and the button control's
 // reader of the control server's replies and events. Each input meets a new object that is not
 // registered (what it would send goes nowhere).
 #include "fuzz/fuzz_frames.h"
@@ -10,6 +11,7 @@
 #include "protocols/control_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
+#include "protocols/short_term_adaptation_protocol.h"
 #include "recognition/lexica/lexicon_ids.h"
 
 namespace {
@@ -48,13 +50,15 @@ std::vector<std::string> Seeds() {
   m = FromServer(QXRCG_COMMAND_RECOGNISED, command);
   CQxAnnotationList annotations;
   annotations.Set("A", "copy");
-  m << CQxString("Edit") << annotations << CQxRecognitionResult();
+  CQxWordList heard_words;
+  heard_words.Append(CQxWord("copy", 0, 0, 0));
+  m << CQxString("Edit") << annotations << CQxRecognitionResult() << heard_words;
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXRCG_NO_COMMAND, command);
   CQxRecognitionResult heard;
   heard.GetBestWordPath().Append(CQxResultWord(SILENCE_ID));
   heard.GetBestWordPath().Append(CQxResultWord(kQxFirstWordID));
-  m << heard;
+  m << heard << heard_words;
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXRCG_ADD_GRAMMAR_ERROR, command);
   CQxGrammarStringList messages;
@@ -72,6 +76,17 @@ std::vector<std::string> Seeds() {
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), "SRV_RECORDER");
   m << 5ul << 48ul << static_cast<unsigned long>(QXTORECORDER_ADD_OUTPUT);
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXFROMRECORDER_LENGTH, "SRV_RECORDER");
+  m << 5ul << 100ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(QXTORECORDER_REMOVE_OUTPUT, "SRV_RECORDER");
+  m << 5ul;
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(kQxAdLMAdapted, kQxShortTermAdaptationServerName);
+  seeds.push_back(QxEncodeFrame(m));
+  m = FromServer(kQxAdDiagAdaptLM, kQxShortTermAdaptationServerName);
+  m << static_cast<unsigned long>(QXAD_LM_ADAPTATION);
   seeds.push_back(QxEncodeFrame(m));
   m = FromServer(QXTOPLAYER_OPEN, "SRV_PLAYER");
   m << 5ul;

@@ -12,7 +12,7 @@
 #include "protocols/recognizer_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
-#include "recognition/lexica/lexicon_ids.h"
+#include "protocols/short_term_adaptation_protocol.h"
 
 namespace {
 
@@ -97,6 +97,7 @@ CQxRecognizerApp::~CQxRecognizerApp() {
     for (const char* server : {kQxDictationRecognizerName, kQxCommandRecognizerName}) DisconnectServer(server);
     if (m_recorder_available) DisconnectServer(kRecorderServer);
     if (m_player_available) DisconnectServer(kPlayerServer);
+    if (m_adaptation_available) DisconnectServer(kQxShortTermAdaptationServerName);
     Unregister();
   }
 }
@@ -111,6 +112,7 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
     return 0;
   }
   SetState(QXRA_ACTIVATING);
+  GenerateSoundOutput(sound_output);
   if (!IsRegistered() && !Register()) {
     Fail(QXRA_PROXY_BROKER, 0, "no broker answers");
     return 0;
@@ -129,10 +131,12 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
   // Without a player only playback and winding are missing (Can); dictation does not need it.
   m_player_available = ConnectServer(kPlayerServer, kConnectWaitMs) == kQxServerConnected;
   if (!m_player_available) Tracer().Log(CQxMvTracer::kErrors, "cannot connect to %s", kPlayerServer);
+  if (m_online_adaptation && !m_adaptation_available) ConnectAdaptation();
   SetState(QXRA_ACTIVATED);
   SetState(IdleState());
   // Dictation from sound files works without it: the failure is reported, the rest goes on.
   if (!m_recorder_available) Fail(QXRA_PROXY_RECORDER, 0, "cannot connect to SRV_RECORDER");
+  DriveDummyRecording();
   return 1;
 }
 
@@ -213,6 +217,8 @@ unsigned long CQxRecognizerApp::StartRecognition(const CQxString& sound_file) {
   m_written = false;
   m_preview_shown = false;
   m_last_result = CQxWordList();
+  m_dictated = CQxWordList();
+  m_last_forced_preview = 0;
   if (m_auto_clearing && m_document && m_window && m_window->GetTextLen() == 0) m_document->GetResult().Clear();
   m_dictation_stage = Dictation::kPreparing;
   SetState(QXRA_PREPARING);
@@ -266,6 +272,73 @@ unsigned long CQxRecognizerApp::SetPreviewMode(unsigned long flag) {
   CQxMessage previews;
   previews << (flag ? 1ul : 0ul);
   return Send(kQxDictationRecognizerName, QXRCG_PREVIEWS, previews) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::ForcePreview() {
+  if (m_state != QXRA_LISTENING && m_state != QXRA_RECOGNISING) return 0;
+  // A pause longer than this is no pace: the caller stopped calling for a while.
+  constexpr ULONGLONG kLongestPaceMs = 10000;
+  const ULONGLONG now = GetTickCount64();
+  if (m_last_forced_preview != 0 && now - m_last_forced_preview <= kLongestPaceMs)
+    m_preview_pace_ms = static_cast<unsigned long>(now - m_last_forced_preview);
+  m_last_forced_preview = now;
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::SetOnLineAdaptation(unsigned long flag) {
+  m_online_adaptation = flag != 0;
+  if (!m_online_adaptation || m_adaptation_available || !IsRegistered()) return 1;
+  return ConnectAdaptation() ? 1 : 0;
+}
+
+bool CQxRecognizerApp::ConnectAdaptation() {
+  m_adaptation_available = ConnectServer(kQxShortTermAdaptationServerName, kConnectWaitMs) == kQxServerConnected &&
+                           RequestFocus(kQxShortTermAdaptationServerName);
+  if (!m_adaptation_available)
+    Tracer().Log(CQxMvTracer::kErrors, "cannot connect to %s", kQxShortTermAdaptationServerName);
+  return m_adaptation_available;
+}
+
+void CQxRecognizerApp::OnAdaptationMessage(CQxMessage& message) {
+  const unsigned long id = message.GetFunctionID();
+  if (id < kQxAdDiagNoManager) return;  // adapted, closed
+  unsigned long code = 0;
+  message >> code;
+  Tracer().Log(CQxMvTracer::kErrors, "on-line adaptation refused: %s %lu", QxShortTermAdaptationReplyName(id), code);
+}
+
+unsigned long CQxRecognizerApp::GenerateSoundOutput(unsigned long flag) {
+  m_sound_output = flag != 0;
+  m_refused_sound_file = CQxString();
+  return 1;
+}
+
+unsigned long CQxRecognizerApp::CloseSoundFile() {
+  CQxMvTracer trace("CQxRecognizerApp::CloseSoundFile");
+  if (m_file_output_sent && m_recorder_stage != Recorder::kClosed) {
+    CQxMessage remove;
+    remove << m_recorder_id << CQxAudioOutputDevice(m_recording_file, AUDIOOUTPUT_FILE);
+    m_file_output_sent = false;
+    m_file_release_pending = true;
+    m_file_release_device = m_recorder_id;
+    if (!SendRecorder(QXTORECORDER_REMOVE_OUTPUT, remove)) m_file_release_pending = false;
+  }
+  m_recording_file = CQxString();  // a recording still being set up leaves the file out
+  return AwaitMessages([this] { return !m_file_release_pending; }, kConnectWaitMs) ? 1 : 0;
+}
+
+unsigned long CQxRecognizerApp::SetDummyRecording(unsigned long flag) {
+  m_dummy_recording = flag != 0;
+  DriveDummyRecording();
+  return 1;
+}
+
+bool CQxRecognizerApp::AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms) {
+  for (const ULONGLONG deadline = GetTickCount64() + wait_ms; !done();) {
+    if (GetTickCount64() > deadline) return false;
+    if (WaitForMessage(50)) GetNextMessage();
+  }
+  return true;
 }
 
 // ---- states ----
@@ -338,6 +411,7 @@ unsigned long CQxRecognizerApp::Recover(unsigned long) {
   m_guilty_proxy = QXRA_PROXY_NONE;
   SetState(IsRegistered() ? IdleState() : QXRA_CONSTRUCTED);
   DriveCommand();
+  DriveDummyRecording();
   return 1;
 }
 
@@ -370,6 +444,7 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
     if (m_dictation_stage == Dictation::kNone) CloseRecorder();
   }
   if (proxy == QXRA_PROXY_PLAYER) ClosePlayer();
+  if (proxy == QXRA_PROXY_RECORDER && m_recorder_is_dummy) CloseRecorder();
   SetState(QXRA_ERROR);
 }
 
@@ -392,6 +467,7 @@ void CQxRecognizerApp::OnReceived(CQxMessage& message) {
     else if (server == CQxString(kQxCommandRecognizerName)) OnCommandMessage(message);
     else if (server == CQxString(kRecorderServer)) OnRecorderMessage(message);
     else if (server == CQxString(kPlayerServer)) OnPlayerMessage(message);
+    else if (server == CQxString(kQxShortTermAdaptationServerName)) OnAdaptationMessage(message);
   } catch (const CQxException& e) {
     Tracer().Log(CQxMvTracer::kErrors, "dropped %s %lu (%s) from %s: %s", "message", message.GetFunctionID(),
                  QxRecognizerNoticeName(message.GetFunctionID()), message.Sender().GetServerID().GetText(),
@@ -420,6 +496,12 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   switch (id) {
     case QXRCG_PREPARED: {
       if (m_dictation_stage != Dictation::kPreparing) return;
+      if (m_previewing && m_preview_pace_ms != 0) {
+        // Refused while the recognizer runs: asked before each start.
+        CQxMessage interval;
+        interval << m_preview_pace_ms;
+        Send(kQxDictationRecognizerName, QXRCG_UPDATE_INTERVAL, interval);
+      }
       if (!FromFile()) return ConnectAudio();
       CQxMessage start;
       start << CQxFileName(m_sound_file) << 0ul;
@@ -432,6 +514,12 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       if (m_dictation_stage != Dictation::kStarting) return;
       m_dictation_stage = Dictation::kRunning;
       if (FromFile()) return SetState(QXRA_RECOGNISING_FILE);
+      ReleaseDummyRecorder();
+      m_recording_file = CQxString();
+      if (m_sound_output && m_document && m_document->GetSoundFile().GetPath().Length() > 0 &&
+          !(m_document->GetSoundFile().GetPath() == m_refused_sound_file))
+        m_recording_file = m_document->GetSoundFile().GetPath();
+      m_file_output_sent = false;
       m_recorder_stage = Recorder::kOpening;
       SendRecorder(QXTORECORDER_OPEN, CQxMessage());
       return;
@@ -501,6 +589,7 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
   } else {
     m_written = m_written || !text.empty();
     if (words.Length() > 0) m_last_result = words;
+    for (unsigned long i = 0; i < words.Length(); ++i) m_dictated.Append(words[i]);
     if (CQxCollectedData* data = m_window->GetCollectedData()) data->AddResult(words);
   }
 }
@@ -508,8 +597,20 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
 void CQxRecognizerApp::DictationEnded() {
   m_dictation_stage = Dictation::kNone;
   m_writing = false;
+  if (m_online_adaptation && m_adaptation_available && m_dictated.Length() > 0) {
+    // The server keeps the adaptation open after request 8 until it is closed.
+    CQxMessage adapt;
+    adapt.SetFunctionID(kQxAdOnAdaptLM);
+    adapt << m_dictation << 0ul << m_dictated;
+    CQxMessage close;
+    close.SetFunctionID(kQxAdOnCloseAdaptation);
+    if (!SendRequest(kQxShortTermAdaptationServerName, adapt) || !SendRequest(kQxShortTermAdaptationServerName, close))
+      Tracer().Log(CQxMvTracer::kErrors, "on-line adaptation could not be sent");
+  }
+  m_dictated = CQxWordList();
   SetState(IdleState());
   DriveCommand();
+  DriveDummyRecording();
 }
 
 // ---- the recorder ----
@@ -534,17 +635,48 @@ void CQxRecognizerApp::CloseRecorder() {
   const bool running = m_recorder_stage == Recorder::kStarting || m_recorder_stage == Recorder::kRunning ||
                        m_recorder_stage == Recorder::kStopping;
   m_recorder_stage = Recorder::kClosed;
+  m_recorder_is_dummy = false;
   if (!open) return;
-  CQxMessage device;
-  device << m_recorder_id;
-  CQxMessage request(device);
   if (running) {
-    request.SetFunctionID(QXTORECORDER_STOP);
-    SendRequest(kRecorderServer, request);
+    CQxMessage stop;
+    stop << m_recorder_id;
+    stop.SetFunctionID(QXTORECORDER_STOP);
+    SendRequest(kRecorderServer, stop);
     Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
   }
-  request.SetFunctionID(QXTORECORDER_CLOSE);
-  SendRequest(kRecorderServer, request);
+  SendRecorderClose();
+}
+
+void CQxRecognizerApp::SendRecorderClose() {
+  CQxMessage close;
+  close << m_recorder_id;
+  close.SetFunctionID(QXTORECORDER_CLOSE);
+  const bool sent = SendRequest(kRecorderServer, close);
+  if (m_file_output_sent && sent) {
+    m_file_release_pending = true;
+    m_file_release_device = m_recorder_id;
+  }
+  m_file_output_sent = false;
+}
+
+void CQxRecognizerApp::DriveDummyRecording() {
+  const bool command_uses_it = m_command_stage == Command::kConnecting || m_command_stage == Command::kStarting ||
+                               m_command_stage == Command::kListening || m_command_stage == Command::kStopping ||
+                               WantsCommandListening();
+  const bool free = m_recorder_available && IsRegistered() && m_state != QXRA_ERROR &&
+                    m_dictation_stage == Dictation::kNone && !command_uses_it;
+  if (!m_dummy_recording || !free) {
+    if (m_recorder_is_dummy && !m_dummy_recording) CloseRecorder();
+    return;
+  }
+  if (m_recorder_stage != Recorder::kClosed) return;
+  m_recorder_is_dummy = true;
+  m_recorder_stage = Recorder::kOpening;
+  SendRecorder(QXTORECORDER_OPEN, CQxMessage());
+}
+
+void CQxRecognizerApp::ReleaseDummyRecorder() {
+  if (m_recorder_is_dummy) CloseRecorder();
 }
 
 void CQxRecognizerApp::Notify(const std::function<void(CQxCommunicator*)>& call) {
@@ -577,7 +709,22 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   unsigned long device = 0;
   message >> device;
-  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id <= kQxRecorderErrorOffset + QXTORECORDER_SHUTDOWN)) {
+  const bool lets_file_go = id == QXTORECORDER_CLOSE || id == QXTORECORDER_REMOVE_OUTPUT ||
+                            id == QxRecorderErrorReply(QXTORECORDER_CLOSE) ||
+                            id == QxRecorderErrorReply(QXTORECORDER_REMOVE_OUTPUT);
+  if (lets_file_go && m_file_release_pending && device == m_file_release_device) m_file_release_pending = false;
+  if (id == QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT) && m_recorder_stage == Recorder::kAddingFile &&
+      device == m_recorder_id) {
+    unsigned long code = 0;
+    message >> code;
+    m_refused_sound_file = m_recording_file;
+    m_file_output_sent = false;
+    return Fail(QXRA_PROXY_RECORDER, kNoSoundFileError,
+                CQxString("the recorder cannot write ") + m_recording_file + CQxString(" (") +
+                    CQxString(std::to_string(code).c_str()) + CQxString(")"));
+  }
+  // Error replies lie between the offset and the length notice (the broker's shut-down has none).
+  if (id == QXFROMRECORDER_ERROR || (id > kQxRecorderErrorOffset && id < QXFROMRECORDER_LENGTH)) {
     unsigned long code = 0;
     message >> code;
     if (m_recorder_stage == Recorder::kClosed) return;
@@ -604,6 +751,14 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
   switch (id) {
     case QXTORECORDER_SET_INPUT: {
       if (m_recorder_stage != Recorder::kSettingInput) return;
+      if (m_recorder_is_dummy) {
+        // No outputs: only the level is wanted.
+        m_recorder_stage = Recorder::kStarting;
+        CQxMessage start;
+        start << m_recorder_id;
+        SendRecorder(QXTORECORDER_START, start);
+        return;
+      }
       m_recorder_stage = Recorder::kAddingOutput;
       CQxMessage output;
       output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
@@ -611,7 +766,15 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
       return;
     }
     case QXTORECORDER_ADD_OUTPUT: {
-      if (m_recorder_stage != Recorder::kAddingOutput) return;
+      if (m_recorder_stage == Recorder::kAddingOutput && m_recording_file.Length() > 0) {
+        // The document's sound file, after the recognizer's channel.
+        m_recorder_stage = Recorder::kAddingFile;
+        CQxMessage output;
+        output << m_recorder_id << CQxAudioOutputDevice(m_recording_file, AUDIOOUTPUT_FILE);
+        m_file_output_sent = SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
+        return;
+      }
+      if (m_recorder_stage != Recorder::kAddingOutput && m_recorder_stage != Recorder::kAddingFile) return;
       m_recorder_stage = Recorder::kStarting;
       CQxMessage start;
       start << m_recorder_id;
@@ -628,12 +791,8 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
       if (m_recorder_stage != Recorder::kStopping) return;
       m_recorder_stage = Recorder::kAddingOutput;  // open, not running: closed below
       Notify([](CQxCommunicator* c) { c->OnMicrophoneOff(); });
-      {
-        CQxMessage close;
-        close << m_recorder_id;
-        SendRecorder(QXTORECORDER_CLOSE, close);
-        m_recorder_stage = Recorder::kClosed;
-      }
+      SendRecorderClose();
+      m_recorder_stage = Recorder::kClosed;
       Send(kQxDictationRecognizerName, QXRCG_STOP, CQxMessage());
       return;
     case QXFROMRECORDER_LEVEL: {
@@ -731,6 +890,7 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       if (m_command_stage != Command::kStarting) return;
       m_command_stage = Command::kListening;
       if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(QXRA_COMMAND_LISTENING);
+      ReleaseDummyRecorder();
       if (m_recorder_available && m_recorder_stage == Recorder::kClosed && m_dictation_stage == Dictation::kNone) {
         m_recorder_stage = Recorder::kOpening;
         SendRecorder(QXTORECORDER_OPEN, CQxMessage());
@@ -746,7 +906,8 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
         prepare << m_dictation << 0ul;
         Send(kQxDictationRecognizerName, QXRCG_PREPARE, prepare);
       }
-      return DriveCommand();
+      DriveCommand();
+      return DriveDummyRecording();
     case QXRCG_GRAMMAR_COMMANDS_LIST:
     case QXRCG_GRAMMAR_COMMANDS_ERROR:
       if (!m_awaiting_commands) return;
@@ -783,20 +944,23 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_COMMAND_RECOGNISED: {
       CQxString name;
       CQxAnnotationList annotations;
-      message >> name >> annotations;
+      CQxRecognitionResult utterance;
+      CQxWordList heard;
+      message >> name >> annotations >> utterance >> heard;
       auto group = m_groups.find(name);
       if (group == m_groups.end()) {
         Tracer().Log(CQxMvTracer::kErrors, "command of the removed group %s dropped", name.GetText());
         return;
       }
-      CQxCommandResult result(name, CQxString(), annotations);
+      CQxCommandResult result(name, CQxString(WordsText(heard, false).c_str()), annotations);
       group->second.executer->Execute(result);
       return;
     }
     case QXRCG_NO_COMMAND: {
-      CQxRecognitionResult heard;
-      message >> heard;
-      const CQxString text(HeardText(heard).c_str());
+      CQxRecognitionResult utterance;
+      CQxWordList heard;
+      message >> utterance >> heard;
+      const CQxString text(WordsText(heard, false).c_str());
       return Notify([&text](CQxCommunicator* c) { c->OnNotRecognized(text); });
     }
     default:
@@ -864,10 +1028,7 @@ unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQ
     // Messages that arrive meanwhile are handled in their order.
     m_awaiting_commands = true;
     m_commands_answered = false;
-    for (ULONGLONG deadline = GetTickCount64() + kConnectWaitMs; m_awaiting_commands;) {
-      if (GetTickCount64() > deadline) break;
-      if (WaitForMessage(50)) GetNextMessage();
-    }
+    AwaitMessages([this] { return !m_awaiting_commands; }, kConnectWaitMs);
     m_awaiting_commands = false;
     if (!m_commands_answered) return 0;
     sentences = m_commands;
@@ -944,7 +1105,7 @@ unsigned long CQxRecognizerApp::WindingTick() const {
 }
 
 unsigned long CQxRecognizerApp::IsAudioActive() const {
-  return m_recorder_stage != Recorder::kClosed || m_player_stage != Player::kClosed;
+  return (m_recorder_stage != Recorder::kClosed && !m_recorder_is_dummy) || m_player_stage != Player::kClosed;
 }
 
 unsigned long CQxRecognizerApp::StartPlayback(unsigned long activity, unsigned long state) {
@@ -1070,19 +1231,6 @@ std::string CQxRecognizerApp::WordsText(const CQxWordList& words, bool leading_b
   for (unsigned long i = 0; i < words.Length(); ++i) {
     if ((i > 0 || leading_blank) && (words[i].GetFlags() & QXTF_NO_LEADING_BLANK) == 0) text += ' ';
     text += words[i].GetSpelling().str();
-  }
-  return text;
-}
-
-std::string CQxRecognizerApp::HeardText(const CQxRecognitionResult& heard) {
-  const CQxResultWordPath& path = heard.GetBestWordPath();
-  std::string text;
-  for (unsigned long i = 0; i < path.Length(); ++i) {
-    const CQxResultWord& word = path[i];
-    if (word.GetWordID() < kQxFirstWordID) continue;  // silence and the other special ids
-    // The notice carries word ids, not spellings.
-    if (!text.empty()) text += ' ';
-    text += "#" + std::to_string(word.GetWordID());
   }
   return text;
 }

@@ -7,7 +7,8 @@
 //
 // Live dictation: the dictation server is prepared and connected to an audio channel named after the
 // application (request 7); once that is answered and the recognizer started, a recorder of the audio
-// server is opened with the driver as input and a sender on that channel as output and started. A
+// server is opened with the driver as input and a sender on that channel as output (with sound output
+// on, the bound document's sound file as a second one, where the recorder appends) and started. A
 // stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level
 // (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the communicators.
 // Without a recorder server live dictation is not offered (Can), while dictation from sound files
@@ -19,8 +20,9 @@
 // selected, so that the next preview or result replaces it.
 //
 // Command listening hears the recorder the same way: the command recognizer is connected to the
-// application's channel before each start, and the recorder runs while it listens. An utterance that
-// matched no command reaches the communicators' OnNotRecognized with the word ids heard (HeardText).
+// application's channel before each start, and the recorder runs while it listens. The command
+// recognizer's notices end with the words heard, spelled: a recognised command's text, and what an
+// utterance that matched no command held (OnNotRecognized; empty when only silence was heard).
 //
 // Command groups: AddGrammar reads a grammar file, tokenizes and builds it here and refuses a bad one
 // with the builder's "line L, column C" messages (GetGrammarMessages) before anything is sent; phrase
@@ -93,6 +95,31 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long AbortRecognition(unsigned long);
   // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
+  // Called at the caller's pace while a dictation runs (states 7, 8). The dictation server has no
+  // request for a preview at once: it sends previews at its update interval, which the next dictation
+  // asks (request 17, before its start) to follow the pace measured between these calls. 0 when no
+  // dictation runs.
+  unsigned long ForcePreview();
+  // flag nonzero: the words a dictation wrote adapt the user's short-term language model when it ends
+  // (SHORTTERMADAPTATIONSERVER, whose focus the application then holds). A refusal is logged; the
+  // dictation is not affected.
+  unsigned long SetOnLineAdaptation(unsigned long flag);
+
+  // Sound output (Activate's flag; flag nonzero: on): a live dictation records into the bound
+  // document's sound file too, a second output of the recorder. The audio server writes only inside
+  // its sound-file folder: a file it refuses gives the error state with code kNoSoundFileError
+  // (GetGuiltyProxy the recorder) and that file is left out of the next dictations until this is
+  // called again.
+  unsigned long GenerateSoundOutput(unsigned long flag);
+  static constexpr unsigned long kNoSoundFileError = 1996;
+  // Makes the document's sound file complete and free to be copied: a recording into it is ended (the
+  // recorder lets the file go while the dictation goes on) and the recorder's answer awaited. 0 when
+  // it did not answer in time.
+  unsigned long CloseSoundFile();
+  // flag nonzero: while neither dictation nor command listening uses the recorder, it runs without
+  // outputs, so that the microphone's level reaches the communicators (OnAudioLevel); 0 (the default)
+  // closes it, leaving the audio device free for others.
+  unsigned long SetDummyRecording(unsigned long flag);
 
   // Playback and winding of the bound document's sound file (see above). A stop asked before the
   // player has started is kept and carried out once it can be.
@@ -178,7 +205,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
     bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
-  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kStarting, kRunning, kStopping };
+  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping };
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
@@ -195,6 +222,16 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void OnRecorderMessage(CQxMessage& message);
   bool SendRecorder(unsigned long id, const CQxMessage& body);
   void CloseRecorder();
+  // Sends the close of the open recorder; a sound file it wrote is then awaited by CloseSoundFile.
+  void SendRecorderClose();
+  // Opens the dummy recording when it is wanted and the recorder is free, closes it when it is not.
+  void DriveDummyRecording();
+  // Closes the recorder when the dummy recording holds it, for dictation or command listening.
+  void ReleaseDummyRecorder();
+  void OnAdaptationMessage(CQxMessage& message);
+  bool ConnectAdaptation();
+  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
+  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
   // The live road after the dictation server was prepared.
   void ConnectAudio();
   void Notify(const std::function<void(CQxCommunicator*)>& call);
@@ -211,9 +248,6 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void PlaybackEnded();
   // The text of words as results are written: a blank between words unless a word says none.
   static std::string WordsText(const CQxWordList& words, bool leading_blank);
-  // What an utterance that matched no command held: its word ids, each as "#" and the id, silence
-  // and the other special ids left out. Empty when nothing but silence was heard.
-  static std::string HeardText(const CQxRecognitionResult& heard);
   void WriteWords(const CQxWordList& words, unsigned long preview);
   void DictationEnded();
   // Sends the queued command changes when the command recognizer may take them, and starts or
@@ -247,6 +281,19 @@ class CQxRecognizerApp : public CQxApplicationClient {
   Recorder m_recorder_stage = Recorder::kClosed;
   unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
   unsigned long m_stop_reason = 3;
+  bool m_sound_output = false;
+  CQxString m_refused_sound_file;   // the sound file the recorder refused; left out until GenerateSoundOutput
+  CQxString m_recording_file;       // the document's sound file this recording writes, empty for none
+  bool m_file_output_sent = false;  // the recorder was given m_recording_file
+  bool m_file_release_pending = false;  // the recorder's answer letting the file go is awaited
+  unsigned long m_file_release_device = 0;
+  bool m_dummy_recording = false;  // wanted
+  bool m_recorder_is_dummy = false;  // the open recorder is the dummy recording's
+  ULONGLONG m_last_forced_preview = 0;  // tick of the last ForcePreview of this dictation, 0 for none
+  unsigned long m_preview_pace_ms = 0;  // the measured pace of ForcePreview, 0 while unknown
+  bool m_online_adaptation = false;
+  bool m_adaptation_available = false;
+  CQxWordList m_dictated;  // the words this dictation wrote, for on-line adaptation
   bool m_player_available = false;
   Player m_player_stage = Player::kClosed;
   unsigned long m_player_id = 0;

@@ -1,12 +1,14 @@
 // qxtype: dictates into the window that has the keyboard focus (a client of the running system, not
 // part of it). Usage:
-//   qxtype <user> <sound file>|mic
+//   qxtype <user> <sound file>|mic [<recording>]
 // It binds the focused window (waiting up to 20 s for one) through the recognizer-application library:
 // an edit or rich-edit control gets the edit target, any other window the key-stroke target. The
 // user comes from the store's server; a sound file is copied into the user's sound-file folder (the
 // recognizer reads only there) and dictated to its end; "mic" dictates from the audio server's
-// recorder until a line or the end of standard input arrives. Afterwards the window's text is printed
-// when the target can read it. Errors go to standard error as one line; exit code 0 on success.
+// recorder until a line or the end of standard input arrives; with a recording named (a sound file in the
+// audio server's sound-file folder), the document's sound file, the recorder writes what it hears into
+// that file as well. Afterwards the window's text is printed when the target can read it. Errors go to
+// standard error as one line; exit code 0 on success.
 #include <windows.h>
 
 #include <cstdio>
@@ -83,8 +85,8 @@ bool IsIdle(unsigned long state) { return state == QXRA_READY || state == QXRA_N
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail(2, "usage: qxtype <user> <sound file>|mic");
-  const std::string user_name = argv[1], source = argv[2];
+  if (argc != 3 && argc != 4) return Fail(2, "usage: qxtype <user> <sound file>|mic [<recording>]");
+  const std::string user_name = argv[1], source = argv[2], recording = argc == 4 ? argv[3] : "";
   const bool live = source == "mic";
 
   HWND focused = nullptr;
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
   CQxRecognizerApp app("QXTYPE");
   Progress progress;
   app.AddCommunicator(&progress);
-  if (!app.Activate(1, 1, 1, 1, 0, nullptr))
+  if (!app.Activate(1, 1, 1, 1, recording.empty() ? 0 : 1, nullptr))
     return Fail(4, "the recognizers cannot be reached: " + app.GetErrorMessage().str());
   // Without a recorder only dictation from sound files is possible.
   if (app.GetState() == QXRA_ERROR) {
@@ -122,6 +124,7 @@ int main(int argc, char** argv) {
 
   const CQxContextSelection selection = user.GetDefaultContextSelection();
   CQxDocument document(user, selection, "qxtype");
+  if (!recording.empty()) document.SetSoundFile(CQxSoundFile(recording.c_str()));
   app.SetDocument(&document, target, 0, 0);
   if (!app.SetCommandDictation(user, selection.GetLanguageName()) ||
       !Pump(progress, [&] { return IsIdle(app.GetState()) || app.GetState() == QXRA_ERROR; }) ||
@@ -154,7 +157,9 @@ int main(int argc, char** argv) {
       &stop_asked, live);
   if (!ended) return Fail(8, "the dictation went quiet");
   if (app.GetState() == QXRA_ERROR)
-    return Fail(7, CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str() + ": " + app.GetErrorMessage().str());
+    return Fail(7, CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str() + ": " + app.GetErrorMessage().str() +
+                       " (" + std::to_string(app.GetLastError()) + ")");
+  if (!recording.empty() && !app.CloseSoundFile()) return Fail(8, "the recorder did not let " + recording + " go");
 
   if (target->CanReadText()) {
     std::string text(static_cast<std::size_t>(target->GetTextLen()) + 1, '\0');

@@ -1,6 +1,6 @@
 // The front-end's recognizer application over scripted recognizers, recorder and player on a real
 // broker in this process, activated and prepared for a user, with dict.ini and punct.ini in a scratch
-// folder beside it.
+// folder beside it; the servers' part alone for the engine's tests.
 #ifndef FRONTEND_APP_TESTS_MV_RECOGNIZER_APP_FIXTURE_H
 #define FRONTEND_APP_TESTS_MV_RECOGNIZER_APP_FIXTURE_H
 
@@ -54,23 +54,55 @@ inline Script CommandAnswers() {
   return answers;
 }
 
-class MvRecognizerAppFixture : public ::testing::Test {
+// The scripted recognizers, recorder and player under the system's names on a real broker in this
+// process, with a private registry root and a scratch folder.
+class ScriptedServersFixture : public ::testing::Test {
  protected:
+  explicit ScriptedServersFixture(const char* label) : m_label(label) {}
   void SetUp() override {
-    m_registry.emplace("mvrecognizer");
+    m_registry.emplace(m_label);
     ASSERT_FALSE(m_scratch.Folder().IsEmpty());
-    WriteFile(m_scratch.Path("dict.ini"),
-              "[Modus]\r\nName=Dictating\r\n[Aborters]\r\nSleep=0\r\n[Sleep]\r\n1=go to sleep\r\n");
-    WriteFile(m_scratch.Path("punct.ini"), "[Punctuation]\r\n1=comma\r\n");
     SystemBrokerOptions options;
-    options.table_semaphore =
-        CQxString("LumetraBrevoTest.mvrecognizer.") + CQxString(std::to_string(GetCurrentProcessId()));
+    options.table_semaphore = CQxString("LumetraBrevoTest.") + CQxString(m_label.c_str()) + CQxString(".") +
+                              CQxString(std::to_string(GetCurrentProcessId()));
     options.stop_semaphore = options.table_semaphore + CQxString(".stop");
     m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
     ASSERT_TRUE(dictation.Start());
     ASSERT_TRUE(command.Start());
     ASSERT_TRUE(recorder.Start());
     ASSERT_TRUE(player.Start());
+  }
+  void TearDown() override {
+    dictation.Halt();
+    command.Halt();
+    recorder.Halt();
+    player.Halt();
+  }
+
+  bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
+    return QxPumpMessagesUntil(done, wait_ms);
+  }
+
+  std::string m_label;
+  std::optional<QxPrivateRegistryRoot> m_registry;
+  QxScratchFolder m_scratch{"mra"};
+  BrokerSystemChannels m_channels;
+  std::unique_ptr<SystemBroker> m_broker;
+  ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
+  ScriptedServer command{kQxCommandRecognizerName, CommandAnswers()};
+  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
+  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
+};
+
+class MvRecognizerAppFixture : public ScriptedServersFixture {
+ protected:
+  MvRecognizerAppFixture() : ScriptedServersFixture("mvrecognizer") {}
+  void SetUp() override {
+    ScriptedServersFixture::SetUp();
+    if (HasFatalFailure()) return;
+    WriteFile(m_scratch.Path("dict.ini"),
+              "[Modus]\r\nName=Dictating\r\n[Aborters]\r\nSleep=0\r\n[Sleep]\r\n1=go to sleep\r\n");
+    WriteFile(m_scratch.Path("punct.ini"), "[Punctuation]\r\n1=comma\r\n");
     app = std::make_unique<CQxMvRecognizerApp>(
         &bar, m_scratch.Folder(), CQxString("MVRCGTEST") + CQxString(std::to_string(GetCurrentProcessId())));
     relay.relay = [this](unsigned long o, unsigned long n) { app->OnStateSet(o, n); };
@@ -81,27 +113,13 @@ class MvRecognizerAppFixture : public ::testing::Test {
   }
   void TearDown() override {
     app.reset();
-    dictation.Halt();
-    command.Halt();
-    recorder.Halt();
-    player.Halt();
+    ScriptedServersFixture::TearDown();
   }
 
-  bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
-    return QxPumpMessagesUntil(done, wait_ms);
-  }
   bool PumpUntilState(unsigned long state) {
     return PumpUntil([&] { return app->GetState() == state; });
   }
 
-  std::optional<QxPrivateRegistryRoot> m_registry;
-  QxScratchFolder m_scratch{"mra"};
-  BrokerSystemChannels m_channels;
-  std::unique_ptr<SystemBroker> m_broker;
-  ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
-  ScriptedServer command{kQxCommandRecognizerName, CommandAnswers()};
-  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
-  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
   RecordingBar bar;
   StateRelay relay;
   Executer executer;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/commands/edit_window.h"
+#include "frontend/commands/tests/class_windows.h"
 #include "frontend/commands/tests/key_recorder.h"
 #include "frontend/commands/window_data.h"
 #include "testing/installed_programs.h"
@@ -18,39 +19,6 @@
 #include "testing/scratch_folder.h"
 
 namespace {
-
-// Windows of this process under class names of other programs; all destroyed at the end.
-class OwnWindows {
- public:
-  ~OwnWindows() {
-    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) DestroyWindow(*it);
-  }
-  HWND Make(const char* class_name, const char* title, HWND parent = nullptr, int id = 0) {
-    WNDCLASSA window_class = {};
-    if (!GetClassInfoA(GetModuleHandleA(nullptr), class_name, &window_class)) {
-      window_class.lpfnWndProc = DefWindowProcA;
-      window_class.hInstance = GetModuleHandleA(nullptr);
-      window_class.lpszClassName = class_name;
-      RegisterClassA(&window_class);
-    }
-    const DWORD style = parent != nullptr ? WS_CHILD : WS_POPUP;
-    const HWND window = CreateWindowA(class_name, title, style, 0, 0, 200, 100, parent,
-                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
-                                      nullptr);
-    m_windows.push_back(window);
-    return window;
-  }
-  // An edit control (id) below a chain of windows: the top-level window of top_class titled title, then
-  // levels - 1 plain windows.
-  HWND EditBelow(const char* top_class, const char* title, int levels, int id) {
-    HWND parent = Make(top_class, title);
-    for (int i = 1; i < levels; ++i) parent = Make("QxLevel", "", parent);
-    return Make("Edit", "", parent, id);
-  }
-
- private:
-  std::vector<HWND> m_windows;
-};
 
 class WindowDataTest : public QxScratchFolderTest {
  protected:
@@ -72,11 +40,11 @@ class WindowDataTest : public QxScratchFolderTest {
   }
 
   QxPrivateRegistryRoot m_registry{"windowdata"};
-  OwnWindows m_windows;
+  QxClassWindows m_windows;
 };
 
 TEST_F(WindowDataTest, TargetFollowsTheWindowClass) {
-  OwnWindows& w = m_windows;
+  QxClassWindows& w = m_windows;
   const struct {
     const char* name;
     HWND window;

@@ -24,6 +24,7 @@
 #include "platform/dictalink.h"
 #include "platform/dictalink/tests/phrase_fixture.h"
 #include "platform/dictalink/tests/scripted_server.h"
+#include "platform/audiary/audio_endpoint.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
@@ -31,7 +32,7 @@
 #include "protocols/control_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
-#include "recognition/lexica/lexicon_ids.h"
+#include "protocols/short_term_adaptation_protocol.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 #include "testing/message_pump.h"
@@ -53,21 +54,20 @@ Reply Result(std::vector<std::pair<const char*, uint32_t>> words) {
 Reply Preview(std::vector<std::pair<const char*, uint32_t>> words) {
   return {QXRCG_PREVIEW, [words](CQxMessage& m) { m << Words(words); }};
 }
-Reply Command(const char* group, const char* a) {
-  return {QXRCG_COMMAND_RECOGNISED, [group, a](CQxMessage& m) {
+// A recognised command: its group, annotation A and the words heard.
+Reply Command(const char* group, const char* a, std::vector<const char*> heard = {}) {
+  return {QXRCG_COMMAND_RECOGNISED, [group, a, heard](CQxMessage& m) {
             CQxAnnotationList annotations;
             annotations.Set("A", a);
-            m << CQxString(group) << annotations << CQxRecognitionResult();
+            CQxWordList words;
+            for (const char* w : heard) words.Append(CQxWord(w, 0, 0, 0));
+            m << CQxString(group) << annotations << CQxRecognitionResult() << words;
           }};
 }
 
-// An utterance that matched no command, as word ids.
-Reply NoCommand(std::vector<uint32_t> ids) {
-  return {QXRCG_NO_COMMAND, [ids](CQxMessage& m) {
-            CQxRecognitionResult heard;
-            for (uint32_t id : ids) heard.GetBestWordPath().Append(CQxResultWord(id));
-            m << heard;
-          }};
+// An utterance that matched no command: the words heard, spelled as the recognizer sends them.
+Reply NoCommand(std::vector<std::pair<const char*, uint32_t>> heard) {
+  return {QXRCG_NO_COMMAND, [heard](CQxMessage& m) { m << CQxRecognitionResult() << Words(heard); }};
 }
 
 class StateListener : public CQxCommunicator {
@@ -128,7 +128,7 @@ class MemoryWindow : public CQxWindow {
 class Executer : public CQxCommandExecuter {
  public:
   unsigned long Execute(CQxCommandResult& result) override {
-    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str());
+    heard.push_back(result.GetGrammarId().str() + ":" + result.A().String().str() + ":" + result.GetText().str());
     return 1;
   }
   CQxCommandExecuter* Clone() const override { return new Executer(*this); }
@@ -389,6 +389,227 @@ TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
   EXPECT_EQ(app.GetStopReason(0), static_cast<unsigned long>(QXRA_STOP_SLEEP));
 }
 
+// The recorder's outputs asked, as "type name".
+std::vector<std::string> Outputs(ScriptedServer& recorder) {
+  std::vector<std::string> outputs;
+  for (CQxMessage& body : recorder.Bodies(QXTORECORDER_ADD_OUTPUT)) {
+    unsigned long device = 0;
+    CQxAudioOutputDevice output;
+    body >> device >> output;
+    outputs.push_back(std::to_string(output.GetType()) + " " + output.GetName().str());
+  }
+  return outputs;
+}
+
+TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
+  const std::string kFile = "C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav";
+  const std::string kSender = std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str();
+  const std::string kRecording = std::to_string(AUDIOOUTPUT_FILE) + " " + kFile;
+  const Reply kRefused = Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT});
+  const struct {
+    const char* name;
+    unsigned long sound_output;
+    std::string file;  // the document's sound file
+    std::vector<Reply> file_answer;  // the recorder's answer to the file output, empty for the default
+    std::vector<std::string> outputs;
+    unsigned long state;  // the dictation's state after the start
+    unsigned long error;
+  } kCases[] = {
+      {"on: the recognizer's channel, then the document's file", 1, kFile, {}, {kSender, kRecording},
+       QXRA_LISTENING, 0},
+      {"off: the channel only", 0, kFile, {}, {kSender}, QXRA_LISTENING, 0},
+      {"a document without a sound file: the channel only", 1, "", {}, {kSender}, QXRA_LISTENING, 0},
+      {"a file the audio server refuses", 1, kFile, {kRefused}, {kSender, kRecording}, QXRA_ERROR,
+       CQxRecognizerApp::kNoSoundFileError},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxDocument document;
+    document.SetSoundFile(CQxSoundFile(c.file.c_str()));
+    ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+    ASSERT_EQ(app.GenerateSoundOutput(c.sound_output), 1u);
+    Forget();
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    // A recorder that writes a file reports its length.
+    recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LENGTH, {100})});
+    // The channel's output is answered by the default, the file's as the case says.
+    if (!c.file_answer.empty()) recorder.ExpectInTurn(QXTORECORDER_ADD_OUTPUT, {{Device(QXTORECORDER_ADD_OUTPUT)}, c.file_answer});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Settled(c.state)) << app.GetStateString().str();
+    EXPECT_EQ(Outputs(recorder), c.outputs);
+    EXPECT_EQ(app.GetLastError(), c.error);
+    if (c.state == QXRA_ERROR) {
+      EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
+      EXPECT_EQ(dictation.Received().back(), Request(QXRCG_ABORT));
+      ASSERT_EQ(app.Recover(0), 1u);
+      // The refused file is left out from now on: the next dictation records without it.
+      Forget();
+      dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+      ASSERT_EQ(app.StartRecognition(), 1u);
+      ASSERT_TRUE(Settled(QXRA_LISTENING)) << app.GetStateString().str();
+      EXPECT_EQ(Outputs(recorder), (std::vector<std::string>{kSender}));
+    }
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_READY));
+    app.SetDocument(nullptr, &window, 0, 0);
+  }
+}
+
+TEST_F(RecognizerAppTest, CloseSoundFileLetsTheRecorderGoOfTheFile) {
+  CQxDocument document;
+  document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  ASSERT_EQ(app.GenerateSoundOutput(1), 1u);
+  EXPECT_EQ(app.CloseSoundFile(), 1u) << "nothing records: nothing to wait for";
+  EXPECT_TRUE(recorder.Received().empty());
+
+  // While the dictation records: the file output goes, the recording into the recognizer goes on.
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  recorder.Expect(QXTORECORDER_REMOVE_OUTPUT, {Device(QXTORECORDER_REMOVE_OUTPUT)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_LISTENING));
+  EXPECT_EQ(app.CloseSoundFile(), 1u);
+  EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_REMOVE_OUTPUT));
+  std::vector<CQxMessage> removed = recorder.Bodies(QXTORECORDER_REMOVE_OUTPUT);
+  ASSERT_EQ(removed.size(), 1u);
+  unsigned long device = 0;
+  CQxAudioOutputDevice output;
+  removed[0] >> device >> output;
+  EXPECT_EQ(output.GetName().str(), "C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav");
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_LISTENING));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_READY));
+
+  // Once a recording ended, the recorder's close is what lets the file go: it is awaited.
+  Forget();
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_LISTENING));
+  recorder.Expect(QXTORECORDER_CLOSE, {});
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_READY));
+  EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
+  std::thread late([&] {
+    Sleep(300);
+    recorder.Tell(Device(QXTORECORDER_CLOSE));
+  });
+  const ULONGLONG asked = GetTickCount64();
+  EXPECT_EQ(app.CloseSoundFile(), 1u);
+  EXPECT_GE(GetTickCount64() - asked, 250u) << "returned before the recorder closed the file";
+  late.join();
+}
+
+TEST_F(RecognizerAppTest, DummyRecordingShowsTheLevelWhileTheRecorderIsFree) {
+  ASSERT_EQ(app.SetDummyRecording(1), 1u);
+  recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42})});
+  ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() == 2; }));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42"}));
+  EXPECT_EQ(app.IsAudioActive(), 0u) << "the dummy recording holds up speech output";
+  EXPECT_TRUE(listener.transitions.empty());
+
+  // A live dictation takes the recorder over and gives it back when it ends.
+  Forget();
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_LISTENING));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+                                           QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_EQ(app.IsAudioActive(), 1u);
+  Forget();
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+                                           QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+
+  Forget();
+  ASSERT_EQ(app.SetDummyRecording(0), 1u);
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
+  EXPECT_EQ(listener.audio, (std::vector<std::string>{"off"}));
+}
+
+TEST_F(RecognizerAppTest, ForcedPreviewsSetThePaceOfTheNextDictationsPreviews) {
+  EXPECT_EQ(app.ForcePreview(), 0u) << "no dictation runs";
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return dictation.Received() == Requests{QXRCG_PREVIEWS}; }));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "before any pace is known" : "at the pace measured");
+    Forget();
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Settled(QXRA_LISTENING));
+    const Requests kStart = {QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START};
+    const Requests kPaced = {QXRCG_PREPARE, QXRCG_UPDATE_INTERVAL, QXRCG_CONNECT_AUDIO, QXRCG_START};
+    EXPECT_EQ(dictation.Received(), round == 0 ? kStart : kPaced);
+    if (round == 1) {
+      std::vector<CQxMessage> asked = dictation.Bodies(QXRCG_UPDATE_INTERVAL);
+      ASSERT_EQ(asked.size(), 1u);
+      unsigned long interval_ms = 0;
+      asked[0] >> interval_ms;
+      EXPECT_GE(interval_ms, 300u);
+      EXPECT_LT(interval_ms, 1000u);
+    }
+    // The caller's timer: two calls 300 ms apart.
+    EXPECT_EQ(app.ForcePreview(), 1u);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(app.ForcePreview(), 1u);
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
+}
+
+TEST_F(RecognizerAppTest, OnLineAdaptationAdaptsToTheWordsADictationWrote) {
+  ScriptedServer adaptation{kQxShortTermAdaptationServerName,
+                            {{kQxAdOnAdaptLM, {Plain(kQxAdLMAdapted)}},
+                             {kQxAdOnCloseAdaptation, {Plain(kQxAdAdaptationClosed)}}}};
+  ASSERT_TRUE(adaptation.Start());
+  const struct {
+    const char* name;
+    unsigned long flag;
+    std::vector<Reply> results;
+    std::vector<std::string> adapted;  // the words of request 8, none: no request
+  } kCases[] = {
+      {"off", 0, {Result({{"Low", 0}})}, {}},
+      {"the written words, the held-back phrase's words as the stop decided", 1,
+       {Result({{"Low", 0}, {",", QXTF_NO_LEADING_BLANK}}), Result({{"high", 0}, {"go", 0}})},
+       {"Low", ",", "high", "go"}},
+      {"nothing written, nothing adapted", 1, {}, {}},
+      {"off again", 0, {Result({{"Low", 0}})}, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(app.SetOnLineAdaptation(c.flag), 1u);
+    adaptation.Forget();
+    std::vector<Reply> started = {Plain(QXRCG_STARTED)};
+    started.insert(started.end(), c.results.begin(), c.results.end());
+    dictation.Expect(QXRCG_START, started);
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE));
+    PumpUntil([] { return false; }, 200);
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    if (c.adapted.empty()) {
+      PumpUntil([] { return false; }, 200);
+      EXPECT_TRUE(adaptation.Received().empty());
+      continue;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return adaptation.Received().size() == 2; }));
+    EXPECT_EQ(adaptation.Received(), (Requests{kQxAdOnAdaptLM, kQxAdOnCloseAdaptation}));
+    std::vector<CQxMessage> asked = adaptation.Bodies(kQxAdOnAdaptLM);
+    ASSERT_EQ(asked.size(), 1u);
+    CQxRecognitionDictation dictation_asked;
+    unsigned long prepend = 7;
+    CQxWordList words;
+    asked[0] >> dictation_asked >> prepend >> words;
+    EXPECT_EQ(dictation_asked.GetUser().GetName().str(), "Anna");
+    EXPECT_EQ(prepend, 0u);
+    std::vector<std::string> spellings;
+    for (unsigned long i = 0; i < words.Length(); ++i) spellings.push_back(words[i].GetSpelling().str());
+    EXPECT_EQ(spellings, c.adapted);
+  }
+}
+
 class RecognizerAppWithoutRecorderTest : public RecognizerAppTest {
  protected:
   bool WithRecorder() const override { return false; }
@@ -472,13 +693,14 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << "listening without always-in-command mode";
-  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy"), NoCommand({SILENCE_ID}),
-                               NoCommand({SILENCE_ID, 300, SILENCE_ID, 301}), Command("Gone", "x")});
+  command.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Command("Edit", "copy", {"copy", "that"}), NoCommand({}),
+                               NoCommand({{"scratch", 0}, {"it", 0}, {"!", QXTF_NO_LEADING_BLANK}}),
+                               Command("Gone", "x")});
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {20})});
   EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
-  EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "#300 #301"})) << "silence alone is no text";
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
+  EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "scratch it!"})) << "silence alone is no text";
   EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
@@ -509,7 +731,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy"}));
+  EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
 }
 
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {

@@ -83,6 +83,11 @@ class ScriptedServer : public CQxServerImpl {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_script[id] = std::move(replies);
   }
+  // Replies to the next requests of an id, one entry per request in turn, in place of the defaults.
+  void ExpectInTurn(unsigned long id, std::vector<std::vector<Reply>> turns) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_turns[id] = std::move(turns);
+  }
   Requests Received() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_received;
@@ -92,10 +97,20 @@ class ScriptedServer : public CQxServerImpl {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_activations;
   }
+  // The bodies of the requests of an id received, in order, each read from its start.
+  std::vector<CQxMessage> Bodies(unsigned long id) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<CQxMessage> bodies;
+    for (const CQxMessage& m : m_bodies)
+      if (m.GetFunctionID() == id) bodies.push_back(m);
+    for (CQxMessage& m : bodies) m.Reset();
+    return bodies;
+  }
   void Forget() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();
     m_activations.clear();
+    m_bodies.clear();
   }
   // Sends a message of its own to the client that sent the last request.
   void Tell(const Reply& r) {
@@ -115,6 +130,7 @@ class ScriptedServer : public CQxServerImpl {
     {
       std::lock_guard<std::mutex> lock(m_mutex);
       m_received.push_back(message.GetFunctionID());
+      m_bodies.push_back(message);
       m_client = sender;
       if (message.GetFunctionID() == QXRCG_ACTIVATE_GRAMMAR && GetServerID() == CQxString(kQxCommandRecognizerName)) {
         CQxMessage copy(message);
@@ -125,7 +141,11 @@ class ScriptedServer : public CQxServerImpl {
         m_activations.push_back(group.str() + ":" + std::to_string(flag));
       }
       auto scripted = m_script.find(message.GetFunctionID());
-      if (scripted != m_script.end()) {
+      auto turn = m_turns.find(message.GetFunctionID());
+      if (turn != m_turns.end() && !turn->second.empty()) {
+        replies = turn->second.front();
+        turn->second.erase(turn->second.begin());
+      } else if (scripted != m_script.end()) {
         replies = scripted->second;
         m_script.erase(scripted);
       } else if (auto standard = m_defaults.find(message.GetFunctionID()); standard != m_defaults.end()) {
@@ -142,7 +162,9 @@ class ScriptedServer : public CQxServerImpl {
 
  private:
   Script m_defaults, m_script;
+  std::map<unsigned long, std::vector<std::vector<Reply>>> m_turns;
   Requests m_received;
+  std::vector<CQxMessage> m_bodies;
   CQxTelvanAddress m_client;
   std::vector<std::string> m_activations;
   std::mutex m_mutex;

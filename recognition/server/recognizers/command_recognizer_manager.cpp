@@ -433,19 +433,22 @@ void CQxCommandRecognizerManager::SendFinalResult(uint32_t restart, uint32_t res
   SendIntermediateResult();
   // The utterance goes last, once the graphemizer has written its graphemes.
   CQxMessage notice = QxReply(QXRCG_NO_COMMAND);
+  // The result streams word ids only: the words heard follow it spelled, for the client's texts.
+  CQxWordList heard;
   if (!m_utterance->IsEmpty()) {
+    const CQxResultWordPath& path = m_utterance->GetBestWordPath();
     CQxResultGraphemizer graphemizer(*m_set->GetGrammarLexiconInterface());
     graphemizer.SetGraphemes(m_utterance->GetBestWordPath());
-    if (m_logs.IsLoggingResult()) {
-      CQxWordList words;
-      graphemizer.CreateWordList(words, m_utterance->GetBestWordPath());
-      m_logs.WriteResultLog(words);
-    }
+    CQxWordList words;
+    graphemizer.CreateWordList(words, path);
+    if (m_logs.IsLoggingResult()) m_logs.WriteResultLog(words);
+    for (unsigned long i = 0; i < path.Length(); ++i)
+      if (path[i].GetWordID() >= kQxFirstWordID) heard.Append(words[i]);
     CQxString name;
     CQxAnnotationList annotations;
     if (FindCommand(&name, &annotations)) notice = QxReply(QXRCG_COMMAND_RECOGNISED, name, annotations);
   }
-  notice << *m_utterance;
+  notice << *m_utterance << heard;
   SendNotice(notice);
   m_utterance = std::make_unique<CQxRecognitionResult>();
   if (reset_begin) m_core->SetArtificialBegin(m_set->GetGrammarWordLexicon()->GetArtificialBegin());

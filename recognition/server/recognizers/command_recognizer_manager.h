@@ -1,7 +1,8 @@
 // CQxCommandRecognizerManager: command recognition for "COMMANDRECOGNIZER". A client prepares it for
 // a user and language, adds named grammars, switches them on and off and starts it on live audio; at
 // every end of stream it reports the grammar and annotations the utterance matched (notice 17) or
-// that none did (18). Grammar words the language's command lexicon does not know get transcriptions
+// that none did (18); both end with the utterance's result and the words heard in it, spelled
+// (CQxWordList, silence and the other special ids left out). Grammar words the language's command lexicon does not know get transcriptions
 // from the phonetic transcription service and stay in the command lexicon; a failed transcription is
 // never stored. The resource set, the core, the server and the transcription service are lent.
 #ifndef RECOGNITION_SERVER_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/clientel/sound_file_check.h"
 #include "recognition/server/recognizers/testing/tone_task.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
@@ -37,8 +38,10 @@ TEST_F(DictalinkTest, SoundFileLandsInNotepad) {
   EXPECT_EQ(NotepadText(), "Low high");
 }
 
-TEST_F(DictalinkTest, MicrophoneLandsInNotepad) {
-  ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " mic"));
+TEST_F(DictalinkTest, MicrophoneLandsInNotepadAndInTheDocumentsSoundFile) {
+  // The audio server's sound-file folder is the installation's folder.
+  const CQxString recording = m_install->Path("recording.wav");
+  ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " mic " + QxQuoteArgument(recording).str()));
   // Voice-operated recording makes each tone an utterance of its own; the task's models, made from the
   // whole sound, recognise the first reliably, the second, cut from its silence, not always.
   EXPECT_TRUE(QxPumpUntil([&] { return NotepadText().starts_with("Low"); }, kRunMs)) << "notepad: " << NotepadText();
@@ -48,6 +51,21 @@ TEST_F(DictalinkTest, MicrophoneLandsInNotepad) {
   const std::string text = NotepadText();
   EXPECT_EQ(output, text + "\r\n");
   EXPECT_TRUE(text == "Low" || text == "Low high") << "notepad: " << text;
+  // What the recorder heard, at least the first tone's half second, as recognition takes it.
+  EXPECT_EQ(QxCheckSoundFile(CQxSoundFile(recording)), 0u);
+  WIN32_FILE_ATTRIBUTE_DATA file{};
+  ASSERT_TRUE(GetFileAttributesExA(recording.GetText(), GetFileExInfoStandard, &file));
+  EXPECT_GT(file.nFileSizeLow, 16000u);
+}
+
+TEST_F(DictalinkTest, ARecordingOutsideTheSoundFileFolderIsRefused) {
+  const std::string outside = "C:\\windows\\temp\\qxtype-refused.wav";
+  ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " mic " + outside));
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 7) << output;
+  EXPECT_NE(output.find("SRV_RECORDER"), std::string::npos) << output;
+  EXPECT_NE(output.find("(1996)"), std::string::npos) << output;
+  EXPECT_EQ(GetFileAttributesA(outside.c_str()), INVALID_FILE_ATTRIBUTES) << "written outside the folder";
 }
 
 }  // namespace

@@ -665,10 +665,16 @@ TEST_F(RecognizerManagersTest, SpokenCommandIsReportedWithItsGrammarAndAnnotatio
   ASSERT_TRUE(command) << "no command; no-command notices: " << m_command->All(QXRCG_NO_COMMAND).size();
   CQxString name;
   CQxAnnotationList annotations;
-  *command >> name >> annotations;
+  CQxRecognitionResult result;
+  CQxWordList heard;
+  *command >> name >> annotations >> result >> heard;
   EXPECT_EQ(name, CQxString("tones"));
   ASSERT_EQ(annotations.Length(), 1u);
   EXPECT_EQ(annotations[0].Integer(), 1);
+  // The words heard, spelled, without the silences around them.
+  std::string spelled;
+  for (unsigned long i = 0; i < heard.Length(); ++i) spelled += heard[i].GetSpelling().str() + "|";
+  EXPECT_EQ(spelled, "low|high|");
   Ask(*m_command, QXRCG_STOP);
   EXPECT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
   // The result log in the store's log folder: the start, the recognised words, the end of stream.

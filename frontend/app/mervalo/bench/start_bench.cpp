@@ -1,0 +1,102 @@
+// How long Mervalo.exe takes from its start to the first binding of notepad's edit window, with the
+// servers started on demand: the broker runs, Auralith (over a store with the tone task's user as the
+// current user) and Sonavel are not started yet. Notepad is brought to the front until the window
+// manager writes that it made notepad's record ("Focus Track" lines). Prints the time in ms. Run it
+// alone (the system's names and the desktop).
+//   mervalostartbench
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/clientel.h"
+#include "platform/focustap/testing/notepad_program.h"
+#include "protocols/recognizer_protocol.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/store/persistent_data_root.h"
+#include "recognition/store/persistent_data_server.h"
+#include "testing/installed_programs.h"
+
+namespace {
+
+int Fail(const char* text) {
+  std::fprintf(stderr, "mervalostartbench: %s\n", text);
+  return 1;
+}
+
+std::string ReadAll(const CQxString& path) {
+  std::ifstream in(path.GetText(), std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Mervalo's window: a top-level window of process with the level meter (1002).
+HWND MervaloWindow(DWORD process_id) {
+  struct Search {
+    DWORD process_id;
+    HWND found;
+  } search{process_id, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM l) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(l);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner != s->process_id || GetDlgItem(window, 1002) == nullptr) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace
+
+int main() {
+  QxInstalledPrograms install("mervalostart", {"Mediast.exe", "Auralith.exe", "Sonavel.exe", "Mervalo.exe"});
+  if (!install.IsReady()) return Fail(install.Error().c_str());
+  const CQxString data = install.Path("data\\");
+  CQxFileSystemDirectory(data).CreateOnDisk();
+  {
+    CQxRegistryKey machine(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), store;
+    machine.OpenSubKey(kQxPersistentDataServerKey, store, 1);
+    store.SetValue(kQxDataRootValue, data);
+    CQxRegistryKey user(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    user.OpenSubKey("Logging", logging, 1);
+    logging.SetValue("Focus Track", 1ul);
+    CQxPersistentDataManager manager{CQxFileName(data), CQxFileName(data)};
+    if (!QxToneTask::Store(manager) || !manager.CreateUser(QxToneTask::Dictation().GetUser()))
+      return Fail("the store refused the tone task");
+  }
+  if (CQxSystem().SetCurrentUser(QxToneTask::Dictation().GetUser()) != 1) return Fail("no current user");
+  for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
+    install.RecordServer(name, "Auralith.exe");
+  for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) install.RecordServer(name, "Sonavel.exe");
+  QxNotepad notepad;
+  if (notepad.Edit() == nullptr) return Fail("notepad did not start");
+  if (!install.StartBroker()) return Fail("no broker");
+
+  const CQxString log = data + CQxString("LOG\\dictalink.log");
+  const ULONGLONG start = GetTickCount64();
+  HANDLE mervalo = install.Start("Mervalo.exe");
+  if (mervalo == nullptr) return Fail("Mervalo.exe did not start");
+  HWND window = nullptr;
+  bool bound = false;
+  while (!bound && GetTickCount64() - start < 60000) {
+    if (window == nullptr) window = MervaloWindow(GetProcessId(mervalo));
+    // A focus change that the hook reports: away from notepad and back.
+    if (window != nullptr) SetForegroundWindow(window);
+    QxPumpUntil([] { return false; }, 50);
+    SetForegroundWindow(notepad.Window());
+    bound = QxPumpUntil([&] { return ReadAll(log).find("new entry created") != std::string::npos; }, 500);
+  }
+  const ULONGLONG took = GetTickCount64() - start;
+  if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
+  QxInstalledPrograms::ExitCode(mervalo, 20000);
+  install.EndPrograms(20000, false);
+  if (!bound) return Fail("notepad was not bound within 60 s");
+  std::printf("Mervalo.exe start to notepad's binding: %llu ms\n", took);
+  return 0;
+}

@@ -1,0 +1,45 @@
+// CQxSpokenCommandManager: what the engine and the control bar ask of the voice commands: focus and
+// menu events that re-target the window-dependent groups, and the sleeping and spelling modes, each of
+// which makes one group exclusive. Voice commands are not built yet: the creation function logs that
+// and answers null, and every caller does without a command manager (no sleeping or spelling mode).
+#ifndef FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
+#define FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
+
+#include <windows.h>
+
+#include "platform/basalk.h"
+
+class CQxMvRecognizerApp;
+class CQxCtlBarOperations;
+class CQxWindowManager;
+
+class CQxSpokenCommandManager : public CQxObject {
+ public:
+  CQxString GetObjectType() const override { return "CQxSpokenCommandManager"; }
+
+  // Focus and menu events of the system hook, as the engine relays them.
+  virtual void OnUserSetFocus(HWND window, LPARAM value) = 0;
+  virtual void OnUserDestroy(HWND window) = 0;
+  virtual void OnInitMenuPopup(WPARAM menu, LPARAM value) = 0;
+  virtual void OnUserMSOMenuPopup(WPARAM window, LPARAM flag) = 0;
+  virtual void OnInitMenu(WPARAM first, LPARAM second) = 0;
+  virtual void OnUserEnterMenu(WPARAM first, LPARAM second) = 0;
+  virtual void OnExitMenu(WPARAM first, LPARAM second) = 0;
+  virtual void OnUserMenuSelect(WPARAM first, LPARAM second) = 0;
+  // The recognizer application's state changed.
+  virtual void OnStateChange(unsigned long old_state, unsigned long new_state) = 0;
+
+  virtual void EnterSpellingMode() = 0;
+  virtual void LeaveSpellingMode() = 0;
+  virtual int IsSpellingMode() const = 0;
+  virtual void EnterSleepingMode() = 0;
+  virtual void LeaveSleepingMode() = 0;
+  virtual int IsSleepingMode() const = 0;
+};
+
+// The command manager for the application, the bar and the window manager (all borrowed); null, with a
+// log line, while voice commands are not built.
+CQxSpokenCommandManager* QxCreateSpokenCommandManager(CQxMvRecognizerApp* application, CQxCtlBarOperations* bar,
+                                                      CQxWindowManager* window_manager);
+
+#endif  // FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Takes pictures of the front-end's secondary windows and dialogs: the hint, the splash, the "What can I
+# say" window, the tip of the day, the About box (with a frame of its clip) and the warning, each drawn
+# by Wine's X11 driver on a private Xvfb display and written as a PNG file into build/screenshots
+# (hint.png, splash.png, wcis.png, tip.png, about.png, warning.png). Not a test: the pictures are for
+# people to look at.
+# The tests' prefix draws nothing (graphics driver null), so the pictures are taken in a prefix of their
+# own (build/screenshots/wineprefix, made on first use), whose wineserver is ended afterwards.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/tools/build.sh"
+build="$root/build"
+out="$build/screenshots"
+mkdir -p "$out"
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+
+rm -f "$out/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || { echo "screenshots: Xvfb did not start:" >&2; cat "$out/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$out/display")"
+
+ready="$WINEPREFIX/.lumetra-screenshots-ready"
+if [ ! -f "$ready" ]; then
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 </dev/null
+  wineserver -w
+  wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f >/dev/null 2>&1 </dev/null
+  wineserver -w
+  touch "$ready"
+fi
+
+status=0
+for window in hint splash wcis tip about warning; do
+  rm -f "$out/$window.bmp" "$out/$window.png"
+  if (cd "$build/bin" && wine ./qxwindowshot.exe "$window" "$out/$window.bmp" </dev/null); then
+    python3 - "$out/$window.bmp" "$out/$window.png" <<'PY'
+# A bottom-up 24-bit BMP as an 8-bit RGB PNG.
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+offset = struct.unpack_from("<I", data, 10)[0]
+width, height = struct.unpack_from("<ii", data, 18)
+row = (width * 3 + 3) & ~3
+lines = []
+for y in range(height - 1, -1, -1):
+    bgr = data[offset + y * row: offset + y * row + width * 3]
+    rgb = bytearray(bgr)
+    rgb[0::3], rgb[2::3] = bgr[2::3], bgr[0::3]
+    lines.append(b"\0" + bytes(rgb))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(lines), 9)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+PY
+    rm -f "$out/$window.bmp"
+    echo "$out/$window.png"
+  else
+    status=1
+  fi
+done
+exit $status

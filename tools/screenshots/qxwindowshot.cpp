@@ -1,0 +1,132 @@
+// qxwindowshot <hint|splash|wcis|tip|about|warning> <picture.bmp>: shows one of the front-end's secondary windows as the
+// front-end shows it and writes what the screen shows of it as a 24-bit BMP file. A tool for a display
+// that draws (Wine's X11 driver under Xvfb, tools/screenshots.sh), not a test.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/app/about_dlg.h"
+#include "frontend/app/mv_recognizer_app.h"
+#include "frontend/app/splash_wnd.h"
+#include "frontend/app/text_wnd.h"
+#include "frontend/app/tip_dlg.h"
+#include "frontend/app/warning_dlg.h"
+
+namespace {
+
+constexpr unsigned long kSplashBitmap = 160;  // the start-up splash's bitmap id
+
+// Lets the windows paint: dispatches this thread's messages for wait_ms.
+void Pump(unsigned long wait_ms) {
+  for (const ULONGLONG end = GetTickCount64() + wait_ms; GetTickCount64() < end;) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+// The window's screen area as a bottom-up 24-bit BMP; false when the screen could not be read or the
+// file not written.
+bool WriteScreenOf(HWND window, const char* path) {
+  RECT place{};
+  if (!GetWindowRect(window, &place)) return false;
+  const int width = place.right - place.left, height = place.bottom - place.top;
+  if (width <= 0 || height <= 0) return false;
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof(header);
+  header.biWidth = width;
+  header.biHeight = height;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  const DWORD row = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  header.biSizeImage = row * static_cast<DWORD>(height);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
+  bool copied = false;
+  if (picture && memory) {
+    HGDIOBJ old = SelectObject(memory, picture);
+    copied = BitBlt(memory, 0, 0, width, height, screen, place.left, place.top, SRCCOPY) != FALSE;
+    GdiFlush();
+    SelectObject(memory, old);
+  }
+  bool written = false;
+  if (copied) {
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;  // "BM"
+    file.bfOffBits = sizeof(file) + sizeof(header);
+    file.bfSize = file.bfOffBits + header.biSizeImage;
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(&file), sizeof(file));
+    out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+    out.write(static_cast<const char*>(bits), header.biSizeImage);
+    written = static_cast<bool>(out.flush());
+  }
+  if (picture) DeleteObject(picture);
+  if (memory) DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return written;
+}
+
+int Usage() {
+  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning> <picture.bmp>\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Usage();
+  const std::string which = argv[1];
+  HWND shown = nullptr;
+  std::unique_ptr<CQxMvRecognizerApp> app;
+  // The dialogs are shown modeless here, so that this thread can take their picture.
+  std::unique_ptr<CDialog> dialog;
+  if (which == "hint") {
+    // Where a recognised command leaves it: next to the pointer.
+    SetCursorPos(420, 260);
+    ShowCommandHint(nullptr, 60000, "Please repeat!");
+    if (CQxTextWnd* hint = CQxTextWnd::GetCurrent()) shown = hint->GetSafeHwnd();
+  } else if (which == "splash") {
+    CSplashWnd::EnableSplashScreen(TRUE);
+    CQxChunkValueList<CQxString> lines;
+    lines.Append("Quillora");
+    lines.Append("Starting...");
+    const POINT positions[] = {{4, 2}, {4, 16}};
+    CSplashWnd::ShowSplashScreen(nullptr, 60, kSplashBitmap, TRUE, &lines, positions);
+    if (CSplashWnd* splash = CSplashWnd::GetCurrent()) shown = splash->GetSafeHwnd();
+  } else if (which == "wcis") {
+    // The front-end's recognizer application over the dict.ini and punct.ini beside this program, as a
+    // dictation shows it: the dictation mode's topic alone.
+    app = std::make_unique<CQxMvRecognizerApp>(nullptr);
+    app->OpenWhatCanISay();
+    app->OnStateSet(0, 7);
+    shown = app->GetWhatCanISayHwnd();
+  } else if (which == "tip" || which == "about" || which == "warning") {
+    if (which == "tip") dialog = std::make_unique<CQxTipDlg>(nullptr);
+    else if (which == "about") dialog = std::make_unique<CQxAboutDlg>(nullptr);
+    else dialog = std::make_unique<CQxWarningDlg>("Open", nullptr, nullptr);
+    if (dialog->Create()) shown = dialog->GetSafeHwnd();
+    if (shown) ShowWindow(shown, SW_SHOW);
+  } else {
+    return Usage();
+  }
+  if (!shown) {
+    std::fprintf(stderr, "qxwindowshot: the %s window was not shown\n", which.c_str());
+    return 1;
+  }
+  Pump(1500);
+  if (!WriteScreenOf(shown, argv[2])) {
+    std::fprintf(stderr, "qxwindowshot: the screen of the %s window could not be written to %s\n", which.c_str(),
+                 argv[2]);
+    return 1;
+  }
+  return 0;
+}
