@@ -21,7 +21,7 @@ function(qx_add_layers)
   add_custom_target(layering ALL
     COMMAND ${CMAKE_COMMAND} -DQX_ROOT=${CMAKE_SOURCE_DIR} -DQX_LAYERS_FILE=${CMAKE_BINARY_DIR}/layers.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
-    COMMENT "Checking that no file includes a higher layer" VERBATIM)
+    COMMENT "Checking that every include is of a layer the file may use" VERBATIM)
 endfunction()
 
 # The check itself is tested on a small tree of its own (runs on the build machine, not under Wine).
