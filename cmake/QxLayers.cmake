@@ -1,13 +1,17 @@
 # The layers of the system, lowest first, and the build step that holds them.
-# A file may include headers of its own layer and of layers listed before it; an include of a later layer
-# fails the build. Tests (files under a "tests" folder) may also include the shared test support in
-# "testing". A file belongs to the longest layer folder it lies under.
+# A file may include headers of its own layer and of the layers its layer may use; any other include fails
+# the build. A layer may use every layer listed before it, unless its entry names the ones it may use:
+# "<folders>: <layer> <layer>..." (earlier layers, each named by one of its folders); it may then use those
+# and, in turn, whatever they may use. Tests (files under a "tests" folder) may also include the shared
+# test support in "testing". A file belongs to the longest layer folder it lies under.
 #
 # qx_add_layers(<layer>...) adds each layer's folders with add_subdirectory, in the order given. A layer is
 # one folder, or several joined by "+" that may include each other.
 function(qx_add_layers)
   foreach(layer ${ARGN})
-    string(REPLACE "+" ";" dirs "${layer}")
+    string(REGEX REPLACE ":.*$" "" folders "${layer}")
+    string(STRIP "${folders}" folders)
+    string(REPLACE "+" ";" dirs "${folders}")
     foreach(dir ${dirs})
       add_subdirectory(${dir})
     endforeach()
@@ -17,7 +21,7 @@ function(qx_add_layers)
   add_custom_target(layering ALL
     COMMAND ${CMAKE_COMMAND} -DQX_ROOT=${CMAKE_SOURCE_DIR} -DQX_LAYERS_FILE=${CMAKE_BINARY_DIR}/layers.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
-    COMMENT "Checking that no file includes a higher layer" VERBATIM)
+    COMMENT "Checking that every include is of a layer the file may use" VERBATIM)
 endfunction()
 
 # The check itself is tested on a small tree of its own (runs on the build machine, not under Wine).

@@ -11,7 +11,7 @@
 #include "control/control_core.h"
 #include "control/control_names.h"
 #include "control/control_settings.h"
-#include "control/tests/fake_joystick.h"
+#include "control/testing/fake_joystick.h"
 #include "platform/kordel.h"
 #include "testing/registry_root.h"
 

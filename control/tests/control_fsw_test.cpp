@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control/control_core.h"
-#include "control/tests/fake_joystick.h"
+#include "control/testing/fake_joystick.h"
 #include "testing/registry_root.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control/control_server.h"
-#include "control/tests/fake_joystick.h"
+#include "control/testing/fake_joystick.h"
 #include "testing/registry_root.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "recognition/acoustic/train_param_set.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
 
 namespace {
 
@@ -23,14 +24,14 @@ int SetEnrollment(char** argv) {
   if (passes < 1) return Fail("at least one MLLR pass");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
   CQxAcTrainParamSet parameters;
-  if (!store.LoadLockAcousticalTrainParameterSet(parameters, argv[2]))
+  if (!store.Acoustics().LoadLockAcousticalTrainParameterSet(parameters, argv[2]))
     return Fail(std::string("the store has no training parameters for ") + argv[2]);
   parameters.MllrParam().Threshold() = static_cast<uint32_t>(frames);
   parameters.MllrParam().Iterations() = static_cast<uint32_t>(passes - 1);
   parameters.MllrParam().DoMap() = prior != 0 ? 1 : 0;
   if (prior != 0) parameters.MllrParam().MapParam().MaxHitCount() = static_cast<uint32_t>(prior);
-  const bool saved = store.SaveAcousticalTrainParameterSet(parameters, argv[2]);
-  store.UnLockAcousticalTrainParameterSet(argv[2]);
+  const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
+  store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
   if (!saved) return Fail("the training parameters cannot be stored");
   return 0;
 }

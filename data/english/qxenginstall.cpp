@@ -28,9 +28,15 @@
 #include <vector>
 
 #include "platform/basalk/file_system.h"
+#include "platform/glyphora/text_format_data.h"
+#include "platform/lautmark/acoustical_references.h"
+#include "platform/lautmark/rec_sym_inventory.h"
+#include "recognition/acoustic/adapt_param_set.h"
 #include "recognition/acoustic/train_param_set.h"
+#include "recognition/records/recognizer_parameters.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_catalog.h"
 #include "setup/install/install_steps.h"
 
 namespace {
@@ -126,7 +132,7 @@ int Install(const EnglishFiles& files, const std::string& root, const std::strin
   CQxPersistentDataManager store{CQxFileName(root.c_str()), CQxFileName(root.c_str())};
   const CQxLanguage language(kLanguage);
   CQxLanguageList languages;
-  if (store.LoadLanguageList(languages) && languages.Find(kLanguage) >= 0) return Fail("the store has the language");
+  if (store.Catalog().LoadLanguageList(languages) && languages.Find(kLanguage) >= 0) return Fail("the store has the language");
   if (!QxInstallLanguageFiles(store, language, files.Language(), files.corpus.c_str()))
     return Fail("the language import failed: " + StoreError(store));
   if (!QxInstallBackgroundLexicon(store, kLanguage, File(files.library), File(files.lexicon), CQxFileName()))

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 
+#include "platform/tessary.h"
 #include "recognition/store/persistent_data_manager.h"
 
 namespace {

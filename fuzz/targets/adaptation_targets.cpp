@@ -12,8 +12,12 @@
 #include "recognition/language/lexicon_entries.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
-#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/language/text_formattor.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -57,11 +61,11 @@ bool StoreOffice(CQxPersistentDataManager& store) {
     uint16_t id = 0;
     if (lexicon.AddEntry(id, CQxGrapheme(spelling), Transcription("AA"), 0) != 0) return false;
   }
-  return store.CreateContextList(contexts) && store.CreateTextFormatData(CQxTextFormatData(), "Office") &&
-         store.CreateUserLexicon(lexicon, Selection("OfficeLM")) &&
-         store.CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("OfficeLM")) &&
-         store.CreateUserLanguageModel(CQxUserLanguageModel(), Selection("OfficeLM")) &&
-         store.CreateUserLanguageModel(CQxUserLanguageModel(), Selection("AnnaLM"));
+  return store.Catalog().CreateContextList(contexts) && store.LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office") &&
+         store.Lexica().CreateUserLexicon(lexicon, Selection("OfficeLM")) &&
+         store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("OfficeLM")) &&
+         store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection("OfficeLM")) &&
+         store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection("AnnaLM"));
 }
 
 class Adaptation {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "control/control_server.h"
-#include "control/tests/fake_joystick.h"
+#include "control/testing/fake_joystick.h"
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
 

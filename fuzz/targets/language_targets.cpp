@@ -14,7 +14,7 @@
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server_manager.h"
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 #include "recognition/store/persistent_data_manager.h"
 
 namespace {

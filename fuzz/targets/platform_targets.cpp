@@ -11,7 +11,7 @@
 #include "platform/lautmark.h"
 #include "platform/numerel.h"
 #include "platform/tessary.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 #include "recognition/server/features/feature_processor.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 
 namespace {
 

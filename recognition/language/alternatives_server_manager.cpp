@@ -5,6 +5,10 @@
 #include "recognition/lexica/lexicon_interface.h"
 #include "recognition/models/language_model_interface.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 // One open handle. The models and lexica are the store's shared objects, loaded for the handle's
 // life; the interfaces over them are the handle's own.
@@ -49,22 +53,22 @@ void CQxAlternativesServerManager::UnloadClientResources(ClientStruct& client) {
   client.lexicon.reset();
   switch (client.loaded) {
     case ClientStruct::kAll:
-      m_store->UnLoadTextFormatData(s.GetContextName());
+      m_store->LanguageData().UnLoadTextFormatData(s.GetContextName());
       [[fallthrough]];
     case ClientStruct::kShortTermModel:
-      m_store->UnLoadShortTermLanguageModel(s, name);
+      m_store->LanguageModels().UnLoadShortTermLanguageModel(s, name);
       [[fallthrough]];
     case ClientStruct::kUserModel:
-      m_store->UnLoadUserLanguageModel(s);
+      m_store->LanguageModels().UnLoadUserLanguageModel(s);
       [[fallthrough]];
     case ClientStruct::kInitialModel:
-      m_store->UnLoadInitialLanguageModel(s);
+      m_store->LanguageModels().UnLoadInitialLanguageModel(s);
       [[fallthrough]];
     case ClientStruct::kShortTermLexicon:
-      m_store->UnLoadShortTermLexicon(s, name);
+      m_store->Lexica().UnLoadShortTermLexicon(s, name);
       [[fallthrough]];
     case ClientStruct::kUserLexicon:
-      m_store->UnLoadUserLexicon(s);
+      m_store->Lexica().UnLoadUserLexicon(s);
       [[fallthrough]];
     case ClientStruct::kNothing:
       break;
@@ -84,51 +88,51 @@ unsigned long CQxAlternativesServerManager::LoadClientResources(ClientStruct& cl
   };
 
   const CQxString& user = client.dictation.GetUser().GetName();
-  const CQxAcousticalReferences* references = m_store->LoadAcousticalReferences(user, s.GetLanguageName());
+  const CQxAcousticalReferences* references = m_store->Acoustics().LoadAcousticalReferences(user, s.GetLanguageName());
   if (references == nullptr) return fail(QXALT_NO_ACOUSTIC_REFERENCES);
   const uint16_t weight = references->GetAcModelParameter().LanguageModelWeight();
-  m_store->UnLoadAcousticalReferences(user, s.GetLanguageName());
+  m_store->Acoustics().UnLoadAcousticalReferences(user, s.GetLanguageName());
 
   // The interfaces change their models' look-up state as the recognizer's do: they take the shared
   // objects as they are loaded.
-  const CQxUserLexicon* user_lexicon = m_store->LoadUserLexicon(s);
+  const CQxUserLexicon* user_lexicon = m_store->Lexica().LoadUserLexicon(s);
   if (user_lexicon == nullptr) return fail(QXALT_NO_USER_LEXICON);
   client.loaded = ClientStruct::kUserLexicon;
   client.lexicon = std::make_unique<CQxLexiconInterface>(const_cast<CQxUserLexicon*>(user_lexicon));
 
-  const CQxShortTermLexicon* short_term_lexicon = m_store->LoadShortTermLexicon(s, name);
+  const CQxShortTermLexicon* short_term_lexicon = m_store->Lexica().LoadShortTermLexicon(s, name);
   if (short_term_lexicon == nullptr) {
     auto* fresh = new CQxShortTermLexicon;
-    if (!m_store->SetShortTermLexicon(fresh, s, name)) {
+    if (!m_store->Lexica().SetShortTermLexicon(fresh, s, name)) {
       delete fresh;  // the store takes it only on success
       return fail(QXALT_NO_SHORT_TERM_LEXICON);
     }
-    short_term_lexicon = m_store->LoadShortTermLexicon(s, name);
+    short_term_lexicon = m_store->Lexica().LoadShortTermLexicon(s, name);
     if (short_term_lexicon == nullptr) return fail(QXALT_NO_SHORT_TERM_LEXICON);
   }
   client.loaded = ClientStruct::kShortTermLexicon;
   client.lexicon->AttachSTLexicon(const_cast<CQxShortTermLexicon*>(short_term_lexicon));
 
-  const CQxLogLanguageModel* initial = m_store->LoadInitialLanguageModel(s);
+  const CQxLogLanguageModel* initial = m_store->LanguageModels().LoadInitialLanguageModel(s);
   if (initial == nullptr) return fail(QXALT_NO_INITIAL_MODEL);
   client.loaded = ClientStruct::kInitialModel;
-  const CQxUserLanguageModel* user_model = m_store->LoadUserLanguageModel(s);
+  const CQxUserLanguageModel* user_model = m_store->LanguageModels().LoadUserLanguageModel(s);
   if (user_model == nullptr) return fail(QXALT_NO_USER_MODEL);
   client.loaded = ClientStruct::kUserModel;
 
-  const CQxShortTermLanguageModel* short_term_model = m_store->LoadShortTermLanguageModel(s, name);
+  const CQxShortTermLanguageModel* short_term_model = m_store->LanguageModels().LoadShortTermLanguageModel(s, name);
   if (short_term_model == nullptr) {
     auto* fresh = new CQxShortTermLanguageModel;
-    if (!m_store->SetShortTermLanguageModel(fresh, s, name)) {
+    if (!m_store->LanguageModels().SetShortTermLanguageModel(fresh, s, name)) {
       delete fresh;
       return fail(QXALT_NO_SHORT_TERM_MODEL);
     }
-    short_term_model = m_store->LoadShortTermLanguageModel(s, name);
+    short_term_model = m_store->LanguageModels().LoadShortTermLanguageModel(s, name);
     if (short_term_model == nullptr) return fail(QXALT_NO_SHORT_TERM_MODEL);
   }
   client.loaded = ClientStruct::kShortTermModel;
 
-  const CQxTextFormatData* text_format = m_store->LoadTextFormatData(s.GetContextName());
+  const CQxTextFormatData* text_format = m_store->LanguageData().LoadTextFormatData(s.GetContextName());
   if (text_format == nullptr) return fail(QXALT_NO_TEXT_FORMAT_DATA);
   client.loaded = ClientStruct::kAll;
   client.formattor = std::make_unique<CQxTextFormattor>(text_format, nullptr);

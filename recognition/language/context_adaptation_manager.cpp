@@ -1,4 +1,6 @@
 #include "recognition/language/context_adaptation_manager.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 #include <windows.h>
 
@@ -34,12 +36,12 @@ CQxContextAdaptationManager::~CQxContextAdaptationManager() {
   }
   if (m_user_lexicon) {
     m_user_lexicon->AttachTextFormattor(nullptr);
-    m_store->UnLockUserLexicon(m_dictation.GetContextSelection());
+    m_store->Lexica().UnLockUserLexicon(m_dictation.GetContextSelection());
   }
-  if (m_inventory) m_store->UnLoadPhonemeInventory(m_inventory_language);
+  if (m_inventory) m_store->LanguageData().UnLoadPhonemeInventory(m_inventory_language);
   m_adaptor.reset();
   m_lexicon_interface.reset();
-  if (m_text_format) m_store->UnLoadTextFormatData(m_dictation.GetContextSelection().GetContextName());
+  if (m_text_format) m_store->LanguageData().UnLoadTextFormatData(m_dictation.GetContextSelection().GetContextName());
 }
 
 unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDictation& dictation) {
@@ -50,7 +52,7 @@ unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDi
     m_thread.reset();
   }
   const CQxContextSelection& selection = dictation.GetContextSelection();
-  CQxUserLexicon* lexicon = m_store->LockUserLexicon(selection);
+  CQxUserLexicon* lexicon = m_store->Lexica().LockUserLexicon(selection);
   if (!lexicon) return SetLastError(QXAD_USER_LEXICON_LOCK), 0;
   m_user_lexicon = lexicon;
   m_adaptor.reset();
@@ -58,11 +60,11 @@ unsigned long CQxContextAdaptationManager::InitAdaptation(const CQxRecognitionDi
   const CQxString& old_context = m_dictation.GetContextSelection().GetContextName();
   if (!m_formattor || selection.GetContextName() != old_context) {
     if (m_text_format) {
-      m_store->UnLoadTextFormatData(old_context);
+      m_store->LanguageData().UnLoadTextFormatData(old_context);
       m_text_format = nullptr;
     }
     m_formattor.reset();
-    m_text_format = m_store->LoadTextFormatData(selection.GetContextName());
+    m_text_format = m_store->LanguageData().LoadTextFormatData(selection.GetContextName());
     if (m_text_format) m_formattor = std::make_unique<CQxTextFormattor>(m_text_format, nullptr);
   }
   // Attached while the manager holds the lexicon only: the data may be unloaded once it is closed.
@@ -80,7 +82,7 @@ unsigned long CQxContextAdaptationManager::CloseAdaptation() {
   }
   m_initialized = 0;
   if (m_inventory) {
-    m_store->UnLoadPhonemeInventory(m_inventory_language);
+    m_store->LanguageData().UnLoadPhonemeInventory(m_inventory_language);
     m_inventory = nullptr;
   }
   m_adaptor.reset();
@@ -89,7 +91,7 @@ unsigned long CQxContextAdaptationManager::CloseAdaptation() {
   m_user_lexicon->AttachTextFormattor(nullptr);
   m_user_lexicon = nullptr;
   try {
-    if (!m_store->UnLockUserLexicon(m_dictation.GetContextSelection())) {
+    if (!m_store->Lexica().UnLockUserLexicon(m_dictation.GetContextSelection())) {
       return SetLastError(m_store->GetError(0)), 0;
     }
   } catch (CQxException& e) {
@@ -105,7 +107,7 @@ void CQxContextAdaptationManager::DiscardAdaptation() {
   m_modified = 0;
   CloseAdaptation();
   GetLastError();
-  m_store->ClaimReloadUserLexicon(selection);
+  m_store->Lexica().ClaimReloadUserLexicon(selection);
 }
 
 unsigned long CQxContextAdaptationManager::AddWordToLex(const CQxString& word,
@@ -264,7 +266,7 @@ unsigned long CQxContextAdaptationManager::GetCharacterSets(CQxString& regular, 
 
 unsigned long CQxContextAdaptationManager::SaveContext() {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
-  if (m_user_lexicon && m_modified && !m_store->SaveUserLexicon(m_dictation.GetContextSelection())) {
+  if (m_user_lexicon && m_modified && !m_store->Lexica().SaveUserLexicon(m_dictation.GetContextSelection())) {
     return SetLastError(m_store->GetError(0)), 0;
   }
   m_modified = 0;
@@ -284,7 +286,7 @@ unsigned long CQxContextAdaptationManager::AbortThread() {
       } catch (CQxException& e) {
         code = e.GetErrorCode();
       }
-      m_user_lexicon = m_store->LockUserLexicon(m_dictation.GetContextSelection());
+      m_user_lexicon = m_store->Lexica().LockUserLexicon(m_dictation.GetContextSelection());
       if (code != 0) return SetLastError(code), 0;
     }
   }
@@ -297,7 +299,7 @@ const CQxPhonemeInventory& CQxContextAdaptationManager::GetPhonemeInventory() {
   if (!m_inventory) {
     const CQxString& language = m_dictation.GetContextSelection().GetLanguageName();
     try {
-      m_inventory = m_store->LoadPhonemeInventory(language);
+      m_inventory = m_store->LanguageData().LoadPhonemeInventory(language);
     } catch (CQxException&) {
       m_inventory = nullptr;
     }
@@ -319,12 +321,12 @@ const CQxTextFormattor& CQxContextAdaptationManager::GetTextFormattor() const {
 unsigned long CQxContextAdaptationManager::AttachShortTermLexicon() {
   const CQxContextSelection& selection = m_dictation.GetContextSelection();
   const CQxString& name = m_dictation.GetName();
-  CQxShortTermLexicon* lexicon = m_store->BlockShortTermLexicon(selection, name);
+  CQxShortTermLexicon* lexicon = m_store->Lexica().BlockShortTermLexicon(selection, name);
   if (!lexicon) {
     auto fresh = std::make_unique<CQxShortTermLexicon>();
-    if (m_store->SetShortTermLexicon(fresh.get(), selection, name)) {
+    if (m_store->Lexica().SetShortTermLexicon(fresh.get(), selection, name)) {
       fresh.release();
-      lexicon = m_store->BlockShortTermLexicon(selection, name);
+      lexicon = m_store->Lexica().BlockShortTermLexicon(selection, name);
     }
   }
   if (!lexicon) return SetLastError(QXAD_ST_LEXICON), 0;

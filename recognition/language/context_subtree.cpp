@@ -1,5 +1,6 @@
 #include "recognition/language/context_subtree.h"
 
+#include "platform/tessary.h"
 #include "recognition/language/adaptation_codes.h"
 
 template <class Traits>

@@ -17,6 +17,8 @@
 
 #include "containers/ptr_list.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 // One locked store object. Traits name the store's operations and the handle's codes.
 template <class Traits>
@@ -51,32 +53,32 @@ struct QxLexiconPtrTraits {
   using Object = CQxUserLexicon;
   static constexpr const char* kClass = "CQxLexiconPtr";
   static constexpr unsigned long kLockCode = 5006;
-  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.LockUserLexicon(c); }
-  static unsigned long UnLock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.UnLockUserLexicon(c); }
-  static unsigned long Save(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.SaveUserLexicon(c); }
+  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.Lexica().LockUserLexicon(c); }
+  static unsigned long UnLock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.Lexica().UnLockUserLexicon(c); }
+  static unsigned long Save(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.Lexica().SaveUserLexicon(c); }
 };
 struct QxInitialLmPtrTraits {
   using Object = CQxLogLanguageModel;
   static constexpr const char* kClass = "CQxInitialLmPtr";
   static constexpr unsigned long kLockCode = 5008;
-  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.LockInitialLanguageModel(c); }
+  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.LanguageModels().LockInitialLanguageModel(c); }
   static unsigned long UnLock(CQxPersistentDataManager& s, const CQxContextSelection& c) {
-    return s.UnLockInitialLanguageModel(c);
+    return s.LanguageModels().UnLockInitialLanguageModel(c);
   }
   static unsigned long Save(CQxPersistentDataManager& s, const CQxContextSelection& c) {
-    return s.SaveInitialLanguageModel(c);
+    return s.LanguageModels().SaveInitialLanguageModel(c);
   }
 };
 struct QxUserLmPtrTraits {
   using Object = CQxUserLanguageModel;
   static constexpr const char* kClass = "CQxUserLmPtr";
   static constexpr unsigned long kLockCode = 5009;
-  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.LockUserLanguageModel(c); }
+  static Object* Lock(CQxPersistentDataManager& s, const CQxContextSelection& c) { return s.LanguageModels().LockUserLanguageModel(c); }
   static unsigned long UnLock(CQxPersistentDataManager& s, const CQxContextSelection& c) {
-    return s.UnLockUserLanguageModel(c);
+    return s.LanguageModels().UnLockUserLanguageModel(c);
   }
   static unsigned long Save(CQxPersistentDataManager& s, const CQxContextSelection& c) {
-    return s.SaveUserLanguageModel(c);
+    return s.LanguageModels().SaveUserLanguageModel(c);
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "recognition/language/phoneme_strings.h"
 #include "recognition/lexica/grapheme_lex_iter.h"
+#include "recognition/store/stored_language_data.h"
 
 CQxLongTermAdaptationManager::~CQxLongTermAdaptationManager() {
   if (m_initialized) {
@@ -167,12 +168,12 @@ unsigned long CQxLongTermAdaptationManager::SetFlags(const CQxString& word, uint
   uint16_t id = EntryID(word);
   if (id == 0) return 0;
   const CQxString& context = m_dictation.GetContextSelection().GetContextName();
-  CQxTextFormatData* data = m_store->LockTextFormatData(context);
+  CQxTextFormatData* data = m_store->LanguageData().LockTextFormatData(context);
   if (!data) return SetLastError(m_store->GetError(0)), 0;
   m_user_lexicon->SetFlags(id, flags);
-  const unsigned long saved = m_store->SaveTextFormatData(context);
+  const unsigned long saved = m_store->LanguageData().SaveTextFormatData(context);
   const unsigned long code = saved ? 0 : m_store->GetError(0);
-  const unsigned long unlocked = m_store->UnLockTextFormatData(context);
+  const unsigned long unlocked = m_store->LanguageData().UnLockTextFormatData(context);
   if (!saved) return SetLastError(code), 0;
   if (!unlocked) return SetLastError(m_store->GetError(0)), 0;
   return m_modified = 1;

@@ -3,13 +3,14 @@
 // leaves the stored lexicon and models as they were.
 #include "protocols/long_term_adaptation_protocol.h"
 #include "recognition/language/long_term_adaptation_manager.h"
+#include "recognition/store/stored_lexica.h"
 
 unsigned long CQxLongTermAdaptationManager::Reorganize() {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   const CQxContextSelection& selection = m_dictation.GetContextSelection();
   if (!m_user_lexicon) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   m_user_lexicon->AttachTextFormattor(nullptr);
-  if (!m_store->UnLockUserLexicon(selection)) return SetLastError(QXAD_NOT_INITIALIZED), 0;
+  if (!m_store->Lexica().UnLockUserLexicon(selection)) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   m_user_lexicon = nullptr;
   m_adaptor.reset();
   m_lexicon_interface.reset();

@@ -7,6 +7,9 @@
 #include "recognition/lexica/lexicon_interface.h"
 #include "recognition/models/language_model_interface.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 CQxPerformanceAnalyserManager::CQxPerformanceAnalyserManager(CQxPersistentDataManager* store,
                                                              QxAnalyserResultSink* server)
@@ -52,20 +55,20 @@ unsigned long CQxPerformanceAnalyserManager::PrepareLexicon(const CQxContextSele
   ReapWorker();
   m_last_error = 0;
   m_selection = selection;
-  m_user_lexicon = m_store->LockUserLexicon(selection);
+  m_user_lexicon = m_store->Lexica().LockUserLexicon(selection);
   if (m_user_lexicon == nullptr) {
     m_last_error = QXPA_NO_USER_LEXICON;
     return 0;
   }
   m_lexicon = std::make_unique<CQxLexiconInterface>(m_user_lexicon);
   if (m_formattor) {
-    m_store->UnLoadTextFormatData(m_formattor_context);
+    m_store->LanguageData().UnLoadTextFormatData(m_formattor_context);
     m_formattor.reset();
   }
-  const CQxTextFormatData* data = m_store->LoadTextFormatData(selection.GetContextName());
+  const CQxTextFormatData* data = m_store->LanguageData().LoadTextFormatData(selection.GetContextName());
   if (data == nullptr) {
     m_lexicon.reset();
-    m_store->UnLockUserLexicon(selection);
+    m_store->Lexica().UnLockUserLexicon(selection);
     m_user_lexicon = nullptr;
     m_last_error = QXPA_NO_TEXT_FORMAT_DATA;
     return 0;
@@ -78,15 +81,15 @@ unsigned long CQxPerformanceAnalyserManager::PrepareLexicon(const CQxContextSele
 unsigned long CQxPerformanceAnalyserManager::PrepareLanguageModels(const CQxContextSelection& selection) {
   if (!PrepareLexicon(selection)) return 0;
   CQxBlockExcluder hold(m_lock);
-  m_user_model = m_store->LockUserLanguageModel(selection);
+  m_user_model = m_store->LanguageModels().LockUserLanguageModel(selection);
   if (m_user_model == nullptr) {
     ReleaseLexicon();
     m_last_error = QXPA_NO_USER_MODEL;
     return 0;
   }
-  m_initial_model = m_store->LockInitialLanguageModel(selection);
+  m_initial_model = m_store->LanguageModels().LockInitialLanguageModel(selection);
   if (m_initial_model == nullptr) {
-    m_store->UnLockUserLanguageModel(selection);
+    m_store->LanguageModels().UnLockUserLanguageModel(selection);
     m_user_model = nullptr;
     ReleaseLexicon();
     m_last_error = QXPA_NO_INITIAL_MODEL;
@@ -105,13 +108,13 @@ unsigned long CQxPerformanceAnalyserManager::PrepareLanguageModels(const CQxCont
 unsigned long CQxPerformanceAnalyserManager::ReleaseLexicon() {
   CQxBlockExcluder hold(m_lock);
   if (m_formattor) {
-    m_store->UnLoadTextFormatData(m_formattor_context);
+    m_store->LanguageData().UnLoadTextFormatData(m_formattor_context);
     m_formattor.reset();
   }
   m_lexicon.reset();
   if (m_user_lexicon == nullptr) return 1;
   m_user_lexicon = nullptr;
-  if (!m_store->UnLockUserLexicon(m_selection)) {
+  if (!m_store->Lexica().UnLockUserLexicon(m_selection)) {
     m_last_error = static_cast<uint32_t>(m_store->GetError(1));
     return 0;
   }
@@ -124,14 +127,14 @@ unsigned long CQxPerformanceAnalyserManager::ReleaseAll() {
   unsigned long ok = 1;
   if (m_initial_model != nullptr) {
     m_initial_model = nullptr;
-    if (!m_store->UnLockInitialLanguageModel(m_selection)) {
+    if (!m_store->LanguageModels().UnLockInitialLanguageModel(m_selection)) {
       m_last_error = static_cast<uint32_t>(m_store->GetError(1));
       ok = 0;
     }
   }
   if (m_user_model != nullptr) {
     m_user_model = nullptr;
-    if (!m_store->UnLockUserLanguageModel(m_selection)) {
+    if (!m_store->LanguageModels().UnLockUserLanguageModel(m_selection)) {
       m_last_error = static_cast<uint32_t>(m_store->GetError(1));
       ok = 0;
     }

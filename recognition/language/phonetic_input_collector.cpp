@@ -4,6 +4,7 @@
 
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
+#include "recognition/store/stored_language_data.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ unsigned long CQxPersistentPhoneticInputCollector::Init(const CQxString& languag
   }
   Close();
   try {
-    if (!m_store->LoadPhonTransParameters(m_settings, language)) {
+    if (!m_store->LanguageData().LoadPhonTransParameters(m_settings, language)) {
       m_last_error = QXPT_NO_MODELS;
       return 0;
     }
@@ -150,13 +151,13 @@ const CQxPhonemeInventory* CQxPersistentPhoneticInputCollector::GetPhonemeInvent
     return nullptr;
   }
   // One freeze per lending, however often the inventory is asked for before it is returned.
-  if (!m_inventory) m_inventory = m_store->FreezePhonemeInventory(m_language);
+  if (!m_inventory) m_inventory = m_store->LanguageData().FreezePhonemeInventory(m_language);
   return m_inventory;
 }
 
 void CQxPersistentPhoneticInputCollector::UnloadPhonemeInventory() {
   if (!m_inventory) return;
-  if (m_store) m_store->UnFreezePhonemeInventory(m_language);
+  if (m_store) m_store->LanguageData().UnFreezePhonemeInventory(m_language);
   m_inventory = nullptr;
 }
 

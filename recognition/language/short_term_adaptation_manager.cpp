@@ -1,6 +1,8 @@
 #include "recognition/language/short_term_adaptation_manager.h"
 
 #include "recognition/lexica/lexicon_ids.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 CQxShortTermAdaptationManager::~CQxShortTermAdaptationManager() {
   if (m_initialized) CloseAdaptation();
@@ -15,16 +17,16 @@ unsigned long CQxShortTermAdaptationManager::InitAdaptation(const CQxRecognition
   }
   const CQxContextSelection& selection = dictation.GetContextSelection();
   const CQxString& name = dictation.GetName();
-  CQxShortTermLanguageModel* model = m_store->BlockShortTermLanguageModel(selection, name);
+  CQxShortTermLanguageModel* model = m_store->LanguageModels().BlockShortTermLanguageModel(selection, name);
   if (!model) {
     auto fresh = std::make_unique<CQxShortTermLanguageModel>();
-    if (m_store->SetShortTermLanguageModel(fresh.get(), selection, name)) {
+    if (m_store->LanguageModels().SetShortTermLanguageModel(fresh.get(), selection, name)) {
       fresh.release();
-      model = m_store->BlockShortTermLanguageModel(selection, name);
+      model = m_store->LanguageModels().BlockShortTermLanguageModel(selection, name);
     }
   }
   if (!model) {
-    m_store->UnBlockShortTermLexicon(selection, name);
+    m_store->Lexica().UnBlockShortTermLexicon(selection, name);
     CQxContextAdaptationManager::CloseAdaptation();
     return SetLastError(QXAD_ST_LM), 0;
   }
@@ -44,8 +46,8 @@ unsigned long CQxShortTermAdaptationManager::CloseAdaptation() {
   const CQxString& name = m_dictation.GetName();
   // The adaptor refers to the model: it goes before the model is given back.
   m_adaptor.reset();
-  unsigned long lexicon = m_store->UnBlockShortTermLexicon(selection, name);
-  unsigned long model = m_store->UnBlockShortTermLanguageModel(selection, name);
+  unsigned long lexicon = m_store->Lexica().UnBlockShortTermLexicon(selection, name);
+  unsigned long model = m_store->LanguageModels().UnBlockShortTermLanguageModel(selection, name);
   m_short_term_model = nullptr;
   if (!lexicon || !model) return SetLastError(m_store->GetError(0)), 0;
   return CQxContextAdaptationManager::CloseAdaptation();
@@ -87,7 +89,7 @@ unsigned long CQxCtxAdaptationManager::InitAdaptation(const CQxRecognitionDictat
 unsigned long CQxCtxAdaptationManager::CloseAdaptation() {
   if (!m_initialized) return SetLastError(QXAD_NOT_INITIALIZED), 0;
   if (m_automatic_save && !SaveContext()) return 0;
-  if (!m_store->UnBlockShortTermLexicon(m_dictation.GetContextSelection(), m_dictation.GetName())) {
+  if (!m_store->Lexica().UnBlockShortTermLexicon(m_dictation.GetContextSelection(), m_dictation.GetName())) {
     return SetLastError(m_store->GetError(0)), 0;
   }
   return CQxContextAdaptationManager::CloseAdaptation();

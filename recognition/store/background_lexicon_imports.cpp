@@ -3,6 +3,9 @@
 // information record, read through the background-lexicon library, is stored with its picture.
 #include "background-lexicon/lemmora.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 unsigned long CQxPersistentDataManager::ImportBackgroundLexiconCopies(const CQxString& language_name,
                                                                       const CQxFileName& library_file,
@@ -36,11 +39,11 @@ unsigned long CQxPersistentDataManager::ImportBackgroundLexiconReferences(const 
                                                                           const CQxFileName& bitmap_file) {
   CQxPersistentManagerLock lock(m_lock);
   CQxPhoneticTranscriptionData parameters;
-  LoadPhonTransParameters(parameters, language_name);
+  LanguageData().LoadPhonTransParameters(parameters, language_name);
   parameters.SetLanguageName(language_name);
   parameters.SetLemmoraDataPath(data_file.GetOSString());
   parameters.SetLemmoraDllFileName(library_file.GetOSString());
-  if (!CreatePhonTransParameters(parameters, language_name)) return 0;
+  if (!LanguageData().CreatePhonTransParameters(parameters, language_name)) return 0;
   return ImportLemmoraInfo(language_name, library_file, data_file, bitmap_file);
 }
 
@@ -61,5 +64,5 @@ unsigned long CQxPersistentDataManager::ImportLemmoraInfo(const CQxString& langu
   CQxBackgroundLexiconInfo info;
   info.SetInfo(CQxLemmoraInfo(record));
   info.SetBitmap(bitmap);
-  return CreateBackgroundLexiconInfo(info, language_name);
+  return Lexica().CreateBackgroundLexiconInfo(info, language_name);
 }

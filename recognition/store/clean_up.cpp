@@ -2,6 +2,9 @@
 // names any more. What a context brings with it (owner "DasUser") always stays.
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/reserved_owners.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -27,9 +30,9 @@ void CQxPersistentDataManager::CleanUpContexts() {
   CQxUserList users;
   // Without the user list nobody can tell what is selected: treating it as empty would delete every
   // user's lexica and models, so nothing is cleaned up.
-  if (!LoadUserList(users)) return;
+  if (!Catalog().LoadUserList(users)) return;
   CQxContextList contexts;
-  if (!LoadLockContextList(contexts)) return;
+  if (!Catalog().LoadLockContextList(contexts)) return;
   for (long c = static_cast<long>(contexts.Length()) - 1; c >= 0; --c) {
     CQxContext& context = contexts.Get(static_cast<unsigned long>(c));
     const CQxString context_name = context.GetName();
@@ -45,7 +48,7 @@ void CQxPersistentDataManager::CleanUpContexts() {
             AnyUserSelects(users, context_name, model_name,
                            [](const CQxContextSelection& s) -> const CQxString& { return s.GetLanguageModelName(); }))
           continue;
-        DeleteUserLanguageModel(CQxContextSelection(kAny, lexicon_name, model_name, context_name, kAny, kAny));
+        LanguageModels().DeleteUserLanguageModel(CQxContextSelection(kAny, lexicon_name, model_name, context_name, kAny, kAny));
         models.Remove(model_name);
       }
       if (models.Length() != 0 || lexicon.GetOwnerName() == kQxContextOwner ||
@@ -53,12 +56,12 @@ void CQxPersistentDataManager::CleanUpContexts() {
                          [](const CQxContextSelection& s) -> const CQxString& { return s.GetLexiconName(); }))
         continue;
       CQxContextSelection selection(kAny, lexicon_name, kAny, context_name, kAny, kAny);
-      DeleteUserLexicon(selection);
-      DeleteInitialLanguageModel(selection);
+      Lexica().DeleteUserLexicon(selection);
+      LanguageModels().DeleteInitialLanguageModel(selection);
       lexica.Remove(lexicon_name);
     }
     if (lexica.Length() == 0) contexts.Remove(context_name);
   }
-  SaveContextList(contexts);
-  UnLockContextList();
+  Catalog().SaveContextList(contexts);
+  Catalog().UnLockContextList();
 }

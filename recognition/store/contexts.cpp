@@ -1,37 +1,43 @@
 // Contexts: the stored context list, and the objects stored for each context (text format data,
 // bitmap, and per lexicon its user lexicon and initial model, per language model its user model).
+#include "platform/tessary/context_selection_generator.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
 #include "recognition/store/reserved_owners.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 unsigned long CQxPersistentDataManager::GetContextList(CQxContextList& out) {
   CQxPersistentManagerLock lock(m_lock);
-  if (ExistContextList()) return LoadContextList(out);
+  if (Catalog().ExistContextList()) return Catalog().LoadContextList(out);
   out.RemoveAll();
-  return CreateContextList(out);
+  return Catalog().CreateContextList(out);
 }
 
 unsigned long CQxPersistentDataManager::LoadContext(CQxContext& out, const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
   CQxContextList contexts;
-  LoadContextList(contexts);
+  Catalog().LoadContextList(contexts);
   return CopyNamed(contexts, name, QXSC_NO_CONTEXT, out);
 }
 
 unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
   CQxContextList contexts;
-  if (!LoadLockContextList(contexts)) return 0;
+  if (!Catalog().LoadLockContextList(contexts)) return 0;
   long index = contexts.Find(name);
   if (index < 0) {
-    UnLockContextList();
+    Catalog().UnLockContextList();
     m_error.SetErrorID(QXSC_NO_CONTEXT);
     return 0;
   }
   CQxUserList users;
-  if (!LoadLockUserList(users)) {
-    KeepingError([&] { UnLockContextList(); });
+  if (!Catalog().LoadLockUserList(users)) {
+    KeepingError([&] { Catalog().UnLockContextList(); });
     return 0;
   }
   const CQxContext context = contexts.Get(static_cast<unsigned long>(index));
@@ -46,10 +52,10 @@ unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {
     if (user.GetDefaultContextSelection().GetContextName() == name && selections.Length() != 0)
       user.SetDefaultContextSelection(selections.Get(0));
   }
-  SaveUserList(users);
-  UnLockUserList();
-  SaveContextList(contexts);
-  UnLockContextList();
+  Catalog().SaveUserList(users);
+  Catalog().UnLockUserList();
+  Catalog().SaveContextList(contexts);
+  Catalog().UnLockContextList();
 
   // The lists no longer name the context. A deletion counts as done when nothing is stored under the
   // key afterwards: a cached copy that some holder still uses goes when its last hold does.
@@ -62,17 +68,17 @@ unsigned long CQxPersistentDataManager::DeleteContext(const CQxString& name) {
     const CQxNamedSet<CQxLanguageModelData>& models = lexicon.GetLanguageModelDataList();
     for (long m = static_cast<long>(models.Length()) - 1; m >= 0 && all_gone; --m) {
       selection.SetLanguageModelName(models.Get(static_cast<unsigned long>(m)).GetName());
-      DeleteUserLanguageModel(selection);
-      all_gone = !ExistUserLanguageModel(selection);
+      LanguageModels().DeleteUserLanguageModel(selection);
+      all_gone = !LanguageModels().ExistUserLanguageModel(selection);
     }
-    DeleteUserLexicon(selection);
-    if (ExistUserLexicon(selection)) all_gone = false;
-    DeleteInitialLanguageModel(selection);
-    if (ExistInitialLanguageModel(selection)) all_gone = false;
+    Lexica().DeleteUserLexicon(selection);
+    if (Lexica().ExistUserLexicon(selection)) all_gone = false;
+    LanguageModels().DeleteInitialLanguageModel(selection);
+    if (LanguageModels().ExistInitialLanguageModel(selection)) all_gone = false;
     if (!all_gone) break;
   }
-  DeleteTextFormatData(name);
-  DeleteBitmapObject(name);
+  LanguageData().DeleteTextFormatData(name);
+  Catalog().DeleteBitmapObject(name);
   m_error.ClearErrorCode();
   return 1;
 }
@@ -86,20 +92,20 @@ unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& t
   const CQxString name = context.GetName();
   const CQxContextSelection selection =
       CQxContextSelectionGenerator::GetDefaultContextSelection(name, language, context.GetTopic());
-  if (!ExistContextList()) CreateContextList(CQxContextList());
+  if (!Catalog().ExistContextList()) Catalog().CreateContextList(CQxContextList());
   CQxContextList contexts;
-  if (!LoadLockContextList(contexts)) return 0;
+  if (!Catalog().LoadLockContextList(contexts)) return 0;
   // What is already stored; a failure deletes it again, each deletion keeping the failure's error.
   enum Stored { kNothing, kTextFormat, kInitialModel, kLexicon, kUserModel, kBitmap };
   Stored stored = kNothing;
   auto fail = [&]() {
     KeepingError([&] {
-      if (stored >= kBitmap) DeleteBitmapObject(name);
-      if (stored >= kUserModel) DeleteUserLanguageModel(selection);
-      if (stored >= kLexicon) DeleteUserLexicon(selection);
-      if (stored >= kInitialModel) DeleteInitialLanguageModel(selection);
-      if (stored >= kTextFormat) DeleteTextFormatData(name);
-      UnLockContextList();
+      if (stored >= kBitmap) Catalog().DeleteBitmapObject(name);
+      if (stored >= kUserModel) LanguageModels().DeleteUserLanguageModel(selection);
+      if (stored >= kLexicon) Lexica().DeleteUserLexicon(selection);
+      if (stored >= kInitialModel) LanguageModels().DeleteInitialLanguageModel(selection);
+      if (stored >= kTextFormat) LanguageData().DeleteTextFormatData(name);
+      Catalog().UnLockContextList();
     });
     return 0ul;
   };
@@ -107,18 +113,18 @@ unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& t
     m_error.SetErrorID(QXSE_CONTEXT_EXISTS);
     return fail();
   }
-  if (!CreateTextFormatData(text_format, name)) return fail();
+  if (!LanguageData().CreateTextFormatData(text_format, name)) return fail();
   stored = kTextFormat;
-  if (!CreateInitialLanguageModel(initial_language_model, selection)) return fail();
+  if (!LanguageModels().CreateInitialLanguageModel(initial_language_model, selection)) return fail();
   stored = kInitialModel;
-  if (!CreateUserLexicon(lexicon, selection)) return fail();
+  if (!Lexica().CreateUserLexicon(lexicon, selection)) return fail();
   stored = kLexicon;
-  if (!CreateUserLanguageModel(user_language_model, selection)) return fail();
+  if (!LanguageModels().CreateUserLanguageModel(user_language_model, selection)) return fail();
   stored = kUserModel;
   // A missing or unreadable picture is no failure.
   CQxBitmap bitmap;
   if (bitmap_file != CQxFileName() && bitmap.Load(bitmap_file)) {
-    if (!CreateBitmapObject(bitmap, name)) return fail();
+    if (!Catalog().CreateBitmapObject(bitmap, name)) return fail();
     stored = kBitmap;
   }
   CQxContext listed = context;
@@ -127,8 +133,8 @@ unsigned long CQxPersistentDataManager::CreateContext(const CQxTextFormatData& t
       CQxLanguageModelData(selection.GetLanguageModelName(), selection.GetLexiconName(), kQxContextOwner, 0));
   listed.GetLexiconDataList().Add(own_lexicon);
   contexts.Insert(listed);
-  if (!SaveContextList(contexts)) return fail();
-  UnLockContextList();
+  if (!Catalog().SaveContextList(contexts)) return fail();
+  Catalog().UnLockContextList();
   context = listed;
   return 1;
 }

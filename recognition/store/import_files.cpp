@@ -1,5 +1,6 @@
 // The files that imports copy into a language's folder below the import root: Lemmora\<language>\.
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
 

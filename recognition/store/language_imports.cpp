@@ -1,11 +1,17 @@
 // Language imports: a new language's initial references, symbol tables, transcriber files, training
 // lexicon, recognizer parameters and initial training parameters, read from prepared files and
 // filed under the language's name.
-#include "recognition/store/reserved_owners.h"
+#include "platform/tessary/context_selection_generator.h"
 #include "recognition/store/object_file.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
+#include "recognition/store/reserved_owners.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 unsigned long CQxPersistentDataManager::ImportLanguage(
     const CQxLanguage& language, const CQxFileName& female_references_file, const CQxFileName& male_references_file,
@@ -26,13 +32,13 @@ unsigned long CQxPersistentDataManager::ImportLanguage(
       !ImportSttFiles(language, mm_file, phm_file, tbl_file) ||
       !ImportTrainingFiles(language, first_training_file, training_lexicon_file) ||
       !ImportRecognizerParameters(language, recognizer_parameters_file) ||
-      !CreateInitialTrainingParameters(initial_training_parameters, name))
+      !Acoustics().CreateInitialTrainingParameters(initial_training_parameters, name))
     return 0;
   CQxLanguageList languages;
-  if (!LoadLanguageList(languages)) languages.RemoveAll();
+  if (!Catalog().LoadLanguageList(languages)) languages.RemoveAll();
   if (languages.Find(name) >= 0) return 1;
   languages.Insert(language);
-  return CreateLanguageList(languages);
+  return Catalog().CreateLanguageList(languages);
 }
 
 unsigned long CQxPersistentDataManager::ImportInitialArfs(const CQxLanguage& language,
@@ -41,11 +47,11 @@ unsigned long CQxPersistentDataManager::ImportInitialArfs(const CQxLanguage& lan
   CQxPersistentManagerLock lock(m_lock);
   CQxAcousticalReferences male(0);
   if (!QxReadObjectFile(male_references_file, male) ||
-      !CreateAcousticalReferences(male, kQxMaleReferencesOwner, language.GetName()))
+      !Acoustics().CreateAcousticalReferences(male, kQxMaleReferencesOwner, language.GetName()))
     return 0;
   CQxAcousticalReferences female(0);
   if (!QxReadObjectFile(female_references_file, female)) return 0;
-  return CreateAcousticalReferences(female, kQxFemaleReferencesOwner, language.GetName());
+  return Acoustics().CreateAcousticalReferences(female, kQxFemaleReferencesOwner, language.GetName());
 }
 
 unsigned long CQxPersistentDataManager::ImportSymbolTables(const CQxLanguage& language,
@@ -53,11 +59,11 @@ unsigned long CQxPersistentDataManager::ImportSymbolTables(const CQxLanguage& la
                                                            const CQxFileName& symbol_inventory_file) {
   CQxPersistentManagerLock lock(m_lock);
   CQxRecSymInventory symbols;
-  if (!QxReadObjectFile(symbol_inventory_file, symbols) || !CreateRecSymInventory(symbols, language.GetName()))
+  if (!QxReadObjectFile(symbol_inventory_file, symbols) || !LanguageData().CreateRecSymInventory(symbols, language.GetName()))
     return 0;
   CQxPhonemeInventory phonemes;
   if (!QxReadObjectFile(phoneme_inventory_file, phonemes)) return 0;
-  return CreatePhonemeInventory(phonemes, language.GetName());
+  return LanguageData().CreatePhonemeInventory(phonemes, language.GetName());
 }
 
 unsigned long CQxPersistentDataManager::ImportSttFiles(const CQxLanguage& language, const CQxFileName& mm_file,
@@ -74,10 +80,10 @@ unsigned long CQxPersistentDataManager::ImportSttFiles(const CQxLanguage& langua
     if (!CopyDataFile(copy.file, folder.GetFolder(), name, copy.extension)) return 0;
   }
   CQxPhoneticTranscriptionData parameters;
-  LoadPhonTransParameters(parameters, name);
+  LanguageData().LoadPhonTransParameters(parameters, name);
   parameters.SetLanguageName(name);
   parameters.SetSttDataPath(folder.GetFolder());
-  return CreatePhonTransParameters(parameters, name);
+  return LanguageData().CreatePhonTransParameters(parameters, name);
 }
 
 unsigned long CQxPersistentDataManager::ImportTrainingFiles(const CQxLanguage& language,
@@ -86,7 +92,7 @@ unsigned long CQxPersistentDataManager::ImportTrainingFiles(const CQxLanguage& l
   CQxPersistentManagerLock lock(m_lock);
   CQxUserLexicon lexicon;
   if (!QxReadObjectFile(training_lexicon_file, lexicon)) return 0;
-  return CreateUserLexicon(lexicon, CQxContextSelectionGenerator::GetInitialTrainingContextSelection(language));
+  return Lexica().CreateUserLexicon(lexicon, CQxContextSelectionGenerator::GetInitialTrainingContextSelection(language));
 }
 
 unsigned long CQxPersistentDataManager::ImportRecognizerParameters(const CQxLanguage& language,
@@ -94,7 +100,7 @@ unsigned long CQxPersistentDataManager::ImportRecognizerParameters(const CQxLang
   CQxPersistentManagerLock lock(m_lock);
   CQxRecognizerParameters parameters;
   if (!QxReadObjectFile(recognizer_parameters_file, parameters)) return 0;
-  return CreateRecognizerParameters(parameters, language.GetName());
+  return Acoustics().CreateRecognizerParameters(parameters, language.GetName());
 }
 
 unsigned long CQxPersistentDataManager::ImportInitialTrainingData(
@@ -104,5 +110,5 @@ unsigned long CQxPersistentDataManager::ImportInitialTrainingData(
   // A lexicon that cannot be stored (a user holds the old one) fails the import, so that the caller
   // does not take the old lexicon for the new one.
   if (!ImportTrainingFiles(language, CQxFileName(), training_lexicon_file)) return 0;
-  return CreateInitialTrainingParameters(initial_training_parameters, language.GetName());
+  return Acoustics().CreateInitialTrainingParameters(initial_training_parameters, language.GetName());
 }

@@ -1,5 +1,13 @@
 #include "recognition/store/persistent_data_manager.h"
 
+#include "recognition/store/kind_access.h"
+#include "recognition/store/local_storage.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
+
 CQxPersistentDataManager::CQxPersistentDataManager(const CQxFileName& storage_root, const CQxFileName& file_root) {
   Initialize(storage_root, file_root);
 }

@@ -1,6 +1,7 @@
 // CQxPersistentDataManager: the one object through which the recognition server reads and writes
-// what it keeps on disk. This header holds the manager's members and its per-type accessors; every
-// accessor builds the key, takes the manager's lock, clears the error record and sets its data type,
+// what it keeps on disk. This header holds the manager's members and its operations over users,
+// contexts, selections and imports; the per-type accessors are grouped by data family in the
+// stored_*.h headers and generated from the one table in stored_kinds.h. Every accessor builds the key, takes the manager's lock, clears the error record and sets its data type,
 // then calls the per-type handler and, for the big shared kinds, the store cache. Accessors answer 1
 // or 0 (a pointer or null) and leave the reason in the error record (GetErrorRecord).
 // Uncached kinds copy between the caller's object and the store (Load, LoadLock, Save, UnLock,
@@ -11,29 +12,39 @@
 #ifndef RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
 #define RECOGNITION_STORE_PERSISTENT_DATA_MANAGER_H
 
-#include "platform/glyphora/text_format_data.h"
-#include "platform/lautmark/acoustical_references.h"
-#include "platform/lautmark/phoneme_inventory.h"
-#include "platform/lautmark/rec_sym_inventory.h"
-#include "platform/tessary.h"
-#include "recognition/acoustic/ac_data_manager.h"
-#include "recognition/acoustic/adapt_param_set.h"
-#include "recognition/acoustic/train_param_set.h"
-#include "recognition/lexica/short_term_lexicon.h"
-#include "recognition/lexica/user_lexicon.h"
-#include "recognition/models/log_language_model.h"
-#include "recognition/models/short_term_language_model.h"
-#include "recognition/models/user_language_model.h"
-#include "recognition/records/recognizer_parameters.h"
-#include "recognition/store/cache.h"
+#include "containers/value_list.h"
+#include "platform/basalk.h"
+#include "platform/tessary/named_set.h"
 #include "recognition/store/data_type.h"
 #include "recognition/store/key_generator.h"
-#include "recognition/store/local_storage.h"
-#include "recognition/store/persistent_manager_lock.h"
-#include "recognition/store/persistent_object_handler.h"
+#include "recognition/store/persistent_manager_error.h"
 
-// The action list: a chunk list of strings, stored in the list stream form.
-using CQxActionList = CQxChunkValueList<CQxString>;
+class CQxAcousticalReferences;
+class CQxContext;
+class CQxContextList;
+class CQxInitialTrainingParamters;
+class CQxLanguage;
+class CQxLocalStorage;
+class CQxLogLanguageModel;
+class CQxPersistentObjectHandlerBase;
+class CQxPhonemeInventory;
+class CQxShortTermLanguageModel;
+class CQxShortTermLexicon;
+class CQxTextFormatData;
+class CQxUser;
+class CQxUserLanguageModel;
+class CQxUserLexicon;
+class CQxUserList;
+template <class T, class K>
+class CQxCache;
+template <class T>
+class CQxPersistentObjectHandler;
+// The data families, each in its own header.
+class CQxStoredAcoustics;
+class CQxStoredCatalog;
+class CQxStoredLanguageData;
+class CQxStoredLanguageModels;
+class CQxStoredLexica;
 
 class CQxPersistentDataManager : public CQxObject {
  public:
@@ -181,276 +192,16 @@ class CQxPersistentDataManager : public CQxObject {
   // claim failed; *all_removed is 1 when every cache was emptied.
   unsigned long PurgeCaches(unsigned long& all_removed);
 
-  // Acoustic references edited outside the cache: LoadLock into the caller's object, Save of that
-  // object (as often as needed), then UnLock and ClaimReload so that the cached copy follows. The
-  // outside-copy state is kept per key. Every save first backs up the stored file.
-  unsigned long LoadLockAcousticalReferences(CQxAcousticalReferences& references, const CQxString& user_name,
-                                             const CQxString& language_name);
-  // Writes a copy taken with LoadLock; 13 when the key holds no such copy.
-  unsigned long SaveAcousticalReferences(const CQxAcousticalReferences& references, const CQxString& user_name,
-                                         const CQxString& language_name);
-  // Writes the locked cached copy; 13 while an outside copy holds the key.
-  unsigned long SaveAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  // Releases an outside copy's lock, or else the cached copy's Lock.
-  unsigned long UnLockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long UnBlockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  // Restores the stored file from its backup and makes the cached copy reload.
-  unsigned long RecoverAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  // Stores the speed through the cached copy when it can be locked, else through an outside copy;
-  // the result is the save's.
-  unsigned long SetRecognitionSpeed(const CQxString& user_name, const CQxString& language_name, const double& speed);
-  // 0 (speed unchanged) when the references cannot be loaded.
-  unsigned long GetRecognitionSpeed(const CQxString& user_name, const CQxString& language_name, double& speed);
 
-  // AcousticalAdaptParameterSet
-  unsigned long LoadAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name);
-  unsigned long LoadLockAcousticalAdaptParameterSet(CQxAcAdaptParamSet& object, const CQxString& name);
-  unsigned long SaveAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name);
-  unsigned long UnLockAcousticalAdaptParameterSet(const CQxString& name);
-  unsigned long CreateAcousticalAdaptParameterSet(const CQxAcAdaptParamSet& object, const CQxString& name);
-  unsigned long ExistAcousticalAdaptParameterSet(const CQxString& name);
-  unsigned long DeleteAcousticalAdaptParameterSet(const CQxString& name);
-  // AcousticalTrainParameterSet
-  unsigned long LoadAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name);
-  unsigned long LoadLockAcousticalTrainParameterSet(CQxAcTrainParamSet& object, const CQxString& name);
-  unsigned long SaveAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name);
-  unsigned long UnLockAcousticalTrainParameterSet(const CQxString& name);
-  unsigned long CreateAcousticalTrainParameterSet(const CQxAcTrainParamSet& object, const CQxString& name);
-  unsigned long ExistAcousticalTrainParameterSet(const CQxString& name);
-  unsigned long DeleteAcousticalTrainParameterSet(const CQxString& name);
-  // ContextList
-  unsigned long LoadContextList(CQxContextList& object);
-  unsigned long LoadLockContextList(CQxContextList& object);
-  unsigned long SaveContextList(const CQxContextList& object);
-  unsigned long UnLockContextList();
-  unsigned long CreateContextList(const CQxContextList& object);
-  unsigned long ExistContextList();
-  unsigned long DeleteContextList();
-  // UserList
-  unsigned long LoadUserList(CQxUserList& object);
-  unsigned long LoadLockUserList(CQxUserList& object);
-  unsigned long SaveUserList(const CQxUserList& object);
-  unsigned long UnLockUserList();
-  unsigned long CreateUserList(const CQxUserList& object);
-  unsigned long ExistUserList();
-  unsigned long DeleteUserList();
-  // LanguageList
-  unsigned long LoadLanguageList(CQxLanguageList& object);
-  unsigned long LoadLockLanguageList(CQxLanguageList& object);
-  unsigned long SaveLanguageList(const CQxLanguageList& object);
-  unsigned long UnLockLanguageList();
-  unsigned long CreateLanguageList(const CQxLanguageList& object);
-  unsigned long ExistLanguageList();
-  unsigned long DeleteLanguageList();
-  // AcousticalAdaptationData: the acoustic data manager of a user (its stream reader wants the manager
-  // initialised with its data directory first, CQxAcDataManager).
-  unsigned long LoadAcousticalAdaptationData(CQxAcDataManager& object, const CQxString& name);
-  unsigned long LoadLockAcousticalAdaptationData(CQxAcDataManager& object, const CQxString& name);
-  unsigned long SaveAcousticalAdaptationData(const CQxAcDataManager& object, const CQxString& name);
-  unsigned long UnLockAcousticalAdaptationData(const CQxString& name);
-  unsigned long CreateAcousticalAdaptationData(const CQxAcDataManager& object, const CQxString& name);
-  unsigned long ExistAcousticalAdaptationData(const CQxString& name);
-  unsigned long DeleteAcousticalAdaptationData(const CQxString& name);
-  // RecognizerParameters
-  unsigned long LoadRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);
-  unsigned long LoadLockRecognizerParameters(CQxRecognizerParameters& object, const CQxString& name);
-  unsigned long SaveRecognizerParameters(const CQxRecognizerParameters& object, const CQxString& name);
-  unsigned long UnLockRecognizerParameters(const CQxString& name);
-  unsigned long CreateRecognizerParameters(const CQxRecognizerParameters& object, const CQxString& name);
-  unsigned long ExistRecognizerParameters(const CQxString& name);
-  unsigned long DeleteRecognizerParameters(const CQxString& name);
-  // RecSymInventory
-  unsigned long LoadRecSymInventory(CQxRecSymInventory& object, const CQxString& name);
-  unsigned long LoadLockRecSymInventory(CQxRecSymInventory& object, const CQxString& name);
-  unsigned long SaveRecSymInventory(const CQxRecSymInventory& object, const CQxString& name);
-  unsigned long UnLockRecSymInventory(const CQxString& name);
-  unsigned long CreateRecSymInventory(const CQxRecSymInventory& object, const CQxString& name);
-  unsigned long ExistRecSymInventory(const CQxString& name);
-  unsigned long DeleteRecSymInventory(const CQxString& name);
-  // PhonTransParameters
-  unsigned long LoadPhonTransParameters(CQxPhoneticTranscriptionData& object, const CQxString& name);
-  unsigned long LoadLockPhonTransParameters(CQxPhoneticTranscriptionData& object, const CQxString& name);
-  unsigned long SavePhonTransParameters(const CQxPhoneticTranscriptionData& object, const CQxString& name);
-  unsigned long UnLockPhonTransParameters(const CQxString& name);
-  unsigned long CreatePhonTransParameters(const CQxPhoneticTranscriptionData& object, const CQxString& name);
-  unsigned long ExistPhonTransParameters(const CQxString& name);
-  unsigned long DeletePhonTransParameters(const CQxString& name);
-  // InitialTrainingParameters
-  unsigned long LoadInitialTrainingParameters(CQxInitialTrainingParamters& object, const CQxString& name);
-  unsigned long LoadLockInitialTrainingParameters(CQxInitialTrainingParamters& object, const CQxString& name);
-  unsigned long SaveInitialTrainingParameters(const CQxInitialTrainingParamters& object, const CQxString& name);
-  unsigned long UnLockInitialTrainingParameters(const CQxString& name);
-  unsigned long CreateInitialTrainingParameters(const CQxInitialTrainingParamters& object, const CQxString& name);
-  unsigned long ExistInitialTrainingParameters(const CQxString& name);
-  unsigned long DeleteInitialTrainingParameters(const CQxString& name);
-  // BitmapObject
-  unsigned long LoadBitmapObject(CQxBitmap& object, const CQxString& name);
-  unsigned long LoadLockBitmapObject(CQxBitmap& object, const CQxString& name);
-  unsigned long SaveBitmapObject(const CQxBitmap& object, const CQxString& name);
-  unsigned long UnLockBitmapObject(const CQxString& name);
-  unsigned long CreateBitmapObject(const CQxBitmap& object, const CQxString& name);
-  unsigned long ExistBitmapObject(const CQxString& name);
-  unsigned long DeleteBitmapObject(const CQxString& name);
-  // MailSettings
-  unsigned long LoadMailSettings(CQxMailSettings& object, const CQxString& name);
-  unsigned long LoadLockMailSettings(CQxMailSettings& object, const CQxString& name);
-  unsigned long SaveMailSettings(const CQxMailSettings& object, const CQxString& name);
-  unsigned long UnLockMailSettings(const CQxString& name);
-  unsigned long CreateMailSettings(const CQxMailSettings& object, const CQxString& name);
-  unsigned long ExistMailSettings(const CQxString& name);
-  unsigned long DeleteMailSettings(const CQxString& name);
-  // ActionList
-  unsigned long LoadActionList(CQxActionList& object);
-  unsigned long LoadLockActionList(CQxActionList& object);
-  unsigned long SaveActionList(const CQxActionList& object);
-  unsigned long UnLockActionList();
-  unsigned long CreateActionList(const CQxActionList& object);
-  unsigned long ExistActionList();
-  unsigned long DeleteActionList();
-  // BackgroundLexiconInfo
-  unsigned long LoadBackgroundLexiconInfo(CQxBackgroundLexiconInfo& object, const CQxString& name);
-  unsigned long LoadLockBackgroundLexiconInfo(CQxBackgroundLexiconInfo& object, const CQxString& name);
-  unsigned long SaveBackgroundLexiconInfo(const CQxBackgroundLexiconInfo& object, const CQxString& name);
-  unsigned long UnLockBackgroundLexiconInfo(const CQxString& name);
-  unsigned long CreateBackgroundLexiconInfo(const CQxBackgroundLexiconInfo& object, const CQxString& name);
-  unsigned long ExistBackgroundLexiconInfo(const CQxString& name);
-  unsigned long DeleteBackgroundLexiconInfo(const CQxString& name);
-  // AcousticalReferences
-  const CQxAcousticalReferences* LoadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long UnLoadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  CQxAcousticalReferences* LockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long IsLockedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  CQxAcousticalReferences* BlockAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long IsBlockedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  const CQxAcousticalReferences* FreezeAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long UnFreezeAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long IsFreezedAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long CreateAcousticalReferences(const CQxAcousticalReferences& object, const CQxString& user_name, const CQxString& language_name);
-  unsigned long ExistAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long DeleteAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  unsigned long ClaimReloadAcousticalReferences(const CQxString& user_name, const CQxString& language_name);
-  // PhonemeInventory
-  const CQxPhonemeInventory* LoadPhonemeInventory(const CQxString& language_name);
-  unsigned long UnLoadPhonemeInventory(const CQxString& language_name);
-  CQxPhonemeInventory* LockPhonemeInventory(const CQxString& language_name);
-  unsigned long UnLockPhonemeInventory(const CQxString& language_name);
-  unsigned long IsLockedPhonemeInventory(const CQxString& language_name);
-  CQxPhonemeInventory* BlockPhonemeInventory(const CQxString& language_name);
-  unsigned long UnBlockPhonemeInventory(const CQxString& language_name);
-  unsigned long IsBlockedPhonemeInventory(const CQxString& language_name);
-  const CQxPhonemeInventory* FreezePhonemeInventory(const CQxString& language_name);
-  unsigned long UnFreezePhonemeInventory(const CQxString& language_name);
-  unsigned long IsFreezedPhonemeInventory(const CQxString& language_name);
-  unsigned long SavePhonemeInventory(const CQxString& language_name);
-  unsigned long CreatePhonemeInventory(const CQxPhonemeInventory& object, const CQxString& language_name);
-  unsigned long ExistPhonemeInventory(const CQxString& language_name);
-  unsigned long DeletePhonemeInventory(const CQxString& language_name);
-  unsigned long ClaimReloadPhonemeInventory(const CQxString& language_name);
-  // TextFormatData
-  const CQxTextFormatData* LoadTextFormatData(const CQxString& context_name);
-  unsigned long UnLoadTextFormatData(const CQxString& context_name);
-  CQxTextFormatData* LockTextFormatData(const CQxString& context_name);
-  unsigned long UnLockTextFormatData(const CQxString& context_name);
-  unsigned long IsLockedTextFormatData(const CQxString& context_name);
-  CQxTextFormatData* BlockTextFormatData(const CQxString& context_name);
-  unsigned long UnBlockTextFormatData(const CQxString& context_name);
-  unsigned long IsBlockedTextFormatData(const CQxString& context_name);
-  const CQxTextFormatData* FreezeTextFormatData(const CQxString& context_name);
-  unsigned long UnFreezeTextFormatData(const CQxString& context_name);
-  unsigned long IsFreezedTextFormatData(const CQxString& context_name);
-  unsigned long SaveTextFormatData(const CQxString& context_name);
-  unsigned long CreateTextFormatData(const CQxTextFormatData& object, const CQxString& context_name);
-  unsigned long ExistTextFormatData(const CQxString& context_name);
-  unsigned long DeleteTextFormatData(const CQxString& context_name);
-  unsigned long ClaimReloadTextFormatData(const CQxString& context_name);
-  // CommandLexicon: a user lexicon filed under one name, sharing the user lexica's cache
-  const CQxUserLexicon* LoadCommandLexicon(const CQxString& name);
-  unsigned long UnLoadCommandLexicon(const CQxString& name);
-  CQxUserLexicon* LockCommandLexicon(const CQxString& name);
-  unsigned long UnLockCommandLexicon(const CQxString& name);
-  unsigned long IsLockedCommandLexicon(const CQxString& name);
-  CQxUserLexicon* BlockCommandLexicon(const CQxString& name);
-  unsigned long UnBlockCommandLexicon(const CQxString& name);
-  unsigned long IsBlockedCommandLexicon(const CQxString& name);
-  const CQxUserLexicon* FreezeCommandLexicon(const CQxString& name);
-  unsigned long UnFreezeCommandLexicon(const CQxString& name);
-  unsigned long IsFreezedCommandLexicon(const CQxString& name);
-  unsigned long SaveCommandLexicon(const CQxString& name);
-  unsigned long CreateCommandLexicon(const CQxUserLexicon& object, const CQxString& name);
-  unsigned long ExistCommandLexicon(const CQxString& name);
-  unsigned long DeleteCommandLexicon(const CQxString& name);
-  unsigned long ClaimReloadCommandLexicon(const CQxString& name);
-  // UserLexicon
-  const CQxUserLexicon* LoadUserLexicon(const CQxContextSelection& selection);
-  unsigned long UnLoadUserLexicon(const CQxContextSelection& selection);
-  CQxUserLexicon* LockUserLexicon(const CQxContextSelection& selection);
-  unsigned long UnLockUserLexicon(const CQxContextSelection& selection);
-  unsigned long IsLockedUserLexicon(const CQxContextSelection& selection);
-  CQxUserLexicon* BlockUserLexicon(const CQxContextSelection& selection);
-  unsigned long UnBlockUserLexicon(const CQxContextSelection& selection);
-  unsigned long IsBlockedUserLexicon(const CQxContextSelection& selection);
-  const CQxUserLexicon* FreezeUserLexicon(const CQxContextSelection& selection);
-  unsigned long UnFreezeUserLexicon(const CQxContextSelection& selection);
-  unsigned long IsFreezedUserLexicon(const CQxContextSelection& selection);
-  unsigned long SaveUserLexicon(const CQxContextSelection& selection);
-  unsigned long CreateUserLexicon(const CQxUserLexicon& object, const CQxContextSelection& selection);
-  unsigned long ExistUserLexicon(const CQxContextSelection& selection);
-  unsigned long DeleteUserLexicon(const CQxContextSelection& selection);
-  unsigned long ClaimReloadUserLexicon(const CQxContextSelection& selection);
-  // ShortTermLexicon: kept in memory only
-  const CQxShortTermLexicon* LoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnLoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  CQxShortTermLexicon* BlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnBlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long IsBlockedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  const CQxShortTermLexicon* FreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnFreezeShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long IsFreezedShortTermLexicon(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long SetShortTermLexicon(CQxShortTermLexicon* object, const CQxContextSelection& selection, const CQxString& name);
-  // InitialLanguageModel
-  const CQxLogLanguageModel* LoadInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnLoadInitialLanguageModel(const CQxContextSelection& selection);
-  CQxLogLanguageModel* LockInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnLockInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsLockedInitialLanguageModel(const CQxContextSelection& selection);
-  CQxLogLanguageModel* BlockInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnBlockInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsBlockedInitialLanguageModel(const CQxContextSelection& selection);
-  const CQxLogLanguageModel* FreezeInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnFreezeInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsFreezedInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long SaveInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long CreateInitialLanguageModel(const CQxLogLanguageModel& object, const CQxContextSelection& selection);
-  unsigned long ExistInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long DeleteInitialLanguageModel(const CQxContextSelection& selection);
-  unsigned long ClaimReloadInitialLanguageModel(const CQxContextSelection& selection);
-  // UserLanguageModel
-  const CQxUserLanguageModel* LoadUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnLoadUserLanguageModel(const CQxContextSelection& selection);
-  CQxUserLanguageModel* LockUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnLockUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsLockedUserLanguageModel(const CQxContextSelection& selection);
-  CQxUserLanguageModel* BlockUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnBlockUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsBlockedUserLanguageModel(const CQxContextSelection& selection);
-  const CQxUserLanguageModel* FreezeUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long UnFreezeUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long IsFreezedUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long SaveUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long CreateUserLanguageModel(const CQxUserLanguageModel& object, const CQxContextSelection& selection);
-  unsigned long ExistUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long DeleteUserLanguageModel(const CQxContextSelection& selection);
-  unsigned long ClaimReloadUserLanguageModel(const CQxContextSelection& selection);
-  // ShortTermLanguageModel: kept in memory only
-  const CQxShortTermLanguageModel* LoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnLoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  CQxShortTermLanguageModel* BlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnBlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long IsBlockedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  const CQxShortTermLanguageModel* FreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long UnFreezeShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long IsFreezedShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name);
-  unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* object, const CQxContextSelection& selection, const CQxString& name);
+  // The per-type accessors, one view per data family; each is defined in its own header
+  // (stored_catalog.h, stored_lexica.h, stored_language_models.h, stored_language_data.h,
+  // stored_acoustics.h), which a caller includes to use it.
+  CQxStoredCatalog Catalog();
+  CQxStoredLexica Lexica();
+  CQxStoredLanguageModels LanguageModels();
+  CQxStoredLanguageData LanguageData();
+  CQxStoredAcoustics Acoustics();
+
 
  protected:
   // Indexes of the context and user in the lists and of the lexicon and language model in the
@@ -479,6 +230,12 @@ class CQxPersistentDataManager : public CQxObject {
   void CleanUpContexts();
 
  private:
+  friend class CQxStoredAcoustics;
+  friend class CQxStoredCatalog;
+  friend class CQxStoredLanguageData;
+  friend class CQxStoredLanguageModels;
+  friend class CQxStoredLexica;
+
   // Runs a step (an undo, an unlock) and puts the error record back as it was before it, so the
   // error of the step that failed stays the one reported.
   template <class Step>
@@ -513,11 +270,10 @@ class CQxPersistentDataManager : public CQxObject {
   static CachedKind<T> Cached(unsigned long code, CQxCache<T, CQxKey>* cache) {
     return {code, cache, code != QXDT_SLX && code != QXDT_SLM};
   }
+  // The handler of a data type (kind_access.h).
   template <class T>
-  CQxPersistentObjectHandler<T>& Handler(unsigned long code) {
-    return static_cast<CQxPersistentObjectHandler<T>&>(*m_handlers[code]);
-  }
-  CQxPersistentObjectHandlerBase& HandlerBase(unsigned long code) { return *m_handlers[code]; }
+  CQxPersistentObjectHandler<T>& Handler(unsigned long code);
+  CQxPersistentObjectHandlerBase& HandlerBase(unsigned long code);
   // Clears the error record and sets its data type; the caller holds the lock.
   void Begin(unsigned long code);
   CQxKey NamedKey(unsigned long code, const CQxString& name) const;

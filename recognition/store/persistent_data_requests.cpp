@@ -3,6 +3,10 @@
 #include "platform/telvanport/raw_values.h"
 #include "platform/telvanport/replies.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -163,7 +167,7 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       CQxString language;
       ReadFields(message, language);
       CQxInitialTrainingParamters parameters;
-      Answer(m.LoadInitialTrainingParameters(parameters, language), QXPDR_INITIAL_TRAINING_PARAMETERS_LOADED,
+      Answer(m.Acoustics().LoadInitialTrainingParameters(parameters, language), QXPDR_INITIAL_TRAINING_PARAMETERS_LOADED,
              [&](CQxMessage& r) { r << parameters; });
       break;
     }
@@ -177,33 +181,33 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       CQxString language;
       ReadFields(message, language);
       CQxPhoneticTranscriptionData data;
-      Answer(m.LoadPhonTransParameters(data, language), QXPDR_PHON_TRANS_PARAMETERS_LOADED,
+      Answer(m.LanguageData().LoadPhonTransParameters(data, language), QXPDR_PHON_TRANS_PARAMETERS_LOADED,
              [&](CQxMessage& r) { r << data; });
       break;
     }
     case QXPDS_LOAD_ACTION_LIST: {
       CQxActionList actions;
-      Answer(m.LoadActionList(actions), QXPDR_ACTION_LIST_LOADED, [&](CQxMessage& r) { r << actions; });
+      Answer(m.Catalog().LoadActionList(actions), QXPDR_ACTION_LIST_LOADED, [&](CQxMessage& r) { r << actions; });
       break;
     }
     case QXPDS_CREATE_ACTION_LIST: {
       CQxActionList actions;
       ReadFields(message, actions);
-      Answer(m.CreateActionList(actions), QXPDR_ACTION_LIST_CREATED);
+      Answer(m.Catalog().CreateActionList(actions), QXPDR_ACTION_LIST_CREATED);
       break;
     }
     case QXPDS_LOAD_MAIL_SETTINGS: {
       CQxString user;
       ReadFields(message, user);
       CQxMailSettings settings;
-      Answer(m.LoadMailSettings(settings, user), QXPDR_MAIL_SETTINGS_LOADED, [&](CQxMessage& r) { r << settings; });
+      Answer(m.Catalog().LoadMailSettings(settings, user), QXPDR_MAIL_SETTINGS_LOADED, [&](CQxMessage& r) { r << settings; });
       break;
     }
     case QXPDS_CREATE_MAIL_SETTINGS: {
       CQxString user;
       CQxMailSettings settings;
       ReadFields(message, user, settings);
-      Answer(m.CreateMailSettings(settings, user), QXPDR_MAIL_SETTINGS_CREATED);
+      Answer(m.Catalog().CreateMailSettings(settings, user), QXPDR_MAIL_SETTINGS_CREATED);
       break;
     }
     case QXPDS_PURGE_CACHES:
@@ -211,28 +215,28 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       break;
     case QXPDS_LOAD_LANGUAGE_LIST: {
       CQxLanguageList languages;
-      Answer(m.LoadLanguageList(languages), QXPDR_LANGUAGE_LIST_LOADED, [&](CQxMessage& r) { r << languages; });
+      Answer(m.Catalog().LoadLanguageList(languages), QXPDR_LANGUAGE_LIST_LOADED, [&](CQxMessage& r) { r << languages; });
       break;
     }
     case QXPDS_LOAD_BITMAP_OBJECT: {
       CQxString context;
       ReadFields(message, context);
       CQxBitmap bitmap;
-      Answer(m.LoadBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_LOADED, [&](CQxMessage& r) { r << bitmap; });
+      Answer(m.Catalog().LoadBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_LOADED, [&](CQxMessage& r) { r << bitmap; });
       break;
     }
     case QXPDS_CREATE_BITMAP_OBJECT: {
       CQxString context;
       CQxBitmap bitmap;
       ReadFields(message, context, bitmap);
-      Answer(m.CreateBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_CREATED);
+      Answer(m.Catalog().CreateBitmapObject(bitmap, context), QXPDR_BITMAP_OBJECT_CREATED);
       break;
     }
     case QXPDS_LOAD_BACKGROUND_LEXICON_INFO: {
       CQxString language;
       ReadFields(message, language);
       CQxBackgroundLexiconInfo info;
-      Answer(m.LoadBackgroundLexiconInfo(info, language), QXPDR_BACKGROUND_LEXICON_INFO_LOADED,
+      Answer(m.Lexica().LoadBackgroundLexiconInfo(info, language), QXPDR_BACKGROUND_LEXICON_INFO_LOADED,
              [&](CQxMessage& r) { r << info; });
       break;
     }
@@ -247,7 +251,7 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
     case QXPDS_RECOVER_ARF: {
       CQxString user, language;
       ReadFields(message, user, language);
-      Answer(m.RecoverAcousticalReferences(user, language), QXPDR_ARF_RECOVERED,
+      Answer(m.Acoustics().RecoverAcousticalReferences(user, language), QXPDR_ARF_RECOVERED,
              [&](CQxMessage& r) { r << user << language; });
       break;
     }
@@ -255,14 +259,14 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
       CQxString user, language;
       ReadFields(message, user, language);
       const double speed = QxReadRaw<double>(message);
-      Answer(m.SetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_SET);
+      Answer(m.Acoustics().SetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_SET);
       break;
     }
     case QXPDS_GET_RECOGNITION_SPEED: {
       CQxString user, language;
       ReadFields(message, user, language);
       double speed = 0;
-      Answer(m.GetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_GOT,
+      Answer(m.Acoustics().GetRecognitionSpeed(user, language, speed), QXPDR_RECOGNITION_SPEED_GOT,
              [&](CQxMessage& r) { QxWriteRaw(r, speed); });
       break;
     }
@@ -274,13 +278,13 @@ void CQxPersistentDataRequests::Dispatch(unsigned long id, CQxMessage& message) 
 // The inventory's registration in the store cache is released once the reply is sent, so requests
 // leave nothing registered.
 void CQxPersistentDataRequests::OnLoadPhonemeInventory(const CQxString& language_name) {
-  const CQxPhonemeInventory* inventory = m_manager->LoadPhonemeInventory(language_name);
+  const CQxPhonemeInventory* inventory = m_manager->LanguageData().LoadPhonemeInventory(language_name);
   if (!inventory) {
     Error(0);
     return;
   }
   Reply(QXPDR_PHONEME_INVENTORY_LOADED, [&](CQxMessage& r) { r << *inventory; });
-  m_manager->UnLoadPhonemeInventory(language_name);
+  m_manager->LanguageData().UnLoadPhonemeInventory(language_name);
 }
 
 // Only the two background-lexicon paths change; every other stored field keeps its value.
@@ -295,16 +299,16 @@ void CQxPersistentDataRequests::OnSavePhonTransParameters(const CQxPhoneticTrans
     return;
   }
   CQxPhoneticTranscriptionData stored = data;
-  if (!m_manager->LoadLockPhonTransParameters(stored, language)) {
+  if (!m_manager->LanguageData().LoadLockPhonTransParameters(stored, language)) {
     Error(0);
     return;
   }
   stored.SetLemmoraDataPath(data_path);
   stored.SetLemmoraDllFileName(library);
-  unsigned long saved = m_manager->SavePhonTransParameters(stored, language);
+  unsigned long saved = m_manager->LanguageData().SavePhonTransParameters(stored, language);
   CQxPersistentManagerError save_error;
   m_manager->GetError(save_error, 0);
-  m_manager->UnLockPhonTransParameters(language);
+  m_manager->LanguageData().UnLockPhonTransParameters(language);
   if (saved) {
     Reply(QXPDR_PHON_TRANS_PARAMETERS_SAVED);
     return;

@@ -19,6 +19,8 @@
 #include "protocols/persistent_data_protocol.h"
 #include "recognition/store/persistent_data_manager.h"
 
+class CQxPhoneticTranscriptionData;
+
 class CQxPersistentDataRequests : public CQxObject {
  public:
   // Receives every reply; the caller sends it on (the server: to its focus holder).

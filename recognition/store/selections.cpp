@@ -2,7 +2,11 @@
 // model, or his own copies of them. Every step that can fail is undone in reverse order, each undo
 // keeping the error of the step that failed.
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -54,17 +58,17 @@ unsigned long CQxPersistentDataManager::GetIndexes(long& context_index, long& us
 unsigned long CQxPersistentDataManager::CopyLexiconAndInitLM(const CQxContextSelection& source,
                                                              const CQxContextSelection& target) {
   CQxPersistentManagerLock lock(m_lock);
-  const CQxUserLexicon* lexicon = LoadUserLexicon(source);
+  const CQxUserLexicon* lexicon = Lexica().LoadUserLexicon(source);
   if (!lexicon) return 0;
-  const CQxLogLanguageModel* model = LoadInitialLanguageModel(source);
+  const CQxLogLanguageModel* model = LanguageModels().LoadInitialLanguageModel(source);
   unsigned long stored = 0;
-  if (model && CreateUserLexicon(*lexicon, target)) {
-    stored = CreateInitialLanguageModel(*model, target);
-    if (!stored) KeepingError([&] { DeleteUserLexicon(target); });
+  if (model && Lexica().CreateUserLexicon(*lexicon, target)) {
+    stored = LanguageModels().CreateInitialLanguageModel(*model, target);
+    if (!stored) KeepingError([&] { Lexica().DeleteUserLexicon(target); });
   }
   KeepingError([&] {
-    if (model) UnLoadInitialLanguageModel(source);
-    UnLoadUserLexicon(source);
+    if (model) LanguageModels().UnLoadInitialLanguageModel(source);
+    Lexica().UnLoadUserLexicon(source);
   });
   return stored;
 }
@@ -72,10 +76,10 @@ unsigned long CQxPersistentDataManager::CopyLexiconAndInitLM(const CQxContextSel
 unsigned long CQxPersistentDataManager::CopyUserLanguageModel(const CQxContextSelection& source,
                                                               const CQxContextSelection& target) {
   CQxPersistentManagerLock lock(m_lock);
-  const CQxUserLanguageModel* model = LoadUserLanguageModel(source);
+  const CQxUserLanguageModel* model = LanguageModels().LoadUserLanguageModel(source);
   if (!model) return 0;
-  unsigned long stored = CreateUserLanguageModel(*model, target);
-  KeepingError([&] { UnLoadUserLanguageModel(source); });
+  unsigned long stored = LanguageModels().CreateUserLanguageModel(*model, target);
+  KeepingError([&] { LanguageModels().UnLoadUserLanguageModel(source); });
   return stored;
 }
 
@@ -86,23 +90,23 @@ unsigned long CQxPersistentDataManager::ShareSelection(const CQxString& context_
   CQxContextSelection selection = MakeSelection(selection_name, lexicon_name, language_model_name, context_name);
   CQxContextList contexts;
   CQxUserList users;
-  LoadContextList(contexts);
-  LoadUserList(users);
+  Catalog().LoadContextList(contexts);
+  Catalog().LoadUserList(users);
   long c = 0, u = 0, l = 0, m = 0;
   if (!GetIndexes(c, u, l, m, context_name, lexicon_name, language_model_name, user_name, contexts, users)) return 0;
   TakeLanguageAndTopic(contexts.Get(static_cast<unsigned long>(c)), &selection);
-  if (!LoadLockUserList(users)) return 0;
+  if (!Catalog().LoadLockUserList(users)) return 0;
   if (!users.Get(static_cast<unsigned long>(u)).GetContextSelectionList().Add(selection)) {
-    KeepingError([&] { UnLockUserList(); });
+    KeepingError([&] { Catalog().UnLockUserList(); });
     m_error.SetErrorID(QXSC_SELECTION_REFUSED);
     return 0;
   }
-  if (!SaveUserList(users)) {
-    UnLockUserList();
+  if (!Catalog().SaveUserList(users)) {
+    Catalog().UnLockUserList();
     m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
-  UnLockUserList();
+  Catalog().UnLockUserList();
   return 1;
 }
 
@@ -120,8 +124,8 @@ unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_
 
   CQxContextList contexts;
   CQxUserList users_before;
-  LoadContextList(contexts);
-  LoadUserList(users_before);
+  Catalog().LoadContextList(contexts);
+  Catalog().LoadUserList(users_before);
   long c = 0, u = 0, l = 0, m = 0;
   if (!GetIndexes(c, u, l, m, context_name, lexicon_name, source_language_model_name, user_name, contexts,
                   users_before))
@@ -136,15 +140,15 @@ unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_
   TakeLanguageAndTopic(context, &source);
 
   CQxUserList users;
-  if (!LoadLockUserList(users)) return 0;
+  if (!Catalog().LoadLockUserList(users)) return 0;
   // Undo steps, run from the failed step's entry to the end.
   enum Undo { kRestoreUsers, kUnlockContexts, kDeleteModel, kUnlockUsers };
   auto undo = [&](Undo from) {
     KeepingError([&] {
-      if (from <= kRestoreUsers) SaveUserList(users_before);
-      if (from <= kUnlockContexts) UnLockContextList();
-      if (from <= kDeleteModel) DeleteUserLanguageModel(selection);
-      UnLockUserList();
+      if (from <= kRestoreUsers) Catalog().SaveUserList(users_before);
+      if (from <= kUnlockContexts) Catalog().UnLockContextList();
+      if (from <= kDeleteModel) LanguageModels().DeleteUserLanguageModel(selection);
+      Catalog().UnLockUserList();
     });
     return 0ul;
   };
@@ -153,7 +157,7 @@ unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_
     return undo(kUnlockUsers);
   }
   if (!CopyUserLanguageModel(source, selection)) return undo(kUnlockUsers);
-  if (!LoadLockContextList(contexts)) return undo(kDeleteModel);
+  if (!Catalog().LoadLockContextList(contexts)) return undo(kDeleteModel);
   c = contexts.Find(context_name);
   CQxNamedSet<CQxLexiconData>* lexica = c < 0 ? nullptr : &contexts.Get(static_cast<unsigned long>(c)).GetLexiconDataList();
   l = lexica ? lexica->Find(lexicon_name) : -1;
@@ -165,11 +169,11 @@ unsigned long CQxPersistentDataManager::ShareLexCopyLm(const CQxString& context_
     m_error.SetErrorID(QXSC_LANGUAGE_MODEL_EXISTS);
     return undo(kUnlockContexts);
   }
-  if (!SaveUserList(users)) return undo(kUnlockContexts);
-  unsigned long saved = SaveContextList(contexts);
+  if (!Catalog().SaveUserList(users)) return undo(kUnlockContexts);
+  unsigned long saved = Catalog().SaveContextList(contexts);
   if (!saved) return undo(kRestoreUsers);
-  UnLockContextList();
-  UnLockUserList();
+  Catalog().UnLockContextList();
+  Catalog().UnLockUserList();
   return 1;
 }
 
@@ -192,8 +196,8 @@ unsigned long CQxPersistentDataManager::CopySelection(const CQxString& context_n
 
   CQxContextList contexts;
   CQxUserList users_before;
-  LoadContextList(contexts);
-  LoadUserList(users_before);
+  Catalog().LoadContextList(contexts);
+  Catalog().LoadUserList(users_before);
   long c = 0, u = 0, l = 0, m = 0;
   if (!GetIndexes(c, u, l, m, context_name, source_lexicon_name, source_language_model_name, user_name, contexts,
                   users_before))
@@ -207,19 +211,19 @@ unsigned long CQxPersistentDataManager::CopySelection(const CQxString& context_n
   TakeLanguageAndTopic(context, &source);
 
   CQxUserList users;
-  if (!LoadLockUserList(users)) return 0;
+  if (!Catalog().LoadLockUserList(users)) return 0;
   // Undo steps, run from the failed step's entry to the end.
   enum Undo { kRestoreUsers, kUnlockContexts, kDeleteModel, kDeleteLexicon, kUnlockUsers };
   auto undo = [&](Undo from) {
     KeepingError([&] {
-      if (from <= kRestoreUsers) SaveUserList(users_before);
-      if (from <= kUnlockContexts) UnLockContextList();
-      if (from <= kDeleteModel) DeleteUserLanguageModel(selection);
+      if (from <= kRestoreUsers) Catalog().SaveUserList(users_before);
+      if (from <= kUnlockContexts) Catalog().UnLockContextList();
+      if (from <= kDeleteModel) LanguageModels().DeleteUserLanguageModel(selection);
       if (from <= kDeleteLexicon) {
-        DeleteUserLexicon(selection);
-        DeleteInitialLanguageModel(selection);
+        Lexica().DeleteUserLexicon(selection);
+        LanguageModels().DeleteInitialLanguageModel(selection);
       }
-      UnLockUserList();
+      Catalog().UnLockUserList();
     });
     return 0ul;
   };
@@ -229,7 +233,7 @@ unsigned long CQxPersistentDataManager::CopySelection(const CQxString& context_n
   }
   if (!CopyLexiconAndInitLM(source, selection)) return undo(kUnlockUsers);
   if (!CopyUserLanguageModel(source, selection)) return undo(kDeleteLexicon);
-  if (!LoadLockContextList(contexts)) return undo(kDeleteModel);
+  if (!Catalog().LoadLockContextList(contexts)) return undo(kDeleteModel);
   c = contexts.Find(context_name);
   if (c < 0) {
     m_error.SetErrorID(QXSC_NO_CONTEXT_OR_USER);
@@ -239,9 +243,9 @@ unsigned long CQxPersistentDataManager::CopySelection(const CQxString& context_n
     m_error.SetErrorID(QXSC_LEXICON_EXISTS);
     return undo(kUnlockContexts);
   }
-  if (!SaveUserList(users)) return undo(kUnlockContexts);
-  if (!SaveContextList(contexts)) return undo(kRestoreUsers);
-  UnLockContextList();
-  UnLockUserList();
+  if (!Catalog().SaveUserList(users)) return undo(kUnlockContexts);
+  if (!Catalog().SaveContextList(contexts)) return undo(kRestoreUsers);
+  Catalog().UnLockContextList();
+  Catalog().UnLockUserList();
   return 1;
 }

@@ -1,9 +1,12 @@
 // Users and languages: the user list with the references, mail settings and training log around
 // each user, and the language list.
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_manager_lock.h"
 #include "recognition/store/reserved_owners.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/store_name.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
 
 namespace {
 
@@ -19,15 +22,15 @@ const char* InitialReferencesOwner(const CQxUser& user) {
 
 unsigned long CQxPersistentDataManager::GetUserList(CQxUserList& out) {
   CQxPersistentManagerLock lock(m_lock);
-  if (ExistUserList()) return LoadUserList(out);
+  if (Catalog().ExistUserList()) return Catalog().LoadUserList(out);
   out.RemoveAll();
-  return CreateUserList(out);
+  return Catalog().CreateUserList(out);
 }
 
 unsigned long CQxPersistentDataManager::LoadUser(CQxUser& out, const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
   CQxUserList users;
-  LoadUserList(users);
+  Catalog().LoadUserList(users);
   return CopyNamed(users, name, QXSC_NO_USER, out);
 }
 
@@ -35,7 +38,7 @@ unsigned long CQxPersistentDataManager::UserExist(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
   if (IsReservedOwner(name)) return 1;
   CQxUserList users;
-  if (!LoadUserList(users)) return 0;
+  if (!Catalog().LoadUserList(users)) return 0;
   return users.Find(name) >= 0 ? 1 : 0;
 }
 
@@ -48,9 +51,9 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
     m_error.SetErrorID(QXSC_NAME_REFUSED);
     return 0;
   }
-  if (!ExistUserList()) CreateUserList(CQxUserList());
+  if (!Catalog().ExistUserList()) Catalog().CreateUserList(CQxUserList());
   CQxUserList users;
-  if (!LoadLockUserList(users)) return 0;
+  if (!Catalog().LoadLockUserList(users)) return 0;
   long index = users.Find(name);
   bool replaced = index >= 0;
   if (replaced) {
@@ -60,20 +63,20 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
   }
   const char* source = InitialReferencesOwner(user);
   auto give_references = [&](const CQxContextSelection& selection) {
-    if (!ExistAcousticalReferences(name, selection.GetLanguageName())) CopyArf(source, name, selection.GetLanguageName());
+    if (!Acoustics().ExistAcousticalReferences(name, selection.GetLanguageName())) CopyArf(source, name, selection.GetLanguageName());
   };
   const CQxNamedSet<CQxContextSelection>& selections = user.GetContextSelectionList();
   for (unsigned long i = 0; i < selections.Length(); ++i) give_references(selections.Get(i));
   give_references(user.GetDefaultContextSelection());
-  if (!SaveUserList(users)) {
-    UnLockUserList();
+  if (!Catalog().SaveUserList(users)) {
+    Catalog().UnLockUserList();
     m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
-  UnLockUserList();
+  Catalog().UnLockUserList();
   CQxMailSettings settings;
-  LoadMailSettings(settings, name);
-  CreateMailSettings(settings, name);
+  Catalog().LoadMailSettings(settings, name);
+  Catalog().CreateMailSettings(settings, name);
   if (replaced) CleanUpContexts();
   m_error.ClearErrorCode();
   return 1;
@@ -82,26 +85,26 @@ unsigned long CQxPersistentDataManager::CreateUser(const CQxUser& user) {
 unsigned long CQxPersistentDataManager::DeleteUser(const CQxString& name) {
   CQxPersistentManagerLock lock(m_lock);
   CQxUserList users;
-  if (!LoadLockUserList(users)) return 0;
+  if (!Catalog().LoadLockUserList(users)) return 0;
   long index = users.Find(name);
   if (index < 0) {
-    UnLockUserList();
+    Catalog().UnLockUserList();
     m_error.SetErrorID(QXSC_NO_USER);
     return 0;
   }
   users.Delete(static_cast<unsigned long>(index));
-  if (!SaveUserList(users)) {
-    UnLockUserList();
+  if (!Catalog().SaveUserList(users)) {
+    Catalog().UnLockUserList();
     m_error.SetErrorID(QXSC_USER_NOT_SAVED);
     return 0;
   }
-  UnLockUserList();
-  DeleteMailSettings(name);
+  Catalog().UnLockUserList();
+  Catalog().DeleteMailSettings(name);
   CQxContextList contexts;
-  LoadContextList(contexts);
+  Catalog().LoadContextList(contexts);
   for (unsigned long i = 0; i < contexts.Length(); ++i) {
     const CQxString& language = contexts.Get(i).GetLanguage().GetName();
-    if (ExistAcousticalReferences(name, language)) DeleteAcousticalReferences(name, language);
+    if (Acoustics().ExistAcousticalReferences(name, language)) Acoustics().DeleteAcousticalReferences(name, language);
   }
   DeleteUserTrainingLogFile(name);
   CleanUpContexts();
@@ -114,17 +117,17 @@ unsigned long CQxPersistentDataManager::SetInitialAcousticalReferences(const CQx
   CQxPersistentManagerLock lock(m_lock);
   const CQxString source_name = InitialReferencesOwner(user);
   const CQxString& target_name = user.GetName();
-  const CQxAcousticalReferences* source = LoadAcousticalReferences(source_name, language_name);
+  const CQxAcousticalReferences* source = Acoustics().LoadAcousticalReferences(source_name, language_name);
   if (!source) return 0;
-  auto unload_source = [&] { KeepingError([&] { UnLoadAcousticalReferences(source_name, language_name); }); };
-  CQxAcousticalReferences* target = LockAcousticalReferences(target_name, language_name);
+  auto unload_source = [&] { KeepingError([&] { Acoustics().UnLoadAcousticalReferences(source_name, language_name); }); };
+  CQxAcousticalReferences* target = Acoustics().LockAcousticalReferences(target_name, language_name);
   if (!target) {
     unload_source();
     return 0;
   }
   *target = *source;
-  unsigned long saved = SaveAcousticalReferences(target_name, language_name);
-  KeepingError([&] { UnLockAcousticalReferences(target_name, language_name); });
+  unsigned long saved = Acoustics().SaveAcousticalReferences(target_name, language_name);
+  KeepingError([&] { Acoustics().UnLockAcousticalReferences(target_name, language_name); });
   unload_source();
   return saved;
 }
@@ -132,11 +135,11 @@ unsigned long CQxPersistentDataManager::SetInitialAcousticalReferences(const CQx
 unsigned long CQxPersistentDataManager::CopyArf(const CQxString& source_user, const CQxString& target_user,
                                                 const CQxString& language_name) {
   CQxPersistentManagerLock lock(m_lock);
-  const CQxAcousticalReferences* source = LoadAcousticalReferences(source_user, language_name);
+  const CQxAcousticalReferences* source = Acoustics().LoadAcousticalReferences(source_user, language_name);
   if (!source) return 0;
   CQxAcousticalReferences copy = *source;
-  UnLoadAcousticalReferences(source_user, language_name);
-  return CreateAcousticalReferences(copy, target_user, language_name);
+  Acoustics().UnLoadAcousticalReferences(source_user, language_name);
+  return Acoustics().CreateAcousticalReferences(copy, target_user, language_name);
 }
 
 unsigned long CQxPersistentDataManager::GetUserTrainingLogFileName(const CQxString& user_name, CQxFileName& out) {
@@ -194,7 +197,7 @@ unsigned long CQxPersistentDataManager::DeleteUserTrainingLogFile(const CQxStrin
 unsigned long CQxPersistentDataManager::GetLanguageList(CQxChunkValueList<CQxString>& out) {
   CQxPersistentManagerLock lock(m_lock);
   CQxLanguageList languages;
-  if (!LoadLanguageList(languages)) return 0;
+  if (!Catalog().LoadLanguageList(languages)) return 0;
   out.RemoveAll();
   for (unsigned long i = 0; i < languages.Length(); ++i) out.Append(languages.Get(i).GetName());
   return 1;

@@ -1,6 +1,9 @@
 #include "setup/install/install_steps.h"
 
+#include "platform/tessary.h"
 #include "recognition/store/object_file.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
 
 unsigned long QxInstallLanguageFiles(CQxPersistentDataManager& store, const CQxLanguage& language,
                                      const QxLanguageFiles& files, const CQxString& training_text_folder) {
@@ -20,9 +23,9 @@ unsigned long QxInstallAcousticParameters(CQxPersistentDataManager& store, const
   const bool with_adaptation = !adapt_file.GetOSString().IsEmpty();
   if (!QxReadObjectFile(train_file, training)) return 0;
   if (with_adaptation && !QxReadObjectFile(adapt_file, adaptation)) return 0;
-  if (!store.CreateAcousticalTrainParameterSet(training, language_name)) return 0;
-  if (with_adaptation && !store.CreateAcousticalAdaptParameterSet(adaptation, language_name)) {
-    store.DeleteAcousticalTrainParameterSet(language_name);
+  if (!store.Acoustics().CreateAcousticalTrainParameterSet(training, language_name)) return 0;
+  if (with_adaptation && !store.Acoustics().CreateAcousticalAdaptParameterSet(adaptation, language_name)) {
+    store.Acoustics().DeleteAcousticalTrainParameterSet(language_name);
     return 0;
   }
   return 1;
@@ -34,13 +37,13 @@ unsigned long QxInstallBackgroundLexicon(CQxPersistentDataManager& store, const 
   // The import points the transcription parameters at the copies before it reads the lexicon through the
   // library: a lexicon that then fails must not stay named there.
   CQxPhoneticTranscriptionData before;
-  const bool existed = store.ExistPhonTransParameters(language_name) &&
-                       store.LoadPhonTransParameters(before, language_name);
+  const bool existed = store.LanguageData().ExistPhonTransParameters(language_name) &&
+                       store.LanguageData().LoadPhonTransParameters(before, language_name);
   if (store.ImportBackgroundLexiconCopies(language_name, library_file, data_file, bitmap_file)) return 1;
   if (existed)
-    store.CreatePhonTransParameters(before, language_name);
+    store.LanguageData().CreatePhonTransParameters(before, language_name);
   else
-    store.DeletePhonTransParameters(language_name);
+    store.LanguageData().DeletePhonTransParameters(language_name);
   return 0;
 }
 
@@ -74,10 +77,10 @@ unsigned long QxInstallUserWithReferences(CQxPersistentDataManager& store, const
   user.GetContextSelectionList().Insert(selection);
   if (!store.CreateUser(user)) return 0;
   CQxAcousticalReferences stored(0);
-  bool saved = store.LoadLockAcousticalReferences(stored, user_name, language) != 0;
-  saved = saved && store.SaveAcousticalReferences(references, user_name, language) != 0;
-  if (saved) return store.UnLockAcousticalReferences(user_name, language);
-  store.UnLockAcousticalReferences(user_name, language);
+  bool saved = store.Acoustics().LoadLockAcousticalReferences(stored, user_name, language) != 0;
+  saved = saved && store.Acoustics().SaveAcousticalReferences(references, user_name, language) != 0;
+  if (saved) return store.Acoustics().UnLockAcousticalReferences(user_name, language);
+  store.Acoustics().UnLockAcousticalReferences(user_name, language);
   store.DeleteUser(user_name);
   return 0;
 }

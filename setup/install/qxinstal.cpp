@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "platform/tessary.h"
 #include "recognition/store/persistent_data_root.h"
 #include "setup/install/install_languages.h"
 #include "setup/install/install_steps.h"

@@ -10,6 +10,9 @@
 #include <string>
 
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
 #include "setup/tests/mci_configuration_guard.h"
 #include "setup/tests/setup_source.h"
 #include "testing/installed_programs.h"
@@ -97,10 +100,10 @@ TEST_F(InaugraBatchTest, InstallsServersAndUsEnglishFromTheIniFile) {
 
     CQxPersistentDataManager store{CQxFileName(data), CQxFileName(data)};
     CQxLanguageList languages;
-    EXPECT_TRUE(store.LoadLanguageList(languages) && languages.Find("US English") >= 0);
-    EXPECT_TRUE(store.ExistAcousticalTrainParameterSet("US English"));
+    EXPECT_TRUE(store.Catalog().LoadLanguageList(languages) && languages.Find("US English") >= 0);
+    EXPECT_TRUE(store.Acoustics().ExistAcousticalTrainParameterSet("US English"));
     CQxPhoneticTranscriptionData transcription;
-    EXPECT_TRUE(store.LoadPhonTransParameters(transcription, "US English"));
+    EXPECT_TRUE(store.LanguageData().LoadPhonTransParameters(transcription, "US English"));
     EXPECT_NE(transcription.GetLemmoraDataPath().str().find("DATA\\Lemmora\\US English\\US English"), std::string::npos)
         << transcription.GetLemmoraDataPath().str();
     EXPECT_TRUE(CQxFileSystemDirectory(Path("dest\\ITRAIN\\US_ENGLI")).IsOnDisk());

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
 #include "setup/install_sequence.h"
 #include "setup/setup_resources.h"
 #include "setup/tests/mci_configuration_guard.h"
@@ -88,13 +91,13 @@ Installed InstalledItems(const CQxString& data_folder) {
   CQxContextList contexts;
   CQxUserList users;
   CQxPhoneticTranscriptionData transcription;
-  store.LoadPhonTransParameters(transcription, "US English");
-  return {store.LoadLanguageList(languages) && languages.Find("US English") >= 0,
-          store.ExistAcousticalTrainParameterSet("US English") != 0,
-          store.ExistAcousticalAdaptParameterSet("US English") != 0,
+  store.LanguageData().LoadPhonTransParameters(transcription, "US English");
+  return {store.Catalog().LoadLanguageList(languages) && languages.Find("US English") >= 0,
+          store.Acoustics().ExistAcousticalTrainParameterSet("US English") != 0,
+          store.Acoustics().ExistAcousticalAdaptParameterSet("US English") != 0,
           !transcription.GetLemmoraDataPath().IsEmpty(),
-          store.LoadContextList(contexts) && contexts.Find("Early Market") >= 0,
-          store.LoadUserList(users) && users.Find("Brolv") >= 0};
+          store.Catalog().LoadContextList(contexts) && contexts.Find("Early Market") >= 0,
+          store.Catalog().LoadUserList(users) && users.Find("Brolv") >= 0};
 }
 
 TEST_F(InstallSequenceTest, EachSpoiltStepLeavesItsItemUninstalledAndTheRestInstalled) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/store/stored_catalog.h"
 #include "setup/folder_dialog.h"
 #include "setup/install_window.h"
 #include "setup/setup_dialog.h"
@@ -230,7 +231,7 @@ TEST_F(SetupDialogTest, MervaloInstallsFromTheDataSourceIntoTheDataDestination) 
   const CQxString data = scratch.Path("dest\\DATA\\");
   CQxPersistentDataManager store{CQxFileName(data), CQxFileName(data)};
   CQxLanguageList languages;
-  EXPECT_TRUE(store.LoadLanguageList(languages) && languages.Find("US English") >= 0);
+  EXPECT_TRUE(store.Catalog().LoadLanguageList(languages) && languages.Find("US English") >= 0);
   EXPECT_FALSE(CQxFileSystemDirectory(scratch.Path("source\\DATA")).IsOnDisk()) << "the data source is left alone";
   dialog.DestroyWindow();
 }

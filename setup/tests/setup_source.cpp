@@ -1,3 +1,12 @@
+#include "platform/glyphora/text_format_data.h"
+#include "platform/lautmark/acoustical_references.h"
+#include "platform/lautmark/phoneme_inventory.h"
+#include "platform/lautmark/rec_sym_inventory.h"
+#include "recognition/acoustic/adapt_param_set.h"
+#include "recognition/acoustic/train_param_set.h"
+#include "recognition/lexica/user_lexicon.h"
+#include "recognition/models/log_language_model.h"
+#include "recognition/records/recognizer_parameters.h"
 #include "setup/tests/setup_source.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/persistent_object_handler.h"
 
 class QxSetupSource {
  public:

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 // A window of the test that records the commands posted to it.
 class CommandSink {

@@ -14,7 +14,7 @@
 #include "frontend/commands/paint_brush_edit_window.h"
 #include "frontend/commands/selecting_edit_window.h"
 #include "frontend/commands/tests/own_windows.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 namespace {
 

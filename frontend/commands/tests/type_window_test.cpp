@@ -11,7 +11,7 @@
 #include "frontend/commands/tests/key_recorder.h"
 #include "frontend/commands/tests/own_windows.h"
 #include "frontend/commands/type_window.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 namespace {
 

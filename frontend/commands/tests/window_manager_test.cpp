@@ -15,7 +15,7 @@
 
 #include "frontend/commands/tests/class_windows.h"
 #include "frontend/commands/window_manager.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "recognition/store/persistent_data_root.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"

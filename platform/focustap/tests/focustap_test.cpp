@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/focustap.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
 
 namespace {

@@ -4,11 +4,14 @@
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
-#include "recognition/acoustic/server/recognizer_processor.h"
 #include "recognition/acoustic/server/ac_ad_replies.h"
 #include "recognition/acoustic/server/recognizer_excluder.h"
+#include "recognition/acoustic/server/recognizer_processor.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -205,21 +208,21 @@ void CQxAcAdManager::RegisterData(const CQxFileName& file, const CQxSoundFileInf
     if (!m_wrapped->Lock()) Fail(kQxAcLockFailed, "RegisterData");
     CQxDataLock lock(m_wrapped.get());
 
-    const CQxPhonemeInventory* phonemes = m_store->LoadPhonemeInventory(language);
+    const CQxPhonemeInventory* phonemes = m_store->LanguageData().LoadPhonemeInventory(language);
     if (!phonemes) Fail(kQxAcPhonemesNotLoaded, "RegisterData");
     struct Unload {
       CQxPersistentDataManager* store;
       const CQxString& language;
-      ~Unload() { store->UnLoadPhonemeInventory(language); }
+      ~Unload() { store->LanguageData().UnLoadPhonemeInventory(language); }
     } unload_phonemes{m_store, language};
     CQxRecSymInventory inventory(phonemes);
-    if (!m_store->LoadRecSymInventory(inventory, language)) Fail(kQxAcInventoryNotLoaded, "RegisterData");
-    const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(selection);
+    if (!m_store->LanguageData().LoadRecSymInventory(inventory, language)) Fail(kQxAcInventoryNotLoaded, "RegisterData");
+    const CQxUserLexicon* lexicon = m_store->Lexica().LoadUserLexicon(selection);
     if (!lexicon) Fail(kQxAcWordNotInLexicon, "RegisterData");
     struct UnloadLexicon {
       CQxPersistentDataManager* store;
       const CQxContextSelection& selection;
-      ~UnloadLexicon() { store->UnLoadUserLexicon(selection); }
+      ~UnloadLexicon() { store->Lexica().UnLoadUserLexicon(selection); }
     } unload_lexicon{m_store, selection};
 
     CQxPhonemeSequenceList sequences;
@@ -265,12 +268,12 @@ void CQxAcAdManager::StartTraining(const CQxString& user, const CQxString& langu
     t->excluder_claimed = true;
   }
   t->parameters = std::make_unique<CQxAcTrainParamSet>();
-  if (!m_store->LoadAcousticalTrainParameterSet(*t->parameters, language))
+  if (!m_store->Acoustics().LoadAcousticalTrainParameterSet(*t->parameters, language))
     Fail(kQxAcTrainParametersNotLoaded, "Train");
   t->inventory = std::make_unique<CQxRecSymInventory>();
-  if (!m_store->LoadRecSymInventory(*t->inventory, language)) Fail(kQxAcInventoryNotLoaded, "Train");
+  if (!m_store->LanguageData().LoadRecSymInventory(*t->inventory, language)) Fail(kQxAcInventoryNotLoaded, "Train");
   t->references = std::make_unique<CQxAcousticalReferences>(0);
-  if (!m_store->LoadLockAcousticalReferences(*t->references, user, language))
+  if (!m_store->Acoustics().LoadLockAcousticalReferences(*t->references, user, language))
     Fail(kQxAcReferencesNotLoaded, "Train");
   t->references_locked = true;
   m_agents.push_back(std::make_unique<CQxTrainerAgent>(*t->parameters, this));
@@ -296,7 +299,7 @@ void CQxAcAdManager::Undo(const CQxString& user, const CQxString& language, Trai
     if (t->train_set_created) data->RollbackTrainSet(t->train_set);
     else data->SaveTrainSet(t->train_set);
   }
-  if (t->references_locked) m_store->UnLockAcousticalReferences(user, language);
+  if (t->references_locked) m_store->Acoustics().UnLockAcousticalReferences(user, language);
   if (t->excluder_claimed) m_excluder->FinishRecognition();
   if (t->data_locked) m_wrapped->Unlock();
 }
@@ -341,8 +344,8 @@ void CQxAcAdManager::OnTrainFinished(unsigned long thread_id) {
   CQxAcDataManager* data = m_wrapped->AcDataManager();
   try {
     if (state == CQxTrainerAgent::kFinished) {
-      if (m_store->SaveAcousticalReferences(*references, user, language)) {
-        m_store->ClaimReloadAcousticalReferences(user, language);
+      if (m_store->Acoustics().SaveAcousticalReferences(*references, user, language)) {
+        m_store->Acoustics().ClaimReloadAcousticalReferences(user, language);
         data->DestroyTrainSet(train_set);
         m_server->TrainingFinished(user, language);
       } else {
@@ -361,7 +364,7 @@ void CQxAcAdManager::OnTrainFinished(unsigned long thread_id) {
   } catch (...) {
     m_server->TrainingAborted(user, language, kQxAcOtherException);
   }
-  m_store->UnLockAcousticalReferences(user, language);
+  m_store->Acoustics().UnLockAcousticalReferences(user, language);
   references.reset();
   inventory.reset();
   m_wrapped->Unlock();
@@ -432,17 +435,17 @@ void CQxAcAdManager::GetTrainingTimeInfo(const CQxUser& user, const CQxLanguage&
     m_wrapped->AcDataManager()->GetUserInfo(user_name, language_name, &info);
     speech_ms = info.GetNewTrainingTime();
     CQxAcTrainParamSet parameters;
-    if (!m_store->LoadAcousticalTrainParameterSet(parameters, language_name))
+    if (!m_store->Acoustics().LoadAcousticalTrainParameterSet(parameters, language_name))
       Fail(kQxAcTrainParametersNotLoaded, "GetTrainingTimeInfo");
     CQxAcousticalReferences locked(0);
-    if (m_store->LoadLockAcousticalReferences(locked, user_name, language_name)) {
+    if (m_store->Acoustics().LoadLockAcousticalReferences(locked, user_name, language_name)) {
       const CQxGeneralInfo& general = locked.GetGeneralInfo();
       recommended_ms = parameters.RecommendedTime(general.GetNrTrainings(), general.TrainingTimeGet());
-      m_store->UnLockAcousticalReferences(user_name, language_name);
-    } else if (const CQxAcousticalReferences* cached = m_store->LoadAcousticalReferences(user_name, language_name)) {
+      m_store->Acoustics().UnLockAcousticalReferences(user_name, language_name);
+    } else if (const CQxAcousticalReferences* cached = m_store->Acoustics().LoadAcousticalReferences(user_name, language_name)) {
       const CQxGeneralInfo& general = cached->GetGeneralInfo();
       recommended_ms = parameters.RecommendedTime(general.GetNrTrainings(), general.TrainingTimeGet());
-      m_store->UnLoadAcousticalReferences(user_name, language_name);
+      m_store->Acoustics().UnLoadAcousticalReferences(user_name, language_name);
     } else {
       Fail(kQxAcReferencesNotLoaded, "GetTrainingTimeInfo");
     }

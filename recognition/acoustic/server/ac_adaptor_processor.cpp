@@ -3,6 +3,8 @@
 #include "recognition/acoustic/adapt_param_set.h"
 #include "recognition/acoustic/server/ac_ad_messages.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ CQxAcAdaptorProcessor::CQxAcAdaptorProcessor(CQxPersistentDataManager* store, CQ
     : m_user(user), m_language(language), m_store(store), m_data(data) {}
 
 unsigned long CQxAcAdaptorProcessor::CheckValid(const CQxAcBlock& block) const {
-  return m_store->ExistAcousticalReferences(block.UserName(), block.Language()) && block.IsValid() ? 1 : 0;
+  return m_store->Acoustics().ExistAcousticalReferences(block.UserName(), block.Language()) && block.IsValid() ? 1 : 0;
 }
 
 unsigned long CQxAcAdaptorProcessor::IsBlockPending() const {
@@ -54,16 +56,16 @@ unsigned long CQxAcAdaptorProcessor::ProcessBlock() {
     CQxRecSymInventory inventory;
     CQxAcousticalReferences references(0);
     CQxAcAdaptParamSet parameters;
-    if (!m_store->LoadAcousticalAdaptParameterSet(parameters, language)) Fail(kQxAcAdaptParametersNotLoaded);
+    if (!m_store->Acoustics().LoadAcousticalAdaptParameterSet(parameters, language)) Fail(kQxAcAdaptParametersNotLoaded);
     m_adaptor.SetParameter(parameters.MapParam());
-    if (!m_store->LoadRecSymInventory(inventory, language)) Fail(kQxAcInventoryNotLoaded);
-    references_locked = m_store->LoadLockAcousticalReferences(references, user, language) != 0;
+    if (!m_store->LanguageData().LoadRecSymInventory(inventory, language)) Fail(kQxAcInventoryNotLoaded);
+    references_locked = m_store->Acoustics().LoadLockAcousticalReferences(references, user, language) != 0;
     if (!references_locked) Fail(kQxAcReferencesNotLoaded);
     keep = m_adaptor.Adapt(references, inventory, *block) != 0;
     if (!keep) Fail(kQxAcBlockFailed);
-    if (!m_store->SaveAcousticalReferences(references, user, language)) Fail(kQxAcReferencesNotSaved);
-    m_store->ClaimReloadAcousticalReferences(user, language);
-    m_store->UnLockAcousticalReferences(user, language);
+    if (!m_store->Acoustics().SaveAcousticalReferences(references, user, language)) Fail(kQxAcReferencesNotSaved);
+    m_store->Acoustics().ClaimReloadAcousticalReferences(user, language);
+    m_store->Acoustics().UnLockAcousticalReferences(user, language);
     block->Adapted();
     block->FreeObjects();
     block->DeletePathFile();
@@ -88,7 +90,7 @@ unsigned long CQxAcAdaptorProcessor::Failed(unsigned long code, CQxAcBlock* bloc
   block->DeletePathFile();
   if (keep) data->AddBlock(block);
   else data->RemoveBlock(block);
-  if (references_locked) m_store->UnLockAcousticalReferences(user, language);
+  if (references_locked) m_store->Acoustics().UnLockAcousticalReferences(user, language);
   m_data->Unlock();
   return 0;
 }

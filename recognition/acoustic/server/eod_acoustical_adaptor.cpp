@@ -6,6 +6,9 @@
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -76,10 +79,10 @@ unsigned long CQxEodAcousticalAdaptor::Adapt() {
     if (!block) Fail(kQxAcBlockFailed, "Adapt", "Can't add block");
     if (m_result && m_result->Length() >= 2) {
       Progress(20);
-      const CQxAcousticalReferences* references = store->LoadAcousticalReferences(block->UserName(), block->Language());
+      const CQxAcousticalReferences* references = store->Acoustics().LoadAcousticalReferences(block->UserName(), block->Language());
       if (!references) Fail(kQxAcReferencesNotLoaded, "Adapt", "Can't load acoustical references");
       const CQxFrontEndDescriptor front_end = references->GetFrontEndDescriptor();
-      store->UnLoadAcousticalReferences(block->UserName(), block->Language());
+      store->Acoustics().UnLoadAcousticalReferences(block->UserName(), block->Language());
       block->GetFeatureSource(front_end);
       block->FreeObjects();
       Progress(80);
@@ -137,7 +140,7 @@ void CQxEodAcousticalAdaptor::GetBestRescoredPath(CQxResultWordPath& path) {
 void CQxEodAcousticalAdaptor::GetSymbolSequenceList(CQxSymSequenceList& sequences, const CQxResultWordPath& path,
                                                     const CQxContextSelection& selection) {
   CQxPersistentDataManager* store = m_owner->GetStore();
-  const CQxUserLexicon* lexicon = store->LoadUserLexicon(selection);
+  const CQxUserLexicon* lexicon = store->Lexica().LoadUserLexicon(selection);
   if (!lexicon) Fail(kQxAcModelsMissing, "GetSymbolSequenceList", "Can't load lexicon");
   CQxPhonemeSequenceList phonemes;
   for (unsigned long i = 0; i < path.Length(); ++i) {
@@ -145,9 +148,9 @@ void CQxEodAcousticalAdaptor::GetSymbolSequenceList(CQxSymSequenceList& sequence
     lexicon->GetPhoneticTranscription(sequence, path[i].GetWordID(), 0);
     phonemes.AppendCopy(sequence);
   }
-  store->UnLoadUserLexicon(selection);
+  store->Lexica().UnLoadUserLexicon(selection);
   CQxRecSymInventory inventory;
-  if (!store->LoadRecSymInventory(inventory, selection.GetLanguageName()))
+  if (!store->LanguageData().LoadRecSymInventory(inventory, selection.GetLanguageName()))
     Fail(kQxAcInventoryNotLoaded, "GetSymbolSequenceList", "Can't load rec symbol inventory");
   inventory.PhonemeSeqListToRecSymSeqList(phonemes, sequences);
 }
@@ -159,12 +162,12 @@ void CQxEodAcousticalAdaptor::AdaptBlock(CQxAcBlock& block) {
   CQxAcousticalReferences* references = nullptr;
   try {
     CQxAcAdaptParamSet parameters;
-    if (!store->LoadAcousticalAdaptParameterSet(parameters, language))
+    if (!store->Acoustics().LoadAcousticalAdaptParameterSet(parameters, language))
       Fail(kQxAcAdaptParametersNotLoaded, "AdaptBlock", "Can't load adaptation parameter");
     CQxRecSymInventory inventory;
-    if (!store->LoadRecSymInventory(inventory, language))
+    if (!store->LanguageData().LoadRecSymInventory(inventory, language))
       Fail(kQxAcInventoryNotLoaded, "AdaptBlock", "Can't load rec symbol inventory");
-    references = store->LockAcousticalReferences(user, language);
+    references = store->Acoustics().LockAcousticalReferences(user, language);
     if (!references) Fail(kQxAcReferencesNotLoaded, "AdaptBlock", "Can't lock acoustical references");
     CQxAcAdaptorMap adaptor(parameters.MapParam());
     Progress(30);
@@ -173,16 +176,16 @@ void CQxEodAcousticalAdaptor::AdaptBlock(CQxAcBlock& block) {
     if (!adaptor.Adapt(*references, inventory, block))
       Fail(adaptor.GetLastError(), "AdaptBlock", "Adaptation failed");
     Progress(90);
-    if (!store->SaveAcousticalReferences(user, language))
+    if (!store->Acoustics().SaveAcousticalReferences(user, language))
       Fail(kQxAcReferencesNotSaved, "AdaptBlock", "Can't save references");
-    store->UnLockAcousticalReferences(user, language);
+    store->Acoustics().UnLockAcousticalReferences(user, language);
     references = nullptr;
     block.FreeObjects();
     block.Adapted();
     block.EnableRecognition();
   } catch (...) {
     block.FreeObjects();
-    if (references) store->UnLockAcousticalReferences(user, language);
+    if (references) store->Acoustics().UnLockAcousticalReferences(user, language);
     throw;
   }
 }

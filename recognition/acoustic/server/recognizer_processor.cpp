@@ -2,6 +2,9 @@
 
 #include "recognition/acoustic/server/ac_ad_messages.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -35,9 +38,9 @@ void CQxRecognizerProcessor::StopImmediately() {
 
 unsigned long CQxRecognizerProcessor::CheckValid(const CQxAcBlock& block) const {
   const CQxContextSelection& selection = block.GetContextSelection();
-  return m_store->ExistAcousticalReferences(block.UserName(), block.Language()) &&
-                 m_store->ExistInitialLanguageModel(selection) && m_store->ExistUserLanguageModel(selection) &&
-                 m_store->ExistUserLexicon(selection) && block.IsValid()
+  return m_store->Acoustics().ExistAcousticalReferences(block.UserName(), block.Language()) &&
+                 m_store->LanguageModels().ExistInitialLanguageModel(selection) && m_store->LanguageModels().ExistUserLanguageModel(selection) &&
+                 m_store->Lexica().ExistUserLexicon(selection) && block.IsValid()
              ? 1
              : 0;
 }

@@ -4,6 +4,10 @@
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -24,28 +28,28 @@ void CQxTrainingRecognizer::Initialize(CQxPersistentDataManager* store, const CQ
     m_topic = selection.GetTopicName();
 
     m_references = std::make_unique<CQxAcousticalReferences>(0);
-    if (!m_store->LoadLockAcousticalReferences(*m_references, m_user, m_language))
+    if (!m_store->Acoustics().LoadLockAcousticalReferences(*m_references, m_user, m_language))
       Fail(kQxAcReferencesNotLoaded, "Initialize");
-    m_store->UnLockAcousticalReferences(m_user, m_language);
-    if (!m_store->LoadRecognizerParameters(m_parameters, m_language))
+    m_store->Acoustics().UnLockAcousticalReferences(m_user, m_language);
+    if (!m_store->Acoustics().LoadRecognizerParameters(m_parameters, m_language))
       Fail(kQxAcRecognizerParametersNotLoaded, "Initialize");
-    m_phonemes = m_store->LoadPhonemeInventory(m_language);
+    m_phonemes = m_store->LanguageData().LoadPhonemeInventory(m_language);
     if (!m_phonemes) Fail(kQxAcPhonemesNotLoaded, "Initialize");
     m_inventory = std::make_unique<CQxRecSymInventory>(m_phonemes);
-    if (!m_store->LoadRecSymInventory(*m_inventory, m_language)) Fail(kQxAcInventoryNotLoaded, "Initialize");
+    if (!m_store->LanguageData().LoadRecSymInventory(*m_inventory, m_language)) Fail(kQxAcInventoryNotLoaded, "Initialize");
 
     // Loaded (held) for the recognizer's life; blocked only while the interfaces are built.
-    if (m_store->LoadUserLexicon(m_selection)) {
-      m_lexicon = m_store->BlockUserLexicon(m_selection);
-      if (!m_lexicon) m_store->UnLoadUserLexicon(m_selection);
+    if (m_store->Lexica().LoadUserLexicon(m_selection)) {
+      m_lexicon = m_store->Lexica().BlockUserLexicon(m_selection);
+      if (!m_lexicon) m_store->Lexica().UnLoadUserLexicon(m_selection);
     }
     if (!m_lexicon) Fail(kQxAcModelsMissing, "Initialize");
     blocked = true;
-    m_initial_model = m_store->LoadInitialLanguageModel(m_selection);
+    m_initial_model = m_store->LanguageModels().LoadInitialLanguageModel(m_selection);
     if (!m_initial_model) Fail(kQxAcModelsMissing, "Initialize");
-    if (m_store->LoadUserLanguageModel(m_selection)) {
-      m_user_model = m_store->BlockUserLanguageModel(m_selection);
-      if (!m_user_model) m_store->UnLoadUserLanguageModel(m_selection);
+    if (m_store->LanguageModels().LoadUserLanguageModel(m_selection)) {
+      m_user_model = m_store->LanguageModels().BlockUserLanguageModel(m_selection);
+      if (!m_user_model) m_store->LanguageModels().UnLoadUserLanguageModel(m_selection);
     }
     if (!m_user_model) Fail(kQxAcModelsMissing, "Initialize");
     m_lexicon_interface = std::make_unique<CQxLexiconInterface>(m_lexicon);
@@ -53,8 +57,8 @@ void CQxTrainingRecognizer::Initialize(CQxPersistentDataManager* store, const CQ
     m_lm_interface = std::make_unique<CQxLanguageModelInterface>(*m_initial_model, *m_user_model, *m_short_term_model,
                                                                  *m_lexicon_interface);
     m_lm_interface->SetCache();
-    m_store->UnBlockUserLanguageModel(m_selection);
-    m_store->UnBlockUserLexicon(m_selection);
+    m_store->LanguageModels().UnBlockUserLanguageModel(m_selection);
+    m_store->Lexica().UnBlockUserLexicon(m_selection);
     blocked = false;
     if (m_stop) Fail(0, "Initialize", "interrupt detected");
 
@@ -68,8 +72,8 @@ void CQxTrainingRecognizer::Initialize(CQxPersistentDataManager* store, const CQ
     InitCore();
   } catch (...) {
     if (blocked) {
-      if (m_user_model) m_store->UnBlockUserLanguageModel(m_selection);
-      m_store->UnBlockUserLexicon(m_selection);
+      if (m_user_model) m_store->LanguageModels().UnBlockUserLanguageModel(m_selection);
+      m_store->Lexica().UnBlockUserLexicon(m_selection);
     }
     Deinitialize();
     throw;
@@ -84,8 +88,8 @@ void CQxTrainingRecognizer::InitCore() {
 
 unsigned long CQxTrainingRecognizer::UpdateReferences() {
   if (!m_core) return 0;
-  if (!m_store->LoadLockAcousticalReferences(*m_references, m_user, m_language)) return 0;
-  m_store->UnLockAcousticalReferences(m_user, m_language);
+  if (!m_store->Acoustics().LoadLockAcousticalReferences(*m_references, m_user, m_language)) return 0;
+  m_store->Acoustics().UnLockAcousticalReferences(m_user, m_language);
   InitCore();
   return 1;
 }
@@ -148,10 +152,10 @@ void CQxTrainingRecognizer::Deinitialize() {
     m_lexicon_interface.reset();
     m_short_term_model.reset();
     if (m_store) {
-      if (m_user_model) m_store->UnLoadUserLanguageModel(m_selection);
-      if (m_initial_model) m_store->UnLoadInitialLanguageModel(m_selection);
-      if (m_lexicon) m_store->UnLoadUserLexicon(m_selection);
-      if (m_phonemes) m_store->UnLoadPhonemeInventory(m_language);
+      if (m_user_model) m_store->LanguageModels().UnLoadUserLanguageModel(m_selection);
+      if (m_initial_model) m_store->LanguageModels().UnLoadInitialLanguageModel(m_selection);
+      if (m_lexicon) m_store->Lexica().UnLoadUserLexicon(m_selection);
+      if (m_phonemes) m_store->LanguageData().UnLoadPhonemeInventory(m_language);
     }
   } catch (...) {
     // Releasing goes on regardless.

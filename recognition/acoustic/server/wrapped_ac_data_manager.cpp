@@ -3,6 +3,7 @@
 #include "platform/basalk/process.h"
 #include "platform/basalk/registry_key.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ CQxWrappedAcDataManager::CQxWrappedAcDataManager(CQxPersistentDataManager* store
       m_user_name(user_name) {}
 
 CQxWrappedAcDataManager::~CQxWrappedAcDataManager() {
-  if (m_locked) m_store->UnLockAcousticalAdaptationData(m_user_name);
+  if (m_locked) m_store->Acoustics().UnLockAcousticalAdaptationData(m_user_name);
 }
 
 unsigned long CQxWrappedAcDataManager::AcquireLockFile() {
@@ -45,14 +46,14 @@ unsigned long CQxWrappedAcDataManager::Lock() {
   if (m_file_locking && !AcquireLockFile()) return 0;
   auto data = std::make_unique<CQxAcDataManager>();
   data->Init(m_data_directory);
-  unsigned long loaded = m_store->LoadLockAcousticalAdaptationData(*data, m_user_name);
+  unsigned long loaded = m_store->Acoustics().LoadLockAcousticalAdaptationData(*data, m_user_name);
   if (!loaded) {
     CQxAcDataManager empty;
     empty.Init(m_data_directory);
-    m_store->CreateAcousticalAdaptationData(empty, m_user_name);
+    m_store->Acoustics().CreateAcousticalAdaptationData(empty, m_user_name);
     data = std::make_unique<CQxAcDataManager>();
     data->Init(m_data_directory);
-    loaded = m_store->LoadLockAcousticalAdaptationData(*data, m_user_name);
+    loaded = m_store->Acoustics().LoadLockAcousticalAdaptationData(*data, m_user_name);
   }
   if (!loaded) {
     m_lock_file.Remove();
@@ -71,8 +72,8 @@ unsigned long CQxWrappedAcDataManager::Unlock() {
     --m_depth;
     return 1;
   }
-  m_store->SaveAcousticalAdaptationData(*m_data, m_user_name);
-  m_store->UnLockAcousticalAdaptationData(m_user_name);
+  m_store->Acoustics().SaveAcousticalAdaptationData(*m_data, m_user_name);
+  m_store->Acoustics().UnLockAcousticalAdaptationData(m_user_name);
   m_lock_file.Remove();
   m_data.reset();
   m_locked = 0;
@@ -81,7 +82,7 @@ unsigned long CQxWrappedAcDataManager::Unlock() {
 
 unsigned long CQxWrappedAcDataManager::Save() {
   CQxBlockExcluder hold(m_lock);
-  return m_locked ? m_store->SaveAcousticalAdaptationData(*m_data, m_user_name) : 0;
+  return m_locked ? m_store->Acoustics().SaveAcousticalAdaptationData(*m_data, m_user_name) : 0;
 }
 
 CQxAcDataManager* CQxWrappedAcDataManager::AcDataManager() const {

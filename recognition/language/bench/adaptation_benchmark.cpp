@@ -7,6 +7,10 @@
 #include <cstdio>
 
 #include "recognition/language/long_term_adaptation_manager.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -77,13 +81,13 @@ int main(int argc, char** argv) {
   context.GetLexiconDataList().Add(lexicon_data);
   CQxContextList contexts;
   contexts.Add(context);
-  if (!store.CreateContextList(contexts) || !store.CreateTextFormatData(CQxTextFormatData(), "Bench") ||
-      !store.CreateUserLexicon(Lexicon(), Selection("LM1")) ||
-      !store.CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("LM1"))) {
+  if (!store.Catalog().CreateContextList(contexts) || !store.LanguageData().CreateTextFormatData(CQxTextFormatData(), "Bench") ||
+      !store.Lexica().CreateUserLexicon(Lexicon(), Selection("LM1")) ||
+      !store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("LM1"))) {
     std::printf("the store could not be set up (code %lu)\n", store.GetError(0));
     return 1;
   }
-  for (const char* model : kModels) store.CreateUserLanguageModel(CQxUserLanguageModel(), Selection(model));
+  for (const char* model : kModels) store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection(model));
 
   CQxLongTermAdaptationManager manager(&store);
   std::printf("| operation | words | seconds | words per second |\n|---|---|---|---|\n");
@@ -110,7 +114,7 @@ int main(int argc, char** argv) {
   WaitForThread(manager);
   manager.CloseAdaptation();
   const double seconds = SecondsSince(start);
-  const CQxUserLexicon* lexicon = store.LoadUserLexicon(Selection("LM1"));
+  const CQxUserLexicon* lexicon = store.Lexica().LoadUserLexicon(Selection("LM1"));
   std::printf("| reorganisation (3 user models), words left %u | %u | %.3f | %.0f |\n",
               lexicon ? lexicon->GetNumberWords() : 0, kWords, seconds, kWords / seconds);
   return 0;

@@ -13,7 +13,7 @@
 #include "recognition/language/perplexity.h"
 #include "recognition/language/text_formattor.h"
 #include "recognition/models/language_model_interface.h"
-#include "recognition/models/tests/lm_fixture.h"
+#include "recognition/models/testing/lm_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "recognition/language/tests/english_models.h"
+#include "recognition/language/testing/english_models.h"
 
 int main() {
   EnglishModels models;

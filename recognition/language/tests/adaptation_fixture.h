@@ -22,6 +22,10 @@
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/tests/transcription_service_fixture.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 inline constexpr const char* kOfficeWords[] = {"the", "cat", "sat", "on", "a", "mat", "dog", "ran"};
 
@@ -122,22 +126,22 @@ class AdaptationTest : public TranscriptionServiceTest {
     CQxContextList contexts;
     contexts.Add(Context("Office", "OfficeLex", {"OfficeLM", "AnnaLM", "BenLM"}));
     contexts.Add(Context("Small", "SmallLex", {"SmallLM", "OtherLM"}));
-    ASSERT_EQ(m_store->CreateContextList(contexts), 1u);
+    ASSERT_EQ(m_store->Catalog().CreateContextList(contexts), 1u);
     for (const char* context : {"Office", "Small"}) {
-      ASSERT_EQ(m_store->CreateTextFormatData(CQxTextFormatData(), context), 1u);
+      ASSERT_EQ(m_store->LanguageData().CreateTextFormatData(CQxTextFormatData(), context), 1u);
     }
-    ASSERT_EQ(m_store->CreateUserLexicon(Lexicon(), Selection("OfficeLM")), 1u);
-    ASSERT_EQ(m_store->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("OfficeLM")), 1u);
+    ASSERT_EQ(m_store->Lexica().CreateUserLexicon(Lexicon(), Selection("OfficeLM")), 1u);
+    ASSERT_EQ(m_store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("OfficeLM")), 1u);
     for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
-      ASSERT_EQ(m_store->CreateUserLanguageModel(CQxUserLanguageModel(), Selection(model)), 1u);
+      ASSERT_EQ(m_store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection(model)), 1u);
     }
     const CQxContextSelection small("s", "SmallLex", "SmallLM", "Small", "English", "Topic");
-    ASSERT_EQ(m_store->CreateUserLexicon(Lexicon(), small), 1u);
-    ASSERT_EQ(m_store->CreateInitialLanguageModel(CQxLogLanguageModel(), small), 1u);
+    ASSERT_EQ(m_store->Lexica().CreateUserLexicon(Lexicon(), small), 1u);
+    ASSERT_EQ(m_store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), small), 1u);
     for (const char* model : {"SmallLM", "OtherLM"}) {
       CQxContextSelection selection = small;
       selection.SetLanguageModelName(model);
-      ASSERT_EQ(m_store->CreateUserLanguageModel(CQxUserLanguageModel(), selection), 1u);
+      ASSERT_EQ(m_store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), selection), 1u);
     }
     m_transcription = std::make_unique<CQxPhoneticTranscriptionServerManager>(m_store.get());
     m_short_term = std::make_unique<CQxShortTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
@@ -221,9 +225,9 @@ class AdaptationTest : public TranscriptionServiceTest {
   // The word's id in the lexicon file, read by a second store (the cache's copy may hold more).
   uint16_t OnDisk(const char* word) const {
     CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
-    const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+    const CQxUserLexicon* lexicon = reread.Lexica().LoadUserLexicon(Selection("OfficeLM"));
     uint16_t id = lexicon ? lexicon->GetCtxEntryID(CQxGrapheme(word)) : 0xFFFF;
-    if (lexicon) reread.UnLoadUserLexicon(Selection("OfficeLM"));
+    if (lexicon) reread.Lexica().UnLoadUserLexicon(Selection("OfficeLM"));
     return id;
   }
   // Makes every save of the store fail: the temporary output of each stored file is taken by a
@@ -242,10 +246,10 @@ class AdaptationTest : public TranscriptionServiceTest {
 
   // The word's id in the stored user lexicon (through a fresh load of the cache's copy).
   uint16_t StoredID(const char* word) {
-    const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+    const CQxUserLexicon* lexicon = m_store->Lexica().LoadUserLexicon(Selection("OfficeLM"));
     if (!lexicon) return 0xFFFF;
     uint16_t id = lexicon->GetCtxEntryID(CQxGrapheme(word));
-    m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+    m_store->Lexica().UnLoadUserLexicon(Selection("OfficeLM"));
     return id;
   }
 

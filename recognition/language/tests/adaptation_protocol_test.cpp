@@ -7,6 +7,8 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "testing/bad_bodies.h"
 
 namespace {
@@ -124,10 +126,10 @@ TEST_F(AdaptationTest, OnlyTheEditorApplicationWritesTheUserLexiconDirectly) {
   m_long_term.reset();
   m_store.reset();
   CQxPersistentDataManager reread{CQxFileName(m_folder), CQxFileName(m_folder)};
-  const CQxUserLexicon* lexicon = reread.LoadUserLexicon(Selection("OfficeLM"));
+  const CQxUserLexicon* lexicon = reread.Lexica().LoadUserLexicon(Selection("OfficeLM"));
   ASSERT_NE(lexicon, nullptr);
   EXPECT_NE(lexicon->GetCtxEntryID(CQxGrapheme("New")), 0u);
-  reread.UnLoadUserLexicon(Selection("OfficeLM"));
+  reread.Lexica().UnLoadUserLexicon(Selection("OfficeLM"));
 }
 
 // The lexicon editor's words reach the user lexicon file before their reply; a save that fails
@@ -208,13 +210,13 @@ TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
   EXPECT_EQ(StoredID("New"), 0u) << "only the one request after 2 is rerouted";
 
   // A request 2 that fails to open its manager sets no route.
-  ASSERT_NE(m_store->LockUserLexicon(Selection("OfficeLM")), nullptr);
+  ASSERT_NE(m_store->Lexica().LockUserLexicon(Selection("OfficeLM")), nullptr);
   Send(
       *m_st_server, kQxStOnUseContextManager, [](CQxMessage& m) { m << Dictation(); }, "A");
   CQxMessage refused = Next(*m_st_server);
   EXPECT_EQ(refused.GetFunctionID(), kQxAdDiagGeneral);
   EXPECT_EQ(DiagCode(refused), QXAD_USER_LEXICON_LOCK);
-  m_store->UnLockUserLexicon(Selection("OfficeLM"));
+  m_store->Lexica().UnLockUserLexicon(Selection("OfficeLM"));
   Send(
       *m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("paris"); }, "A");
   EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
@@ -386,7 +388,7 @@ TEST_F(AdaptationTest, FocusChangeClosesAnOpenAdaptationOnly) {
 // request 1 answers with the dictation of the last opening.
 TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
   // A short-term model made elsewhere (as a dictation makes it) has no id range yet.
-  ASSERT_EQ(m_store->SetShortTermLanguageModel(new CQxShortTermLanguageModel, Selection("AnnaLM"), "Letter"), 1u);
+  ASSERT_EQ(m_store->LanguageModels().SetShortTermLanguageModel(new CQxShortTermLanguageModel, Selection("AnnaLM"), "Letter"), 1u);
   Send(*m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
   ASSERT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
   auto adapt = [this] {
@@ -410,13 +412,13 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
   CQxRecognitionDictation dictation;
   closed >> dictation;
   EXPECT_EQ(dictation, Dictation());
-  const CQxShortTermLanguageModel* model = m_store->LoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
-  const CQxShortTermLexicon* lexicon = m_store->LoadShortTermLexicon(Selection("AnnaLM"), "Letter");
+  const CQxShortTermLanguageModel* model = m_store->LanguageModels().LoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
+  const CQxShortTermLexicon* lexicon = m_store->Lexica().LoadShortTermLexicon(Selection("AnnaLM"), "Letter");
   ASSERT_NE(model, nullptr);
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(model->GetNgram(lexicon->GetCtxEntryID(CQxGrapheme("York"))).Count(), 2u) << "two adaptations counted";
-  m_store->UnLoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
-  m_store->UnLoadShortTermLexicon(Selection("AnnaLM"), "Letter");
+  m_store->LanguageModels().UnLoadShortTermLanguageModel(Selection("AnnaLM"), "Letter");
+  m_store->Lexica().UnLoadShortTermLexicon(Selection("AnnaLM"), "Letter");
 }
 
 // Every request the servers know, with a body that is not what it needs, is answered: a client can

@@ -13,8 +13,12 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
-#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
@@ -45,8 +49,8 @@ class AdaptationServersTest : public QxStoreInstallationTest {
     context.GetLexiconDataList().Add(lexicon_data);
     CQxContextList contexts;
     contexts.Add(context);
-    ASSERT_EQ(store.CreateContextList(contexts), 1u);
-    ASSERT_EQ(store.CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    ASSERT_EQ(store.Catalog().CreateContextList(contexts), 1u);
+    ASSERT_EQ(store.LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
     CQxUserLexicon lexicon;
     for (const char* word : {"please", "send", "the", "report"}) {
       CQxPhonemeSequenceList variants;
@@ -55,9 +59,9 @@ class AdaptationServersTest : public QxStoreInstallationTest {
       uint16_t id = 0;
       ASSERT_EQ(lexicon.AddEntry(id, CQxGrapheme(word), variants, 0), 0);
     }
-    ASSERT_EQ(store.CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store.CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store.CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store.Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
   }
 
   CQxMessage Ask(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {
@@ -120,16 +124,16 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
 
   // What the next dictation loads: the user model holds the committed text.
   CQxPersistentDataManager store(Data(), Data());
-  const CQxUserLexicon* lexicon = store.LoadUserLexicon(kSelection);
-  const CQxUserLanguageModel* model = store.LoadUserLanguageModel(kSelection);
+  const CQxUserLexicon* lexicon = store.Lexica().LoadUserLexicon(kSelection);
+  const CQxUserLanguageModel* model = store.LanguageModels().LoadUserLanguageModel(kSelection);
   ASSERT_NE(lexicon, nullptr);
   ASSERT_NE(model, nullptr);
   const uint16_t send = lexicon->GetCtxEntryID(CQxGrapheme("send")), report = lexicon->GetCtxEntryID(CQxGrapheme("report"));
   EXPECT_EQ(model->GetNgram(send).Count(), 1u);
   EXPECT_EQ(model->GetNgram(report).Count(), 1u);
   EXPECT_EQ(model->GetNgram(lexicon->GetCtxEntryID(CQxGrapheme("the")), report).Count(), 1u);
-  store.UnLoadUserLanguageModel(kSelection);
-  store.UnLoadUserLexicon(kSelection);
+  store.LanguageModels().UnLoadUserLanguageModel(kSelection);
+  store.Lexica().UnLoadUserLexicon(kSelection);
 }
 
 }  // namespace

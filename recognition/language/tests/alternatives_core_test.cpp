@@ -8,7 +8,7 @@
 
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/models/language_model_interface.h"
-#include "recognition/models/tests/lm_fixture.h"
+#include "recognition/models/testing/lm_fixture.h"
 
 namespace {
 

@@ -13,6 +13,10 @@
 #include "recognition/language/alternatives_requests.h"
 #include "recognition/language/alternatives_server.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "testing/bad_bodies.h"
 
 namespace {
@@ -42,11 +46,11 @@ class AlternativesServerTest : public KernelTest {
       ASSERT_EQ(lexicon.AddEntry(id, w, OnePhoneme(2), 0), 0);
       ids.push_back(id);
     }
-    ASSERT_EQ(store->CreateAcousticalReferences(CQxAcousticalReferences(), "Anna", "English"), 1u);
-    ASSERT_EQ(store->CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
-    ASSERT_EQ(store->CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store->CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store->CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(), "Anna", "English"), 1u);
+    ASSERT_EQ(store->LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
     manager = std::make_unique<CQxAlternativesServerManager>(store.get());
     requests = std::make_unique<CQxAlternativesRequests>(manager.get(), [this](const CQxMessage& m) {
       replies.push_back(m);
@@ -156,7 +160,7 @@ TEST_F(AlternativesServerTest, RequestReplyTable) {
   EXPECT_EQ(Code(again), static_cast<unsigned long>(QXALT_HANDLE_NOT_OPEN));
   CQxMessage never = Close(12345);
   EXPECT_EQ(Code(never), static_cast<unsigned long>(QXALT_HANDLE_NOT_OPEN));
-  EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u) << "closing gave everything back; store error " << store->GetErrorRecord().GetErrorID();
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u) << "closing gave everything back; store error " << store->GetErrorRecord().GetErrorID();
 }
 
 // Records the count the protocol passes on.
@@ -226,10 +230,10 @@ TEST_F(AlternativesServerTest, FailedOpensLoadNothing) {
     std::function<void()> damage;
     unsigned long code;
   } kCases[] = {  // each removes one more part, from the last one loaded back
-      {"no text-format data", [&] { store->DeleteTextFormatData("Office"); }, QXALT_NO_TEXT_FORMAT_DATA},
-      {"no user language model", [&] { store->DeleteUserLanguageModel(kSelection); }, QXALT_NO_USER_MODEL},
-      {"no initial language model", [&] { store->DeleteInitialLanguageModel(kSelection); }, QXALT_NO_INITIAL_MODEL},
-      {"no acoustic references", [&] { store->DeleteAcousticalReferences("Anna", "English"); },
+      {"no text-format data", [&] { store->LanguageData().DeleteTextFormatData("Office"); }, QXALT_NO_TEXT_FORMAT_DATA},
+      {"no user language model", [&] { store->LanguageModels().DeleteUserLanguageModel(kSelection); }, QXALT_NO_USER_MODEL},
+      {"no initial language model", [&] { store->LanguageModels().DeleteInitialLanguageModel(kSelection); }, QXALT_NO_INITIAL_MODEL},
+      {"no acoustic references", [&] { store->Acoustics().DeleteAcousticalReferences("Anna", "English"); },
        QXALT_NO_ACOUSTIC_REFERENCES},
   };
   for (const auto& c : kCases) {
@@ -243,7 +247,7 @@ TEST_F(AlternativesServerTest, FailedOpensLoadNothing) {
     EXPECT_EQ(manager->GetOpenCount(), 0u);
     EXPECT_EQ(manager->GetLastError(), 0u) << "the reply took the last error";
   }
-  EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u) << "every failed open gave the user lexicon back";
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u) << "every failed open gave the user lexicon back";
 }
 
 TEST_F(AlternativesServerTest, UnregisteringClosesEveryHandle) {
@@ -255,7 +259,7 @@ TEST_F(AlternativesServerTest, UnregisteringClosesEveryHandle) {
   EXPECT_NE(first, second);
   server.UnregisterServer();
   EXPECT_EQ(manager->GetOpenCount(), 0u);
-  EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u) << "both handles' resources were unloaded";
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u) << "both handles' resources were unloaded";
 }
 
 TEST_F(AlternativesServerTest, BestRescoredPathForAnInProcessCaller) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognition/models/language_model_interface.h"
-#include "recognition/models/tests/lm_fixture.h"
+#include "recognition/models/testing/lm_fixture.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "recognition/language/tests/adaptation_fixture.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ TEST_F(AdaptationTest, SubtreeHoldsEveryUserModelLastDescriptorFirst) {
   for (unsigned long i = 0; i < 3; ++i) {
     EXPECT_EQ(subtree.ContextSelectionList().Get(i).GetLanguageModelName(), kOrder[i]);
   }
-  EXPECT_EQ(m_store->LockUserLanguageModel(Selection("OfficeLM")), nullptr) << "held by the subtree";
-  EXPECT_EQ(m_store->LockUserLexicon(Selection("OfficeLM")), nullptr);
+  EXPECT_EQ(m_store->LanguageModels().LockUserLanguageModel(Selection("OfficeLM")), nullptr) << "held by the subtree";
+  EXPECT_EQ(m_store->Lexica().LockUserLexicon(Selection("OfficeLM")), nullptr);
 }
 
 TEST_F(AdaptationTest, SubtreeFailuresReleaseWhatWasLocked) {
@@ -33,7 +35,7 @@ TEST_F(AdaptationTest, SubtreeFailuresReleaseWhatWasLocked) {
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.name);
     if (row.held) {
-      ASSERT_NE(m_store->LockUserLanguageModel(Selection(row.held)), nullptr);
+      ASSERT_NE(m_store->LanguageModels().LockUserLanguageModel(Selection(row.held)), nullptr);
     }
     try {
       CQxContextSubtree subtree(row.selection, m_store.get());
@@ -41,13 +43,13 @@ TEST_F(AdaptationTest, SubtreeFailuresReleaseWhatWasLocked) {
     } catch (CQxException& e) {
       EXPECT_EQ(e.GetErrorCode(), row.code);
     }
-    if (row.held) m_store->UnLockUserLanguageModel(Selection(row.held));
+    if (row.held) m_store->LanguageModels().UnLockUserLanguageModel(Selection(row.held));
     for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
-      EXPECT_NE(m_store->LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
-      m_store->UnLockUserLanguageModel(Selection(model));
+      EXPECT_NE(m_store->LanguageModels().LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
+      m_store->LanguageModels().UnLockUserLanguageModel(Selection(model));
     }
-    ASSERT_NE(m_store->LockUserLexicon(Selection("OfficeLM")), nullptr);
-    m_store->UnLockUserLexicon(Selection("OfficeLM"));
+    ASSERT_NE(m_store->Lexica().LockUserLexicon(Selection("OfficeLM")), nullptr);
+    m_store->Lexica().UnLockUserLexicon(Selection("OfficeLM"));
   }
 }
 
@@ -75,7 +77,7 @@ TEST_F(AdaptationTest, CopyOfAnotherSizeIsRefusedWith5000) {
 TEST_F(AdaptationTest, ReleaseReportsAFailedUnlock) {
   auto subtree = std::make_unique<CQxContextSubtree>(Selection("AnnaLM"), m_store.get());
   // Someone unlocks the lexicon behind the subtree's back: its own unlock then fails.
-  ASSERT_EQ(m_store->UnLockUserLexicon(Selection("OfficeLM")), 1u);
+  ASSERT_EQ(m_store->Lexica().UnLockUserLexicon(Selection("OfficeLM")), 1u);
   try {
     subtree->Release();
     ADD_FAILURE() << "no exception";
@@ -84,8 +86,8 @@ TEST_F(AdaptationTest, ReleaseReportsAFailedUnlock) {
     EXPECT_EQ(e.GetFunctionName(), "~CQxLexiconPtr");
   }
   for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
-    EXPECT_NE(m_store->LockUserLanguageModel(Selection(model)), nullptr) << model << " released anyway";
-    m_store->UnLockUserLanguageModel(Selection(model));
+    EXPECT_NE(m_store->LanguageModels().LockUserLanguageModel(Selection(model)), nullptr) << model << " released anyway";
+    m_store->LanguageModels().UnLockUserLanguageModel(Selection(model));
   }
 }
 

@@ -2,7 +2,7 @@
 // service that uses them with the English background lexicon.
 #include <gtest/gtest.h>
 
-#include "recognition/language/tests/english_models.h"
+#include "recognition/language/testing/english_models.h"
 
 namespace {
 

@@ -20,6 +20,10 @@
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
 
@@ -52,11 +56,11 @@ class LanguageServersTest : public ::testing::Test {
       ASSERT_EQ(lexicon.AddEntry(id, w, variants, 0), 0);
       m_ids.push_back(id);
     }
-    ASSERT_EQ(store.CreateAcousticalReferences(CQxAcousticalReferences(), "Anna", "English"), 1u);
-    ASSERT_EQ(store.CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
-    ASSERT_EQ(store.CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store.CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store.CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store.Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(), "Anna", "English"), 1u);
+    ASSERT_EQ(store.LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    ASSERT_EQ(store.Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
   }
 
   void TearDown() override {

@@ -9,6 +9,9 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -17,10 +20,10 @@ class LongTermTest : public AdaptationTest {
   // The word's unigram count in the stored user model of AnnaLM.
   unsigned long StoredCount(const char* word) {
     const uint16_t id = StoredID(word);
-    const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+    const CQxUserLanguageModel* model = m_store->LanguageModels().LoadUserLanguageModel(Selection("AnnaLM"));
     if (!model) return 0xFFFFFFFF;
     unsigned long count = model->GetNgram(id).Count();
-    m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
+    m_store->LanguageModels().UnLoadUserLanguageModel(Selection("AnnaLM"));
     return count;
   }
   void AdaptLM(CQxShortTermAdaptationImpl& server, const CQxWordList& text, uint32_t prepend = 0) {
@@ -64,15 +67,15 @@ TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
   Close(*m_lt_server);
   EXPECT_EQ(StoredCount("cat"), 1u);
   EXPECT_EQ(StoredCount("sat"), 1u);
-  const CQxUserLanguageModel* model = m_store->LoadUserLanguageModel(Selection("AnnaLM"));
+  const CQxUserLanguageModel* model = m_store->LanguageModels().LoadUserLanguageModel(Selection("AnnaLM"));
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->GetNgram(StoredID("cat"), StoredID("sat")).Count(), 1u);
   EXPECT_EQ(model->GetNgram(ARTIFICIALBEGIN_ID, StoredID("the")).Count(), 1u) << "the text begins a sentence";
-  m_store->UnLoadUserLanguageModel(Selection("AnnaLM"));
-  const CQxUserLanguageModel* other = m_store->LoadUserLanguageModel(Selection("BenLM"));
+  m_store->LanguageModels().UnLoadUserLanguageModel(Selection("AnnaLM"));
+  const CQxUserLanguageModel* other = m_store->LanguageModels().LoadUserLanguageModel(Selection("BenLM"));
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->GetNgram(StoredID("cat")).Count(), 0u) << "only the dictation's own model learns";
-  m_store->UnLoadUserLanguageModel(Selection("BenLM"));
+  m_store->LanguageModels().UnLoadUserLanguageModel(Selection("BenLM"));
 }
 
 // While the adaptation thread runs, every request that needs the manager is refused with 5030 in its
@@ -326,7 +329,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
 // Format flags of a new entry go through the context's text-format data, which must be lockable;
 // an entry without flags leaves it alone.
 TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
-  ASSERT_NE(m_store->LockTextFormatData("Office"), nullptr);
+  ASSERT_NE(m_store->LanguageData().LockTextFormatData("Office"), nullptr);
   const struct {
     const char* spelling;
     uint32_t flags;
@@ -343,7 +346,7 @@ TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
     });
     EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), row.reply);
   }
-  m_store->UnLockTextFormatData("Office");
+  m_store->LanguageData().UnLockTextFormatData("Office");
   Send(*m_lt_server, kQxLtOnSetWordFlags, [](CQxMessage& m) {
     m << Dictation() << CQxString("ox");
     QxWriteRaw<uint32_t>(m, 0x40000);
@@ -499,17 +502,17 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   Close(*m_lt_server);
   for (const char* model : {"OfficeLM", "BenLM"}) {
     SCOPED_TRACE(model);
-    const CQxUserLanguageModel* lm = m_store->LoadUserLanguageModel(Selection(model));
+    const CQxUserLanguageModel* lm = m_store->LanguageModels().LoadUserLanguageModel(Selection(model));
     ASSERT_NE(lm, nullptr);
     EXPECT_EQ(lm->GetNgram(dog).Count(), 0u);
     EXPECT_EQ(lm->GetNgram(StoredID("ran")).Count(), 1u);
-    m_store->UnLoadUserLanguageModel(Selection(model));
+    m_store->LanguageModels().UnLoadUserLanguageModel(Selection(model));
   }
-  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  const CQxUserLexicon* lexicon = m_store->Lexica().LoadUserLexicon(Selection("OfficeLM"));
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(lexicon->GetNumberWords(), 7u);
   EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 0u);
-  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+  m_store->Lexica().UnLoadUserLexicon(Selection("OfficeLM"));
 }
 
 // A long-term server that holds the reorganisation thread in its progress notice of 15 % (after the
@@ -561,16 +564,16 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
       << "started, 10 %, 15 %, aborted";
   EXPECT_EQ(m_long_term->IsInitialized(), 0u);
   m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
-  const CQxUserLexicon* lexicon = m_store->LoadUserLexicon(Selection("OfficeLM"));
+  const CQxUserLexicon* lexicon = m_store->Lexica().LoadUserLexicon(Selection("OfficeLM"));
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 1u) << "the marked word is still there";
-  m_store->UnLoadUserLexicon(Selection("OfficeLM"));
+  m_store->Lexica().UnLoadUserLexicon(Selection("OfficeLM"));
   for (const char* model : {"OfficeLM", "AnnaLM", "BenLM"}) {
-    EXPECT_NE(m_store->LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
-    m_store->UnLockUserLanguageModel(Selection(model));
+    EXPECT_NE(m_store->LanguageModels().LockUserLanguageModel(Selection(model)), nullptr) << model << " left locked";
+    m_store->LanguageModels().UnLockUserLanguageModel(Selection(model));
   }
-  EXPECT_NE(m_store->LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
-  m_store->UnLockInitialLanguageModel(Selection("OfficeLM"));
+  EXPECT_NE(m_store->LanguageModels().LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
+  m_store->LanguageModels().UnLockInitialLanguageModel(Selection("OfficeLM"));
   Send(*m_lt_server, kQxLtOnLexInfo, [](CQxMessage& m) { m << Dictation(); });
   EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtLexInfoProvided) << "the lexicon can be opened again";
 }

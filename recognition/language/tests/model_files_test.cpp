@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 
 namespace {
 

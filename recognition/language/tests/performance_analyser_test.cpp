@@ -14,6 +14,9 @@
 #include "platform/basalk/tests/kernel_fixture.h"
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "testing/bad_bodies.h"
 
 namespace {
@@ -102,10 +105,10 @@ class AnalyserTest : public KernelTest {
     ASSERT_EQ(lexicon.AddEntry(id, "their", Variants({{10, 11}}), 0), 0);
     ASSERT_EQ(lexicon.AddEntry(id, "there", Variants({{12}, {10, 11}}), 0), 0);
     ASSERT_EQ(lexicon.AddEntry(id, "house", Variants({{14}}), 0), 0);
-    ASSERT_EQ(store->CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
-    ASSERT_EQ(store->CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store->CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store->CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
     manager = std::make_unique<GatedManager>(store.get(), nullptr);
     server = std::make_unique<CapturingServer>(0, manager.get());
     manager->SetPerformanceAnalyserImpl(server.get());
@@ -148,12 +151,12 @@ class AnalyserTest : public KernelTest {
   }
   // Everything the analyser may have locked can be locked again.
   void ExpectNothingLocked() {
-    EXPECT_NE(store->LockUserLexicon(kSelection), nullptr) << "the user lexicon is still locked";
-    store->UnLockUserLexicon(kSelection);
-    EXPECT_NE(store->LockUserLanguageModel(kSelection), nullptr) << "the user language model is still locked";
-    store->UnLockUserLanguageModel(kSelection);
-    EXPECT_NE(store->LockInitialLanguageModel(kSelection), nullptr) << "the initial language model is still locked";
-    store->UnLockInitialLanguageModel(kSelection);
+    EXPECT_NE(store->Lexica().LockUserLexicon(kSelection), nullptr) << "the user lexicon is still locked";
+    store->Lexica().UnLockUserLexicon(kSelection);
+    EXPECT_NE(store->LanguageModels().LockUserLanguageModel(kSelection), nullptr) << "the user language model is still locked";
+    store->LanguageModels().UnLockUserLanguageModel(kSelection);
+    EXPECT_NE(store->LanguageModels().LockInitialLanguageModel(kSelection), nullptr) << "the initial language model is still locked";
+    store->LanguageModels().UnLockInitialLanguageModel(kSelection);
   }
 
   std::unique_ptr<CQxPersistentDataManager> store;
@@ -247,11 +250,11 @@ TEST_F(AnalyserTest, FailedRequestsGiveBackWhatTheyLocked) {
   } kCases[] = {
       {"worker cannot start", [&] { manager->refuse = true; }, false, QXPA_NO_WORKER},
       {"worker cannot start for a perplexity", [&] {}, true, QXPA_NO_WORKER},
-      {"no initial language model", [&] { manager->refuse = false, store->DeleteInitialLanguageModel(kSelection); },
+      {"no initial language model", [&] { manager->refuse = false, store->LanguageModels().DeleteInitialLanguageModel(kSelection); },
        true, QXPA_NO_INITIAL_MODEL},
-      {"no user language model", [&] { store->DeleteUserLanguageModel(kSelection); }, true, QXPA_NO_USER_MODEL},
-      {"no text-format data", [&] { store->DeleteTextFormatData("Office"); }, false, QXPA_NO_TEXT_FORMAT_DATA},
-      {"no user lexicon", [&] { store->DeleteUserLexicon(kSelection); }, false, QXPA_NO_USER_LEXICON},
+      {"no user language model", [&] { store->LanguageModels().DeleteUserLanguageModel(kSelection); }, true, QXPA_NO_USER_MODEL},
+      {"no text-format data", [&] { store->LanguageData().DeleteTextFormatData("Office"); }, false, QXPA_NO_TEXT_FORMAT_DATA},
+      {"no user lexicon", [&] { store->Lexica().DeleteUserLexicon(kSelection); }, false, QXPA_NO_USER_LEXICON},
   };
   size_t n = 0;
   for (const auto& c : kCases) {
@@ -264,13 +267,13 @@ TEST_F(AnalyserTest, FailedRequestsGiveBackWhatTheyLocked) {
     EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXPAR_FAILED));
     EXPECT_EQ(Code(reply), c.code);
     EXPECT_EQ(manager->TakeLastError(), 0u) << "the reply took the last error";
-    if (store->ExistUserLexicon(kSelection)) {
-      EXPECT_NE(store->LockUserLexicon(kSelection), nullptr) << "the user lexicon was unlocked";
-      store->UnLockUserLexicon(kSelection);
+    if (store->Lexica().ExistUserLexicon(kSelection)) {
+      EXPECT_NE(store->Lexica().LockUserLexicon(kSelection), nullptr) << "the user lexicon was unlocked";
+      store->Lexica().UnLockUserLexicon(kSelection);
     }
-    if (store->ExistUserLanguageModel(kSelection)) {
-      EXPECT_NE(store->LockUserLanguageModel(kSelection), nullptr) << "the user language model was unlocked";
-      store->UnLockUserLanguageModel(kSelection);
+    if (store->LanguageModels().ExistUserLanguageModel(kSelection)) {
+      EXPECT_NE(store->LanguageModels().LockUserLanguageModel(kSelection), nullptr) << "the user language model was unlocked";
+      store->LanguageModels().UnLockUserLanguageModel(kSelection);
     }
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "recognition/language/phonetic_transcriber.h"
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 
 namespace {
 

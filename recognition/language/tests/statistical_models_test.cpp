@@ -1,7 +1,7 @@
 // The two n-gram models on trees small enough to work out by hand.
 #include <gtest/gtest.h>
 
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server.h"
-#include "recognition/language/tests/english_transcription_store.h"
+#include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/tests/store_installation_fixture.h"

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "background-lexicon/tools/bld_writer.h"
-#include "testing/scratch_folder.h"
 #include "platform/lautmark/english_phonemes.h"
-#include "recognition/language/tests/small_models.h"
+#include "recognition/language/testing/small_models.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_language_data.h"
+#include "testing/scratch_folder.h"
 
 // Phoneme codes of DESIGN's English table, by name.
 inline signed char Code(const char* name) { return QxEnglishPhonemeCode(name); }
@@ -31,7 +32,7 @@ class TranscriptionServiceTest : public QxScratchFolderTest {
     m_store = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
     std::vector<const char*> names;
     for (const QxEnglishPhoneme& p : kQxEnglishPhonemes) names.push_back(p.name);
-    ASSERT_EQ(m_store->CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
+    ASSERT_EQ(m_store->LanguageData().CreatePhonemeInventory(CQxPhonemeInventory(names.data(), names.size()), "English"), 1u);
     std::vector<CQxBldWord> words = {{"New", {Bytes({"N", "UW"}), Bytes({"N", "Y", "UW"})}},
                                      {"York", {Bytes({"Y", "AO", "R", "K"})}},
                                      {"paris", {Bytes({"P", "AE", "R", "IH", "S"})}}};
@@ -53,7 +54,7 @@ class TranscriptionServiceTest : public QxScratchFolderTest {
   }
 
   void SaveSettings(const CQxPhoneticTranscriptionData& settings) {
-    ASSERT_EQ(m_store->CreatePhonTransParameters(settings, settings.GetLanguageName()), 1u);
+    ASSERT_EQ(m_store->LanguageData().CreatePhonTransParameters(settings, settings.GetLanguageName()), 1u);
   }
   // Replaces the model files that are given (an empty text removes the file).
   void WriteModels(const std::string& tbl, const std::string& phm, const std::string& mm) {

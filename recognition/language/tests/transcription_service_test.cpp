@@ -10,6 +10,7 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/tests/transcription_service_fixture.h"
+#include "recognition/store/stored_language_data.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(RequestsTest, MissingAndCorruptModelFilesFailWith8006) {
   // Another language drops the models: now the corrupt matching file is read and refused.
   CQxPhoneticTranscriptionData other;
   other.SetLanguageName("Other");
-  ASSERT_EQ(m_store->CreatePhonTransParameters(other, "Other"), 1u);
+  ASSERT_EQ(m_store->LanguageData().CreatePhonTransParameters(other, "Other"), 1u);
   ASSERT_EQ(m_manager->SetLanguageName("Other"), 1u);
   WriteModels(BuildTblFile(SmallTables()), EmptyPhonotacticFile(), std::string(300, '\x01'));
   EXPECT_EQ(m_manager->GetPhoneticTranscription(out, "ab", "English", 2, STT_MODE_ALL), 0u);
@@ -203,7 +204,7 @@ TEST_F(TranscriptionServiceTest, LibraryOnlyFromTheInstallationFolders) {
   // A copy outside the installation is never loaded: the collector works without a library.
   ASSERT_TRUE(CopyFileA((programs + CQxString("Lemmora.dll")).GetText(), Path("Lemmora.dll").GetText(), FALSE));
   CQxPhoneticTranscriptionData settings;
-  m_store->LoadPhonTransParameters(settings, "English");
+  m_store->LanguageData().LoadPhonTransParameters(settings, "English");
   settings.SetLemmoraDllFileName(Path("Lemmora.dll"));
   SaveSettings(settings);
   CQxPersistentPhoneticInputCollector collector(m_store.get(), "English");
@@ -233,7 +234,7 @@ TEST_F(TranscriptionServiceTest, CollectorBindsTheLibraryOncePerLanguage) {
   EXPECT_EQ(collector.GetLanguageName(), "");
   // A lexicon the library refuses: the language is not taken.
   CQxPhoneticTranscriptionData settings;
-  m_store->LoadPhonTransParameters(settings, "English");
+  m_store->LanguageData().LoadPhonTransParameters(settings, "English");
   settings.SetLemmoraDataPath(Path("missing.BLD"));
   SaveSettings(settings);
   EXPECT_EQ(collector.Init("English"), 0u);

@@ -7,7 +7,7 @@
 #include "recognition/lexica/lexicon_ids.h"
 #include "recognition/models/flip_flop_language_model_interface.h"
 #include "recognition/models/lm_codes.h"
-#include "recognition/models/tests/lm_fixture.h"
+#include "recognition/models/testing/lm_fixture.h"
 
 namespace {
 

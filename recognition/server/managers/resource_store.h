@@ -6,6 +6,10 @@
 #define RECOGNITION_SERVER_MANAGERS_RESOURCE_STORE_H
 
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 class CQxResourceStore {
  public:
@@ -57,44 +61,44 @@ class CQxPersistentResourceStore : public CQxResourceStore {
   explicit CQxPersistentResourceStore(CQxPersistentDataManager* manager) : m_manager(manager) {}
   CQxPersistentDataManager* GetManager() const { return m_manager; }
 
-  unsigned long LoadRecognizerParameters(CQxRecognizerParameters& parameters, const CQxString& language) override { return m_manager->LoadRecognizerParameters(parameters, language); }
-  const CQxPhonemeInventory* FreezePhonemeInventory(const CQxString& language) override { return m_manager->FreezePhonemeInventory(language); }
-  unsigned long UnFreezePhonemeInventory(const CQxString& language) override { return m_manager->UnFreezePhonemeInventory(language); }
-  unsigned long LoadRecSymInventory(CQxRecSymInventory& inventory, const CQxString& language) override { return m_manager->LoadRecSymInventory(inventory, language); }
-  const CQxAcousticalReferences* LoadAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->LoadAcousticalReferences(user, language); }
-  unsigned long UnLoadAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->UnLoadAcousticalReferences(user, language); }
-  const CQxAcousticalReferences* FreezeAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->FreezeAcousticalReferences(user, language); }
-  unsigned long UnFreezeAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->UnFreezeAcousticalReferences(user, language); }
-  const CQxTextFormatData* LoadTextFormatData(const CQxString& context) override { return m_manager->LoadTextFormatData(context); }
-  unsigned long UnLoadTextFormatData(const CQxString& context) override { return m_manager->UnLoadTextFormatData(context); }
-  const CQxUserLexicon* LoadUserLexicon(const CQxContextSelection& selection) override { return m_manager->LoadUserLexicon(selection); }
-  CQxUserLexicon* BlockUserLexicon(const CQxContextSelection& selection) override { return m_manager->BlockUserLexicon(selection); }
-  unsigned long UnBlockUserLexicon(const CQxContextSelection& selection) override { return m_manager->UnBlockUserLexicon(selection); }
-  unsigned long UnLoadUserLexicon(const CQxContextSelection& selection) override { return m_manager->UnLoadUserLexicon(selection); }
-  const CQxShortTermLexicon* LoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LoadShortTermLexicon(selection, name); }
-  unsigned long SetShortTermLexicon(CQxShortTermLexicon* lexicon, const CQxContextSelection& selection, const CQxString& name) override { return m_manager->SetShortTermLexicon(lexicon, selection, name); }
-  CQxShortTermLexicon* BlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->BlockShortTermLexicon(selection, name); }
-  unsigned long UnBlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->UnBlockShortTermLexicon(selection, name); }
-  unsigned long UnLoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->UnLoadShortTermLexicon(selection, name); }
-  const CQxLogLanguageModel* LoadInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->LoadInitialLanguageModel(selection); }
-  CQxLogLanguageModel* BlockInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->BlockInitialLanguageModel(selection); }
-  unsigned long UnBlockInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->UnBlockInitialLanguageModel(selection); }
-  unsigned long UnLoadInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->UnLoadInitialLanguageModel(selection); }
-  const CQxUserLanguageModel* LoadUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->LoadUserLanguageModel(selection); }
-  CQxUserLanguageModel* BlockUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->BlockUserLanguageModel(selection); }
-  unsigned long UnBlockUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->UnBlockUserLanguageModel(selection); }
-  unsigned long UnLoadUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->UnLoadUserLanguageModel(selection); }
-  const CQxShortTermLanguageModel* LoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LoadShortTermLanguageModel(selection, name); }
-  unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* model, const CQxContextSelection& selection, const CQxString& name) override { return m_manager->SetShortTermLanguageModel(model, selection, name); }
-  CQxShortTermLanguageModel* BlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->BlockShortTermLanguageModel(selection, name); }
-  unsigned long UnBlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->UnBlockShortTermLanguageModel(selection, name); }
-  unsigned long UnLoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->UnLoadShortTermLanguageModel(selection, name); }
-  const CQxUserLexicon* LoadCommandLexicon(const CQxString& language) override { return m_manager->LoadCommandLexicon(language); }
-  unsigned long CreateCommandLexicon(const CQxUserLexicon& lexicon, const CQxString& language) override { return m_manager->CreateCommandLexicon(lexicon, language); }
-  unsigned long UnLoadCommandLexicon(const CQxString& language) override { return m_manager->UnLoadCommandLexicon(language); }
-  CQxUserLexicon* LockCommandLexicon(const CQxString& language) override { return m_manager->LockCommandLexicon(language); }
-  unsigned long UnLockCommandLexicon(const CQxString& language) override { return m_manager->UnLockCommandLexicon(language); }
-  unsigned long SaveCommandLexicon(const CQxString& language) override { return m_manager->SaveCommandLexicon(language); }
+  unsigned long LoadRecognizerParameters(CQxRecognizerParameters& parameters, const CQxString& language) override { return m_manager->Acoustics().LoadRecognizerParameters(parameters, language); }
+  const CQxPhonemeInventory* FreezePhonemeInventory(const CQxString& language) override { return m_manager->LanguageData().FreezePhonemeInventory(language); }
+  unsigned long UnFreezePhonemeInventory(const CQxString& language) override { return m_manager->LanguageData().UnFreezePhonemeInventory(language); }
+  unsigned long LoadRecSymInventory(CQxRecSymInventory& inventory, const CQxString& language) override { return m_manager->LanguageData().LoadRecSymInventory(inventory, language); }
+  const CQxAcousticalReferences* LoadAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->Acoustics().LoadAcousticalReferences(user, language); }
+  unsigned long UnLoadAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->Acoustics().UnLoadAcousticalReferences(user, language); }
+  const CQxAcousticalReferences* FreezeAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->Acoustics().FreezeAcousticalReferences(user, language); }
+  unsigned long UnFreezeAcousticalReferences(const CQxString& user, const CQxString& language) override { return m_manager->Acoustics().UnFreezeAcousticalReferences(user, language); }
+  const CQxTextFormatData* LoadTextFormatData(const CQxString& context) override { return m_manager->LanguageData().LoadTextFormatData(context); }
+  unsigned long UnLoadTextFormatData(const CQxString& context) override { return m_manager->LanguageData().UnLoadTextFormatData(context); }
+  const CQxUserLexicon* LoadUserLexicon(const CQxContextSelection& selection) override { return m_manager->Lexica().LoadUserLexicon(selection); }
+  CQxUserLexicon* BlockUserLexicon(const CQxContextSelection& selection) override { return m_manager->Lexica().BlockUserLexicon(selection); }
+  unsigned long UnBlockUserLexicon(const CQxContextSelection& selection) override { return m_manager->Lexica().UnBlockUserLexicon(selection); }
+  unsigned long UnLoadUserLexicon(const CQxContextSelection& selection) override { return m_manager->Lexica().UnLoadUserLexicon(selection); }
+  const CQxShortTermLexicon* LoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->Lexica().LoadShortTermLexicon(selection, name); }
+  unsigned long SetShortTermLexicon(CQxShortTermLexicon* lexicon, const CQxContextSelection& selection, const CQxString& name) override { return m_manager->Lexica().SetShortTermLexicon(lexicon, selection, name); }
+  CQxShortTermLexicon* BlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->Lexica().BlockShortTermLexicon(selection, name); }
+  unsigned long UnBlockShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->Lexica().UnBlockShortTermLexicon(selection, name); }
+  unsigned long UnLoadShortTermLexicon(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->Lexica().UnLoadShortTermLexicon(selection, name); }
+  const CQxLogLanguageModel* LoadInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().LoadInitialLanguageModel(selection); }
+  CQxLogLanguageModel* BlockInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().BlockInitialLanguageModel(selection); }
+  unsigned long UnBlockInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().UnBlockInitialLanguageModel(selection); }
+  unsigned long UnLoadInitialLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().UnLoadInitialLanguageModel(selection); }
+  const CQxUserLanguageModel* LoadUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().LoadUserLanguageModel(selection); }
+  CQxUserLanguageModel* BlockUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().BlockUserLanguageModel(selection); }
+  unsigned long UnBlockUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().UnBlockUserLanguageModel(selection); }
+  unsigned long UnLoadUserLanguageModel(const CQxContextSelection& selection) override { return m_manager->LanguageModels().UnLoadUserLanguageModel(selection); }
+  const CQxShortTermLanguageModel* LoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LanguageModels().LoadShortTermLanguageModel(selection, name); }
+  unsigned long SetShortTermLanguageModel(CQxShortTermLanguageModel* model, const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LanguageModels().SetShortTermLanguageModel(model, selection, name); }
+  CQxShortTermLanguageModel* BlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LanguageModels().BlockShortTermLanguageModel(selection, name); }
+  unsigned long UnBlockShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LanguageModels().UnBlockShortTermLanguageModel(selection, name); }
+  unsigned long UnLoadShortTermLanguageModel(const CQxContextSelection& selection, const CQxString& name) override { return m_manager->LanguageModels().UnLoadShortTermLanguageModel(selection, name); }
+  const CQxUserLexicon* LoadCommandLexicon(const CQxString& language) override { return m_manager->Lexica().LoadCommandLexicon(language); }
+  unsigned long CreateCommandLexicon(const CQxUserLexicon& lexicon, const CQxString& language) override { return m_manager->Lexica().CreateCommandLexicon(lexicon, language); }
+  unsigned long UnLoadCommandLexicon(const CQxString& language) override { return m_manager->Lexica().UnLoadCommandLexicon(language); }
+  CQxUserLexicon* LockCommandLexicon(const CQxString& language) override { return m_manager->Lexica().LockCommandLexicon(language); }
+  unsigned long UnLockCommandLexicon(const CQxString& language) override { return m_manager->Lexica().UnLockCommandLexicon(language); }
+  unsigned long SaveCommandLexicon(const CQxString& language) override { return m_manager->Lexica().SaveCommandLexicon(language); }
 
  private:
   CQxPersistentDataManager* m_manager;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_acoustics.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
@@ -45,45 +46,45 @@ class AcousticDataAccessorsTest : public StoreManagerTest {
 TEST_F(AcousticDataAccessorsTest, CreateLoadLockSaveUnlockDelete) {
   CQxPersistentDataManager& m = *m_manager;
   auto read = Empty();
-  EXPECT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().LoadAcousticalAdaptationData(*read, "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED) << "nothing stored: a failed load";
-  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().ExistAcousticalAdaptationData("Anna"), 0u);
 
-  EXPECT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
-  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 1u);
-  EXPECT_EQ(m.SaveAcousticalAdaptationData(*Manager({"Anna", "Anna"}), "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
+  EXPECT_EQ(m.Acoustics().ExistAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.Acoustics().SaveAcousticalAdaptationData(*Manager({"Anna", "Anna"}), "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_SAVED) << "a save without the lock";
 
   auto locked = Empty();
-  ASSERT_EQ(m.LoadLockAcousticalAdaptationData(*locked, "Anna"), 1u);
+  ASSERT_EQ(m.Acoustics().LoadLockAcousticalAdaptationData(*locked, "Anna"), 1u);
   EXPECT_EQ(locked->GetBlockSet().GetNrOfBlocks(), 1u);
-  EXPECT_EQ(m.LoadLockAcousticalAdaptationData(*Empty(), "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().LoadLockAcousticalAdaptationData(*Empty(), "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_IN_USE);
   locked->AddBlock(CQxFileName(m_sound), CQxSoundFileInfo(), "Anna", CQxContextSelection(), nullptr, 0, 1);
-  EXPECT_EQ(m.SaveAcousticalAdaptationData(*locked, "Anna"), 1u);
-  EXPECT_EQ(m.DeleteAcousticalAdaptationData("Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().SaveAcousticalAdaptationData(*locked, "Anna"), 1u);
+  EXPECT_EQ(m.Acoustics().DeleteAcousticalAdaptationData("Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_IN_USE) << "a locked object is in use";
-  EXPECT_EQ(m.CreateAcousticalAdaptationData(*Empty(), "Anna"), 0u);
-  EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 1u);
-  EXPECT_EQ(m.UnLockAcousticalAdaptationData("Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().CreateAcousticalAdaptationData(*Empty(), "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().UnLockAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.Acoustics().UnLockAcousticalAdaptationData("Anna"), 0u);
 
   read = Empty();
-  ASSERT_EQ(m.LoadAcousticalAdaptationData(*read, "Anna"), 1u);
+  ASSERT_EQ(m.Acoustics().LoadAcousticalAdaptationData(*read, "Anna"), 1u);
   EXPECT_EQ(read->GetBlockSet().GetNrOfBlocks(), 2u) << "the block handed out when saved is back";
   EXPECT_EQ(read->GetBlocksInUse().Length(), 0u);
-  EXPECT_EQ(m.DeleteAcousticalAdaptationData("Anna"), 1u);
-  EXPECT_EQ(m.ExistAcousticalAdaptationData("Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().DeleteAcousticalAdaptationData("Anna"), 1u);
+  EXPECT_EQ(m.Acoustics().ExistAcousticalAdaptationData("Anna"), 0u);
 }
 
 TEST_F(AcousticDataAccessorsTest, AManagerOfAnotherDirectoryIsNotLoaded) {
   CQxPersistentDataManager& m = *m_manager;
-  ASSERT_EQ(m.CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
+  ASSERT_EQ(m.Acoustics().CreateAcousticalAdaptationData(*Manager({"Anna"}), "Anna"), 1u);
   CQxAcDataManager elsewhere;
   elsewhere.Init(CQxFileName(Path("other\\")));
-  EXPECT_EQ(m.LoadAcousticalAdaptationData(elsewhere, "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().LoadAcousticalAdaptationData(elsewhere, "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED);
   CQxAcDataManager not_initialised;
-  EXPECT_EQ(m.LoadAcousticalAdaptationData(not_initialised, "Anna"), 0u);
+  EXPECT_EQ(m.Acoustics().LoadAcousticalAdaptationData(not_initialised, "Anna"), 0u);
   EXPECT_EQ(m.GetError(0), QXSC_ACOUSTIC_DATA_NOT_LOADED);
 }
 

@@ -1,6 +1,10 @@
 // Salvage and clean-up on prepared stores.
 #include <gtest/gtest.h>
 
+#include "recognition/store/file_name_table.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -13,15 +17,15 @@ TEST_F(CleanUpTest, UnselectedUserDataGoesAndTheContextsOwnStays) {
   contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"AnnaLm", "Anna"}, {"Kept", "Anna"}}},
                                 {"BobLex", "Bob", {{"BobLm", "Bob"}}}}));
   contexts.Add(Context("Gone", {{"GoneLex", "Bob", {{"GoneLm", "Bob"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
   // "Kept" is selected in the context through another lexicon: that keeps it.
   CQxUserList users;
   users.Add(User("Anna", 1, {Selection("s1", "News", "BobLex", "Kept")}));
-  ASSERT_EQ(m_manager->CreateUserList(users), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateUserList(users), 1u);
   CQxUserLanguageModel model;
-  ASSERT_EQ(m_manager->CreateUserLanguageModel(model, Selection("x", "News", "News", "AnnaLm")), 1u);
-  ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("x", "Gone", "GoneLex", "-")), 1u);
-  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), Selection("x", "Gone", "GoneLex", "-")), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateUserLanguageModel(model, Selection("x", "News", "News", "AnnaLm")), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection("x", "Gone", "GoneLex", "-")), 1u);
+  ASSERT_EQ(m_manager->Lexica().CreateUserLexicon(CQxUserLexicon(), Selection("x", "Gone", "GoneLex", "-")), 1u);
 
   m_manager->CleanUpContexts();
   CQxContextList after = StoredContexts();
@@ -34,23 +38,23 @@ TEST_F(CleanUpTest, UnselectedUserDataGoesAndTheContextsOwnStays) {
   EXPECT_GE(own.Find("Kept"), 0);
   EXPECT_GE(own.Find("News"), 0);
   EXPECT_EQ(news.GetLexiconDataList().Find("BobLex"), 1) << "selected by Anna's selection";
-  EXPECT_EQ(m_manager->ExistUserLanguageModel(Selection("x", "News", "News", "AnnaLm")), 0u);
-  EXPECT_EQ(m_manager->ExistInitialLanguageModel(Selection("x", "Gone", "GoneLex", "-")), 0u);
-  EXPECT_EQ(m_manager->ExistUserLexicon(Selection("x", "Gone", "GoneLex", "-")), 0u);
-  EXPECT_EQ(m_manager->UnLockContextList(), 0u) << "the context list is unlocked";
+  EXPECT_EQ(m_manager->LanguageModels().ExistUserLanguageModel(Selection("x", "News", "News", "AnnaLm")), 0u);
+  EXPECT_EQ(m_manager->LanguageModels().ExistInitialLanguageModel(Selection("x", "Gone", "GoneLex", "-")), 0u);
+  EXPECT_EQ(m_manager->Lexica().ExistUserLexicon(Selection("x", "Gone", "GoneLex", "-")), 0u);
+  EXPECT_EQ(m_manager->Catalog().UnLockContextList(), 0u) << "the context list is unlocked";
 }
 
 TEST_F(CleanUpTest, UnreadableUserListChangesNothing) {
   CQxContextList contexts;
   contexts.Add(Context("News", {{"AnnaLex", "Anna", {{"AnnaLm", "Anna"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
-  ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "AnnaLex", "AnnaLm")),
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection("x", "News", "AnnaLex", "AnnaLm")),
             1u);
-  ASSERT_EQ(m_manager->CreateUserList(CQxUserList()), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateUserList(CQxUserList()), 1u);
   CQxUserList users;
-  ASSERT_EQ(m_manager->LoadLockUserList(users), 1u);
-  ASSERT_EQ(m_manager->SaveUserList(users), 1u);
-  ASSERT_EQ(m_manager->UnLockUserList(), 1u);
+  ASSERT_EQ(m_manager->Catalog().LoadLockUserList(users), 1u);
+  ASSERT_EQ(m_manager->Catalog().SaveUserList(users), 1u);
+  ASSERT_EQ(m_manager->Catalog().UnLockUserList(), 1u);
   // Truncate the stored user list behind the store's back.
   CQxFileNameTable table(CQxFileName(Path("pfiles.ini")), CQxFileName(m_folder));
   CQxKey key;
@@ -62,13 +66,13 @@ TEST_F(CleanUpTest, UnreadableUserListChangesNothing) {
 
   m_manager->CleanUpContexts();
   EXPECT_TRUE(StoredContexts() == contexts);
-  EXPECT_EQ(m_manager->ExistUserLanguageModel(Selection("x", "News", "AnnaLex", "AnnaLm")), 1u);
+  EXPECT_EQ(m_manager->LanguageModels().ExistUserLanguageModel(Selection("x", "News", "AnnaLex", "AnnaLm")), 1u);
 }
 
 TEST_F(CleanUpTest, SalvageRemovesLeftoversBelowTheRootAndNothingElse) {
   CQxUserList users;
   users.Add(User("Anna", 0, {}));
-  ASSERT_EQ(m_manager->CreateUserList(users), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateUserList(users), 1u);
   ASSERT_TRUE(CQxFileSystemDirectory(Path("sub\\deeper")).CreateOnDisk());
   const char* leftovers[] = {"a.TMP", "sub\\b.tmp", "sub\\deeper\\c.TMP"};
   const char* kept[] = {"keep.dat", "sub\\keep.TMPX", "sub\\deeper\\TMP"};

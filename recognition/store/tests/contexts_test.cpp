@@ -5,7 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "recognition/store/persistent_object_handler.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -17,15 +22,15 @@ class ContextsTest : public StoreOperationsTest {
   static CQxContext NewContext(const char* name) { return CQxContext(name, CQxTopic("Topic"), CQxLanguage("English")); }
   // What is stored for the context: text format data, initial model, lexicon, user model, bitmap.
   std::vector<unsigned long> StoredObjects(const char* context) {
-    return {m_manager->ExistTextFormatData(context), m_manager->ExistInitialLanguageModel(Own(context)),
-            m_manager->ExistUserLexicon(Own(context)), m_manager->ExistUserLanguageModel(Own(context)),
-            m_manager->ExistBitmapObject(context)};
+    return {m_manager->LanguageData().ExistTextFormatData(context), m_manager->LanguageModels().ExistInitialLanguageModel(Own(context)),
+            m_manager->Lexica().ExistUserLexicon(Own(context)), m_manager->LanguageModels().ExistUserLanguageModel(Own(context)),
+            m_manager->Catalog().ExistBitmapObject(context)};
   }
   unsigned long StoredWords(const char* context) {
-    const CQxUserLexicon* lexicon = m_manager->LoadUserLexicon(Own(context));
+    const CQxUserLexicon* lexicon = m_manager->Lexica().LoadUserLexicon(Own(context));
     if (!lexicon) return 0;
     unsigned long words = lexicon->GetNumberWords();
-    m_manager->UnLoadUserLexicon(Own(context));
+    m_manager->Lexica().UnLoadUserLexicon(Own(context));
     return words;
   }
   template <class T>
@@ -37,8 +42,8 @@ class ContextsTest : public StoreOperationsTest {
   // The context list can be locked, so it was not left locked.
   void ExpectContextListUnlocked() {
     CQxContextList contexts;
-    EXPECT_EQ(m_manager->LoadLockContextList(contexts), 1u);
-    EXPECT_EQ(m_manager->UnLockContextList(), 1u);
+    EXPECT_EQ(m_manager->Catalog().LoadLockContextList(contexts), 1u);
+    EXPECT_EQ(m_manager->Catalog().UnLockContextList(), 1u);
   }
 };
 
@@ -90,34 +95,34 @@ TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
     std::function<void(TestManager&)> inject, release;
     unsigned long want_code;
   } kCases[] = {
-      {"context list locked", [&](TestManager& m) { m.LoadLockContextList(held); },
-       [](TestManager& m) { m.UnLockContextList(); }, QXSC_CONTEXT_IN_USE},
+      {"context list locked", [&](TestManager& m) { m.Catalog().LoadLockContextList(held); },
+       [](TestManager& m) { m.Catalog().UnLockContextList(); }, QXSC_CONTEXT_IN_USE},
       {"text format data held",
        [](TestManager& m) {
-         m.CreateTextFormatData(CQxTextFormatData(), "News");
-         m.LoadTextFormatData("News");
+         m.LanguageData().CreateTextFormatData(CQxTextFormatData(), "News");
+         m.LanguageData().LoadTextFormatData("News");
        },
-       [](TestManager& m) { m.UnLoadTextFormatData("News"); }, QXSC_TEXT_FORMAT_IN_USE},
+       [](TestManager& m) { m.LanguageData().UnLoadTextFormatData("News"); }, QXSC_TEXT_FORMAT_IN_USE},
       {"initial model held",
        [](TestManager& m) {
-         m.CreateInitialLanguageModel(CQxLogLanguageModel(), Own("News"));
-         m.LoadInitialLanguageModel(Own("News"));
+         m.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Own("News"));
+         m.LanguageModels().LoadInitialLanguageModel(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadInitialLanguageModel(Own("News")); }, QXSC_INITIAL_MODEL_IN_USE},
+       [](TestManager& m) { m.LanguageModels().UnLoadInitialLanguageModel(Own("News")); }, QXSC_INITIAL_MODEL_IN_USE},
       {"lexicon held",
        [](TestManager& m) {
-         m.CreateUserLexicon(CQxUserLexicon(), Own("News"));
-         m.LoadUserLexicon(Own("News"));
+         m.Lexica().CreateUserLexicon(CQxUserLexicon(), Own("News"));
+         m.Lexica().LoadUserLexicon(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadUserLexicon(Own("News")); }, QXSC_LEXICON_IN_USE},
+       [](TestManager& m) { m.Lexica().UnLoadUserLexicon(Own("News")); }, QXSC_LEXICON_IN_USE},
       {"user model held",
        [](TestManager& m) {
-         m.CreateUserLanguageModel(CQxUserLanguageModel(), Own("News"));
-         m.LoadUserLanguageModel(Own("News"));
+         m.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Own("News"));
+         m.LanguageModels().LoadUserLanguageModel(Own("News"));
        },
-       [](TestManager& m) { m.UnLoadUserLanguageModel(Own("News")); }, QXSC_USER_MODEL_IN_USE},
+       [](TestManager& m) { m.LanguageModels().UnLoadUserLanguageModel(Own("News")); }, QXSC_USER_MODEL_IN_USE},
   };
-  ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(CQxContextList()), 1u);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     c.inject(*m_manager);
@@ -133,10 +138,10 @@ TEST_F(ContextsTest, CreateContextFailingAtEveryStepLeavesTheStoreAsBefore) {
     EXPECT_TRUE(context == NewContext("News"));
     ExpectContextListUnlocked();
     // Remove what the case planted.
-    m_manager->DeleteTextFormatData("News");
-    m_manager->DeleteInitialLanguageModel(Own("News"));
-    m_manager->DeleteUserLexicon(Own("News"));
-    m_manager->DeleteUserLanguageModel(Own("News"));
+    m_manager->LanguageData().DeleteTextFormatData("News");
+    m_manager->LanguageModels().DeleteInitialLanguageModel(Own("News"));
+    m_manager->Lexica().DeleteUserLexicon(Own("News"));
+    m_manager->LanguageModels().DeleteUserLanguageModel(Own("News"));
   }
 }
 
@@ -184,39 +189,39 @@ TEST_F(ContextsTest, EmptyStoreGetsAnEmptyContextList) {
   contexts.Add(Context("stale", {}));
   EXPECT_EQ(m_manager->GetContextList(contexts), 1u);
   EXPECT_EQ(contexts.Length(), 0u);
-  EXPECT_EQ(m_manager->ExistContextList(), 1u);
+  EXPECT_EQ(m_manager->Catalog().ExistContextList(), 1u);
   CQxContext context;
   EXPECT_EQ(m_manager->LoadContext(context, "News"), 0u);
   EXPECT_EQ(Code(), QXSC_NO_CONTEXT);
 }
 
 TEST_F(ContextsTest, DeleteUnknownContextReportsItAndUnlocks) {
-  ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(CQxContextList()), 1u);
   EXPECT_EQ(m_manager->DeleteContext("News"), 0u);
   EXPECT_EQ(Code(), QXSC_NO_CONTEXT);
   CQxContextList contexts;
-  EXPECT_EQ(m_manager->LoadLockContextList(contexts), 1u);
+  EXPECT_EQ(m_manager->Catalog().LoadLockContextList(contexts), 1u);
 }
 
 TEST_F(ContextsTest, DeleteContextUpdatesSelectionsAndDeletesEvenHeldObjects) {
   CQxContextList contexts;
   contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"Mine", "Anna"}}}}));
   contexts.Add(Context("Sports", {{"Sports", "DasUser", {{"Sports", "DasUser"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
   CQxUserList users;
   users.Add(User("Anna", 1, {Selection("a1", "News", "News", "News"), Selection("a2", "News", "News", "Mine"),
                              Selection("a3", "Sports", "Sports", "Sports")}));
   users.Add(User("Bob", 0, {Selection("b1", "News", "News", "News")}));
-  ASSERT_EQ(m_manager->CreateUserList(users), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateUserList(users), 1u);
   const CQxContextSelection news = Selection("x", "News", "News", "News");
   const CQxContextSelection mine = Selection("x", "News", "News", "Mine");
-  ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
-  ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), mine), 1u);
-  ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
-  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), news), 1u);
-  ASSERT_EQ(m_manager->CreateTextFormatData(CQxTextFormatData(), "News"), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), mine), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->Lexica().CreateUserLexicon(CQxUserLexicon(), news), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreateTextFormatData(CQxTextFormatData(), "News"), 1u);
   // A recognizer still holds one model: deleting it from storage is what counts.
-  ASSERT_NE(m_manager->LoadUserLanguageModel(mine), nullptr);
+  ASSERT_NE(m_manager->LanguageModels().LoadUserLanguageModel(mine), nullptr);
 
   EXPECT_EQ(m_manager->DeleteContext("News"), 1u);
   CQxContextList after = StoredContexts();
@@ -230,12 +235,12 @@ TEST_F(ContextsTest, DeleteContextUpdatesSelectionsAndDeletesEvenHeldObjects) {
   EXPECT_EQ(bob.GetContextSelectionList().Length(), 0u);
   EXPECT_EQ(bob.GetDefaultContextSelection().GetContextName(), CQxString("News"))
       << "a user without selections keeps his default";
-  EXPECT_EQ(m_manager->ExistUserLanguageModel(mine), 0u);
-  EXPECT_EQ(m_manager->ExistUserLanguageModel(news), 0u);
-  EXPECT_EQ(m_manager->ExistInitialLanguageModel(news), 0u);
-  EXPECT_EQ(m_manager->ExistUserLexicon(news), 0u);
-  EXPECT_EQ(m_manager->ExistTextFormatData("News"), 0u);
-  m_manager->UnLoadUserLanguageModel(mine);
+  EXPECT_EQ(m_manager->LanguageModels().ExistUserLanguageModel(mine), 0u);
+  EXPECT_EQ(m_manager->LanguageModels().ExistUserLanguageModel(news), 0u);
+  EXPECT_EQ(m_manager->LanguageModels().ExistInitialLanguageModel(news), 0u);
+  EXPECT_EQ(m_manager->Lexica().ExistUserLexicon(news), 0u);
+  EXPECT_EQ(m_manager->LanguageData().ExistTextFormatData("News"), 0u);
+  m_manager->LanguageModels().UnLoadUserLanguageModel(mine);
 }
 
 }  // namespace

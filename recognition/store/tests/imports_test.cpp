@@ -4,6 +4,8 @@
 
 #include "background-lexicon/lemmora.h"
 #include "background-lexicon/tools/bld_writer.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -31,19 +33,19 @@ TEST_F(ImportsTest, CopiesOfAOneFileLexiconAreFiledUnderTheLanguage) {
   CQxPhoneticTranscriptionData before;
   before.SetLanguageName("English");
   before.SetSttDataPath("C:\\stt\\");
-  ASSERT_EQ(m_manager->CreatePhonTransParameters(before, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(before, "English"), 1u);
 
   ASSERT_EQ(m_manager->ImportBackgroundLexiconCopies("English", m_library, Source("small"), Source("small.bmp")), 1u);
   EXPECT_TRUE(OnDisk(Path("Lemmora\\English\\English.BLD")));
   EXPECT_TRUE(OnDisk(Path("Lemmora\\English\\English.DLL")));
   EXPECT_FALSE(OnDisk(Path("Lemmora\\English\\English.BTD")));
   CQxPhoneticTranscriptionData parameters;
-  ASSERT_EQ(m_manager->LoadPhonTransParameters(parameters, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().LoadPhonTransParameters(parameters, "English"), 1u);
   EXPECT_EQ(parameters.GetSttDataPath(), CQxString("C:\\stt\\")) << "other fields keep their values";
   EXPECT_EQ(parameters.GetLemmoraDataPath(), Path("Lemmora\\English\\English"));
   EXPECT_EQ(parameters.GetLemmoraDllFileName(), Path("Lemmora\\English\\English.DLL"));
   CQxBackgroundLexiconInfo info;
-  ASSERT_EQ(m_manager->LoadBackgroundLexiconInfo(info, "English"), 1u);
+  ASSERT_EQ(m_manager->Lexica().LoadBackgroundLexiconInfo(info, "English"), 1u);
   EXPECT_EQ(info.GetInfo().GetText(0), CQxString("Small English"));
   EXPECT_EQ(info.GetInfo().GetNumber(CQxLemmoraInfo::FIXED_NUMBER), QXLEMMORA_FIXED_NUMBER);
   EXPECT_FALSE(info.GetBitmap().IsEmpty());
@@ -56,7 +58,7 @@ TEST_F(ImportsTest, APairOfFilesIsCopiedBoth) {
   EXPECT_EQ(m_manager->ImportBackgroundLexiconCopies("German", m_library, Source("pair"), Source("none.bmp")), 0u);
   EXPECT_TRUE(OnDisk(Path("Lemmora\\German\\German.BTD")));
   EXPECT_TRUE(OnDisk(Path("Lemmora\\German\\German.BTK")));
-  EXPECT_EQ(m_manager->ExistBackgroundLexiconInfo("German"), 0u);
+  EXPECT_EQ(m_manager->Lexica().ExistBackgroundLexiconInfo("German"), 0u);
 }
 
 TEST_F(ImportsTest, FailuresStoreNoInformation) {
@@ -71,7 +73,7 @@ TEST_F(ImportsTest, FailuresStoreNoInformation) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(m_manager->ImportBackgroundLexiconReferences("English", c.library, c.data, Source("small.bmp")), 0u);
-    EXPECT_EQ(m_manager->ExistBackgroundLexiconInfo("English"), 0u);
+    EXPECT_EQ(m_manager->Lexica().ExistBackgroundLexiconInfo("English"), 0u);
   }
   EXPECT_EQ(m_manager->ImportBackgroundLexiconCopies("English", m_library, Source("missing"), Source("small.bmp")), 0u);
 }

@@ -7,6 +7,11 @@
 #include <sstream>
 #include <string>
 
+#include "platform/tessary.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -70,7 +75,7 @@ class LanguageImportsTest : public StoreOperationsTest {
   static void ListLanguages(CQxPersistentDataManager& manager, std::initializer_list<const char*> names) {
     CQxLanguageList languages;
     for (const char* name : names) languages.Insert(CQxLanguage(name));
-    ASSERT_EQ(manager.CreateLanguageList(languages), 1u);
+    ASSERT_EQ(manager.Catalog().CreateLanguageList(languages), 1u);
   }
 
   LanguageFiles m_files;
@@ -80,7 +85,7 @@ class LanguageImportsTest : public StoreOperationsTest {
 TEST_F(LanguageImportsTest, FullImportFilesEveryObjectAndListsTheLanguage) {
   CQxPhoneticTranscriptionData before;
   before.SetLemmoraDataPath("C:\\bld\\English");
-  ASSERT_EQ(m_manager->CreatePhonTransParameters(before, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(before, "English"), 1u);
 
   ASSERT_EQ(Import(*m_manager, "English", m_files), 1u) << "code " << Code();
   EXPECT_EQ(m_manager->GetErrorRecord().GetErrorID(), 0u);
@@ -91,32 +96,32 @@ TEST_F(LanguageImportsTest, FullImportFilesEveryObjectAndListsTheLanguage) {
   } kReferences[] = {{"Male", 3}, {"Female", 2}};
   for (const auto& r : kReferences) {
     SCOPED_TRACE(r.owner);
-    const CQxAcousticalReferences* references = m_manager->LoadAcousticalReferences(r.owner, "English");
+    const CQxAcousticalReferences* references = m_manager->Acoustics().LoadAcousticalReferences(r.owner, "English");
     ASSERT_NE(references, nullptr);
     EXPECT_EQ(references->GetNumOfSegments(), r.segments);
-    m_manager->UnLoadAcousticalReferences(r.owner, "English");
+    m_manager->Acoustics().UnLoadAcousticalReferences(r.owner, "English");
   }
   CQxRecSymInventory symbols;
-  ASSERT_EQ(m_manager->LoadRecSymInventory(symbols, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().LoadRecSymInventory(symbols, "English"), 1u);
   const CQxPhonemeInventory written(kPhonemeNames, 3);
   EXPECT_EQ(StreamForm(symbols), StreamForm(CQxRecSymInventory(&written)));
-  const CQxPhonemeInventory* phonemes = m_manager->LoadPhonemeInventory("English");
+  const CQxPhonemeInventory* phonemes = m_manager->LanguageData().LoadPhonemeInventory("English");
   ASSERT_NE(phonemes, nullptr);
   EXPECT_EQ(phonemes->GetNumberOfPhonemes(), 3u);
-  m_manager->UnLoadPhonemeInventory("English");
-  const CQxUserLexicon* lexicon = m_manager->LoadUserLexicon(Training("English"));
+  m_manager->LanguageData().UnLoadPhonemeInventory("English");
+  const CQxUserLexicon* lexicon = m_manager->Lexica().LoadUserLexicon(Training("English"));
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(lexicon->GetNumberWords(), 2u);
-  m_manager->UnLoadUserLexicon(Training("English"));
+  m_manager->Lexica().UnLoadUserLexicon(Training("English"));
   CQxRecognizerParameters recognizer;
-  ASSERT_EQ(m_manager->LoadRecognizerParameters(recognizer, "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadRecognizerParameters(recognizer, "English"), 1u);
   EXPECT_EQ(StreamForm(recognizer), StreamForm(CQxRecognizerParameters::Defaults()));
   CQxInitialTrainingParamters training;
-  ASSERT_EQ(m_manager->LoadInitialTrainingParameters(training, "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadInitialTrainingParameters(training, "English"), 1u);
   EXPECT_TRUE(training == m_training);
 
   CQxPhoneticTranscriptionData transcription;
-  ASSERT_EQ(m_manager->LoadPhonTransParameters(transcription, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().LoadPhonTransParameters(transcription, "English"), 1u);
   EXPECT_EQ(transcription.GetLanguageName(), CQxString("English"));
   EXPECT_EQ(transcription.GetSttDataPath(), Path("Lemmora\\English\\"));
   EXPECT_EQ(transcription.GetLemmoraDataPath(), CQxString("C:\\bld\\English")) << "other fields keep their values";
@@ -164,14 +169,14 @@ TEST_F(LanguageImportsTest, ABadFileStopsTheImportWhereItIsRead) {
 
     EXPECT_EQ(Import(manager, "English", files), 0u);
     const std::function<unsigned long()> kStored[] = {
-        [&] { return manager.ExistAcousticalReferences("Male", "English"); },
-        [&] { return manager.ExistAcousticalReferences("Female", "English"); },
-        [&] { return manager.ExistRecSymInventory("English"); },
-        [&] { return manager.ExistPhonemeInventory("English"); },
-        [&] { return manager.ExistPhonTransParameters("English"); },
-        [&] { return manager.ExistUserLexicon(Training("English")); },
-        [&] { return manager.ExistRecognizerParameters("English"); },
-        [&] { return manager.ExistInitialTrainingParameters("English"); },
+        [&] { return manager.Acoustics().ExistAcousticalReferences("Male", "English"); },
+        [&] { return manager.Acoustics().ExistAcousticalReferences("Female", "English"); },
+        [&] { return manager.LanguageData().ExistRecSymInventory("English"); },
+        [&] { return manager.LanguageData().ExistPhonemeInventory("English"); },
+        [&] { return manager.LanguageData().ExistPhonTransParameters("English"); },
+        [&] { return manager.Lexica().ExistUserLexicon(Training("English")); },
+        [&] { return manager.Acoustics().ExistRecognizerParameters("English"); },
+        [&] { return manager.Acoustics().ExistInitialTrainingParameters("English"); },
     };
     for (int k = 0; k < static_cast<int>(std::size(kStored)); ++k) {
       EXPECT_EQ(kStored[k](), k < c.stored ? 1u : 0u) << "object " << k;
@@ -185,16 +190,16 @@ TEST_F(LanguageImportsTest, AListedLanguageKeepsTheListAndALockedListFailsTheImp
   ASSERT_EQ(Import(*m_manager, "English", m_files), 1u);
   EXPECT_EQ(Languages(*m_manager), "German;English;");
 
-  ASSERT_EQ(m_manager->DeleteRecognizerParameters("English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().DeleteRecognizerParameters("English"), 1u);
   EXPECT_EQ(Import(*m_manager, "English", m_files), 1u);
-  EXPECT_EQ(m_manager->ExistRecognizerParameters("English"), 1u) << "the data are stored again";
+  EXPECT_EQ(m_manager->Acoustics().ExistRecognizerParameters("English"), 1u) << "the data are stored again";
   EXPECT_EQ(Languages(*m_manager), "German;English;");
 
   CQxLanguageList held;
-  ASSERT_EQ(m_manager->LoadLockLanguageList(held), 1u);
+  ASSERT_EQ(m_manager->Catalog().LoadLockLanguageList(held), 1u);
   EXPECT_EQ(Import(*m_manager, "French", m_files), 0u) << "the new list cannot be stored";
-  EXPECT_EQ(m_manager->ExistRecognizerParameters("French"), 1u);
-  EXPECT_EQ(m_manager->UnLockLanguageList(), 1u);
+  EXPECT_EQ(m_manager->Acoustics().ExistRecognizerParameters("French"), 1u);
+  EXPECT_EQ(m_manager->Catalog().UnLockLanguageList(), 1u);
   EXPECT_EQ(Languages(*m_manager), "German;English;");
 }
 
@@ -203,35 +208,35 @@ TEST_F(LanguageImportsTest, TrainingFilesNeverReadTheFirstTrainingFile) {
                                      CQxFileName(Path("source\\")), CQxFileName("CON")};
   for (const CQxFileName& first : kFirstFiles) {
     SCOPED_TRACE(first.GetOSString().str());
-    m_manager->DeleteUserLexicon(Training("English"));
-    ASSERT_EQ(m_manager->ExistUserLexicon(Training("English")), 0u);
+    m_manager->Lexica().DeleteUserLexicon(Training("English"));
+    ASSERT_EQ(m_manager->Lexica().ExistUserLexicon(Training("English")), 0u);
     EXPECT_EQ(m_manager->ImportTrainingFiles(CQxLanguage("English"), first, m_files.lexicon), 1u);
-    EXPECT_EQ(m_manager->ExistUserLexicon(Training("English")), 1u);
+    EXPECT_EQ(m_manager->Lexica().ExistUserLexicon(Training("English")), 1u);
   }
   EXPECT_EQ(m_manager->ImportTrainingFiles(CQxLanguage("German"), m_files.first_training, Source("missing.lex")), 0u);
-  EXPECT_EQ(m_manager->ExistUserLexicon(Training("German")), 0u);
+  EXPECT_EQ(m_manager->Lexica().ExistUserLexicon(Training("German")), 0u);
 }
 
 TEST_F(LanguageImportsTest, InitialTrainingDataStoresTheLexiconThenTheParameters) {
   const CQxLanguage english("English");
   ASSERT_EQ(m_manager->ImportInitialTrainingData(english, m_files.lexicon, m_training), 1u);
-  EXPECT_EQ(m_manager->ExistUserLexicon(Training("English")), 1u);
+  EXPECT_EQ(m_manager->Lexica().ExistUserLexicon(Training("English")), 1u);
   CQxInitialTrainingParamters stored;
-  ASSERT_EQ(m_manager->LoadInitialTrainingParameters(stored, "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadInitialTrainingParameters(stored, "English"), 1u);
   EXPECT_TRUE(stored == m_training);
 
   EXPECT_EQ(m_manager->ImportInitialTrainingData(CQxLanguage("German"), Source("missing.lex"), m_training), 0u);
-  EXPECT_EQ(m_manager->ExistInitialTrainingParameters("German"), 0u);
+  EXPECT_EQ(m_manager->Acoustics().ExistInitialTrainingParameters("German"), 0u);
 
   // While a user holds the lexicon, the new one cannot replace it: the import fails and the
   // parameters stay as they were.
-  ASSERT_NE(m_manager->LockUserLexicon(Training("English")), nullptr);
+  ASSERT_NE(m_manager->Lexica().LockUserLexicon(Training("English")), nullptr);
   CQxInitialTrainingParamters changed = m_training;
   changed.SetTrainingTextPath("C:\\other\\");
   EXPECT_EQ(m_manager->ImportInitialTrainingData(english, m_files.lexicon, changed), 0u);
-  ASSERT_EQ(m_manager->LoadInitialTrainingParameters(stored, "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadInitialTrainingParameters(stored, "English"), 1u);
   EXPECT_TRUE(stored == m_training);
-  EXPECT_EQ(m_manager->UnLockUserLexicon(Training("English")), 1u);
+  EXPECT_EQ(m_manager->Lexica().UnLockUserLexicon(Training("English")), 1u);
 }
 
 TEST_F(LanguageImportsTest, LanguageNamesThatCannotBeFolderNamesAreRefused) {
@@ -239,13 +244,13 @@ TEST_F(LanguageImportsTest, LanguageNamesThatCannotBeFolderNamesAreRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Import(*m_manager, name, m_files), 0u);
     EXPECT_EQ(Code(), QXSC_NAME_REFUSED);
-    EXPECT_EQ(m_manager->ExistAcousticalReferences("Male", name), 0u) << "refused before anything is stored";
+    EXPECT_EQ(m_manager->Acoustics().ExistAcousticalReferences("Male", name), 0u) << "refused before anything is stored";
     EXPECT_EQ(m_manager->ImportSttFiles(CQxLanguage(name), m_files.mm, m_files.phm, m_files.tbl), 0u);
     EXPECT_EQ(Code(), QXSC_NAME_REFUSED);
   }
   EXPECT_FALSE(CQxFileSystemDirectory(Path("Lemmora")).IsOnDisk());
   EXPECT_FALSE(CQxFileSystemDirectory(Path("outside")).IsOnDisk());
-  EXPECT_EQ(m_manager->ExistLanguageList(), 0u);
+  EXPECT_EQ(m_manager->Catalog().ExistLanguageList(), 0u);
 }
 
 }  // namespace

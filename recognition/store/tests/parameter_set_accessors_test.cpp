@@ -6,12 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "recognition/store/file_name_table.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_acoustics.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
 
-using Manager = CQxPersistentDataManager;
+using Acoustics = CQxStoredAcoustics;
 
 std::string Bytes(const CQxAcParametersBase& p) {
   std::ostringstream out;
@@ -24,29 +26,29 @@ template <class T>
 struct Kind {
   const char* name;
   unsigned long data_type;
-  unsigned long (Manager::*load)(T&, const CQxString&);
-  unsigned long (Manager::*load_lock)(T&, const CQxString&);
-  unsigned long (Manager::*save)(const T&, const CQxString&);
-  unsigned long (Manager::*unlock)(const CQxString&);
-  unsigned long (Manager::*create)(const T&, const CQxString&);
-  unsigned long (Manager::*exist)(const CQxString&);
-  unsigned long (Manager::*remove)(const CQxString&);
+  unsigned long (Acoustics::*load)(T&, const CQxString&);
+  unsigned long (Acoustics::*load_lock)(T&, const CQxString&);
+  unsigned long (Acoustics::*save)(const T&, const CQxString&);
+  unsigned long (Acoustics::*unlock)(const CQxString&);
+  unsigned long (Acoustics::*create)(const T&, const CQxString&);
+  unsigned long (Acoustics::*exist)(const CQxString&);
+  unsigned long (Acoustics::*remove)(const CQxString&);
   unsigned long load_code, save_code, in_use_code;
 };
 
 const Kind<CQxAcAdaptParamSet> kAdapt = {
     "ADA", QXDT_ADA,
-    &Manager::LoadAcousticalAdaptParameterSet, &Manager::LoadLockAcousticalAdaptParameterSet,
-    &Manager::SaveAcousticalAdaptParameterSet, &Manager::UnLockAcousticalAdaptParameterSet,
-    &Manager::CreateAcousticalAdaptParameterSet, &Manager::ExistAcousticalAdaptParameterSet,
-    &Manager::DeleteAcousticalAdaptParameterSet, QXSC_ADAPT_PARAMETERS_NOT_LOADED,
+    &Acoustics::LoadAcousticalAdaptParameterSet, &Acoustics::LoadLockAcousticalAdaptParameterSet,
+    &Acoustics::SaveAcousticalAdaptParameterSet, &Acoustics::UnLockAcousticalAdaptParameterSet,
+    &Acoustics::CreateAcousticalAdaptParameterSet, &Acoustics::ExistAcousticalAdaptParameterSet,
+    &Acoustics::DeleteAcousticalAdaptParameterSet, QXSC_ADAPT_PARAMETERS_NOT_LOADED,
     QXSC_ADAPT_PARAMETERS_NOT_SAVED, QXSC_ADAPT_PARAMETERS_IN_USE};
 const Kind<CQxAcTrainParamSet> kTrain = {
     "ATS", QXDT_ATS,
-    &Manager::LoadAcousticalTrainParameterSet, &Manager::LoadLockAcousticalTrainParameterSet,
-    &Manager::SaveAcousticalTrainParameterSet, &Manager::UnLockAcousticalTrainParameterSet,
-    &Manager::CreateAcousticalTrainParameterSet, &Manager::ExistAcousticalTrainParameterSet,
-    &Manager::DeleteAcousticalTrainParameterSet, QXSC_TRAIN_PARAMETERS_NOT_LOADED,
+    &Acoustics::LoadAcousticalTrainParameterSet, &Acoustics::LoadLockAcousticalTrainParameterSet,
+    &Acoustics::SaveAcousticalTrainParameterSet, &Acoustics::UnLockAcousticalTrainParameterSet,
+    &Acoustics::CreateAcousticalTrainParameterSet, &Acoustics::ExistAcousticalTrainParameterSet,
+    &Acoustics::DeleteAcousticalTrainParameterSet, QXSC_TRAIN_PARAMETERS_NOT_LOADED,
     QXSC_TRAIN_PARAMETERS_NOT_SAVED, QXSC_TRAIN_PARAMETERS_IN_USE};
 
 CQxAcAdaptParamSet Changed(const CQxAcAdaptParamSet&) {
@@ -70,13 +72,13 @@ class ParameterSetAccessorsTest : public StoreManagerTest {
   template <class T>
   void RunSequence(const Kind<T>& k) {
     SCOPED_TRACE(k.name);
-    Manager& m = *m_manager;
+    Acoustics m = m_manager->Acoustics();
     const T defaults, changed = Changed(defaults);
     T read = changed;
     EXPECT_EQ((m.*k.exist)("English"), 0u);
     EXPECT_EQ((m.*k.load)(read, "English"), 0u);
     EXPECT_EQ(Code(), k.load_code);
-    EXPECT_EQ(m.GetErrorRecord().GetErrorDataType(), k.data_type);
+    EXPECT_EQ(m_manager->GetErrorRecord().GetErrorDataType(), k.data_type);
 
     EXPECT_EQ((m.*k.create)(defaults, "English"), 1u);
     EXPECT_EQ(Code(), 0u);
@@ -125,12 +127,12 @@ class ParameterSetAccessorsTest : public StoreManagerTest {
   template <class T>
   void RunCutFile(const Kind<T>& k) {
     SCOPED_TRACE(k.name);
-    Manager& m = *m_manager;
+    Acoustics m = m_manager->Acoustics();
     ASSERT_EQ((m.*k.create)(Changed(T()), "English"), 1u);
     CutStoredFile(k.data_type);
     T read;
     EXPECT_EQ((m.*k.load)(read, "English"), 0u);
-    EXPECT_EQ(m.GetErrorRecord().GetErrorID(), QXSE_READ_FAILED);
+    EXPECT_EQ(m_manager->GetErrorRecord().GetErrorID(), QXSE_READ_FAILED);
     EXPECT_EQ(Code(), k.load_code);
     EXPECT_EQ((m.*k.load_lock)(read, "English"), 0u);
     EXPECT_EQ((m.*k.save)(read, "English"), 0u) << "a failed LoadLock takes no lock";
@@ -148,18 +150,18 @@ TEST_F(ParameterSetAccessorsTest, StoredSetCutShortDoesNotLoad) {
 }
 
 TEST_F(ParameterSetAccessorsTest, KindsKeepApart) {
-  Manager& m = *m_manager;
-  ASSERT_EQ(m.CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 1u);
-  EXPECT_EQ(m.ExistAcousticalTrainParameterSet("English"), 0u);
+  CQxPersistentDataManager& m = *m_manager;
+  ASSERT_EQ(m.Acoustics().CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 1u);
+  EXPECT_EQ(m.Acoustics().ExistAcousticalTrainParameterSet("English"), 0u);
   CQxAcTrainParamSet train;
-  EXPECT_EQ(m.LoadAcousticalTrainParameterSet(train, "English"), 0u);
+  EXPECT_EQ(m.Acoustics().LoadAcousticalTrainParameterSet(train, "English"), 0u);
   EXPECT_EQ(m.GetErrorRecord().GetErrorDataType(), static_cast<unsigned long>(QXDT_ATS));
 }
 
 TEST_F(ParameterSetAccessorsTest, AStoreOfTheEarlierLayoutOpensIntact) {
   const CQxAcAdaptParamSet defaults, changed = Changed(defaults);
-  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(changed, "Set A"), 1u);
-  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(defaults, "Level=2"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalAdaptParameterSet(changed, "Set A"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalAdaptParameterSet(defaults, "Level=2"), 1u);
   m_manager.reset();
   // The same store as the earlier layout filed it: plain key texts, the adaptation list under the
   // empty key.
@@ -181,16 +183,16 @@ TEST_F(ParameterSetAccessorsTest, AStoreOfTheEarlierLayoutOpensIntact) {
 
   m_manager = std::make_unique<CQxPersistentDataManager>(CQxFileName(m_folder), CQxFileName(m_folder));
   CQxAcAdaptParamSet read;
-  ASSERT_EQ(m_manager->LoadAcousticalAdaptParameterSet(read, "Set A"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadAcousticalAdaptParameterSet(read, "Set A"), 1u);
   EXPECT_EQ(Bytes(read), Bytes(changed));
-  ASSERT_EQ(m_manager->LoadAcousticalAdaptParameterSet(read, "Level=2"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().LoadAcousticalAdaptParameterSet(read, "Level=2"), 1u);
   EXPECT_EQ(Bytes(read), Bytes(defaults));
-  EXPECT_EQ(m_manager->ExistAcousticalAdaptationData(""), 1u) << "the empty key's entry moved to ::AAD";
+  EXPECT_EQ(m_manager->Acoustics().ExistAcousticalAdaptationData(""), 1u) << "the empty key's entry moved to ::AAD";
   EXPECT_EQ(entry("::AAD"), Path("AAD\\2.AAD").str());
   CQxString gone;
   EXPECT_FALSE(CQxIniFile(ini, "Files").Read("", "", gone));
   // A new set takes the next number of the old counter.
-  ASSERT_EQ(m_manager->CreateAcousticalAdaptParameterSet(defaults, "New"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalAdaptParameterSet(defaults, "New"), 1u);
   EXPECT_EQ(entry("New::ADA"), Path("ADA\\3.ADA").str());
 }
 

@@ -8,6 +8,11 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -54,15 +59,15 @@ class RequestsTest : public StoreOperationsTest {
 constexpr unsigned long kNoReply = 99;
 
 TEST_F(RequestsTest, RequestReplyTable) {
-  ASSERT_EQ(m_manager->CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
   CQxContextList contexts;
   // "Unstored" is listed, but no model is stored for it.
   contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"Unstored", "DasUser"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
   const CQxContextSelection news = Selection("x", "News", "News", "News");
-  ASSERT_EQ(m_manager->CreateUserLexicon(CQxUserLexicon(), news), 1u);
-  ASSERT_EQ(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
-  ASSERT_EQ(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->Lexica().CreateUserLexicon(CQxUserLexicon(), news), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), news), 1u);
+  ASSERT_EQ(m_manager->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), news), 1u);
   const struct {
     const char* what;
     unsigned long request;
@@ -180,7 +185,7 @@ TEST_F(RequestsTest, RepliesCarryWhatTheRequestNamed) {
 }
 
 TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
-  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 1u);
   CQxMessage set = Ask(QXPDS_SET_RECOGNITION_SPEED, [](CQxMessage& m) {
     m << CQxString("Anna") << CQxString("English");
     QxWriteRaw(m, 0.75);
@@ -193,7 +198,7 @@ TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
 }
 
 TEST_F(RequestsTest, PhonemeInventoryIsNotLeftRegistered) {
-  ASSERT_EQ(m_manager->CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(Ask(QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); }).GetFunctionID(),
               QXPDR_PHONEME_INVENTORY_LOADED);
@@ -220,7 +225,7 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
   CQxPhoneticTranscriptionData stored;
   stored.SetLanguageName("English");
   stored.SetSttDataPath("C:\\stt\\");
-  ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(stored, "English"), 1u);
 
   const CQxString programs = QxGetProgramFolder();
   // Where a copying import files the language's lexicon.
@@ -248,12 +253,12 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+    ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(stored, "English"), 1u);
     CQxMessage reply = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", c.library, c.data_path));
     EXPECT_EQ(reply.GetFunctionID(), c.want_reply) << QxPersistentDataReplyName(reply.GetFunctionID()) << ", expected "
                                                    << QxPersistentDataReplyName(c.want_reply);
     CQxPhoneticTranscriptionData after;
-    ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
+    ASSERT_EQ(m_manager->LanguageData().LoadPhonTransParameters(after, "English"), 1u);
     EXPECT_EQ(after.GetSttDataPath(), CQxString("C:\\stt\\"));
     if (c.want_reply == QXPDR_ERROR) {
       EXPECT_EQ(U32(reply), QXSC_NAME_REFUSED);
@@ -263,8 +268,8 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
       EXPECT_EQ(after.GetLemmoraDllFileName(), c.want_library);
     }
     CQxPhoneticTranscriptionData probe;
-    EXPECT_EQ(m_manager->LoadLockPhonTransParameters(probe, "English"), 1u) << "nothing stays locked";
-    m_manager->UnLockPhonTransParameters("English");
+    EXPECT_EQ(m_manager->LanguageData().LoadLockPhonTransParameters(probe, "English"), 1u) << "nothing stays locked";
+    m_manager->LanguageData().UnLockPhonTransParameters("English");
   }
 }
 
@@ -273,7 +278,7 @@ TEST_F(RequestsTest, LoadedPhonTransParametersOfAnImportSaveBackUnchanged) {
   stored.SetLanguageName("English");
   stored.SetLemmoraDataPath(Path("Lemmora\\English\\English"));
   stored.SetLemmoraDllFileName(Path("Lemmora\\English\\English.DLL"));
-  ASSERT_EQ(m_manager->CreatePhonTransParameters(stored, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(stored, "English"), 1u);
   CQxMessage loaded = Ask(QXPDS_LOAD_PHON_TRANS_PARAMETERS, [](CQxMessage& m) { m << CQxString("English"); });
   ASSERT_EQ(loaded.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_LOADED);
   CQxPhoneticTranscriptionData record;
@@ -281,7 +286,7 @@ TEST_F(RequestsTest, LoadedPhonTransParametersOfAnImportSaveBackUnchanged) {
   CQxMessage saved = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, [&](CQxMessage& m) { m << record; });
   EXPECT_EQ(saved.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_SAVED);
   CQxPhoneticTranscriptionData after;
-  ASSERT_EQ(m_manager->LoadPhonTransParameters(after, "English"), 1u);
+  ASSERT_EQ(m_manager->LanguageData().LoadPhonTransParameters(after, "English"), 1u);
   EXPECT_TRUE(after == stored);
 }
 

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/glyphora/text_format_data.h"
+#include "platform/tessary.h"
+#include "recognition/lexica/user_lexicon.h"
+#include "recognition/models/log_language_model.h"
+#include "recognition/models/user_language_model.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_language_data.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 
 namespace {
@@ -72,14 +74,14 @@ class ManagerErrorTest : public StoreManagerTest {};
 TEST_F(ManagerErrorTest, GetErrorClearsOnlyWhenAsked) {
   CQxPersistentDataManager& m = *m_manager;
   CQxUserList users;
-  ASSERT_EQ(m.LoadUserList(users), 0u);
+  ASSERT_EQ(m.Catalog().LoadUserList(users), 0u);
   EXPECT_EQ(m.GetError(0), 7010u) << "a missing user list is a failed load of the user list";
   CQxPersistentManagerError copy;
   EXPECT_EQ(m.GetError(copy, 0).GetErrorID(), QXSE_NO_FILE);
   EXPECT_EQ(copy.GetErrorDataType(), QXDT_ULI);
   EXPECT_EQ(m.GetError(1), 7010u);
   EXPECT_EQ(m.GetError(1), 0u) << "the first GetError(1) clears the record";
-  ASSERT_EQ(m.LoadUserList(users), 0u);
+  ASSERT_EQ(m.Catalog().LoadUserList(users), 0u);
   m.ClearError();
   EXPECT_EQ(m.GetError(0), 0u);
 }
@@ -90,22 +92,22 @@ TEST_F(ManagerErrorTest, PurgeDropsFreeObjectsAndClaimsTheReloadOfHeldOnes) {
   EXPECT_EQ(m.PurgeCaches(all_removed), 1u);
   EXPECT_EQ(all_removed, 1u) << "nothing cached";
 
-  ASSERT_EQ(m.CreatePhonemeInventory(Phonemes(2), "English"), 1u);
-  ASSERT_EQ(m.CreatePhonemeInventory(Phonemes(3), "German"), 1u);
-  ASSERT_NE(m.LoadPhonemeInventory("German"), nullptr);
-  ASSERT_EQ(m.UnLoadPhonemeInventory("German"), 1u);
-  CQxPhonemeInventory* locked = m.LockPhonemeInventory("English");
+  ASSERT_EQ(m.LanguageData().CreatePhonemeInventory(Phonemes(2), "English"), 1u);
+  ASSERT_EQ(m.LanguageData().CreatePhonemeInventory(Phonemes(3), "German"), 1u);
+  ASSERT_NE(m.LanguageData().LoadPhonemeInventory("German"), nullptr);
+  ASSERT_EQ(m.LanguageData().UnLoadPhonemeInventory("German"), 1u);
+  CQxPhonemeInventory* locked = m.LanguageData().LockPhonemeInventory("English");
   ASSERT_NE(locked, nullptr);
   *locked = Phonemes(5);  // an edit that is never saved
   all_removed = 7;
   EXPECT_EQ(m.PurgeCaches(all_removed), 1u);
   EXPECT_EQ(all_removed, 0u) << "the locked object stays until its lock goes";
-  EXPECT_EQ(m.IsLockedPhonemeInventory("English"), 1u);
-  ASSERT_EQ(m.UnLockPhonemeInventory("English"), 1u);
-  const CQxPhonemeInventory* reloaded = m.LoadPhonemeInventory("English");
+  EXPECT_EQ(m.LanguageData().IsLockedPhonemeInventory("English"), 1u);
+  ASSERT_EQ(m.LanguageData().UnLockPhonemeInventory("English"), 1u);
+  const CQxPhonemeInventory* reloaded = m.LanguageData().LoadPhonemeInventory("English");
   ASSERT_NE(reloaded, nullptr);
   EXPECT_EQ(reloaded->GetNumberOfPhonemes(), 2u) << "the claimed reload dropped the unsaved edit";
-  m.UnLoadPhonemeInventory("English");
+  m.LanguageData().UnLoadPhonemeInventory("English");
   all_removed = 7;
   EXPECT_EQ(m.PurgeCaches(all_removed), 1u);
   EXPECT_EQ(all_removed, 1u);

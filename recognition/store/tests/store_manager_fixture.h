@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_language_data.h"
 #include "recognition/store/tests/store_fixture.h"
 
 class StoreManagerTest : public StoreFolderTest {

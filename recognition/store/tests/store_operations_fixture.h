@@ -7,6 +7,8 @@
 
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/store_error.h"
+#include "recognition/store/stored_catalog.h"
+#include "recognition/store/stored_lexica.h"
 #include "recognition/store/tests/store_fixture.h"
 
 class TestManager : public CQxPersistentDataManager {
@@ -68,12 +70,12 @@ class StoreOperationsTest : public StoreFolderTest {
   }
   CQxUserList StoredUsers() {
     CQxUserList users;
-    m_manager->LoadUserList(users);
+    m_manager->Catalog().LoadUserList(users);
     return users;
   }
   CQxContextList StoredContexts() {
     CQxContextList contexts;
-    m_manager->LoadContextList(contexts);
+    m_manager->Catalog().LoadContextList(contexts);
     return contexts;
   }
   unsigned long Code() { return m_manager->GetError(1); }

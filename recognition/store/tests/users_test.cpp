@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_catalog.h"
 #include "recognition/store/tests/store_operations_fixture.h"
 
 namespace {
@@ -12,14 +14,14 @@ class UsersTest : public StoreOperationsTest {
  protected:
   // "Female" references have 3 segments, "Male" ones 2, so a copy shows its source.
   void StoreInitialReferences(const char* language) {
-    ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(3), "Female", language), 1u);
-    ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(2), "Male", language), 1u);
+    ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(3), "Female", language), 1u);
+    ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(2), "Male", language), 1u);
   }
   unsigned long Segments(const char* user, const char* language) {
-    const CQxAcousticalReferences* r = m_manager->LoadAcousticalReferences(user, language);
+    const CQxAcousticalReferences* r = m_manager->Acoustics().LoadAcousticalReferences(user, language);
     if (!r) return 0;
     unsigned long n = r->GetNumOfSegments();
-    m_manager->UnLoadAcousticalReferences(user, language);
+    m_manager->Acoustics().UnLoadAcousticalReferences(user, language);
     return n;
   }
 };
@@ -31,7 +33,7 @@ TEST_F(UsersTest, NewUserGetsInitialReferencesForEveryLanguageHeSelects) {
   EXPECT_EQ(m_manager->CreateUser(anna), 1u);
   EXPECT_EQ(Segments("Anna", "English"), 3u);
   EXPECT_EQ(Segments("Anna", "German"), 3u);
-  EXPECT_EQ(m_manager->ExistMailSettings("Anna"), 1u) << "every user has stored mail settings";
+  EXPECT_EQ(m_manager->Catalog().ExistMailSettings("Anna"), 1u) << "every user has stored mail settings";
   CQxUser loaded;
   EXPECT_EQ(m_manager->LoadUser(loaded, "Anna"), 1u);
   EXPECT_TRUE(loaded == anna);
@@ -41,13 +43,13 @@ TEST_F(UsersTest, NewUserGetsInitialReferencesForEveryLanguageHeSelects) {
 
 TEST_F(UsersTest, ReplacedUserKeepsHisReferencesAndUnselectedModelsAreCleanedUp) {
   StoreInitialReferences("English");
-  ASSERT_EQ(m_manager->CreateContextList(CQxContextList()), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(CQxContextList()), 1u);
   CQxContextList contexts;
   contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}, {"Mine", "Anna"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
   ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News"),
                                                      Selection("s2", "News", "News", "Mine")})), 1u);
-  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
   EXPECT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
   EXPECT_EQ(Segments("Anna", "English"), 7u) << "stored references are kept";
   EXPECT_EQ(StoredUsers().Length(), 1u);
@@ -62,7 +64,7 @@ TEST_F(UsersTest, ReplacedUserKeepsHisReferencesAndUnselectedModelsAreCleanedUp)
 TEST_F(UsersTest, MovedStoreOpensWithItsUsers) {
   StoreInitialReferences("English");
   ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "L", "M")})), 1u);
-  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(7), "Anna", "English"), 1u);
   m_manager.reset();
   QxScratchFolder moved("mov");
   ASSERT_FALSE(moved.Folder().IsEmpty());
@@ -92,7 +94,7 @@ TEST_F(UsersTest, ReservedNamesExistAndOthersOnlyWhenListed) {
     EXPECT_EQ(m_manager->UserExist(name), 1u);
   }
   EXPECT_EQ(m_manager->UserExist("Anna"), 0u);
-  EXPECT_EQ(m_manager->ExistUserList(), 0u) << "UserExist creates no list";
+  EXPECT_EQ(m_manager->Catalog().ExistUserList(), 0u) << "UserExist creates no list";
   ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {})), 1u);
   EXPECT_EQ(m_manager->UserExist("Anna"), 1u);
 }
@@ -111,17 +113,17 @@ TEST_F(UsersTest, DeleteUserRemovesEverythingAroundHim) {
   StoreInitialReferences("English");
   CQxContextList contexts;
   contexts.Add(Context("News", {{"News", "DasUser", {{"News", "DasUser"}}}}));
-  ASSERT_EQ(m_manager->CreateContextList(contexts), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateContextList(contexts), 1u);
   ASSERT_EQ(m_manager->CreateUser(User("Anna", 1, {Selection("s1", "News", "News", "News")})), 1u);
   CQxFileName log;
   ASSERT_EQ(m_manager->GetUserTrainingLogFileName("Anna", log), 1u);
   ASSERT_EQ(QxWriteFileAtomically(log.GetOSString(), "trained"), 1u);
   EXPECT_EQ(m_manager->DeleteUser("Anna"), 1u);
   EXPECT_EQ(StoredUsers().Length(), 0u);
-  EXPECT_EQ(m_manager->ExistMailSettings("Anna"), 0u);
-  EXPECT_EQ(m_manager->ExistAcousticalReferences("Anna", "English"), 0u);
+  EXPECT_EQ(m_manager->Catalog().ExistMailSettings("Anna"), 0u);
+  EXPECT_EQ(m_manager->Acoustics().ExistAcousticalReferences("Anna", "English"), 0u);
   EXPECT_FALSE(OnDisk(log.GetOSString()));
-  EXPECT_EQ(m_manager->ExistAcousticalReferences("Female", "English"), 1u);
+  EXPECT_EQ(m_manager->Acoustics().ExistAcousticalReferences("Female", "English"), 1u);
 }
 
 TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
@@ -136,7 +138,7 @@ TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_EQ(m_manager->CreateUser(User(name.c_str(), 0, {})), 0u);
     EXPECT_EQ(Code(), QXSC_NAME_REFUSED);
   }
-  EXPECT_EQ(m_manager->ExistUserList(), 0u) << "nothing was stored";
+  EXPECT_EQ(m_manager->Catalog().ExistUserList(), 0u) << "nothing was stored";
   CQxFileName poisoned("C:\\poison\\x.y");
   EXPECT_EQ(m_manager->GetUserTrainingLogFileName("..\\escape", poisoned), 0u);
   EXPECT_EQ(poisoned.GetOSString(), CQxString("C:\\poison\\x.y"));
@@ -177,7 +179,7 @@ TEST_F(UsersTest, LanguageListGivesTheNamesInOrder) {
   CQxLanguageList languages;
   languages.Add(CQxLanguage("English"));
   languages.Add(CQxLanguage("German"));
-  ASSERT_EQ(m_manager->CreateLanguageList(languages), 1u);
+  ASSERT_EQ(m_manager->Catalog().CreateLanguageList(languages), 1u);
   names.Append("stale");
   ASSERT_EQ(m_manager->GetLanguageList(names), 1u);
   ASSERT_EQ(names.Length(), 2u);
@@ -187,12 +189,12 @@ TEST_F(UsersTest, LanguageListGivesTheNamesInOrder) {
 
 TEST_F(UsersTest, SetInitialReferencesOverwritesTheUsersOwn) {
   StoreInitialReferences("English");
-  ASSERT_EQ(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(9), "Anna", "English"), 1u);
+  ASSERT_EQ(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(9), "Anna", "English"), 1u);
   EXPECT_EQ(m_manager->SetInitialAcousticalReferences(User("Anna", 1, {}), "English"), 1u);
   EXPECT_EQ(Segments("Anna", "English"), 3u);
   EXPECT_EQ(m_manager->SetInitialAcousticalReferences(User("Anna", 1, {}), "French"), 0u);
   EXPECT_NE(Code(), 0u);
-  EXPECT_EQ(m_manager->IsLockedAcousticalReferences("Anna", "English"), 0u) << "nothing stays locked";
+  EXPECT_EQ(m_manager->Acoustics().IsLockedAcousticalReferences("Anna", "English"), 0u) << "nothing stays locked";
 }
 
 }  // namespace

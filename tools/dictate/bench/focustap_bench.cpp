@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/focustap.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "frontend/commands/edit_window.h"
 #include "platform/dictalink.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"

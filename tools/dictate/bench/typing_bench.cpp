@@ -23,7 +23,7 @@
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/type_window.h"
 #include "platform/dictalink.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"

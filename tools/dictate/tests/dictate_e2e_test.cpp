@@ -18,7 +18,7 @@
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/server/engine/recognizer_engine.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/clientel.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/clientel.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"

@@ -12,6 +12,7 @@
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/acoustic/server/tests/trainable_user_fixture.h"
 #include "recognition/server/features/feature_processor.h"
+#include "recognition/store/stored_acoustics.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(AcAdServerTest, RegisteredIsAnsweredOnceTheBlockIsStored) {
   ASSERT_EQ(IdAndCode(Register(m_sound)).id, QXACAD_DATA_REGISTERED);
   CQxAcDataManager stored;
   stored.Init(wrapped->GetDataDirectory());
-  ASSERT_NE(m_manager->LoadAcousticalAdaptationData(stored, "Anna"), 0u);
+  ASSERT_NE(m_manager->Acoustics().LoadAcousticalAdaptationData(stored, "Anna"), 0u);
   EXPECT_EQ(stored.GetBlockSet().GetNrOfBlocks(), 1u) << "the block is stored before the answer";
   EXPECT_EQ(wrapped->Unlock(), 1u);
   EXPECT_EQ(wrapped->IsLocked(), 0u);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/store/stored_acoustics.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ TEST_F(DemonRequestsTest, AParkedDemonTellsTheClientItWaitsForResume) {
 
 TEST_F(DemonRequestsTest, AMissingParameterSetEndsTheDemonAndKeepsTheBlock) {
   ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
-  ASSERT_NE(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
+  ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
   AddAdaptationBlock();
   m_server->Clear();
   m_server->Manager().StartDemon("Anna", "English");

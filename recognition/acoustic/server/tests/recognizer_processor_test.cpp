@@ -9,6 +9,10 @@
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/models/user_language_model.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -68,11 +72,11 @@ class RecognizerProcessorTest : public AcAdServerTest {
   }
   static CQxContextSelection Selection() { return CQxContextSelection("Sel", "Lex", "Lm", "Ctx", "English", "Topic"); }
   void StoreModels() {
-    ASSERT_NE(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
-    ASSERT_NE(m_manager->CreateTextFormatData(CQxTextFormatData(), "Ctx"), 0u);
-    ASSERT_NE(m_manager->CreateUserLexicon(CQxUserLexicon(), Selection()), 0u);
-    ASSERT_NE(m_manager->CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()), 0u);
-    ASSERT_NE(m_manager->CreateUserLanguageModel(CQxUserLanguageModel(), Selection()), 0u);
+    ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
+    ASSERT_NE(m_manager->LanguageData().CreateTextFormatData(CQxTextFormatData(), "Ctx"), 0u);
+    ASSERT_NE(m_manager->Lexica().CreateUserLexicon(CQxUserLexicon(), Selection()), 0u);
+    ASSERT_NE(m_manager->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()), 0u);
+    ASSERT_NE(m_manager->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), Selection()), 0u);
   }
   // Registers a block of Anna's: with symbols it waits for adaptation, without for recognition.
   void AddBlock(bool with_symbols) {
@@ -144,14 +148,14 @@ TEST_F(RecognizerProcessorTest, TheCombinedProcessorAdaptsFirst) {
 }
 
 TEST_F(RecognizerProcessorTest, TheTrainingRecognizerRefusesAContextWithoutModels) {
-  ASSERT_NE(m_manager->CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
+  ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(CQxAcousticalReferences(1), "Anna", "English"), 0u);
   CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
   parameters.SetLanguageName("English");
   static const char* const kNames[] = {"si", "AA"};
   const CQxPhonemeInventory phonemes(kNames, 2);
-  ASSERT_NE(m_manager->CreateRecognizerParameters(parameters, "English"), 0u);
-  ASSERT_NE(m_manager->CreatePhonemeInventory(phonemes, "English"), 0u);
-  ASSERT_NE(m_manager->CreateRecSymInventory(CQxRecSymInventory(&phonemes), "English"), 0u);
+  ASSERT_NE(m_manager->Acoustics().CreateRecognizerParameters(parameters, "English"), 0u);
+  ASSERT_NE(m_manager->LanguageData().CreatePhonemeInventory(phonemes, "English"), 0u);
+  ASSERT_NE(m_manager->LanguageData().CreateRecSymInventory(CQxRecSymInventory(&phonemes), "English"), 0u);
   for (int attempt = 0; attempt < 2; ++attempt) {
     CQxTrainingRecognizer recognizer;
     try {
@@ -161,7 +165,7 @@ TEST_F(RecognizerProcessorTest, TheTrainingRecognizerRefusesAContextWithoutModel
       EXPECT_EQ(e.GetErrorCode(), kQxAcModelsMissing);
     }
   }
-  EXPECT_NE(m_manager->DeletePhonemeInventory("English"), 0u) << "nothing is left loaded";
+  EXPECT_NE(m_manager->LanguageData().DeletePhonemeInventory("English"), 0u) << "nothing is left loaded";
 }
 
 }  // namespace

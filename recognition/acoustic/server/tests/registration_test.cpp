@@ -5,9 +5,11 @@
 #include <future>
 
 #include "recognition/acoustic/server/tests/trainable_user_fixture.h"
-#include "recognition/lexica/user_lexicon.h"
 #include "recognition/language/alternatives_server_manager.h"
+#include "recognition/lexica/user_lexicon.h"
 #include "recognition/server/features/feature_processor.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -141,7 +143,7 @@ TEST_F(RegistrationTest, SeveralRecognitionsOnlyPrepareTheBlock) {
   ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   CQxAcousticalReferences references(1);
   references.GetFrontEndDescriptor() = QxDefaultFrontEndDescriptor();
-  ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+  ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(references, "Anna", "English"), 0u);
   m_server->Clear();
   Register(m_sound, 2);
   const Outcome outcome = WaitForEnd();
@@ -186,17 +188,17 @@ TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
     sound.DeleteAllFiles();
   }
   StoreTrainableUser(QxDefaultFrontEndDescriptor(), mean);
-  ASSERT_NE(m_manager->CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 0u);
+  ASSERT_NE(m_manager->Acoustics().CreateAcousticalAdaptParameterSet(CQxAcAdaptParamSet(), "English"), 0u);
   // The best path is the word "ab": silence codes 1, "a" 2, "b" 3.
   CQxUserLexicon lexicon;
   const signed char kAb[] = {2, 3};
   CQxPhonemeSequenceList variants;
   variants.AppendCopy(CQxPhonemeSequence(kAb, 2));
   ASSERT_EQ(lexicon.AddEntry(m_alternatives->word, CQxGrapheme("ab"), variants, 0), 0);
-  ASSERT_NE(m_manager->CreateUserLexicon(lexicon, Dictation().GetContextSelection()), 0u);
+  ASSERT_NE(m_manager->Lexica().CreateUserLexicon(lexicon, Dictation().GetContextSelection()), 0u);
   CQxAcousticalReferences before(0);
-  ASSERT_NE(m_manager->LoadLockAcousticalReferences(before, "Anna", "English"), 0u);
-  m_manager->UnLockAcousticalReferences("Anna", "English");
+  ASSERT_NE(m_manager->Acoustics().LoadLockAcousticalReferences(before, "Anna", "English"), 0u);
+  m_manager->Acoustics().UnLockAcousticalReferences("Anna", "English");
 
   m_server->Clear();
   EXPECT_TRUE(Register(spoken, 1).empty());
@@ -205,8 +207,8 @@ TEST_F(RegistrationTest, ARecognisedDictationAdaptsTheReferences) {
   EXPECT_EQ(outcome.percents.back(), 100u);
   EXPECT_EQ(Blocks(), 1u);
   CQxAcousticalReferences after(0);
-  ASSERT_NE(m_manager->LoadLockAcousticalReferences(after, "Anna", "English"), 0u) << "and given back";
-  m_manager->UnLockAcousticalReferences("Anna", "English");
+  ASSERT_NE(m_manager->Acoustics().LoadLockAcousticalReferences(after, "Anna", "English"), 0u) << "and given back";
+  m_manager->Acoustics().UnLockAcousticalReferences("Anna", "English");
   bool moved = false;
   for (unsigned long s = 0; s < after.GetNumOfSegments() && !moved; ++s) {
     const CQxRcgSegment* a = after.GetSegmentPtr(s);

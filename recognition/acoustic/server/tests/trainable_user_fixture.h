@@ -14,6 +14,8 @@
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/acoustic/tests/synthetic_training_fixture.h"
 #include "recognition/acoustic/train_param_set.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
 
 class TrainableUserTest : public AcAdServerTest {
  protected:
@@ -30,9 +32,9 @@ class TrainableUserTest : public AcAdServerTest {
   // The component value of segment's prototype in the stored references.
   double StoredValue(unsigned long segment) {
     CQxAcousticalReferences references(0);
-    if (!m_manager->LoadLockAcousticalReferences(references, "Anna", "English")) return -1000;
+    if (!m_manager->Acoustics().LoadLockAcousticalReferences(references, "Anna", "English")) return -1000;
     const double value = references.GetSegmentPtr(segment)->GetFpProtos()[0] / 256.0 - 128;
-    m_manager->UnLockAcousticalReferences("Anna", "English");
+    m_manager->Acoustics().UnLockAcousticalReferences("Anna", "English");
     return value;
   }
 
@@ -51,10 +53,10 @@ class TrainableUserTest : public AcAdServerTest {
         segment->GetFpProtos()[k] = static_cast<uint16_t>(like ? like[k] * 256 : (value + 128) * 256);
       segment->SetHitCount(0, 10);
     }
-    ASSERT_NE(m_manager->CreateRecSymInventory(m_inventory, "English"), 0u);
-    ASSERT_NE(m_manager->CreateAcousticalReferences(references, "Anna", "English"), 0u);
+    ASSERT_NE(m_manager->LanguageData().CreateRecSymInventory(m_inventory, "English"), 0u);
+    ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(references, "Anna", "English"), 0u);
     const CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
-    ASSERT_NE(m_manager->CreateAcousticalTrainParameterSet(
+    ASSERT_NE(m_manager->Acoustics().CreateAcousticalTrainParameterSet(
                   CQxAcTrainParamSet(QxLinearStartParameters(), mllr, 600000, 3600000, 3600000), "English"),
               0u);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/store/stored_acoustics.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class WrappedAcDataManagerTest : public AcAdServerTest {
   unsigned long StoredBlocks() {
     CQxAcDataManager stored;
     stored.Init(Directory());
-    if (!m_manager->LoadAcousticalAdaptationData(stored, "Anna")) return ~0ul;
+    if (!m_manager->Acoustics().LoadAcousticalAdaptationData(stored, "Anna")) return ~0ul;
     return stored.GetBlockSet().GetNrOfBlocks();
   }
 };
@@ -32,14 +33,14 @@ TEST_F(WrappedAcDataManagerTest, NestedLocksShareTheDataAndTheLastUnlockSaves) {
 
   CQxAcDataManager other;
   other.Init(Directory());
-  EXPECT_EQ(m_manager->LoadLockAcousticalAdaptationData(other, "Anna"), 0u) << "held in the store";
+  EXPECT_EQ(m_manager->Acoustics().LoadLockAcousticalAdaptationData(other, "Anna"), 0u) << "held in the store";
   EXPECT_EQ(wrapped.Unlock(), 1u);
   EXPECT_EQ(StoredBlocks(), 0u) << "an inner unlock does not save";
   EXPECT_EQ(wrapped.Unlock(), 1u);
   EXPECT_EQ(StoredBlocks(), 1u);
   EXPECT_EQ(wrapped.IsLocked(), 0u);
-  EXPECT_EQ(m_manager->LoadLockAcousticalAdaptationData(other, "Anna"), 1u) << "released in the store";
-  m_manager->UnLockAcousticalAdaptationData("Anna");
+  EXPECT_EQ(m_manager->Acoustics().LoadLockAcousticalAdaptationData(other, "Anna"), 1u) << "released in the store";
+  m_manager->Acoustics().UnLockAcousticalAdaptationData("Anna");
 }
 
 TEST_F(WrappedAcDataManagerTest, FileLockingHoldsALockFileWhileLocked) {
@@ -70,8 +71,8 @@ TEST_F(WrappedAcDataManagerTest, DestroyedWhileLockedReleasesTheStoreWithoutSavi
   EXPECT_EQ(StoredBlocks(), 0u);
   CQxAcDataManager other;
   other.Init(Directory());
-  EXPECT_EQ(m_manager->LoadLockAcousticalAdaptationData(other, "Anna"), 1u);
-  m_manager->UnLockAcousticalAdaptationData("Anna");
+  EXPECT_EQ(m_manager->Acoustics().LoadLockAcousticalAdaptationData(other, "Anna"), 1u);
+  m_manager->Acoustics().UnLockAcousticalAdaptationData("Anna");
 }
 
 }  // namespace

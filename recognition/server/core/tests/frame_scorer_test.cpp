@@ -5,7 +5,7 @@
 
 #include "recognition/server/core/frame_scorer.h"
 #include "recognition/server/core/proto_distance.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/core/recogniser_iterator.h"
 #include "recognition/server/core/tests/phonetic_tree_checks.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 
 namespace {
 

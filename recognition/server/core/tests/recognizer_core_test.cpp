@@ -14,7 +14,7 @@
 #include "recognition/server/core/recognizer_core.h"
 #include "recognition/server/core/recognizer_core_wrapper.h"
 #include "recognition/server/core/result_graphemizer.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 
 namespace {
 

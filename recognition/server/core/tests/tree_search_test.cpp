@@ -5,7 +5,7 @@
 #include <deque>
 #include <map>
 
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 #include "recognition/server/core/tree_search.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "recognition/server/features/feature_processor.h"
 #include "recognition/server/features/the_feature_calculator.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "recognition/server/features/feature_source.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 
 // Every frame the source gives (as plain float rows of its dimension).
 inline std::vector<std::vector<float>> QxPullAll(CQxFeatureSource* source) {

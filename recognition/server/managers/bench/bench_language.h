@@ -10,6 +10,10 @@
 
 #include "recognition/server/core/bench/random_triphones.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 class QxBenchLanguage {
  public:
@@ -39,14 +43,14 @@ class QxBenchLanguage {
   void Store(CQxPersistentDataManager& store, const CQxContextSelection& selection) const {
     CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
     parameters.SetLanguageName("English");
-    store.CreateRecognizerParameters(parameters, "English");
-    store.CreatePhonemeInventory(phonemes, "English");
-    store.CreateRecSymInventory(symbols, "English");
-    store.CreateAcousticalReferences(references, "Anna", "English");
-    store.CreateTextFormatData(CQxTextFormatData(), "Office");
-    store.CreateUserLexicon(lexicon, selection);
-    store.CreateInitialLanguageModel(CQxLogLanguageModel(), selection);
-    store.CreateUserLanguageModel(CQxUserLanguageModel(), selection);
+    store.Acoustics().CreateRecognizerParameters(parameters, "English");
+    store.LanguageData().CreatePhonemeInventory(phonemes, "English");
+    store.LanguageData().CreateRecSymInventory(symbols, "English");
+    store.Acoustics().CreateAcousticalReferences(references, "Anna", "English");
+    store.LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office");
+    store.Lexica().CreateUserLexicon(lexicon, selection);
+    store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), selection);
+    store.LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), selection);
   }
 
   CQxPhonemeInventory phonemes;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 #include "recognition/server/managers/resource_store.h"
 
 class FakeResourceStore : public CQxResourceStore {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/basalk/tests/kernel_fixture.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 #include "recognition/server/managers/recognizer_manager.h"
 #include "recognition/server/managers/resource_set_settings.h"
 

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/basalk/tests/kernel_fixture.h"
-#include "recognition/server/core/tests/synthetic_models.h"
+#include "recognition/server/core/testing/synthetic_models.h"
 #include "recognition/server/managers/command_resource_set.h"
 #include "recognition/server/managers/dictation_resource_set.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -26,14 +30,14 @@ class StoreResourceSetTest : public KernelTest {
     variants.AppendCopy(CQxPhonemeSequence(ab, 2));
     uint16_t id = 0;
     ASSERT_EQ(lexicon.AddEntry(id, "ab", variants, 0), 0);
-    ASSERT_EQ(store->CreateRecognizerParameters(parameters, "English"), 1u);
-    ASSERT_EQ(store->CreatePhonemeInventory(*models.phonemes, "English"), 1u);
-    ASSERT_EQ(store->CreateRecSymInventory(*models.symbols, "English"), 1u);
-    ASSERT_EQ(store->CreateAcousticalReferences(*models.references, "Anna", "English"), 1u);
-    ASSERT_EQ(store->CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
-    ASSERT_EQ(store->CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store->CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store->CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->Acoustics().CreateRecognizerParameters(parameters, "English"), 1u);
+    ASSERT_EQ(store->LanguageData().CreatePhonemeInventory(*models.phonemes, "English"), 1u);
+    ASSERT_EQ(store->LanguageData().CreateRecSymInventory(*models.symbols, "English"), 1u);
+    ASSERT_EQ(store->Acoustics().CreateAcousticalReferences(*models.references, "Anna", "English"), 1u);
+    ASSERT_EQ(store->LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
+    ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
   }
   void TearDown() override {
     store.reset();
@@ -49,31 +53,31 @@ TEST_F(StoreResourceSetTest, DictationSetLoadsAndGivesBackThroughTheStore) {
   set.SetPersistentDataManager(store.get());
   ASSERT_EQ(set.Load("Letter", CQxUser("Anna", 1), kSelection, CQxWordList(), tree, 1), QXRCG_OK)
       << "store error " << store->GetErrorRecord().GetErrorID();
-  EXPECT_EQ(store->IsBlockedUserLexicon(kSelection), 0u);
-  EXPECT_EQ(store->IsBlockedInitialLanguageModel(kSelection), 0u);
-  EXPECT_EQ(store->IsBlockedShortTermLexicon(kSelection, "Letter"), 0u);
+  EXPECT_EQ(store->Lexica().IsBlockedUserLexicon(kSelection), 0u);
+  EXPECT_EQ(store->LanguageModels().IsBlockedInitialLanguageModel(kSelection), 0u);
+  EXPECT_EQ(store->Lexica().IsBlockedShortTermLexicon(kSelection, "Letter"), 0u);
   ASSERT_NE(set.GetReferences(), nullptr);
-  EXPECT_EQ(store->IsFreezedAcousticalReferences("Anna", "English"), 1u);
+  EXPECT_EQ(store->Acoustics().IsFreezedAcousticalReferences("Anna", "English"), 1u);
   set.ReleaseReferences();
   set.Unload();
-  EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u);
-  EXPECT_EQ(store->DeleteInitialLanguageModel(kSelection), 1u);
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u);
+  EXPECT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kSelection), 1u);
 }
 
 TEST_F(StoreResourceSetTest, DictationFailureLeavesNothingLoaded) {
-  ASSERT_EQ(store->DeleteInitialLanguageModel(kSelection), 1u);
+  ASSERT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kSelection), 1u);
   CQxDictationResourceSet set;
   set.SetPersistentDataManager(store.get());
   EXPECT_EQ(set.Load("Letter", CQxUser("Anna", 1), kSelection, CQxWordList(), tree, 1), QXRCG_INITIAL_MODEL);
-  EXPECT_EQ(store->DeleteUserLexicon(kSelection), 1u) << "the user lexicon was given back";
-  EXPECT_EQ(store->DeleteTextFormatData("Office"), 1u);
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u) << "the user lexicon was given back";
+  EXPECT_EQ(store->LanguageData().DeleteTextFormatData("Office"), 1u);
 }
 
 TEST_F(StoreResourceSetTest, CommandSetCreatesAndSavesTheCommandLexicon) {
   CQxCommandResourceSet set;
   set.SetPersistentDataManager(store.get());
   ASSERT_EQ(set.Load("Letter", "Anna", kSelection), QXRCG_OK) << "store error " << store->GetErrorRecord().GetErrorID();
-  EXPECT_EQ(store->ExistCommandLexicon("English"), 1u);
+  EXPECT_EQ(store->Lexica().ExistCommandLexicon("English"), 1u);
   CQxUserLexicon* lexicon = set.AcquireCommandLexicon();
   ASSERT_NE(lexicon, nullptr);
   CQxPhonemeSequenceList variants;
@@ -83,11 +87,11 @@ TEST_F(StoreResourceSetTest, CommandSetCreatesAndSavesTheCommandLexicon) {
   ASSERT_EQ(lexicon->AddEntry(id, "open", variants, 0), 0);
   EXPECT_EQ(set.ReleaseCommandLexicon(1), 1u);
   set.Unload();
-  ASSERT_EQ(store->ClaimReloadCommandLexicon("English"), 1u);
-  const CQxUserLexicon* stored = store->LoadCommandLexicon("English");
+  ASSERT_EQ(store->Lexica().ClaimReloadCommandLexicon("English"), 1u);
+  const CQxUserLexicon* stored = store->Lexica().LoadCommandLexicon("English");
   ASSERT_NE(stored, nullptr);
   EXPECT_NE(stored->GetCtxEntryID("open"), 0) << "the saved word is read back";
-  store->UnLoadCommandLexicon("English");
+  store->Lexica().UnLoadCommandLexicon("English");
 }
 
 }  // namespace

@@ -16,10 +16,11 @@
 #include <vector>
 
 #include "protocols/audio_stream_protocol.h"
+#include "recognition/server/features/testing/test_audio.h"
 #include "recognition/server/managers/bench/bench_language.h"
-#include "recognition/server/features/tests/test_audio.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/store/stored_lexica.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ int main() {
   {
     CQxPersistentDataManager store{CQxFileName(folder), CQxFileName(folder)};
     language.Store(store, selection);
-    store.CreateCommandLexicon(language.lexicon, "English");
+    store.Lexica().CreateCommandLexicon(language.lexicon, "English");
     const std::vector<int16_t> samples = QxTestSignal(static_cast<int>(kAudioSeconds * 16000));
     CQxFileName sound_folder;
     store.GetUserSoundFileFolder("Anna", sound_folder);

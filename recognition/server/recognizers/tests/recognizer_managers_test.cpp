@@ -28,7 +28,7 @@
 #include "recognition/server/recognizers/command_recognizer_manager.h"
 #include "recognition/server/recognizers/dictation_recognizer_manager.h"
 #include "recognition/server/recognizers/recognizer_managers.h"
-#include "recognition/server/recognizers/tests/tone_task.h"
+#include "recognition/server/recognizers/testing/tone_task.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 

@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "containers/chunk_value_list.h"
+#include "platform/tessary.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/persistent_data_server.h"

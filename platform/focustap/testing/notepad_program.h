@@ -1,8 +1,8 @@
 // Test helpers for tests that drive other programs' windows: the system's programs (notepad and others)
 // started for one test (closed, or ended, when the test ends) and a message pump that waits for a
 // condition.
-#ifndef PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
-#define PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
+#ifndef PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
+#define PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
 
 #include <windows.h>
 
@@ -106,4 +106,4 @@ class QxNotepad : public QxDesktopProgram {
   HWND Edit() const { return Control(); }
 };
 
-#endif  // PLATFORM_FOCUSTAP_TESTS_NOTEPAD_PROGRAM_H
+#endif  // PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H

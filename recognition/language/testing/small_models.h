@@ -2,8 +2,8 @@
 // model writer. Graphemes a b c d; phonemes si AA B K S; meta-graphemes a b c ab (d has none);
 // meta-phonemes [AA] [B] [K] [S] [AA B] []; a -> AA, b -> B or nothing, c -> K or S, ab -> AA B;
 // letter references a -> AA, b -> B (c and d have none).
-#ifndef RECOGNITION_LANGUAGE_TESTS_SMALL_MODELS_H
-#define RECOGNITION_LANGUAGE_TESTS_SMALL_MODELS_H
+#ifndef RECOGNITION_LANGUAGE_TESTING_SMALL_MODELS_H
+#define RECOGNITION_LANGUAGE_TESTING_SMALL_MODELS_H
 
 #include <sstream>
 #include <string>
@@ -39,4 +39,4 @@ Model ReadModel(const std::string& bytes) {
   return model;
 }
 
-#endif  // RECOGNITION_LANGUAGE_TESTS_SMALL_MODELS_H
+#endif  // RECOGNITION_LANGUAGE_TESTING_SMALL_MODELS_H

@@ -2,8 +2,8 @@
 // their held-out words, for the accuracy test and the benchmark: phoneme accuracy is 1 - (edit
 // distance between the first transcription and the dictionary's) / (the dictionary's phonemes); a
 // word is right when the two are equal.
-#ifndef RECOGNITION_LANGUAGE_TESTS_ENGLISH_MODELS_H
-#define RECOGNITION_LANGUAGE_TESTS_ENGLISH_MODELS_H
+#ifndef RECOGNITION_LANGUAGE_TESTING_ENGLISH_MODELS_H
+#define RECOGNITION_LANGUAGE_TESTING_ENGLISH_MODELS_H
 
 #include <algorithm>
 #include <fstream>
@@ -98,4 +98,4 @@ class EnglishModels {
   std::vector<HeldOutWord> m_held_out;
 };
 
-#endif  // RECOGNITION_LANGUAGE_TESTS_ENGLISH_MODELS_H
+#endif  // RECOGNITION_LANGUAGE_TESTING_ENGLISH_MODELS_H

@@ -1,7 +1,7 @@
 // A small context for the interface and adaptor tests: a user lexicon with plain, class and command
 // words, its lexicon interface with a short-term lexicon, and the three models.
-#ifndef RECOGNITION_MODELS_TESTS_LM_FIXTURE_H
-#define RECOGNITION_MODELS_TESTS_LM_FIXTURE_H
+#ifndef RECOGNITION_MODELS_TESTING_LM_FIXTURE_H
+#define RECOGNITION_MODELS_TESTING_LM_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -64,4 +64,4 @@ class LmContext {
   }
 };
 
-#endif  // RECOGNITION_MODELS_TESTS_LM_FIXTURE_H
+#endif  // RECOGNITION_MODELS_TESTING_LM_FIXTURE_H

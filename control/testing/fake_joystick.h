@@ -1,6 +1,6 @@
 // A joystick for the tests: buttons and the result of every reading are set by the test.
-#ifndef CONTROL_TESTS_FAKE_JOYSTICK_H
-#define CONTROL_TESTS_FAKE_JOYSTICK_H
+#ifndef CONTROL_TESTING_FAKE_JOYSTICK_H
+#define CONTROL_TESTING_FAKE_JOYSTICK_H
 
 #include "control/joystick.h"
 
@@ -19,4 +19,4 @@ class QxFakeJoystick : public CQxJoystickPort {
   UINT result = 0;
 };
 
-#endif  // CONTROL_TESTS_FAKE_JOYSTICK_H
+#endif  // CONTROL_TESTING_FAKE_JOYSTICK_H

@@ -4,8 +4,8 @@
 // phoneme's stretch of that sound, so the sound is recognised as the words "low" and "high". The
 // store gets everything a dictation and a command recognition of user "Tess" load, and a command
 // lexicon that knows both words.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
-#define RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
+#ifndef RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
+#define RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
 
 #include <cmath>
 #include <cstdint>
@@ -15,12 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/tessary.h"
 #include "recognition/server/core/core_entry_points.h"
 #include "recognition/server/features/feature_processor.h"
 #include "recognition/server/features/feature_vector.h"
-#include "recognition/server/features/tests/test_audio.h"
+#include "recognition/server/features/testing/test_audio.h"
 #include "recognition/server/features/the_feature_calculator.h"
 #include "recognition/store/persistent_data_manager.h"
+#include "recognition/store/stored_acoustics.h"
+#include "recognition/store/stored_language_data.h"
+#include "recognition/store/stored_language_models.h"
+#include "recognition/store/stored_lexica.h"
 
 struct QxToneTask {
   static constexpr const char* kUser = "Tess";
@@ -127,14 +132,14 @@ struct QxToneTask {
     model.FinishSession();
     CQxRecognizerParameters parameters = CQxRecognizerParameters::Defaults();
     parameters.SetLanguageName(kLanguage);
-    return store.CreateRecognizerParameters(parameters, kLanguage) && store.CreatePhonemeInventory(phonemes, kLanguage) &&
-           store.CreateRecSymInventory(symbols, kLanguage) &&
-           store.CreateAcousticalReferences(references, kUser, kLanguage) &&
-           store.CreateTextFormatData(CQxTextFormatData(), kContext) && store.CreateUserLexicon(lexicon, Selection()) &&
-           store.CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()) &&
-           store.CreateUserLanguageModel(model, Selection()) &&
-           store.CreateCommandLexicon(lexicon, kLanguage);
+    return store.Acoustics().CreateRecognizerParameters(parameters, kLanguage) && store.LanguageData().CreatePhonemeInventory(phonemes, kLanguage) &&
+           store.LanguageData().CreateRecSymInventory(symbols, kLanguage) &&
+           store.Acoustics().CreateAcousticalReferences(references, kUser, kLanguage) &&
+           store.LanguageData().CreateTextFormatData(CQxTextFormatData(), kContext) && store.Lexica().CreateUserLexicon(lexicon, Selection()) &&
+           store.LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), Selection()) &&
+           store.LanguageModels().CreateUserLanguageModel(model, Selection()) &&
+           store.Lexica().CreateCommandLexicon(lexicon, kLanguage);
   }
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_TESTS_TONE_TASK_H
+#endif  // RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
