@@ -37,13 +37,15 @@ bool CQxApplication::RegisterWithBroker() {
   return true;
 }
 
-bool CQxApplication::Open(const char* server) {
+bool CQxApplication::Connect(const char* server) {
   const CQxString name(server);
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
   std::erase(m_left, name);  // connected: it is there again
   if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
-  return TakeFocus(server);
+  return true;
 }
+
+bool CQxApplication::Open(const char* server) { return Connect(server) && TakeFocus(server); }
 
 bool CQxApplication::TakeFocus(const char* server) {
   const CQxString name(server);

@@ -29,6 +29,9 @@ class CQxApplication : public CQxApplicationClient {
   bool RegisterWithBroker();
   unsigned long GetWaitMs() const { return m_wait_ms; }
 
+  // Connects to server (the broker counts this application as one of its users until it disconnects);
+  // true when connected.
+  bool Connect(const char* server);
   // Connects to server and takes its focus, waiting for the grant; true when granted.
   bool Open(const char* server);
   // Takes the focus of server, opened before, again (after giving it up); true when granted.
