@@ -26,10 +26,13 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
   }
   std::lock_guard<std::mutex> lock(m_connect_mutex);
   if (!m_connect_server.IsEmpty()) {
-    if (id == kQxNoticeServerArrived && message.Receiver().GetServerID() == m_connect_server)
+    // Answers name the server they are about: a late answer to an earlier request about another
+    // server (a release, a focus request) is no answer to this connect.
+    const bool about_server = message.Receiver().GetServerID() == m_connect_server;
+    if (id == kQxNoticeServerArrived && about_server)
       m_connect_arrived = true;
-    else if (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed ||
-             id == kQxServerUnknown || id == kQxBrokerEnds)
+    else if (id == kQxBrokerEnds || (about_server && (id == kQxServerStarted || id == kQxServerConnected ||
+                                                      id == kQxServerStartFailed || id == kQxServerUnknown)))
       m_connect_answer = id;
     m_connect_changed.notify_all();
   }

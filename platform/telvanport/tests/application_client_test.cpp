@@ -129,13 +129,18 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
     unsigned long want;
     std::size_t requests;
   } kCases[] = {
-      {"running server", {{FromBroker(kQxServerConnected)}}, kQxServerConnected, 1},
-      {"start failed", {{FromBroker(kQxServerStartFailed)}}, kQxServerStartFailed, 1},
-      {"unknown server", {{FromBroker(kQxServerUnknown)}}, kQxServerUnknown, 1},
+      {"running server", {{FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
+      {"start failed", {{FromBroker(kQxServerStartFailed, kServer)}}, kQxServerStartFailed, 1},
+      {"unknown server", {{FromBroker(kQxServerUnknown, kServer)}}, kQxServerUnknown, 1},
       {"started on demand",
-       {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, kServer)}, {FromBroker(kQxServerConnected)}},
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
+        {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
-      {"another server arrived", {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
+      {"another server arrived",
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
+      // A late answer to an earlier request about another server (a release, a focus request).
+      {"answer about another server",
+       {{FromBroker(kQxServerUnknown, "SRV_OTHER"), FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
       {"no answer", {{}}, 0, 1},
   };
   for (const auto& c : kCases) {
