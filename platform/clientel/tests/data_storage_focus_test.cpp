@@ -20,6 +20,7 @@ TEST(DataStorageFocusTest, QuestionsWithoutTheFocusConnectOnce) {
     if (message.GetFunctionID() != kQxConnectServer) return;
     CQxMessage connected(0);
     connected.SetFunctionID(kQxServerConnected);
+    connected.Receiver().SetServerID(kQxPersistentDataServerName);
     broker.SendTo(from, connected);
   };
   CQxApplication application(id, 0, 300);

@@ -131,14 +131,14 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
   } kCases[] = {
       {"running server", {{FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
       {"start failed", {{FromBroker(kQxServerStartFailed, kServer)}}, kQxServerStartFailed, 1},
-      {"unknown server", {{FromBroker(kQxServerUnknown, kServer)}}, kQxServerUnknown, 1},
+      // Late answers to earlier requests: about a server that is not registered, about another server.
+      {"server unknown", {{FromBroker(kQxServerUnknown, kServer)}}, 0, 1},
       {"started on demand",
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
         {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
       {"another server arrived",
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
-      // A late answer to an earlier request about another server (a release, a focus request).
       {"answer about another server",
        {{FromBroker(kQxServerUnknown, "SRV_OTHER"), FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
       {"no answer", {{}}, 0, 1},
