@@ -45,7 +45,14 @@ bool CQxApplication::Connect(const char* server) {
   return true;
 }
 
-bool CQxApplication::Open(const char* server) { return Connect(server) && TakeFocus(server); }
+bool CQxApplication::Open(const char* server) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!Connect(server)) return false;
+    if (TakeFocus(server)) return true;
+    if (m_broker_gone || !IsGone(server)) return false;
+  }
+  return false;
+}
 
 bool CQxApplication::TakeFocus(const char* server) {
   const CQxString name(server);

@@ -32,7 +32,9 @@ class CQxApplication : public CQxApplicationClient {
   // Connects to server (the broker counts this application as one of its users until it disconnects);
   // true when connected.
   bool Connect(const char* server);
-  // Connects to server and takes its focus, waiting for the grant; true when granted.
+  // Connects to server and takes its focus, waiting for the grant; true when granted. A server that
+  // leaves the broker before the grant (its program was closing when it was connected) is connected
+  // once more, so that the broker starts a new copy.
   bool Open(const char* server);
   // Takes the focus of server, opened before, again (after giving it up); true when granted.
   bool TakeFocus(const char* server);
