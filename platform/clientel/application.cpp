@@ -45,20 +45,19 @@ bool CQxApplication::Connect(const char* server) {
   return true;
 }
 
-bool CQxApplication::Open(const char* server) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (!Connect(server)) return false;
-    if (TakeFocus(server)) return true;
-    if (m_broker_gone || !IsGone(server)) return false;
-  }
-  return false;
-}
+bool CQxApplication::Open(const char* server) { return Connect(server) && TakeFocus(server); }
 
 bool CQxApplication::TakeFocus(const char* server) {
   const CQxString name(server);
-  const unsigned long want = m_focus_grants + 1;
-  return RequestFocus(server) &&
-         Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); });
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0 && !Connect(server)) return false;
+    const unsigned long want = m_focus_grants + 1;
+    if (RequestFocus(server) &&
+        Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); }))
+      return true;
+    if (m_broker_gone || !IsGone(name)) return false;
+  }
+  return false;
 }
 
 bool CQxApplication::Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {

@@ -19,22 +19,26 @@ class ApplicationServersTest : public QxStoreInstallationTest {
   }
 };
 
-// The client leaves the program's last server in use, so the program closes, and at once opens another
-// of its servers: the closing program has left the broker or leaves it before the grant, and the broker
-// starts a new copy, which waits for the closing one to end. The client gets its turn every time,
-// never an answer that does not come.
+// The client leaves the program's last server in use, so the program closes, and at once turns to
+// another of its servers: the recognizer directly, then the store through the data storage. The
+// closing program has left the broker or leaves it before the grant, and the broker starts a new copy,
+// which waits for the closing one to end. The client gets its turn every time, never an answer that
+// does not come.
 TEST_F(ApplicationServersTest, ClientArrivingWhileTheProgramClosesGetsItsTurn) {
-  constexpr int kRounds = 4;
+  constexpr int kRounds = 3;
   ASSERT_TRUE(StartBroker());
   CQxApplication client("CLIENTELCLOSING", 0, QxReplyClient::kWaitMs);
   ASSERT_TRUE(client.RegisterWithBroker());
+  ASSERT_TRUE(client.Connect(kQxPersistentDataServerName));
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_TRUE(client.Connect(kQxPersistentDataServerName));
     client.DisconnectServer(kQxPersistentDataServerName);
     EXPECT_TRUE(client.Open(kQxDictationRecognizerName));
     client.GiveUpFocus(kQxDictationRecognizerName);
     client.DisconnectServer(kQxDictationRecognizerName);
+    CQxDataStorage storage("DataStorage", &client);
+    CQxUserList users;
+    EXPECT_EQ(storage.GetAvailableUsers(&users), 1u) << "error " << storage.GetLastError();
   }
   client.Unregister();
 }
