@@ -40,6 +40,10 @@ bool CQxApplication::RegisterWithBroker() {
 bool CQxApplication::Connect(const char* server) {
   const CQxString name(server);
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
+  // What came before the answer is handled first: a notice that an earlier copy of the server left
+  // must not count against the one just connected.
+  while (GetNextMessage()) {
+  }
   std::erase(m_left, name);  // connected: it is there again
   if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
   return true;

@@ -1,5 +1,5 @@
-// The data storage against a fake broker on the system's application registration channel (hence the
-// CTest lock "mediast"): the broker connects the store's server but never grants its focus.
+// The client application and its data storage against a fake broker on the system's application
+// registration channel (hence the CTest lock "mediast").
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +35,32 @@ TEST(DataStorageFocusTest, QuestionsWithoutTheFocusConnectOnce) {
   const std::vector<unsigned long> ids = broker.FunctionIds();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxConnectServer), 1);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxRequestFocus), 2);
+}
+
+// The broker's notice that an earlier copy of the server left comes before its answer to the connect:
+// it is not taken for the connected server leaving, which would connect a second time.
+TEST(ApplicationFocusTest, NoticeOfAnEarlierCopyLeavingDoesNotCountAgainstTheConnectedOne) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+  auto from_broker = [](unsigned long id) {
+    CQxMessage message(0);
+    message.SetFunctionID(id);
+    message.Receiver().SetServerID(kQxPersistentDataServerName);
+    return message;
+  };
+  broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+    if (message.GetFunctionID() == kQxConnectServer) {
+      broker.SendTo(from, from_broker(kQxNoticeServerLeft));
+      broker.SendTo(from, from_broker(kQxServerConnected));
+    } else if (message.GetFunctionID() == kQxRequestFocus) {
+      broker.SendTo(from, from_broker(kQxFocusGranted));
+    }
+  };
+  CQxApplication application("CLIENTELEARLIER", 0, 5000);
+  ASSERT_TRUE(application.RegisterWithBroker());
+  EXPECT_TRUE(application.Open(kQxPersistentDataServerName));
+  const std::vector<unsigned long> ids = broker.FunctionIds();
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxConnectServer), 1);
 }
 
 }  // namespace
