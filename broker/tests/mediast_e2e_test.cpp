@@ -211,9 +211,9 @@ TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
   EXPECT_EQ(ExitCode(broker), 0);
 }
 
-// A client whose first registration was answered too late for it registers again with a new receiver
-// (Open drops the previous one first): the broker reaches it on the new one, and the client does not
-// take the change for the broker's end.
+// A client whose first registration was answered too late for it drops its receiver without having
+// opened its channel to the broker and registers again with a new receiver: the broker reaches it on
+// the new one, and the client does not take the change for the broker's end.
 TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
@@ -227,9 +227,28 @@ TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
   };
   CQxMessage registration = to_broker(0);
   registration << CQxString("client");
+  {
+    CQxNonBlockingReceiver first(
+        QXCreateCommChannelName(kQxBrokerId, id),
+        [](void*, CQxMessage* message) -> unsigned long {
+          delete message;
+          return 1;
+        },
+        nullptr, 1, kQxBrokerChannelCapacity);
+    CQxBlockingSender announce(kQxAppRegisterChannel, kQxBrokerChannelCapacity);
+    ASSERT_EQ(announce.OpenConnection(kProgramWaitMs), QXCOMM_OK);
+    ASSERT_EQ(announce.Send(registration, kProgramWaitMs), QXCOMM_OK);
+    // Registered once the broker's end of the client's channel is there.
+    const std::string channel = "\\\\.\\pipe\\QxTelvan." + QXCreateCommChannelName(id, kQxBrokerId).str();
+    bool registered = false;
+    for (int i = 0; i < 600 && !registered; ++i) {
+      registered = WaitNamedPipeA(channel.c_str(), 100) != 0;
+      if (!registered) Sleep(100);
+    }
+    ASSERT_TRUE(registered);
+  }
   CQxBrokerEndpoint endpoint;
-  for (int attempt = 0; attempt < 2; ++attempt)
-    ASSERT_EQ(endpoint.Open(id, kQxAppRegisterChannel, registration, kProgramWaitMs), 1u) << "attempt " << attempt;
+  ASSERT_EQ(endpoint.Open(id, kQxAppRegisterChannel, registration, kProgramWaitMs), 1u);
   ASSERT_EQ(endpoint.Send(to_broker(kQxRelayToAll)), 1u);
   std::vector<unsigned long> got;
   while (std::find(got.begin(), got.end(), kQxRelayToAll) == got.end() && endpoint.WaitForMessage(kNoticeWaitMs))
