@@ -267,6 +267,12 @@ bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxRec
   return true;
 }
 
+template <class Record>
+void SystemBroker::KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender) {
+  if (sender->IsConnected()) std::swap(record.sender, sender);
+  Retire(std::move(sender), nullptr, nullptr);
+}
+
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   Call call(*this);
   Log(message);
@@ -281,8 +287,12 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   }
   std::unique_ptr<CQxSenderBase> sender = OpenClientSender(id);
   Lock lock(*this);
-  if (!m_running || FindApplication(id) >= 0) {
+  if (!m_running) {
     Retire(std::move(sender), nullptr, nullptr);
+    return;
+  }
+  if (long known = FindApplication(id); known >= 0) {
+    KeepNewerSender(m_applications[static_cast<std::size_t>(known)], std::move(sender));
     return;
   }
   CQxSBAppStruct record;
@@ -307,8 +317,12 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
   if (!IsUsableClientId(name)) return;
   std::unique_ptr<CQxSenderBase> sender = OpenClientSender(name);
   Lock lock(*this);
-  if (!m_running || FindServer(name) >= 0) {
+  if (!m_running) {
     Retire(std::move(sender), nullptr, nullptr);
+    return;
+  }
+  if (long known = FindServer(name); known >= 0) {
+    KeepNewerSender(m_servers[static_cast<std::size_t>(known)], std::move(sender));
     return;
   }
   CQxSBServerStruct record;

@@ -185,6 +185,13 @@ class SystemBroker {
   template <class Record>
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
                           std::unique_ptr<CQxSenderBase> sender);
+  // A client registers again when its first registration was answered too late for it: it has
+  // dropped the receiver the record's sender reaches and made a new one, which the sender just opened
+  // reaches. That sender takes the place of the old one, when it opened; the other is retired.
+  // Closing the newer one instead would end the client's only connection from the broker, which the
+  // client takes for the broker's end.
+  template <class Record>
+  void KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender);
   void UnregisterApplication(const CQxString& id);
   // Removes the registrations whose channel is still unopened after channel_wait_ms, and the oldest
   // unopened ones beyond kBrokerUnopenedRegistrationsMax.

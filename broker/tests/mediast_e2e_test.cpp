@@ -211,6 +211,56 @@ TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
   EXPECT_EQ(ExitCode(broker), 0);
 }
 
+// A client whose first registration was answered too late for it drops its receiver without having
+// opened its channel to the broker and registers again with a new receiver: the broker reaches it on
+// the new one, and the client does not take the change for the broker's end.
+TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
+  HANDLE broker = m_install->StartBroker();
+  ASSERT_NE(broker, nullptr);
+  const CQxString id("AGAIN");
+  auto to_broker = [&](unsigned long function_id) {
+    CQxMessage message(64);
+    message.SetFunctionID(function_id);
+    message.Sender().SetApplicationID(id);
+    message.Receiver().SetApplicationID(kQxBrokerId);
+    return message;
+  };
+  CQxMessage registration = to_broker(0);
+  registration << CQxString("client");
+  {
+    CQxNonBlockingReceiver first(
+        QXCreateCommChannelName(kQxBrokerId, id),
+        [](void*, CQxMessage* message) -> unsigned long {
+          delete message;
+          return 1;
+        },
+        nullptr, 1, kQxBrokerChannelCapacity);
+    CQxBlockingSender announce(kQxAppRegisterChannel, kQxBrokerChannelCapacity);
+    ASSERT_EQ(announce.OpenConnection(kProgramWaitMs), QXCOMM_OK);
+    ASSERT_EQ(announce.Send(registration, kProgramWaitMs), QXCOMM_OK);
+    // Registered once the broker's end of the client's channel is there.
+    const std::string channel = "\\\\.\\pipe\\QxTelvan." + QXCreateCommChannelName(id, kQxBrokerId).str();
+    bool registered = false;
+    for (int i = 0; i < 600 && !registered; ++i) {
+      registered = WaitNamedPipeA(channel.c_str(), 100) != 0;
+      if (!registered) Sleep(100);
+    }
+    ASSERT_TRUE(registered);
+  }
+  CQxBrokerEndpoint endpoint;
+  ASSERT_EQ(endpoint.Open(id, kQxAppRegisterChannel, registration, kProgramWaitMs), 1u);
+  ASSERT_EQ(endpoint.Send(to_broker(kQxRelayToAll)), 1u);
+  std::vector<unsigned long> got;
+  while (std::find(got.begin(), got.end(), kQxRelayToAll) == got.end() && endpoint.WaitForMessage(kNoticeWaitMs))
+    got.push_back(endpoint.Take()->GetFunctionID());
+  std::string names;
+  for (unsigned long message : got) names += std::string(QxBrokerMessageName(message)) + " ";
+  EXPECT_EQ(std::count(got.begin(), got.end(), kQxBrokerEnds), 0) << names;
+  EXPECT_EQ(std::count(got.begin(), got.end(), kQxRelayToAll), 1) << names;
+  endpoint.Send(to_broker(kQxUnregisterApplication));
+  EXPECT_EQ(ExitCode(broker), 0);
+}
+
 // A killed broker: its client is told at once (its channel closed) and the server it started ends.
 TEST_F(MediastTest, KilledBrokerIsNoticedByItsClientsAndServers) {
   HANDLE broker = m_install->StartBroker();

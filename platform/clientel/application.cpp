@@ -37,19 +37,31 @@ bool CQxApplication::RegisterWithBroker() {
   return true;
 }
 
-bool CQxApplication::Open(const char* server) {
+bool CQxApplication::Connect(const char* server) {
   const CQxString name(server);
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
+  // What came before the answer is handled first: a notice that an earlier copy of the server left
+  // must not count against the one just connected.
+  while (GetNextMessage()) {
+  }
   std::erase(m_left, name);  // connected: it is there again
   if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
-  return TakeFocus(server);
+  return true;
 }
+
+bool CQxApplication::Open(const char* server) { return Connect(server) && TakeFocus(server); }
 
 bool CQxApplication::TakeFocus(const char* server) {
   const CQxString name(server);
-  const unsigned long want = m_focus_grants + 1;
-  return RequestFocus(server) &&
-         Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); });
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0 && !Connect(server)) return false;
+    const unsigned long want = m_focus_grants + 1;
+    if (RequestFocus(server) &&
+        Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); }))
+      return true;
+    if (m_broker_gone || !IsGone(name)) return false;
+  }
+  return false;
 }
 
 bool CQxApplication::Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill) {

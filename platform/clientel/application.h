@@ -29,9 +29,14 @@ class CQxApplication : public CQxApplicationClient {
   bool RegisterWithBroker();
   unsigned long GetWaitMs() const { return m_wait_ms; }
 
+  // Connects to server (the broker counts this application as one of its users until it disconnects);
+  // true when connected.
+  bool Connect(const char* server);
   // Connects to server and takes its focus, waiting for the grant; true when granted.
   bool Open(const char* server);
-  // Takes the focus of server, opened before, again (after giving it up); true when granted.
+  // Takes the focus of server, connected before, waiting for the grant; true when granted. A server
+  // that has left the broker or leaves it before the grant (its program was closing when it was
+  // connected) is connected once more, so that the broker starts a new copy, and asked again.
   bool TakeFocus(const char* server);
   // A request to server with the body fill writes; true when it left.
   bool Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});

@@ -8,9 +8,9 @@ CQxDataStorage::CQxDataStorage(const CQxString& name, CQxApplication* applicatio
 
 unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
   m_last_error = kNoAnswer;
-  const bool focused = m_connected ? m_application->TakeFocus(kQxPersistentDataServerName)
-                                   : (m_connected = m_application->Open(kQxPersistentDataServerName));
-  if (!focused) return 0;
+  // Connected once: a question whose focus did not come connects no second time.
+  if (!m_connected) m_connected = m_application->Connect(kQxPersistentDataServerName);
+  if (!m_connected || !m_application->TakeFocus(kQxPersistentDataServerName)) return 0;
   CQxMessage reply;
   const bool answered = m_application->Send(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST) &&
                         m_application->NextFrom(kQxPersistentDataServerName, &reply, m_application->GetWaitMs());

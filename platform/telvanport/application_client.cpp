@@ -26,10 +26,14 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
   }
   std::lock_guard<std::mutex> lock(m_connect_mutex);
   if (!m_connect_server.IsEmpty()) {
-    if (id == kQxNoticeServerArrived && message.Receiver().GetServerID() == m_connect_server)
+    // Answers name the server they are about. "Server unknown" answers a request, a focus request or a
+    // release about a server that is not registered, never a connect here (the broker starts the server
+    // or answers that it could not): arriving late, it would end the connect.
+    const bool about_server = message.Receiver().GetServerID() == m_connect_server;
+    if (id == kQxNoticeServerArrived && about_server)
       m_connect_arrived = true;
-    else if (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed ||
-             id == kQxServerUnknown || id == kQxBrokerEnds)
+    else if (id == kQxBrokerEnds ||
+             (about_server && (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed)))
       m_connect_answer = id;
     m_connect_changed.notify_all();
   }

@@ -129,13 +129,18 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
     unsigned long want;
     std::size_t requests;
   } kCases[] = {
-      {"running server", {{FromBroker(kQxServerConnected)}}, kQxServerConnected, 1},
-      {"start failed", {{FromBroker(kQxServerStartFailed)}}, kQxServerStartFailed, 1},
-      {"unknown server", {{FromBroker(kQxServerUnknown)}}, kQxServerUnknown, 1},
+      {"running server", {{FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
+      {"start failed", {{FromBroker(kQxServerStartFailed, kServer)}}, kQxServerStartFailed, 1},
+      // Late answers to earlier requests: about a server that is not registered, about another server.
+      {"server unknown", {{FromBroker(kQxServerUnknown, kServer)}}, 0, 1},
       {"started on demand",
-       {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, kServer)}, {FromBroker(kQxServerConnected)}},
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
+        {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
-      {"another server arrived", {{FromBroker(kQxServerStarted), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
+      {"another server arrived",
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
+      {"answer about another server",
+       {{FromBroker(kQxServerUnknown, "SRV_OTHER"), FromBroker(kQxServerConnected, kServer)}}, kQxServerConnected, 1},
       {"no answer", {{}}, 0, 1},
   };
   for (const auto& c : kCases) {

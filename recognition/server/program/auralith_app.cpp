@@ -73,8 +73,16 @@ BOOL CAuralithApp::InitInstance() {
   if (!m_frame->CreateMainWindow()) return FALSE;
   m_pMainWnd = m_frame.get();
   m_started = false;
-  m_instance = std::make_unique<CQxSemaphore>(kQxRecognizerInstanceSemaphore, 1, 1);
-  if (GetLastError() == ERROR_ALREADY_EXISTS) return FALSE;
+  // A copy that is closing has left the broker already, so the broker may start this one for a new
+  // client before it has ended: this copy waits a while for it to go before it gives way.
+  const ULONGLONG give_up = GetTickCount64() + kQxPreviousCopyWaitMs;
+  for (;;) {
+    m_instance = std::make_unique<CQxSemaphore>(kQxRecognizerInstanceSemaphore, 1, 1);
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    m_instance.reset();
+    if (GetTickCount64() >= give_up) return FALSE;
+    Sleep(50);
+  }
   try {
     return StartServers();
   } catch (CQxException& e) {

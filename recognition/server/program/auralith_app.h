@@ -16,6 +16,8 @@
 
 inline constexpr const char* kQxRecognizerInstanceSemaphore = "The Recognizer Server Executable";
 inline constexpr const char* kQxAuralithTitle = "Auralith";
+// How long a new copy waits for a running one to end before it ends itself.
+inline constexpr unsigned long kQxPreviousCopyWaitMs = 5000;
 inline constexpr UINT kQxRegisterServersCommand = 32771;
 inline constexpr UINT kQxUnregisterServersCommand = 32772;
 inline constexpr UINT kQxAppAboutCommand = 0xE140;
