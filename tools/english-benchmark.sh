@@ -52,19 +52,20 @@ wer() { (cd "$build" && "$root/tools/wine-run.sh" bin/qxwer.exe "Z:$1" "Z:$2" </
 # speech_seconds <list>
 speech_seconds() { cut -f1 "$1" | sed 's/^Z://' | xargs soxi -D | awk '{s += $1} END {print s}'; }
 
-# peer <list> <hypotheses>: prints "<cpu seconds> <peak KB>".
+# peer <list> <hypotheses>: prints "<cpu seconds> <peak KB>"; its own files are <hypotheses>.*, so it
+# runs beside this system's decoding of the same set.
 peer() {
-  local list=$1 hyp=$2 ctl="$work/peer.ctl" dir
+  local list=$1 hyp=$2 dir
   dir=$(dirname "$(cut -f1 "$list" | head -1 | sed 's/^Z://')")
-  cut -f1 "$list" | sed 's/^Z://; s|.*/||; s/\.wav$//' > "$ctl"
-  /usr/bin/time -f '%U %S %M' -o "$work/time" pocketsphinx_batch -adcin yes -adchdr 44 -cepdir "$dir" \
-    -cepext .wav -ctl "$ctl" -hmm "$model/en-us" -lm "$model/en-us.lm.bin" -dict "$model/cmudict-en-us.dict" \
-    -hyp "$work/peer.hyp" >"$work/peer.log" 2>&1
+  cut -f1 "$list" | sed 's/^Z://; s|.*/||; s/\.wav$//' > "$hyp.ctl"
+  /usr/bin/time -f '%U %S %M' -o "$hyp.time" pocketsphinx_batch -adcin yes -adchdr 44 -cepdir "$dir" \
+    -cepext .wav -ctl "$hyp.ctl" -hmm "$model/en-us" -lm "$model/en-us.lm.bin" -dict "$model/cmudict-en-us.dict" \
+    -hyp "$hyp.out" >"$hyp.log" 2>&1
   # "words (utterance score)" in list order.
   while read -r id; do
-    grep -m1 " ($id " "$work/peer.hyp" | sed 's/ ([^)]*)$//' || echo
-  done < "$ctl" > "$hyp"
-  awk '{print $1 + $2, $3}' "$work/time"
+    grep -m1 " ($id " "$hyp.out" | sed 's/ ([^)]*)$//' || echo
+  done < "$hyp.ctl" > "$hyp"
+  awk '{print $1 + $2, $3}' "$hyp.time"
 }
 
 # ours <list> <hypotheses>: prints "<cpu seconds> <peak KB>".
@@ -103,21 +104,23 @@ printf '%-12s %-10s %-10s %6s %7s %7s %9s\n' system set references words WER RTF
 for set in "${sets[@]}"; do
   list="$corpus/$set/list.txt"
   seconds=$(speech_seconds "$list")
-  if [ "$peer_too" = 1 ]; then
-    read -r cpu kb < <(peer "$list" "$work/$set.peer")
-    read -r errors words < <(wer "$list" "$work/$set.peer")
-    row pocketsphinx "$set" en-us "$words" "$errors" "$cpu" "$seconds" "$kb"
-    [ -z "$keep" ] || cp "$work/$set.peer" "$keep/$set.peer"
-  fi
+  # PocketSphinx decodes the set beside this system (each measures its own processor time).
+  [ "$peer_too" = 0 ] || { peer "$list" "$work/$set.peer" > "$work/$set.peer.measures" & peer_job=$!; }
   if [ "$server" = 1 ]; then
     read -r cpu kb < <(ours_server "$list" "$work/$set.ours" "$(user_of "$set")")
     system=lumetra/srv refs=$(references_of "$set")
   elif [ -n "$references" ]; then
     read -r cpu kb < <(ours "$list" "$work/$set.ours")
     system=lumetra refs=$(basename "$references")
-  else
-    continue
   fi
+  if [ "$peer_too" = 1 ]; then
+    wait "$peer_job"
+    read -r cpu_peer kb_peer < "$work/$set.peer.measures"
+    read -r errors words < <(wer "$list" "$work/$set.peer")
+    row pocketsphinx "$set" en-us "$words" "$errors" "$cpu_peer" "$seconds" "$kb_peer"
+    [ -z "$keep" ] || cp "$work/$set.peer" "$keep/$set.peer"
+  fi
+  [ "$server" = 1 ] || [ -n "$references" ] || continue
   read -r errors words < <(wer "$list" "$work/$set.ours")
   [ -z "$keep" ] || cp "$work/$set.ours" "$keep/$set.ours"
   row "$system" "$set" "$refs" "$words" "$errors" "$cpu" "$seconds" "$kb"

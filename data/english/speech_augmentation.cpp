@@ -31,7 +31,7 @@ QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange
     a.formant = Uniform(random, 1.12, 1.22);
     a.pitch = Uniform(random, 1.5, 1.9) / a.formant;
   } else {
-    a.formant = Uniform(random, 0.95, 1.05);
+    a.formant = Uniform(random, 0.88, 1.12);
     a.pitch = Uniform(random, 0.9, 1.1) / a.formant;
   }
   switch (random() % 3) {

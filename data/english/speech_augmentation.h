@@ -11,7 +11,7 @@
 // What happens to a voice's utterance.
 enum class QxVoiceChange {
   kNone,      // spoken as the synthesizer made it
-  kKeep,      // speed, formants and pitch varied a little around the voice's own
+  kKeep,      // speed, formants (up to 12%) and pitch varied around the voice's own
   kToFemale,  // a male voice raised to a female one: formants by 12-22%, pitch by 1.5-1.9 times
 };
 
@@ -27,7 +27,8 @@ struct QxAugmentation {
 // The change of utterance index of a corpus made with seed: the same seed and index give the same
 // change whatever else is drawn. Speed is one of 0.9, 1.0 and 1.1; a third each gets reverberation
 // (reverberance 20-60%, room scale 20-80%), noise at 20-30 dB SNR, or neither. kKeep varies formants
-// by up to 5% and pitch by up to 10% either way; kNone changes nothing.
+// by up to 12% (speakers of shorter and longer vocal tracts) and pitch by up to 10% either way;
+// kNone changes nothing.
 QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change);
 
 // The sox effects that make the change except the noise (empty when there are none).

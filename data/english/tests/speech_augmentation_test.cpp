@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -11,6 +12,7 @@ namespace {
 TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
   std::set<double> speeds;
   int reverberated = 0, noisy = 0, clean = 0;
+  double kept_low = 2, kept_high = 0;
   for (uint32_t i = 0; i < 300; ++i) {
     const QxAugmentation a = QxChooseAugmentation(7, i, QxVoiceChange::kToFemale);
     const QxAugmentation again = QxChooseAugmentation(7, i, QxVoiceChange::kToFemale);
@@ -35,12 +37,16 @@ TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
       ++clean;
     }
     const QxAugmentation kept = QxChooseAugmentation(7, i, QxVoiceChange::kKeep);
-    EXPECT_GE(kept.formant, 0.95);
-    EXPECT_LT(kept.formant, 1.05);
+    EXPECT_GE(kept.formant, 0.88);
+    EXPECT_LT(kept.formant, 1.12);
+    kept_low = std::min(kept_low, kept.formant), kept_high = std::max(kept_high, kept.formant);
     EXPECT_GE(kept.formant * kept.pitch, 0.9 - 1e-9);
     EXPECT_LT(kept.formant * kept.pitch, 1.1 + 1e-9);
   }
   EXPECT_EQ(speeds, (std::set<double>{0.9, 1.0, 1.1}));
+  // The kept voices' formants span shorter and longer vocal tracts, not only the voice's own.
+  EXPECT_LT(kept_low, 0.9);
+  EXPECT_GT(kept_high, 1.1);
   for (int share : {reverberated, noisy, clean}) EXPECT_GT(share, 70);
   EXPECT_NE(QxSoxEffects(QxChooseAugmentation(7, 1, QxVoiceChange::kToFemale)),
             QxSoxEffects(QxChooseAugmentation(8, 1, QxVoiceChange::kToFemale)));
