@@ -98,7 +98,15 @@ class QxMervaloTest : public QxTypingTest {
           return preparing && state.rfind("Ready", 0) == 0;
         }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
-    if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    // Notepad kept the focus while everything started; the hook reports only a focus that moves, so
+    // a window of this test takes it for a moment.
+    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    const bool moved = moment != nullptr && Focus(moment);
+    const bool back = Focus(m_notepad->Window());
+    if (moment != nullptr) DestroyWindow(moment);
+    if (!moved) return ::testing::AssertionFailure() << "the focus did not move away from notepad";
+    if (!back) return ::testing::AssertionFailure() << "notepad did not come to the front";
     return ::testing::AssertionSuccess();
   }
 
