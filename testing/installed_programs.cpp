@@ -12,6 +12,13 @@
 namespace {
 std::atomic<unsigned> g_installations{0};
 
+// The process id in the broker's record of a server it started ("command line;process id"); 0 when none.
+unsigned long RecordedProcessId(const CQxString& record) {
+  const std::string& text = record.str();
+  const std::size_t cut = text.rfind(';');
+  return cut == std::string::npos ? 0 : std::strtoul(text.c_str() + cut + 1, nullptr, 10);
+}
+
 // Ends process unless it stops within wait_ms; true when it had to be ended.
 bool EndProcess(HANDLE process, unsigned long wait_ms) {
   if (WaitForSingleObject(process, wait_ms) != WAIT_TIMEOUT) return false;
@@ -163,6 +170,22 @@ HWND QxInstalledPrograms::WindowOf(HANDLE process, const char* title, unsigned l
   }
 }
 
+bool QxInstalledPrograms::WaitUntilIdle(HANDLE process, HWND window, unsigned long timeout_ms) {
+  DWORD_PTR answer = 0;
+  return WaitForInputIdle(process, timeout_ms) == 0 &&
+         SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, timeout_ms, &answer) != 0;
+}
+
+HANDLE QxInstalledPrograms::ServerProcess(const char* server) {
+  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
+  CQxString value;
+  if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0) ||
+      !processes.GetValue(server, value))
+    return nullptr;
+  const unsigned long id = RecordedProcessId(value);
+  return id ? OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id) : nullptr;
+}
+
 long QxInstalledPrograms::ExitCode(HANDLE process, unsigned long wait_ms) {
   if (WaitForSingleObject(process, wait_ms) != WAIT_OBJECT_0) return -1;
   DWORD code = 0;
@@ -176,16 +199,13 @@ void QxInstalledPrograms::EndPrograms(unsigned long wait_ms, bool straggler_fail
     CloseHandle(process);
   }
   m_processes.clear();
-  // Servers the broker started: "command line;process id" under Processes.
+  // Servers the broker started, under Processes.
   CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
   if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0)) return;
   CQxString name, value;
   for (unsigned long index = 0; processes.EnumValues(index, name); ++index) {
     if (!processes.GetValue(name, value)) continue;
-    const std::string& text = value.str();
-    std::size_t cut = text.rfind(';');
-    if (cut == std::string::npos) continue;
-    unsigned long id = std::strtoul(text.c_str() + cut + 1, nullptr, 10);
+    const unsigned long id = RecordedProcessId(value);
     HANDLE server = id ? OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)
                        : nullptr;
     if (!server) continue;

@@ -50,6 +50,12 @@ class QxInstalledPrograms {
   // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came.
   // Titles are not unique: other tests' programs may show the same one.
   static HWND WindowOf(HANDLE process, const char* title, unsigned long timeout_ms = 10000);
+  // Waits up to timeout_ms until process waits for input with nothing left to do and the thread of
+  // window has answered a message sent to it; false when either did not happen in time.
+  static bool WaitUntilIdle(HANDLE process, HWND window, unsigned long timeout_ms);
+  // The process that the broker started for server, as it recorded it under "Processes" (the caller
+  // closes it); null when there is none.
+  static HANDLE ServerProcess(const char* server);
   // The exit code, or -1 when the process did not end within wait_ms.
   static long ExitCode(HANDLE process, unsigned long wait_ms);
 

@@ -1,6 +1,7 @@
 // Tactoria end to end: the broker starts it on demand for "SRV_CONTROL", a client opens and closes a
 // device and ends it; without the broker ("nobroker") it runs unregistered, and a second copy ends at
-// once. The system's names are global: this runs under the CTest lock "mediast".
+// once; started while notepad has the focus, it leaves it there. The system's names are global: this runs
+// under the CTest locks "mediast" and "desktop".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "control/control_server.h"
+#include "platform/focustap/tests/notepad_program.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
 
@@ -86,6 +88,31 @@ TEST_F(TactoriaTest, UnderTheBrokerItServesAClientAndEndsOnRequest) {
   // Shut down: the notice to every client, then the program ends (the fixture waits for it).
   reply = m_client->Ask(kQxControlServerName, QXTOCTRL_SHUTDOWN);
   EXPECT_EQ(reply.GetFunctionID(), static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
+}
+
+// Started on demand while the user types into notepad: the dialog hides itself at once, notepad keeps the
+// focus.
+TEST_F(TactoriaTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Window(), nullptr);
+  SetForegroundWindow(notepad.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
+  ASSERT_TRUE(m_install->RecordServer(kQxControlServerName, "Tactoria.exe"));
+  ASSERT_NE(m_install->StartBroker(), nullptr);
+  m_client = std::make_unique<QxReplyClient>("TACTORIATESTCLIENT", "control server test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
+  ASSERT_EQ(m_client->ConnectServer(kQxControlServerName, kWaitMs), kQxServerConnected);
+
+  HANDLE tactoria = QxInstalledPrograms::ServerProcess(kQxControlServerName);
+  ASSERT_NE(tactoria, nullptr);
+  HWND dialog = QxInstalledPrograms::WindowOf(tactoria, "QX Control Server V 1.0 R 0.1");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(QxInstalledPrograms::WaitUntilIdle(tactoria, dialog, kWaitMs));
+  CloseHandle(tactoria);
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  EXPECT_EQ(GetForegroundWindow(), notepad.Window());
+  EXPECT_EQ(m_client->Ask(kQxControlServerName, QXTOCTRL_SHUTDOWN).GetFunctionID(),
+            static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));
 }
 
 TEST_F(TactoriaTest, WithoutTheBrokerItRunsAloneAndASecondCopyEndsAtOnce) {

@@ -11,10 +11,38 @@ CDialog::~CDialog() {
   DestroyWindow();
 }
 
+// The system's modal loop shows the dialog with SW_SHOWNORMAL when its queue first runs empty, even
+// when OnInitDialog minimised it and posted itself a hide: a server program started in the background
+// then took the focus from the user's window. This loop shows it only if it is not yet visible.
 INT_PTR CDialog::DoModal() {
   m_modal = true;
-  return ::DialogBoxParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_template_id), ParentOf(m_parent),
-                           &CDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this));
+  m_ended = false;
+  m_result = -1;
+  const HWND owner = ParentOf(m_parent);
+  if (!::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_template_id), owner,
+                            &CDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this)))
+    return -1;
+  const bool disable_owner = owner && ::IsWindowEnabled(owner);
+  if (disable_owner) ::EnableWindow(owner, FALSE);
+  bool show_when_idle = !::IsWindowVisible(m_hWnd);
+  MSG message;
+  while (!m_ended && m_hWnd) {
+    if (show_when_idle && !::PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+      show_when_idle = false;
+      ::ShowWindow(m_hWnd, SW_SHOWNORMAL);
+      continue;
+    }
+    const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
+    if (got <= 0) break;
+    if (m_hWnd && ::IsDialogMessageA(m_hWnd, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  // Enabled before the dialog goes, so that the owner can take the activation back.
+  if (disable_owner) ::EnableWindow(owner, TRUE);
+  DestroyWindow();
+  return m_ended ? m_result.load() : -1;
 }
 
 BOOL CDialog::Create() {
@@ -24,10 +52,14 @@ BOOL CDialog::Create() {
 }
 
 void CDialog::EndDialog(int result) {
-  if (m_modal)
-    ::EndDialog(m_hWnd, result);
-  else
+  if (!m_modal) {
     DestroyWindow();
+    return;
+  }
+  m_result = result;
+  m_ended = true;
+  // Wakes the loop when it waits for a message (EndDialog may come from another thread).
+  if (m_hWnd) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
 }
 
 CQxString CDialog::GetDlgItemText(int id) const {

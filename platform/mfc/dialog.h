@@ -1,8 +1,12 @@
 // CDialog: a dialog made from a DIALOG template resource of the program's module, run modally
 // (DoModal) or created modeless (Create). IDOK and IDCANCEL end a modal dialog through OnOK and
-// OnCancel; OnInitDialog fills the controls before the dialog shows.
+// OnCancel; OnInitDialog fills the controls before the dialog shows. A modal dialog is shown when its
+// queue first runs empty, unless OnInitDialog already made it visible: one that minimises and hides
+// itself there stays hidden.
 #ifndef PLATFORM_MFC_DIALOG_H
 #define PLATFORM_MFC_DIALOG_H
+
+#include <atomic>
 
 #include "platform/mfc/wnd.h"
 
@@ -14,11 +18,12 @@ class CDialog : public CWnd {
   ~CDialog() override;
   CQxString GetObjectType() const override { return "CDialog"; }
 
-  // Runs the dialog until EndDialog; its result, or -1 when the dialog cannot be made.
+  // Runs the dialog, its owner disabled, until EndDialog; its result, or -1 when the dialog cannot be
+  // made or its window is destroyed without EndDialog. WM_QUIT ends it too (-1) and is posted again.
   virtual INT_PTR DoModal();
   // Makes the dialog modeless; FALSE when it cannot be made.
   BOOL Create();
-  // Ends a modal dialog with the result; destroys a modeless one.
+  // Ends a modal dialog with the result (from any thread); destroys a modeless one.
   void EndDialog(int result);
   BOOL SetDlgItemText(int id, const char* text) { return ::SetDlgItemTextA(m_hWnd, id, text); }
   CQxString GetDlgItemText(int id) const;
@@ -36,6 +41,8 @@ class CDialog : public CWnd {
   UINT m_template_id;
   CWnd* m_parent;
   bool m_modal = false;
+  std::atomic<bool> m_ended{false};
+  std::atomic<INT_PTR> m_result{-1};
 };
 
 #endif  // PLATFORM_MFC_DIALOG_H

@@ -2,7 +2,8 @@
 // records speech through WINMM into a WAVE file while the recorder streams it to a recognizer engine's
 // audio receiver (pipe channel and TCP audio port), then plays the file through "SRV_PLAYER". The
 // engine runs in this process without its managers, so its queue shows exactly what arrived. Also a
-// second copy, "nobroker", and the exit command. The system's names are global: lock "mediast".
+// second copy, "nobroker", the exit command, and a start on demand that leaves notepad the focus. The
+// system's names are global and notepad holds the desktop's focus: locks "mediast" and "desktop".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -19,6 +20,7 @@
 #include "protocols/recorder_protocol.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/audiary/sound_file.h"
+#include "platform/focustap/tests/notepad_program.h"
 #include "recognition/server/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
@@ -75,16 +77,6 @@ class SonavelTest : public ::testing::Test {
     if (reply.GetFunctionID() == QXTORECORDER_OPEN) reply >> id;
     return id;
   }
-  // The process the broker started for server, as the broker recorded it; null when there is none.
-  static HANDLE ProcessOf(const char* server) {
-    CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), broker, processes;
-    CQxString value;
-    if (!root.OpenSubKey("Broker", broker, 0) || !broker.OpenSubKey("Processes", processes, 0) ||
-        !processes.GetValue(server, value))
-      return nullptr;
-    const std::string text = value.str();
-    return OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, std::stoul(text.substr(text.rfind(';') + 1)));
-  }
   // Records about two seconds of the fed speech into take.wav and to the output.
   void Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file);
 
@@ -138,7 +130,7 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
   ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_SET_VOR_LEVEL, id, QXTORECORDER_SET_VOR_LEVEL, [](CQxMessage& m) { m << 0ul; })
                 .GetFunctionID(),
             QXTORECORDER_SET_VOR_LEVEL);
-  HANDLE sonavel = ProcessOf("SRV_RECORDER");
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_RECORDER");
   FILETIME created, ended, kernel0, user0, kernel1, user1;
   if (sonavel) GetProcessTimes(sonavel, &created, &ended, &kernel0, &user0);
   const DWORD started = GetTickCount();
@@ -222,13 +214,35 @@ TEST_F(SonavelTest, ExitWhileThePlayerPlays) {
                            [](CQxMessage& m) { m << CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE); });
   ASSERT_EQ(reply.GetFunctionID(), QXTOPLAYER_SET_INPUT);
   ASSERT_EQ(Ask("SRV_PLAYER", QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
-  HANDLE sonavel = ProcessOf("SRV_PLAYER");
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_PLAYER");
   ASSERT_NE(sonavel, nullptr);
   HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
   ASSERT_NE(dialog, nullptr);
   PostMessageA(dialog, WM_COMMAND, 32771, 0);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(sonavel, kWaitMs), 0) << "the program crashed on its way out";
   CloseHandle(sonavel);
+  m_client->Unregister();
+}
+
+// Started on demand while the user types into notepad: the dialog hides itself at once, notepad keeps the
+// focus.
+TEST_F(SonavelTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Window(), nullptr);
+  SetForegroundWindow(notepad.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
+  ASSERT_TRUE(StartAll());
+  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
+
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_RECORDER");
+  ASSERT_NE(sonavel, nullptr);
+  HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(QxInstalledPrograms::WaitUntilIdle(sonavel, dialog, kWaitMs));
+  CloseHandle(sonavel);
+  EXPECT_FALSE(IsWindowVisible(dialog));
+  EXPECT_EQ(GetForegroundWindow(), notepad.Window());
+  m_client->DisconnectServer("SRV_RECORDER");
   m_client->Unregister();
 }
 

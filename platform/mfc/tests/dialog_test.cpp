@@ -1,5 +1,5 @@
-// Modeless dialogs of the application layer: the template's controls filled at creation, and an open
-// dialog whose object is deleted.
+// Dialogs of the application layer: modeless ones filled at creation, an open dialog whose object is
+// deleted, and the modal loop: when it shows the dialog, and how EndDialog ends it.
 #include "platform/mfc.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <memory>
+#include <thread>
 
 #include "platform/mfc/tests/dialog_test_resources.h"
 
@@ -47,6 +48,89 @@ TEST(DialogTest, DeletingAnOpenDialogDestroysItsWindowAndNothingElse) {
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(_heapchk(), _HEAPOK) << "round " << round;
   }
+}
+
+// A modal dialog that looks at itself once its loop has run idle (a timer comes only when nothing else
+// is queued) and then ends, or is ended by another thread.
+class ModalDialog : public CDialog {
+ public:
+  enum class Start { kPlain, kMinimiseAndHide };
+  enum class End { kOnTimer, kFromAnotherThread };
+  ModalDialog(Start start, End end) : CDialog(IDD_TEST_DIALOG), m_start(start), m_end(end) {}
+  ~ModalDialog() override {
+    if (m_ender.joinable()) m_ender.join();
+  }
+  bool visible_when_idle = false;
+  HWND foreground_when_idle = nullptr;
+
+ protected:
+  static constexpr UINT kHide = 0x8001;
+  static constexpr UINT_PTR kTimer = 1;
+  BOOL OnInitDialog() override {
+    if (m_start == Start::kMinimiseAndHide) {
+      ShowWindow(SW_MINIMIZE);
+      PostMessage(WM_COMMAND, kHide);
+    }
+    ::SetTimer(m_hWnd, kTimer, 50, nullptr);
+    return TRUE;
+  }
+  BOOL OnDialogMessage(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_COMMAND && LOWORD(w) == kHide) {
+      ShowWindow(SW_HIDE);
+      return TRUE;
+    }
+    if (message != WM_TIMER || w != kTimer) return FALSE;
+    ::KillTimer(m_hWnd, kTimer);
+    visible_when_idle = ::IsWindowVisible(m_hWnd) != FALSE;
+    foreground_when_idle = ::GetForegroundWindow();
+    if (m_end == End::kOnTimer) EndDialog(7);
+    else m_ender = std::thread([this] { EndDialog(7); });
+    return TRUE;
+  }
+
+ private:
+  Start m_start;
+  End m_end;
+  std::thread m_ender;
+};
+
+TEST(DialogTest, ModalLoopShowsTheDialogWhenIdleUnlessItHidItself) {
+  const struct {
+    const char* name;
+    ModalDialog::Start start;
+    ModalDialog::End end;
+    bool want_visible;
+  } kCases[] = {
+      {"plain", ModalDialog::Start::kPlain, ModalDialog::End::kOnTimer, true},
+      {"minimised and hidden", ModalDialog::Start::kMinimiseAndHide, ModalDialog::End::kOnTimer, false},
+      {"ended by another thread", ModalDialog::Start::kPlain, ModalDialog::End::kFromAnotherThread, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const HWND before = ::GetForegroundWindow();
+    ModalDialog dialog(c.start, c.end);
+    EXPECT_EQ(dialog.DoModal(), 7);
+    EXPECT_EQ(dialog.visible_when_idle, c.want_visible);
+    if (!c.want_visible) {
+      EXPECT_EQ(dialog.foreground_when_idle, before) << "a hidden dialog took the foreground";
+    }
+    EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "the window is gone after DoModal";
+  }
+}
+
+// WM_QUIT ends the loop and stays for the caller's own loop.
+TEST(DialogTest, QuitEndsTheModalLoopAndIsPostedAgain) {
+  struct QuitDialog : CDialog {
+    QuitDialog() : CDialog(IDD_TEST_DIALOG) {}
+    BOOL OnInitDialog() override {
+      ::PostQuitMessage(3);
+      return TRUE;
+    }
+  } dialog;
+  EXPECT_EQ(dialog.DoModal(), -1);
+  MSG message;
+  ASSERT_TRUE(::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(message.wParam, 3u);
 }
 
 }  // namespace

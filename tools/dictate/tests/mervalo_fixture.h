@@ -69,7 +69,7 @@ class QxMervaloTest : public QxTypingTest {
     QxTypingTest::TearDown();
   }
 
-  // Starts the servers (their dialogs take the focus when they come up), then Mervalo.exe, and waits
+  // Starts the servers and waits for their dialogs (which hide themselves), then Mervalo.exe, and waits
   // until it is idle; then brings notepad to the front, so that Mervalo's hook reports it.
   // servers: the servers Mervalo uses besides the recognizers and the audio server's, with the
   // titles of their dialogs.
@@ -82,7 +82,7 @@ class QxMervaloTest : public QxTypingTest {
     for (const auto& [server, title] : all) {
       if (m_client->ConnectServer(server, kWaitMs) != kQxServerConnected)
         return ::testing::AssertionFailure() << server << " did not start";
-      if (title != nullptr && !QxPumpUntil([&] { return ServerWindowShown(title); }, kWaitMs))
+      if (title != nullptr && !QxPumpUntil([&] { return ServerWindowCame(title); }, kWaitMs))
         return ::testing::AssertionFailure() << "the window of " << server << " did not come";
     }
     m_mervalo = m_install->Start("Mervalo.exe");
@@ -98,7 +98,15 @@ class QxMervaloTest : public QxTypingTest {
           return preparing && state.rfind("Ready", 0) == 0;
         }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
-    if (!Focus(m_notepad->Window())) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    // Notepad kept the focus while everything started; the hook reports only a focus that moves, so
+    // a window of this test takes it for a moment.
+    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                        GetModuleHandleA(nullptr), nullptr);
+    const bool moved = moment != nullptr && Focus(moment);
+    const bool back = Focus(m_notepad->Window());
+    if (moment != nullptr) DestroyWindow(moment);
+    if (!moved) return ::testing::AssertionFailure() << "the focus did not move away from notepad";
+    if (!back) return ::testing::AssertionFailure() << "notepad did not come to the front";
     return ::testing::AssertionSuccess();
   }
 
@@ -123,24 +131,24 @@ class QxMervaloTest : public QxTypingTest {
     return QxPumpUntil([&] { return State() == state; }, kWaitMs);
   }
 
-  // Titles of the servers' dialogs, which take the focus when they come up.
+  // Titles of the servers' dialogs.
   static constexpr const char* kAudioServerTitle = "QX Audio Server";
   static constexpr const char* kControlServerTitle = "QX Control Server";
-  // Whether a server's dialog, titled title_start and more, is shown.
-  static bool ServerWindowShown(const char* title_start) {
+  // Whether a server's dialog, titled title_start and more, exists.
+  static bool ServerWindowCame(const char* title_start) {
     struct Search {
       const char* title_start;
-      bool shown;
+      bool found;
     } search{title_start, false};
     EnumWindows([](HWND window, LPARAM l) -> BOOL {
       auto* s = reinterpret_cast<Search*>(l);
       char title[64] = {};
       GetWindowTextA(window, title, sizeof(title));
       if (std::string(title).rfind(s->title_start, 0) != 0) return TRUE;
-      s->shown = IsWindowVisible(window) != FALSE;
+      s->found = true;
       return FALSE;
     }, reinterpret_cast<LPARAM>(&search));
-    return search.shown;
+    return search.found;
   }
 
   // Brings a window of another program to the foreground and waits until its program has moved the
