@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "control/control_server.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
 

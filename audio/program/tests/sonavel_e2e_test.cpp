@@ -20,7 +20,7 @@
 #include "protocols/recorder_protocol.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/audiary/sound_file.h"
-#include "platform/focustap/tests/notepad_program.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "recognition/server/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
