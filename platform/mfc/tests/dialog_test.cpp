@@ -107,6 +107,11 @@ TEST(DialogTest, ModalLoopShowsTheDialogWhenIdleUnlessItHidItself) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    // A window of the user's in front, as when a server program starts beside the user's work.
+    const HWND users = ::CreateWindowExA(0, "STATIC", "user's window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200,
+                                         100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(users, nullptr);
+    ::SetForegroundWindow(users);
     const HWND before = ::GetForegroundWindow();
     ModalDialog dialog(c.start, c.end);
     EXPECT_EQ(dialog.DoModal(), 7);
@@ -115,6 +120,7 @@ TEST(DialogTest, ModalLoopShowsTheDialogWhenIdleUnlessItHidItself) {
       EXPECT_EQ(dialog.foreground_when_idle, before) << "a hidden dialog took the foreground";
     }
     EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "the window is gone after DoModal";
+    ::DestroyWindow(users);
   }
 }
 
