@@ -25,8 +25,9 @@
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"
-#include "tools/dictate/tests/english_store.h"
 #include "testing/message_pump.h"
+#include "tools/dictate/bench/bench_clock.h"
+#include "tools/dictate/tests/english_store.h"
 
 namespace {
 
@@ -50,13 +51,6 @@ bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 30000)
 int Fail(const char* text) {
   std::fprintf(stderr, "qxcommandcyclebench: %s\n", text);
   return 1;
-}
-
-double NowMs() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
 CQxPhrase PhraseOf(const std::string& text) {
@@ -203,7 +197,7 @@ int main(int argc, char** argv) {
     for (const auto& list : kLists) {
       std::vector<double> registrations;
       for (int r = 0; r < std::max(1, repetitions / 4); ++r) {
-        const double from = NowMs();
+        const double from = QxNowMs();
         CQxGrammarStringList sentences;
         if (!app.AddPhraseList(list.phrases, "registered", &executer) ||
             !app.WhatCanISay(sentences, "registered", 1)) {
@@ -211,7 +205,7 @@ int main(int argc, char** argv) {
           registrations.clear();
           break;
         }
-        registrations.push_back(NowMs() - from);
+        registrations.push_back(QxNowMs() - from);
         app.RemovePhraseList("registered");
       }
       app.RemovePhraseList("registered");

@@ -14,15 +14,9 @@
 
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
+#include "tools/dictate/bench/bench_clock.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The library bound by name from the programs' folder, as its users bind it.
 struct Focustap {
@@ -56,9 +50,9 @@ Spread Of(std::vector<double> times) {
 
 // The ms of one round of sends of WM_NULL to window, per message.
 double SendRound(HWND window, int messages) {
-  const double from = NowMs();
+  const double from = QxNowMs();
   for (int i = 0; i < messages; ++i) SendMessageA(window, WM_NULL, 0, 0);
-  return (NowMs() - from) / messages;
+  return (QxNowMs() - from) / messages;
 }
 
 // Reads menu and, when whole, every submenu inside the window's process; the items read, -1 on failure.
@@ -112,10 +106,10 @@ int main(int argc, char** argv) {
     std::vector<double> times;
     int items = 0;
     for (int r = 0; r < repetitions; ++r) {
-      const double from = NowMs();
+      const double from = QxNowMs();
       items = ReadMenu(tap, notepad.Window(), GetMenu(notepad.Window()), whole);
       if (items < 0) return Fail("the menu was not read");
-      times.push_back(NowMs() - from);
+      times.push_back(QxNowMs() - from);
     }
     const Spread read = Of(times);
     std::printf("| %s | %d | %.2f | %.2f |\n", whole ? "the whole menu" : "the menu bar", items, read.median,

@@ -20,22 +20,16 @@
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"
 #include "testing/message_pump.h"
+#include "tools/dictate/bench/bench_clock.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Notes when the voice last fell below the recorder's threshold.
 class EndOfSpeech : public CQxCommunicator {
  public:
   void OnStateSet(unsigned long, unsigned long) override {}
   void OnAboveVOR(unsigned long flag) override {
-    if (flag == 0) at_ms = NowMs();
+    if (flag == 0) at_ms = QxNowMs();
   }
   double at_ms = 0;
 };
@@ -82,13 +76,13 @@ int main() {
     if (!app.StartRecognition()) return Fail("the dictation did not start");
     // Each tone is an utterance of its own; the second, cut from its silence, is not always recognised.
     LRESULT length = 0;
-    const double until = NowMs() + 60000;
-    while (delays.size() < 2 && NowMs() < until) {
+    const double until = QxNowMs() + 60000;
+    while (delays.size() < 2 && QxNowMs() < until) {
       QxPumpMessagesUntil([&] { return SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0) != length; }, 1000, 1);
       const LRESULT now = SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0);
       if (now == length) continue;
       length = now;
-      delays.push_back(speech.at_ms > 0 ? NowMs() - speech.at_ms : -1);
+      delays.push_back(speech.at_ms > 0 ? QxNowMs() - speech.at_ms : -1);
     }
     app.StopRecognition(0);
     QxPumpMessagesUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, 20000, 1);

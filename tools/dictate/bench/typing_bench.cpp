@@ -27,17 +27,11 @@
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
-#include "testing/registry_root.h"
 #include "testing/message_pump.h"
+#include "testing/registry_root.h"
+#include "tools/dictate/bench/bench_clock.h"
 
 namespace {
-
-double NowMs() {
-  LARGE_INTEGER count, frequency;
-  QueryPerformanceCounter(&count);
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // Answers prepare, start and stop; SendResult sends a result notice to the starter and notes when.
 class StandInRecognizer : public CQxServerImpl {
@@ -80,7 +74,7 @@ class StandInRecognizer : public CQxServerImpl {
     notice.SetFunctionID(QXRCG_RESULT);
     notice << CQxRecognitionResult() << words;
     std::lock_guard<std::mutex> lock(m_mutex);
-    const double sent = NowMs();
+    const double sent = QxNowMs();
     Send(m_starter, notice);
     return sent;
   }
@@ -139,7 +133,7 @@ bool TimeResults(StandInRecognizer& dictation, HWND window, const CQxWordList& w
     const double sent = dictation.SendResult(words);
     // Every result after the first is set off by a blank; the first one has none.
     if (!PumpUntil([&] { return SendMessageA(window, WM_GETTEXTLENGTH, 0, 0) >= expected - 1; })) return false;
-    times->push_back(NowMs() - sent);
+    times->push_back(QxNowMs() - sent);
   }
   std::sort(times->begin(), times->end());
   return true;
