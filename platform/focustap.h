@@ -22,6 +22,9 @@
 #define QX_FOCUSTAP_API extern "C" __declspec(dllimport)
 #endif
 
+// The library's file name; its users load it from the programs' folder by absolute path.
+constexpr const char* kQxFocustapLibrary = "focustap.dll";
+
 // Notifications posted to the window of SetCommWindow (wParam, lParam as listed).
 constexpr UINT kQxTapSetFocus = WM_USER + 0x01;        // window that got the focus, window that lost it
 constexpr UINT kQxTapDestroy = WM_USER + 0x02;         // window being destroyed, 0

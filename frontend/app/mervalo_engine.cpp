@@ -44,11 +44,11 @@ CQxMvRecognizerApp* CQxMervaloEngine::GetRecognizerAppInstance() { return g_reco
 CQxMervaloEngine::CQxMervaloEngine() : CQxMervaloEngine(Options()) {}
 
 CQxMervaloEngine::CQxMervaloEngine(const Options& options)
-    : m_options(options), m_key_stroke_library(options.program_folder + CQxString("focustap.dll"), 0) {
+    : m_options(options), m_key_stroke_library(options.program_folder + CQxString(kQxFocustapLibrary), 0) {
   CQxMvTracer trace("CQxMervaloEngine::CQxMervaloEngine ");
   g_engine = this;
   // From the programs' folder only: a bare name would take whatever library the search path offers.
-  m_hook_library = LoadLibraryA((m_options.program_folder + CQxString("focustap.dll")).GetText());
+  m_hook_library = LoadLibraryA((m_options.program_folder + CQxString(kQxFocustapLibrary)).GetText());
   if (m_hook_library == nullptr)
     trace.Log(CQxMvTracer::kErrors, "cannot load %sfocustap.dll", m_options.program_folder.GetText());
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &m_screen_saver_was_active, 0);

@@ -19,7 +19,7 @@ void* MappedBlock() {
 void* QxOpenMessageDataArea(const CQxString& program_folder) {
   // Never freed: the block lives as long as the library stays in the process.
   static void* const block = [&]() -> void* {
-    if (LoadLibraryA((program_folder + CQxString("focustap.dll")).GetText()) == nullptr) return nullptr;
+    if (LoadLibraryA((program_folder + CQxString(kQxFocustapLibrary)).GetText()) == nullptr) return nullptr;
     return MappedBlock();
   }();
   return block;

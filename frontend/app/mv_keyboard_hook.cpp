@@ -4,7 +4,7 @@
 #include "platform/focustap.h"
 
 CQxWindowsDLL& CQxMvKeyboardHook::HookLibrary() {
-  static CQxWindowsDLL library(QxGetProgramFolder() + CQxString("focustap.dll"), 0);
+  static CQxWindowsDLL library(QxGetProgramFolder() + CQxString(kQxFocustapLibrary), 0);
   return library;
 }
 
