@@ -2,7 +2,8 @@
 // "QxWordPeer" holding a pane that holds the document window of class "_WwG". The document keeps a text
 // and a selection, answers the extension's protocol, and shows its text as its own window text. The
 // pane's window text records the last confidence, style and paragraph request
-// ("confidence <c> style <s> <set> paragraph <a>").
+// ("confidence <c> style <s> <set> paragraph <a>"); a hidden top-level window titled "QxWordPeerRequests"
+// appends each style and paragraph request to its title (" style <s> <set>", " paragraph <a>").
 // Modes (first argument): "answer"; "silent" (takes every request, answers none); "late <ms>" (the answer
 // to the first length request comes ms late, every other one 300 ms late); "unaware" (no extension: typed
 // characters go into the text); "liar" (answers a length of 2,000,000,000 and fills the whole text block
@@ -37,6 +38,7 @@ std::string g_text;
 long g_start = 0, g_end = 0;
 int g_confidence = -1, g_style = 0, g_style_set = 0, g_paragraph = 0;
 HWND g_pane = nullptr;
+HWND g_requests = nullptr;
 
 Block* g_text_block;
 Block* g_read_block;
@@ -53,6 +55,15 @@ void ShowState(HWND document) {
   std::snprintf(pane, sizeof(pane), "confidence %d style %d %d paragraph %d", g_confidence, g_style, g_style_set,
                 g_paragraph);
   SetWindowTextA(g_pane, pane);
+}
+
+void LogRequest(const char* request, int first, int second) {
+  char title[1024];
+  GetWindowTextA(g_requests, title, sizeof(title));
+  std::string text = title;
+  char entry[64];
+  std::snprintf(entry, sizeof(entry), second < 0 ? " %s %d" : " %s %d %d", request, first, second);
+  SetWindowTextA(g_requests, (text + entry).c_str());
 }
 
 void Insert(const std::string& text) {
@@ -117,8 +128,10 @@ LRESULT CALLBACK DocumentProcedure(HWND window, UINT message, WPARAM w, LPARAM l
   } else if (message == Message(kQxWWSetStyle)) {
     g_style = static_cast<int>(w);
     g_style_set = static_cast<int>(l);
+    LogRequest("style", g_style, g_style_set);
   } else if (message == Message(kQxWWFormatParagraph)) {
     g_paragraph = static_cast<int>(w);
+    LogRequest("paragraph", g_paragraph, -1);
   } else {
     return DefWindowProcA(window, message, w, l);
   }
@@ -166,6 +179,8 @@ int main(int argc, char** argv) {
   Register("QxWordPane", DefWindowProcA);
   Register("_WwG", DocumentProcedure);
   const HINSTANCE instance = GetModuleHandleA(nullptr);
+  g_requests = CreateWindowA("QxWordPane", "QxWordPeerRequests", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, instance,
+                             nullptr);
   const HWND frame = CreateWindowA("QxWordFrame", "QxWordPeer", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
                                    nullptr, nullptr, instance, nullptr);
   g_pane = CreateWindowA("QxWordPane", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, frame, nullptr, instance, nullptr);
