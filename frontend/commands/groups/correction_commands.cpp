@@ -70,8 +70,8 @@ unsigned long CQxCorrectionCommandExecuter::ExecuteAfterSaid(CQxCommandResult& r
   return 1;
 }
 
-CQxCorrectionCommandData::CQxCorrectionCommandData() {
+CQxCorrectionCommandData::CQxCorrectionCommandData(const CQxString& folder) {
   SetName(kTitle);
-  ReadPhraseList(FileBesideProgram(kPhraseFile),
+  ReadPhraseList(FileBesideProgram(kPhraseFile, folder),
                  {std::begin(kQxCorrectionCommands), std::end(kQxCorrectionCommands)});
 }

@@ -39,7 +39,8 @@ class CQxCorrectionCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "Correction Commands";
   static constexpr const char* kPhraseFile = "Correct.ini";
 
-  CQxCorrectionCommandData();
+  // folder (trailing backslash) holds the group's file.
+  explicit CQxCorrectionCommandData(const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxCorrectionCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 

@@ -24,7 +24,7 @@ unsigned long CQxEditCommandExecuter::ExecuteAfterSaid(CQxCommandResult& result)
   return 1;
 }
 
-CQxEditCommandData::CQxEditCommandData() {
+CQxEditCommandData::CQxEditCommandData(const CQxString& folder) {
   SetName(kTitle);
-  ReadPhraseList(FileBesideProgram(kPhraseFile), {std::begin(kQxEditCommands), std::end(kQxEditCommands)});
+  ReadPhraseList(FileBesideProgram(kPhraseFile, folder), {std::begin(kQxEditCommands), std::end(kQxEditCommands)});
 }

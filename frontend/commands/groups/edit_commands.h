@@ -24,7 +24,8 @@ class CQxEditCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "Editing Commands";
   static constexpr const char* kPhraseFile = "Edit.ini";
 
-  CQxEditCommandData();
+  // folder (trailing backslash) holds the group's file.
+  explicit CQxEditCommandData(const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxEditCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 

@@ -42,7 +42,7 @@ unsigned long CQxKeyboardMouseCommandExecuter::ExecuteAfterSaid(CQxCommandResult
   return 1;
 }
 
-CQxKeyboardMouseCommandData::CQxKeyboardMouseCommandData() {
+CQxKeyboardMouseCommandData::CQxKeyboardMouseCommandData(const CQxString& folder) {
   SetName(kTitle);
-  SetGrammarFileName(FileBesideProgram(kGrammarFile));
+  SetGrammarFileName(FileBesideProgram(kGrammarFile, folder));
 }

@@ -31,7 +31,8 @@ class CQxKeyboardMouseCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "Keyboard and Mouse Commands";
   static constexpr const char* kGrammarFile = "keys.bnf";
 
-  CQxKeyboardMouseCommandData();
+  // folder (trailing backslash) holds the group's file.
+  explicit CQxKeyboardMouseCommandData(const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxKeyboardMouseCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 

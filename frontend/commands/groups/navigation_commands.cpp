@@ -27,7 +27,7 @@ unsigned long CQxNavigationCommandExecuter::ExecuteAfterSaid(CQxCommandResult& r
   return 1;
 }
 
-CQxNavigationCommandData::CQxNavigationCommandData() {
+CQxNavigationCommandData::CQxNavigationCommandData(const CQxString& folder) {
   SetName(kTitle);
-  SetGrammarFileName(FileBesideProgram(kGrammarFile));
+  SetGrammarFileName(FileBesideProgram(kGrammarFile, folder));
 }

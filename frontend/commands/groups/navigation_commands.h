@@ -26,7 +26,8 @@ class CQxNavigationCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "Navigation Commands";
   static constexpr const char* kGrammarFile = "navigate.bnf";
 
-  CQxNavigationCommandData();
+  // folder (trailing backslash) holds the group's file.
+  explicit CQxNavigationCommandData(const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxNavigationCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 

@@ -122,8 +122,8 @@ void CQxRichEditCommandData::OnUserSetFocus(HWND window) {
     CQxRichEditCommandExecuter::SetRichEditHandle(nullptr);
 }
 
-CQxRichEditCommandData::CQxRichEditCommandData(CQxMvRecognizerApp* application)
-    : m_application(application), m_executer(QxGetProgramFolder() + CQxString(kQxFocustapLibrary)) {
+CQxRichEditCommandData::CQxRichEditCommandData(CQxMvRecognizerApp* application, const CQxString& folder)
+    : m_application(application), m_executer(folder + CQxString(kQxFocustapLibrary)) {
   SetName(kTitle);
-  SetGrammarFileName(FileBesideProgram(kGrammarFile));
+  SetGrammarFileName(FileBesideProgram(kGrammarFile, folder));
 }

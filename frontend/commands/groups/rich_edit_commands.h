@@ -50,8 +50,9 @@ class CQxRichEditCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "RichEditCommands";
   static constexpr const char* kGrammarFile = "richedit.bnf";
 
-  // application (borrowed) switches the grammar.
-  explicit CQxRichEditCommandData(CQxMvRecognizerApp* application);
+  // application (borrowed) switches the grammar; folder (trailing backslash) holds the grammar and the
+  // hook library.
+  explicit CQxRichEditCommandData(CQxMvRecognizerApp* application, const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxRichEditCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 

@@ -101,7 +101,7 @@ unsigned long CQxTextSelDelCommandExecuter::ExecuteAfterSaid(CQxCommandResult& r
   return 1;
 }
 
-CQxTextSelDelCommandData::CQxTextSelDelCommandData() {
+CQxTextSelDelCommandData::CQxTextSelDelCommandData(const CQxString& folder) {
   SetName(kTitle);
-  SetGrammarFileName(FileBesideProgram(kGrammarFile));
+  SetGrammarFileName(FileBesideProgram(kGrammarFile, folder));
 }

@@ -35,7 +35,8 @@ class CQxTextSelDelCommandData : public CQxCommandData {
   static constexpr const char* kTitle = "Text Selection/Deletion Commands";
   static constexpr const char* kGrammarFile = "txtsel.bnf";
 
-  CQxTextSelDelCommandData();
+  // folder (trailing backslash) holds the group's file.
+  explicit CQxTextSelDelCommandData(const CQxString& folder = QxGetProgramFolder());
   CQxString GetObjectType() const override { return "CQxTextSelDelCommandData"; }
   CQxTalkingCommandExecuter* GetExecuter() override { return &m_executer; }
 
