@@ -41,6 +41,10 @@ class CQxCtlBarOperations {
   virtual int GetDockingEdge() const = 0;
   // Nonzero while the user has hidden the bar.
   virtual int IsHidden() const = 0;
+
+  // The bar's commands that voice commands give.
+  // Opens the "What can I say" window.
+  virtual void OnWhatCanISay() = 0;
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_OPERATIONS_H

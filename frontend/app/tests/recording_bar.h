@@ -57,6 +57,7 @@ class RecordingBar : public CQxCtlBarOperations {
   }
   int GetDockingEdge() const override { return edge; }
   int IsHidden() const override { return hidden; }
+  void OnWhatCanISay() override { calls.push_back("OnWhatCanISay"); }
 
  private:
   void Note(const char* name, unsigned long a) { calls.push_back(std::string(name) + " " + std::to_string(a)); }
