@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
+#include "frontend/commands/groups/correction_commands.h"
 #include "frontend/commands/groups/cursor_movement_commands.h"
+#include "frontend/commands/groups/edit_commands.h"
+#include "frontend/commands/groups/keyboard_mouse_commands.h"
+#include "frontend/commands/groups/navigation_commands.h"
+#include "frontend/commands/groups/rich_edit_commands.h"
 #include "frontend/commands/groups/select_alternative_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
+#include "frontend/commands/groups/text_sel_del_commands.h"
 
 namespace {
 
@@ -23,8 +29,14 @@ CQxFixedCommandGroups::CQxFixedCommandGroups(CQxMvRecognizerApp* application, CQ
   // order: 1 system, 2 rich edit, 3 own commands, 4 spelling, 5 show and hide, 6 sleeping, 7 navigation,
   // 8 keyboard and mouse, 9 correction, 10 editing, 11 cursor movement, 12 text selection and deletion,
   // 13 start (0: not registered here).
+  Add(2, "Editing", kRegisterInactive, std::make_unique<CQxRichEditCommandData>(application, folder));
+  Add(7, "Navigation", kRegister, std::make_unique<CQxNavigationCommandData>(folder));
+  Add(8, "Keyboard", kRegister, std::make_unique<CQxKeyboardMouseCommandData>(folder));
+  Add(9, "Editing", kRegister, std::make_unique<CQxCorrectionCommandData>(folder));
   Add(0, "", kNotRegistered, std::make_unique<CQxSelectAlternativeCommandData>(folder));
+  Add(10, "Editing", kRegister, std::make_unique<CQxEditCommandData>(folder));
   Add(11, "Editing", kRegister, std::make_unique<CQxCursorMovementCommandData>(folder));
+  Add(12, "Editing", kRegister, std::make_unique<CQxTextSelDelCommandData>(folder));
   Add(6, "Sleeping Mode", kRegisterInactive, std::make_unique<CQxSleepingCommandData>(folder));
   Add(5, "Quillora", kRegister, std::make_unique<CQxShowHideGroupCommandData>(folder));
 

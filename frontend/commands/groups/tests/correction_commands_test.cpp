@@ -14,7 +14,7 @@ namespace {
 
 std::string TextOf(HWND window) {
   char text[256] = {};
-  GetWindowTextA(window, text, sizeof(text));
+  SendMessageA(window, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
   return text;
 }
 
@@ -45,14 +45,14 @@ TEST(CorrectionCommandsTest, TouchedWordsInNotepad) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    SetWindowTextA(notepad.Edit(), c.text);
+    SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.text));
     target.SetSelection(c.start, c.end);
     CQxCommandResult result = QxMakeCommandResult(c.annotations);
     EXPECT_EQ(executer.ExecuteAfterSaid(result), c.want_result);
     EXPECT_EQ(TextOf(notepad.Edit()), c.want);
   }
 
-  SetWindowTextA(notepad.Edit(), "new york city");
+  SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new york city"));
   ASSERT_EQ(application.SetDocument(nullptr, nullptr, 0, 0), 1u);
   CQxCommandResult result = QxMakeCommandResult("A=5 B=0");
   EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "no target";

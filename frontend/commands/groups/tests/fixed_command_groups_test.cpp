@@ -35,13 +35,29 @@ class FixedCommandGroupsTest : public qx_scripted::MvRecognizerAppFixture {
 };
 
 TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
-  const std::vector<std::string> registered = {"Group Commands", "SleepingCommands", "Cursor Movement Commands"};
+  const std::vector<std::string> registered = {
+      "RichEditCommands",         "Group Commands",           "SleepingCommands",
+      "Navigation Commands",      "Keyboard and Mouse Commands", "Correction Commands",
+      "Editing Commands",         "Cursor Movement Commands", "Text Selection/Deletion Commands"};
+  // The groups that are on and go off while sleeping.
+  const std::vector<std::string> switched = {
+      "Correction Commands", "Cursor Movement Commands", "Editing Commands", "Group Commands",
+      "Keyboard and Mouse Commands", "Navigation Commands", "Text Selection/Deletion Commands"};
+  const auto with = [&](const char* flag, const char* sleeping) {
+    std::vector<std::string> activations;
+    for (const std::string& name : switched) activations.push_back(name + flag);
+    activations.push_back(std::string("SleepingCommands") + sleeping);
+    std::sort(activations.begin(), activations.end());
+    return activations;
+  };
   {
     CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
     ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, registered.size()));
     EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), registered);
     EXPECT_NE(groups.Find("Alternative Selection"), nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+    ASSERT_TRUE(PumpUntil([&] {
+      return Has(command.Activations(), "SleepingCommands:0") && Has(command.Activations(), "RichEditCommands:0");
+    }));
 
     const struct {
       const char* name;
@@ -49,10 +65,8 @@ TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
       int sleeping;
       std::vector<std::string> activations;  // in any order
     } kModes[] = {
-        {"enter", &CQxFixedCommandGroups::EnterSleepingMode, 1,
-         {"Cursor Movement Commands:0", "Group Commands:0", "SleepingCommands:1"}},
-        {"leave", &CQxFixedCommandGroups::LeaveSleepingMode, 0,
-         {"Cursor Movement Commands:1", "Group Commands:1", "SleepingCommands:0"}},
+        {"enter", &CQxFixedCommandGroups::EnterSleepingMode, 1, with(":0", ":1")},
+        {"leave", &CQxFixedCommandGroups::LeaveSleepingMode, 0, with(":1", ":0")},
     };
     for (const auto& mode : kModes) {
       SCOPED_TRACE(mode.name);
@@ -81,9 +95,11 @@ TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
   qx_scripted::WriteFile(m_scratch.Path("crsrmove.bnf"), "<cursor> = \"move\" [#A=0\n");
   qx_scripted::WriteFile(m_scratch.Path("showhide.bnf"), "<g> = \"show\" [#A=1] \"editing\" [#B=\"Editing\"].\n");
   CQxFixedCommandGroups groups(app.get(), &bar, nullptr, m_scratch.Folder());
-  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 2));
-  PumpUntil([] { return false; }, 300);  // a third registration would have come by now
-  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands"}));
+  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 4));
+  PumpUntil([] { return false; }, 300);  // another registration would have come by now
+  // The grammar groups without their files beside them stay out too; phrase lists fall back to defaults.
+  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands",
+                                                                  "Correction Commands", "Editing Commands"}));
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ bool KeysTaken(CQxWindow& target) {
   });
 }
 
-// Sends the row's keys into notepad, the caret inside "york"; the text once notepad took them.
+// Sends the row's keys into notepad, the caret after the "y" of "york"; the text once notepad took them.
 TEST(TextSelDelCommandsTest, DeletingRowsInNotepad) {
   QxNotepad notepad;
   ASSERT_NE(notepad.Edit(), nullptr) << "notepad did not start";
@@ -83,7 +83,7 @@ TEST(TextSelDelCommandsTest, DeletingRowsInNotepad) {
     const char* want;
   } kCases[] = {
       {"the word at the caret", "A=2 B=2 D=0 E=0", "new city"},
-      {"the previous character", "A=2 B=1 D=1 E=1", "new yrk city"},
+      {"the previous character", "A=2 B=1 D=1 E=1", "new ork city"},
       {"a word to its start selects nothing", "A=2 B=2 D=3 E=1", "new york city"},
       {"a word to its end selects nothing", "A=2 B=2 D=4 E=1", "new york city"},
       {"an unknown unit selects nothing", "A=2 B=9 D=0 E=1", "new york city"},
@@ -92,7 +92,7 @@ TEST(TextSelDelCommandsTest, DeletingRowsInNotepad) {
   CQxTextSelDelCommandExecuter executer;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    SetWindowTextA(notepad.Edit(), "new york city");
+    SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("new york city"));
     target.SetSelection(5, 5);
     ASSERT_TRUE(SetForegroundWindow(notepad.Window()));
     CQxCommandResult result = QxMakeCommandResult(c.annotations);
