@@ -91,6 +91,11 @@ CQxCommandData* CQxFixedCommandGroups::Find(const CQxString& title) const {
   return nullptr;
 }
 
+void CQxFixedCommandGroups::OnUserSetFocus(HWND window, LPARAM) {
+  if (auto* rich_edit = dynamic_cast<CQxRichEditCommandData*>(Find(CQxRichEditCommandData::kTitle)))
+    rich_edit->OnUserSetFocus(window);
+}
+
 void CQxFixedCommandGroups::SetMode(const char* title, int on, int* flag) {
   if (*flag == on) return;
   if (m_application != nullptr) {

@@ -1,8 +1,8 @@
 // CQxFixedCommandGroups: the command groups that do not depend on the focused window, built and
 // registered with the recognizer application when the engine makes its command manager, with the
 // titles, topics and order the groups are listed under in "What can I say". It stands in for the full
-// command manager: it follows no focus or menu events; it switches the sleeping and spelling modes by
-// making their group exclusive.
+// command manager: it follows no menu events, and focus events only for the rich-edit group; it
+// switches the sleeping and spelling modes by making their group exclusive.
 #ifndef FRONTEND_COMMANDS_GROUPS_FIXED_COMMAND_GROUPS_H
 #define FRONTEND_COMMANDS_GROUPS_FIXED_COMMAND_GROUPS_H
 
@@ -42,7 +42,8 @@ class CQxFixedCommandGroups : public CQxSpokenCommandManager {
   // The groups in construction order.
   const std::vector<Group>& GetGroups() const { return m_groups; }
 
-  void OnUserSetFocus(HWND, LPARAM) override {}
+  // Re-targets the rich-edit group.
+  void OnUserSetFocus(HWND window, LPARAM value) override;
   void OnUserDestroy(HWND) override {}
   void OnInitMenuPopup(WPARAM, LPARAM) override {}
   void OnUserMSOMenuPopup(WPARAM, LPARAM) override {}

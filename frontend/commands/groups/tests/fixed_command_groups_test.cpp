@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/app/tests/mv_recognizer_app_fixture.h"
+#include "frontend/commands/tests/class_windows.h"
 #include "protocols/recognizer_protocol.h"
 
 namespace {
@@ -100,6 +101,22 @@ TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
   // The grammar groups without their files beside them stay out too; phrase lists fall back to defaults.
   EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands",
                                                                   "Correction Commands", "Editing Commands"}));
+}
+
+TEST_F(FixedCommandGroupsTest, FocusSwitchesTheRichEditGroup) {
+  CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "RichEditCommands:0"); }));
+  QxClassWindows windows;
+  const struct {
+    const char* class_name;
+    const char* activation;
+  } kCases[] = {{"RichEdit20A", "RichEditCommands:1"}, {"Button", "RichEditCommands:0"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.class_name);
+    command.Forget();
+    groups.OnUserSetFocus(windows.Make(c.class_name), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Has(command.Activations(), c.activation); }));
+  }
 }
 
 }  // namespace
