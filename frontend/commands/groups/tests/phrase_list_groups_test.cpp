@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "frontend/commands/groups/correction_commands.h"
+#include "frontend/commands/groups/edit_commands.h"
 #include "frontend/commands/groups/select_alternative_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
@@ -108,6 +112,32 @@ TEST(SleepingCommandsTest, WithoutEngineCommandsDoNothingButAreKnown) {
     SCOPED_TRACE(c.annotations);
     CQxCommandResult result = QxMakeCommandResult(c.annotations);
     EXPECT_EQ(executer.ExecuteAfterSaid(result), c.result);
+  }
+}
+
+TEST_F(PhraseListGroupsTest, EditingAndCorrectionPhrasesFromTheShippedFilesOrTheDefaults) {
+  const struct {
+    const char* title;
+    std::function<std::unique_ptr<CQxCommandData>(const CQxString&)> make;
+    const char* defaults;
+    const char* shipped;
+  } kGroups[] = {
+      {CQxEditCommandData::kTitle, [](const CQxString& f) { return std::make_unique<CQxEditCommandData>(f); },
+       "0:Copy selection, 1:Cut selection, 2:Paste selection, 3:Delete selection, 4:Undo changes",
+       "0:copy that, 0:copy selection, 1:cut that, 1:cut selection, 2:paste that, 2:paste selection, "
+       "3:delete selection, 4:undo that, 4:undo changes"},
+      {CQxCorrectionCommandData::kTitle,
+       [](const CQxString& f) { return std::make_unique<CQxCorrectionCommandData>(f); },
+       "0:Capitalize {Selection}, 1:Lowercase {Selection}, 2:Uppercase {Selection}, 3:Merge {Selection}",
+       "0:capitalize that, 0:capitalize selection, 1:lower case that, 1:lower case selection, "
+       "2:upper case that, 2:upper case selection, 3:merge that, 3:merge selection"},
+  };
+  for (const auto& g : kGroups) {
+    SCOPED_TRACE(g.title);
+    const std::unique_ptr<CQxCommandData> without_files = g.make(m_folder);
+    EXPECT_EQ(without_files->GetName(), CQxString(g.title));
+    EXPECT_EQ(Describe(without_files->GetPhraseList()), g.defaults);
+    EXPECT_EQ(Describe(g.make(QxGetProgramFolder())->GetPhraseList()), g.shipped);
   }
 }
 
