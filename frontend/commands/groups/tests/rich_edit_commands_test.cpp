@@ -196,9 +196,14 @@ TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
     EXPECT_EQ(Title(c.peer.frame), title) << "a format request was sent";
   }
   CQxRichEditCommandExecuter executer(HookLibrary());
-  CQxRichEditCommandExecuter::SetRichEditHandle(nullptr);
   CQxCommandResult result = QxMakeCommandResult("A=1 B=1");
+  CQxRichEditCommandExecuter::SetRichEditHandle(nullptr);
   EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "no target";
+  const HWND gone = open.control;
+  PostMessageA(open.frame, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(QxPumpUntil([&] { return !IsWindow(gone); }));
+  CQxRichEditCommandExecuter::SetRichEditHandle(gone);
+  EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "a control that is gone";
   CQxCommandResult other = QxMakeCommandResult("A=2 B=1");
   EXPECT_EQ(executer.ExecuteAfterSaid(other), 1u) << "another command";
 }
