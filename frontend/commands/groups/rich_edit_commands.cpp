@@ -3,6 +3,7 @@
 #include <richedit.h>
 
 #include <cstring>
+#include <iterator>
 
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/commands/win_word_protocol.h"
@@ -39,7 +40,7 @@ void FormatWinWord(HWND window, long command, long value) {
     } else {
       SendMessageA(window, set_style, style, on ? 1 : 0);
     }
-  } else if (command == kQxRichEditAlignment && value >= 1 && value <= 3) {
+  } else if (command == kQxRichEditAlignment && value >= 1 && value <= static_cast<long>(std::size(kAlignments))) {
     SendMessageA(window, RegisterWindowMessageA(kQxWWFormatParagraph), value, 0);
   }
 }

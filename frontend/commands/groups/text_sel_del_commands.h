@@ -9,13 +9,23 @@
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/talking_command_executer.h"
 
-// Annotation values of the group.
-enum QxTextSelDelValue : long {
-  kQxTextSelDelDelete = 2,  // A
-  kQxTextUnitCharacter = 1, kQxTextUnitWord = 2, kQxTextUnitLine = 3, kQxTextUnitParagraph = 4,
-  kQxTextUnitAll = 5,       // B
-  kQxTextExtentHere = 0, kQxTextExtentPrevious = 1, kQxTextExtentNext = 2, kQxTextExtentToStart = 3,
-  kQxTextExtentToEnd = 4,   // D
+// A: delete after selecting; any other value selects only.
+inline constexpr long kQxTextSelDelDelete = 2;
+// B: the unit.
+enum QxTextUnit : long {
+  kQxTextUnitCharacter = 1,
+  kQxTextUnitWord = 2,
+  kQxTextUnitLine = 3,
+  kQxTextUnitParagraph = 4,
+  kQxTextUnitAll = 5,
+};
+// D: the extent, from the caret.
+enum QxTextExtent : long {
+  kQxTextExtentHere = 0,      // the unit at the caret
+  kQxTextExtentPrevious = 1,  // the count units before
+  kQxTextExtentNext = 2,      // the count units after
+  kQxTextExtentToStart = 3,   // to the start of the unit
+  kQxTextExtentToEnd = 4,     // to its end
 };
 
 // The keys that select count units of unit in extent from the caret. *selects tells whether they
