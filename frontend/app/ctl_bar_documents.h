@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "frontend/app/bar_engine.h"
 #include "frontend/app/ctl_bar_menus.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/mervalo_engine.h"
@@ -23,6 +24,7 @@ class CQxCtlBarDocuments {
  public:
   // All borrowed and outliving this object.
   CQxCtlBarDocuments(CQxMervaloEngine* engine, CQxCtlBarOperations* bar, CQxCtlBarMenuHost* host);
+  CQxCtlBarDocuments(CQxBarEngine* engine, CQxCtlBarOperations* bar, CQxCtlBarMenuHost* host);
   ~CQxCtlBarDocuments();
   CQxCtlBarDocuments(const CQxCtlBarDocuments&) = delete;
   CQxCtlBarDocuments& operator=(const CQxCtlBarDocuments&) = delete;
@@ -54,7 +56,8 @@ class CQxCtlBarDocuments {
   // Takes the bar out of (0) or back into (1) the top-most band while it floats.
   void SetTopMost(int top_most);
 
-  CQxMervaloEngine* m_engine;
+  std::unique_ptr<CQxBarEngine> m_own_engine;
+  CQxBarEngine* m_engine;
   CQxCtlBarOperations* m_bar;
   CQxCtlBarMenuHost* m_host;
   std::unique_ptr<CQxUserSettingsDlg> m_user_settings;

@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/app/bar_engine.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/mervalo_engine.h"
+#include "frontend/app/mervalo_resources.h"
 
 class CQxCtlBarDocuments;
 
@@ -47,9 +49,10 @@ inline constexpr UINT kQxSystemSettingsId = 32806;
 // The tray icon's messages to the bar (lParam the mouse message).
 inline constexpr UINT kQxTaskbarNotifyMessage = WM_USER + 100;
 // Bitmaps of the owner-drawn items.
-inline constexpr unsigned long kQxSystemBitmap = 227;
-inline constexpr unsigned long kQxOwnUserBitmaps[2] = {236, 237};    // by sex value 0, else
-inline constexpr unsigned long kQxOtherUserBitmaps[2] = {226, 228};  // by sex value 0, else
+inline constexpr unsigned long kQxSystemBitmap = IDB_MENU_SYSTEM;
+// By sex value 0, else.
+inline constexpr unsigned long kQxOwnUserBitmaps[2] = {IDB_MENU_OWN_USER_MALE, IDB_MENU_OWN_USER_FEMALE};
+inline constexpr unsigned long kQxOtherUserBitmaps[2] = {IDB_MENU_OTHER_USER_MALE, IDB_MENU_OTHER_USER_FEMALE};
 
 class CQxCtlBarMenus {
  public:
@@ -67,6 +70,9 @@ class CQxCtlBarMenus {
   CQxCtlBarMenus(CQxMervaloEngine* engine, CQxCtlBarOperations* bar, CQxCtlBarMenuHost* host,
                  CQxCtlBarDocuments* documents);
   CQxCtlBarMenus(CQxMervaloEngine* engine, CQxCtlBarOperations* bar, CQxCtlBarMenuHost* host,
+                 CQxCtlBarDocuments* documents, const Options& options);
+  // The same over any engine (borrowed).
+  CQxCtlBarMenus(CQxBarEngine* engine, CQxCtlBarOperations* bar, CQxCtlBarMenuHost* host,
                  CQxCtlBarDocuments* documents, const Options& options);
   CQxCtlBarMenus(const CQxCtlBarMenus&) = delete;
   CQxCtlBarMenus& operator=(const CQxCtlBarMenus&) = delete;
@@ -109,7 +115,8 @@ class CQxCtlBarMenus {
  private:
   void Track(HMENU menu);
 
-  CQxMervaloEngine* m_engine;
+  std::unique_ptr<CQxBarEngine> m_own_engine;
+  CQxBarEngine* m_engine;
   CQxCtlBarOperations* m_bar;
   CQxCtlBarMenuHost* m_host;
   CQxCtlBarDocuments* m_documents;

@@ -5,6 +5,8 @@
 #define PLATFORM_MFC_FILE_DIALOG_H
 
 #include <windows.h>
+// After windows.h (which leaves the common dialogs out under WIN32_LEAN_AND_MEAN).
+#include <commdlg.h>
 
 #include <functional>
 

@@ -52,6 +52,7 @@ class CQxUserSettingsDlg : public CWnd {
   void OnClose() override;
 
  private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l);
   void Notify(int code);
 
   HWND m_parent;

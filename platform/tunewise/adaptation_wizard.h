@@ -34,6 +34,7 @@ class CQxAdaptationWizard : public CWnd {
   void OnClose() override;
 
  private:
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM w, LPARAM l);
   // Registers the recording with the text and starts the adaptation; the answer into m_answer.
   void Adapt();
 
@@ -44,8 +45,7 @@ class CQxAdaptationWizard : public CWnd {
   HWND m_parent;
   CQxString m_text;
   CQxString m_answer;
-  INT_PTR m_result = -1;
-  bool m_ended = false;
+  INT_PTR m_result = IDCANCEL;
 };
 
 #endif  // PLATFORM_TUNEWISE_ADAPTATION_WIZARD_H
