@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "broker/system_broker.h"
 #include "platform/clientel.h"
+#include "platform/dictalink/tests/scripted_server.h"
 #include "protocols/acoustic_adaptation_protocol.h"
 #include "recognition/acoustic/server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"
+#include "testing/registry_root.h"
 
 namespace {
 
@@ -156,6 +159,58 @@ TEST_F(AdaptationWizardE2ETest, OkHandsTheRecordingToTheServerAndShowsItsRefusal
   EXPECT_EQ(text, "dear sir");
   EXPECT_EQ(answer, wizard.GetAnswer().str());
   EXPECT_EQ(answer, "The server refused the recording: QXACAD_DATA_NOT_REGISTERED (kQxAcSoundFileMissing)");
+}
+
+// Over a scripted "SRV_ACAD" on a broker of this process: every answer the server can give to each step
+// ends up in the wizard, a refusal whose body is too short for its code included.
+TEST(AdaptationWizardAnswerTest, EachAnswerOfTheServerIsShown) {
+  using qx_scripted::Reply;
+  const Reply init_ok{QXACAD_INIT_SUCCESSFUL, {}}, registered{QXACAD_DATA_REGISTERED, {}};
+  const auto code = [](unsigned long id, unsigned long value) {
+    return Reply{id, [value](CQxMessage& m) { m << value; }};
+  };
+  const struct {
+    const char* name;
+    qx_scripted::Script script;
+    const char* answer;
+  } kCases[] = {
+      {"user refused", {{QXACAD_INIT, {code(QXACAD_INIT_FAILED, kQxAcInitFailed)}}},
+       "The server refused the user: QXACAD_INIT_FAILED (kQxAcInitFailed)"},
+      {"refusal without its code", {{QXACAD_INIT, {Reply{QXACAD_INIT_FAILED, {}}}}},
+       "The server refused the user: QXACAD_INIT_FAILED (no code)"},
+      {"start refused",
+       {{QXACAD_INIT, {init_ok}},
+        {QXACAD_REGISTER_DATA_WITH_WORDS, {registered}},
+        {QXACAD_START_TRAINING, {code(QXACAD_TRAINING_NOT_STARTED, kQxAcTrainingNotStarted)}}},
+       "The server refused to adapt: QXACAD_TRAINING_NOT_STARTED (kQxAcTrainingNotStarted)"},
+      {"started",
+       {{QXACAD_INIT, {init_ok}},
+        {QXACAD_REGISTER_DATA_WITH_WORDS, {registered}},
+        {QXACAD_START_TRAINING, {Reply{QXACAD_TRAINING_STARTED, {}}}}},
+       "The adaptation runs on the server."},
+  };
+  QxPrivateRegistryRoot root("tunewise");
+  SystemBrokerOptions options;
+  options.table_semaphore = CQxString(("LumetraBrevoTest.tunewise." + std::to_string(GetCurrentProcessId())).c_str());
+  options.stop_semaphore = options.table_semaphore + CQxString(".stop");
+  BrokerSystemChannels channels;
+  SystemBroker broker(BrokerSettings(), &channels, options);
+  // The broker ends when its last application leaves: one stays for the whole test.
+  CQxApplication keeper("TUNEWISEKEEPER", 0, QxReplyClient::kWaitMs);
+  ASSERT_TRUE(keeper.RegisterWithBroker());
+  qx_scripted::ScriptedServer server(kQxAcAdServerName, {});
+  ASSERT_TRUE(server.Start());
+  CQxDocument document = Dictation("dear sir");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [id, replies] : c.script) server.Expect(id, replies);
+    WizardDriver driver("Adaptation Wizard", {Press(IDOK), Press(IDCANCEL)});
+    CQxAdaptationWizard wizard(nullptr, &document, nullptr, "Adaptation Wizard", nullptr);
+    EXPECT_EQ(wizard.DoModal(), IDOK);
+    EXPECT_EQ(wizard.GetAnswer(), CQxString(c.answer));
+  }
+  server.Halt();
+  keeper.Unregister();
 }
 
 }  // namespace
