@@ -46,8 +46,6 @@ inline constexpr UINT kQxFirstUserId = 32849;
 inline constexpr unsigned long kQxMaxUsers = 30;
 inline constexpr UINT kQxUserSettingsId = 32805;
 inline constexpr UINT kQxSystemSettingsId = 32806;
-// The tray icon's messages to the bar (lParam the mouse message).
-inline constexpr UINT kQxTaskbarNotifyMessage = WM_USER + 100;
 // Bitmaps of the owner-drawn items.
 inline constexpr unsigned long kQxSystemBitmap = IDB_MENU_SYSTEM;
 // By sex value 0, else.
@@ -107,10 +105,6 @@ class CQxCtlBarMenus {
   // bitmaps (null: the program's).
   static void MeasureItem(MEASUREITEMSTRUCT* measure, HMODULE module = nullptr);
   static void DrawItem(const DRAWITEMSTRUCT& draw, HMODULE module = nullptr);
-
-  const std::vector<CQxString>& GetAlternativesList() const { return m_alternatives; }
-  const std::vector<CQxString>& GetContextList() const { return m_contexts; }
-  const CQxUserList& GetUserList() const { return m_users; }
 
  private:
   void Track(HMENU menu);
