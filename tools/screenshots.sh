@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Takes pictures of the front-end's secondary windows and dialogs: the hint, the splash, the "What can I
-# say" window, the tip of the day, the About box (with a frame of its clip) and the warning, each drawn
-# by Wine's X11 driver on a private Xvfb display and written as a PNG file into build/screenshots
-# (hint.png, splash.png, wcis.png, tip.png, about.png, warning.png). Not a test: the pictures are for
-# people to look at.
+# say" window, the tip of the day, the About box (with a frame of its clip), the warning, the user-settings
+# dialog and the settings popup with its owner-drawn items (the whole screen), each drawn by Wine's X11
+# driver on a private Xvfb display and written as a PNG file into build/screenshots (hint.png, splash.png,
+# wcis.png, tip.png, about.png, warning.png, settings.png, settingsmenu.png). Not a test: the pictures are
+# for people to look at.
 # The tests' prefix draws nothing (graphics driver null), so the pictures are taken in a prefix of their
 # own (build/screenshots/wineprefix, made on first use), whose wineserver is ended afterwards.
 set -eu
@@ -37,7 +38,7 @@ if [ ! -f "$ready" ]; then
 fi
 
 status=0
-for window in hint splash wcis tip about warning; do
+for window in hint splash wcis tip about warning settings settingsmenu; do
   rm -f "$out/$window.bmp" "$out/$window.png"
   if (cd "$build/bin" && wine ./qxwindowshot.exe "$window" "$out/$window.bmp" </dev/null); then
     python3 - "$out/$window.bmp" "$out/$window.png" <<'PY'
