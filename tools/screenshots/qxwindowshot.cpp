@@ -139,6 +139,7 @@ class PictureBar : public CQxCtlBarOperations, public CQxCtlBarMenuHost {
   unsigned long GetMode() const override { return 2; }
   int IsFloating() const override { return 0; }
   void OnRestore() override {}
+  void OnWhatCanISay() override {}
 
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {

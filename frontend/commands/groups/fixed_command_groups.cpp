@@ -72,6 +72,7 @@ CQxFixedCommandGroups::CQxFixedCommandGroups(CQxMvRecognizerApp* application, CQ
 
 CQxFixedCommandGroups::~CQxFixedCommandGroups() {
   CQxMvTracer trace("CQxFixedCommandGroups::~CQxFixedCommandGroups");
+  DeactivateAlternativeSelection();
   for (const CQxCommandData* data : m_registered) {
     if (IsGrammarGroup(*data))
       m_application->RemoveGrammar(data->GetName());
@@ -109,6 +110,21 @@ void CQxFixedCommandGroups::EnterSpellingMode() { SetMode(kSpellingTitle, 1, &m_
 void CQxFixedCommandGroups::LeaveSpellingMode() { SetMode(kSpellingTitle, 0, &m_spelling); }
 void CQxFixedCommandGroups::EnterSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 1, &m_sleeping); }
 void CQxFixedCommandGroups::LeaveSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 0, &m_sleeping); }
+
+void CQxFixedCommandGroups::ActivateAlternativeSelection(unsigned long count) {
+  auto* group = dynamic_cast<CQxSelectAlternativeCommandData*>(Find(CQxSelectAlternativeCommandData::kTitle));
+  if (group == nullptr || m_application == nullptr) return;
+  if (m_selecting_alternative) m_application->RemovePhraseList(group->GetName());
+  m_application->AddPhraseList(group->GetRestrictedPhraseList(count), group->GetName(), group->GetExecuter(),
+                               "Editing");
+  m_selecting_alternative = 1;
+}
+
+void CQxFixedCommandGroups::DeactivateAlternativeSelection() {
+  if (!m_selecting_alternative) return;
+  m_application->RemovePhraseList(CQxSelectAlternativeCommandData::kTitle);
+  m_selecting_alternative = 0;
+}
 
 CQxSpokenCommandManager* QxCreateFixedCommandGroups(CQxMvRecognizerApp* application, CQxCtlBarOperations* bar,
                                                     CQxWindowManager* window_manager) {

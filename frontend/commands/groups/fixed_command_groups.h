@@ -59,6 +59,10 @@ class CQxFixedCommandGroups : public CQxSpokenCommandManager {
   void EnterSleepingMode() override;
   void LeaveSleepingMode() override;
   int IsSleepingMode() const override { return m_sleeping; }
+  // Registers the alternative-selection phrases for the first count entries (topic "Editing"), or
+  // removes them again.
+  void ActivateAlternativeSelection(unsigned long count) override;
+  void DeactivateAlternativeSelection() override;
 
  private:
   void Add(int rank, const CQxString& topic, Registration registration, std::unique_ptr<CQxCommandData> data);
@@ -70,6 +74,7 @@ class CQxFixedCommandGroups : public CQxSpokenCommandManager {
   std::vector<const CQxCommandData*> m_registered;
   int m_spelling = 0;
   int m_sleeping = 0;
+  int m_selecting_alternative = 0;
 };
 
 // The engine's command manager: the fixed groups over the programs' folder.

@@ -119,4 +119,22 @@ TEST_F(FixedCommandGroupsTest, FocusSwitchesTheRichEditGroup) {
   }
 }
 
+TEST_F(FixedCommandGroupsTest, AlternativeSelectionIsRegisteredWhileThePopupIsOpen) {
+  const char* kTitle = "Alternative Selection";
+  {
+    CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+    EXPECT_FALSE(Has(Groups(QXRCG_ADD_GRAMMAR), kTitle));
+    groups.ActivateAlternativeSelection(3);
+    EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_ADD_GRAMMAR), kTitle); }));
+    groups.DeactivateAlternativeSelection();
+    EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), kTitle); }));
+    command.Forget();
+    groups.ActivateAlternativeSelection(2);
+    ASSERT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_ADD_GRAMMAR), kTitle); }));
+  }
+  // Still open when the groups go: removed with them.
+  EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), kTitle); }));
+}
+
 }  // namespace
