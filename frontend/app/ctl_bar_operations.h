@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "platform/dictalink/mv_tracer.h"
 #include "platform/tessary/user.h"
 
 class CQxLevelMeter;
@@ -41,6 +42,28 @@ class CQxCtlBarOperations {
   virtual int GetDockingEdge() const = 0;
   // Nonzero while the user has hidden the bar.
   virtual int IsHidden() const = 0;
+
+  // The bar's commands that voice commands give. A window that does not offer one logs so.
+  virtual void OnRecord() { NotOffered("OnRecord"); }
+  virtual void OnCorrect() { NotOffered("OnCorrect"); }
+  virtual void OnAdapt() { NotOffered("OnAdapt"); }
+  virtual void OnWhatCanISay() { NotOffered("OnWhatCanISay"); }
+  virtual void OnUserSettings() { NotOffered("OnUserSettings"); }
+  virtual void OnSystemSettings() { NotOffered("OnSystemSettings"); }
+  virtual void OnHelpTopics() { NotOffered("OnHelpTopics"); }
+  virtual void OnOpen() { NotOffered("OnOpen"); }
+  virtual void OnSave() { NotOffered("OnSave"); }
+  virtual void OnClear() { NotOffered("OnClear"); }
+  virtual void OnAppbarAboutAppBar() { NotOffered("OnAppbarAboutAppBar"); }
+  // Docks at edge (as GetDockingEdge) or, for -2, floats.
+  virtual void AttachToEdge(int) { NotOffered("AttachToEdge"); }
+  virtual void OnHide() { NotOffered("OnHide"); }
+  virtual void OnRestore() { NotOffered("OnRestore"); }
+
+ private:
+  static void NotOffered(const char* operation) {
+    CQxMvTracer("CQxCtlBarOperations").Log(CQxMvTracer::kErrors, "%s: not offered by this window", operation);
+  }
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_OPERATIONS_H
