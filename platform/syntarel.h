@@ -10,20 +10,21 @@
 //   choice      = sequence { "|" sequence }
 //   sequence    = item { item }
 //   item        = words | rulename | "(" choice ")" | "[" choice "]" | "[" annotation { annotation } "]"
-//   annotation  = "#" letter "=" value [ ";" ]      letter A, B, C or D
+//   annotation  = "#" letter "=" value [ ";" ]      letter A to Z
 //   value       = number | '"' text '"'             number: decimal digits, optionally after "-"
 //   rulename    = "<" name ">"                      any characters but "<", ">" and line ends
 //   words       = '"' text '"'                      one word per blank-separated part of the text;
 //                                                  "" stands for no word at all
 // "[ choice ]" is optional; "( choice )" groups. A bracket whose first token is an annotation holds
-// annotations only. An annotation applies to the sentences whose path passes it; a later annotation
+// annotations only. A to D are a command's annotations; E to Z are further ones, which a command result
+// gives by index (Arg) in the order the sentence's path sets them. An annotation applies to the sentences whose path passes it; a later annotation
 // of the same letter on the path replaces an earlier one. "inline" is accepted and changes nothing:
 // every rule reference is expanded in place. Quoted texts take no escapes and end at the line's end.
 // Rules may not refer to themselves, directly or through others; a rule may be left unused.
 //
 // Errors: every message reads "line L, column C: what", with the 1-based line and column of the
 // token (or character) where the text went wrong. The first error decides the code:
-//   QXGR_ERROR_CHARACTER  a character that begins no token (also "#" without A to D)
+//   QXGR_ERROR_CHARACTER  a character that begins no token (also "#" without A to Z)
 //   QXGR_ERROR_UNTERMINATED  a quoted text or rule name that the line ends inside
 //   QXGR_ERROR_SYNTAX     a token where the syntax allows none of its kind ("expected ...")
 //   QXGR_ERROR_UNDEFINED  a rule name that no rule defines (at the reference)

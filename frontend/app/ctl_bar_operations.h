@@ -43,11 +43,13 @@ class CQxCtlBarOperations {
   // Nonzero while the user has hidden the bar.
   virtual int IsHidden() const = 0;
 
-  // The bar's commands that voice commands give. A window that does not offer one logs so.
+  // The bar's commands that voice commands give.
+  // Opens the "What can I say" window.
+  virtual void OnWhatCanISay() = 0;
+  // The others; a window that does not offer one logs so.
   virtual void OnRecord() { NotOffered("OnRecord"); }
   virtual void OnCorrect() { NotOffered("OnCorrect"); }
   virtual void OnAdapt() { NotOffered("OnAdapt"); }
-  virtual void OnWhatCanISay() { NotOffered("OnWhatCanISay"); }
   virtual void OnUserSettings() { NotOffered("OnUserSettings"); }
   virtual void OnSystemSettings() { NotOffered("OnSystemSettings"); }
   virtual void OnHelpTopics() { NotOffered("OnHelpTopics"); }

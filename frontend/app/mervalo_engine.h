@@ -102,7 +102,7 @@ class CQxMervaloEngine : public CQxObject {
   CQxWindowManager* GetWindowManager() const { return m_window_manager.get(); }
   CQxSpokenCommandManager* GetCommandManager() const { return m_command_manager.get(); }
   // The bar given to StartUp; null before.
-  CQxCtlBarOperations* GetCtlBar() const { return m_bar; }
+  CQxCtlBarOperations* GetBar() const { return m_bar; }
   int IsHookInstalled() const { return m_hook_installed; }
 
   // Recognition, playback and winding: focus synchronised first; the application's result, 0 without one.

@@ -11,7 +11,7 @@ enum : uint32_t {
   QXGR_TOKEN_RULE_NAME = 2,   // <name>
   QXGR_TOKEN_QUOTED = 3,      // "text"
   QXGR_TOKEN_NUMBER = 4,      // 12, -3
-  QXGR_TOKEN_ANNOTATION = 5,  // #A to #D
+  QXGR_TOKEN_ANNOTATION = 5,  // #A to #Z
   QXGR_TOKEN_KEYWORD = 6,     // a bare word; only "inline" has a meaning
 };
 

@@ -51,7 +51,7 @@ uint32_t QxTokenizeGrammar(const CQxString& text, CQxTokenList* tokens, CQxChunk
                           column));
       i = j + 1;
     } else if (c == '#') {
-      if (i + 1 >= n || s[i + 1] < 'A' || s[i + 1] > 'D') return fail(QXGR_ERROR_CHARACTER, i, "annotation must be #A to #D");
+      if (i + 1 >= n || s[i + 1] < 'A' || s[i + 1] > 'Z') return fail(QXGR_ERROR_CHARACTER, i, "annotation must be #A to #Z");
       out.Append(CQxToken(QXGR_TOKEN_ANNOTATION, CQxString(&s[i + 1], 1), line, column));
       i += 2;
     } else if (IsDigit(c) || (c == '-' && i + 1 < n && IsDigit(s[i + 1]))) {

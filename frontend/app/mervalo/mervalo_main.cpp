@@ -8,6 +8,7 @@
 #include "frontend/app/mervalo/mervalo_window.h"
 #include "frontend/app/message_data_area.h"
 #include "frontend/app/mv_common.h"
+#include "frontend/commands/groups/fixed_command_groups.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ class CQxMervaloApp : public CWinApp {
     const MvCommon::MvLoggingSwitches switches = MvCommon::GetLoggingSwitches();
     CQxMvTracer::Initialization(switches.trace_mask);
     CQxBrevoCommunicator::SetShowMisrecognized(switches.misrecognized_commands != 0);
-    m_window = std::make_unique<CQxMervaloWindow>();
+    CQxMervaloEngine::Options options;
+    options.create_command_manager = QxCreateFixedCommandGroups;
+    m_window = std::make_unique<CQxMervaloWindow>(options);
     m_pMainWnd = m_window.get();
     if (!m_window->Create()) return FALSE;
     m_window->ShowWindow(SW_SHOWNOACTIVATE);

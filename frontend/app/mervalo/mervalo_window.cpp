@@ -54,6 +54,10 @@ void CQxMervaloWindow::OnCloseApp() {
   if (m_hWnd != nullptr) PostMessage(WM_CLOSE);
 }
 
+void CQxMervaloWindow::OnWhatCanISay() {
+  if (CQxMvRecognizerApp* application = m_engine->GetRecognizerApp()) application->OpenWhatCanISay();
+}
+
 void CQxMervaloWindow::OnRecord2() {
   const CQxMvRecognizerApp* application = m_engine->GetRecognizerApp();
   const unsigned long state = application != nullptr ? application->GetState() : QXRA_CONSTRUCTED;

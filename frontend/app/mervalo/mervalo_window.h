@@ -61,6 +61,7 @@ class CQxMervaloWindow : public CFrameWnd, public CQxCtlBarOperations {
   // Not docked: drawn as at the top edge (1).
   int GetDockingEdge() const override { return 1; }
   int IsHidden() const override { return 0; }
+  void OnWhatCanISay() override;
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM w, LPARAM l) override;

@@ -55,6 +55,29 @@ class QxKeyRecorder {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_keys.clear();
   }
+  // Every event seen before a marker key (F24) typed now, once the marker came through (waiting up to
+  // timeout_ms), into *keys; forgets them. Shows that nothing more is on its way, also when nothing was
+  // sent. false when the marker did not come.
+  bool TakeUntilMarker(std::vector<QxRecordedKey>* keys, DWORD timeout_ms = 5000) {
+    keybd_event(kMarkerKey, 0, 0, 0);
+    keybd_event(kMarkerKey, 0, KEYEVENTF_KEYUP, 0);
+    const ULONGLONG end = GetTickCount64() + timeout_ms;
+    for (;;) {
+      {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t i = 0; i < m_keys.size(); ++i) {
+          if (m_keys[i].key != kMarkerKey || !m_keys[i].up) continue;
+          keys->clear();
+          for (size_t j = 0; j < i; ++j)
+            if (m_keys[j].key != kMarkerKey) keys->push_back(m_keys[j]);
+          m_keys.erase(m_keys.begin(), m_keys.begin() + static_cast<long>(i) + 1);
+          return true;
+        }
+        if (GetTickCount64() >= end) return false;
+      }
+      Sleep(5);
+    }
+  }
 
  private:
   static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
@@ -67,6 +90,7 @@ class QxKeyRecorder {
     return CallNextHookEx(nullptr, code, w, l);
   }
 
+  static constexpr BYTE kMarkerKey = VK_F24;
   static inline QxKeyRecorder* s_recorder = nullptr;
   std::mutex m_mutex;
   std::vector<QxRecordedKey> m_keys;

@@ -101,6 +101,16 @@ TEST(ExtendedGrammarTest, TextAnnotationsAndLaterLettersReplaceEarlierOnes) {
   EXPECT_EQ(annotations.Find("D")->Integer(), 9);
 }
 
+TEST(ExtendedGrammarTest, FurtherAnnotationsFollowInPathOrder) {
+  CQxExtendedGrammar grammar;
+  std::map<std::string, uint32_t> ids;
+  BuildBound("<r> = \"move\" [#A=0] <count> \"lines\" [#B=2].\n<count> = \"two\" [#E=2] | \"three\" [#E=3].",
+             &grammar, &ids);
+  CQxAnnotationList annotations;
+  ASSERT_EQ(grammar.Check(Words({"move", "three", "lines"}), &annotations), 1u);
+  EXPECT_EQ(Annotations(annotations), "A=0;E=3;B=2;");
+}
+
 TEST(ExtendedGrammarTest, IdQuestionsAnswerFromTheHash) {
   CQxExtendedGrammar grammar;
   std::map<std::string, uint32_t> ids;

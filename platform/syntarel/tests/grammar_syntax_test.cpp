@@ -50,7 +50,7 @@ const ErrorCase kErrors[] = {
     {"", QXGR_ERROR_EMPTY, "line 1, column 1: the grammar has no rule"},
     {"  \r\n\t ", QXGR_ERROR_EMPTY, "line 1, column 1: the grammar has no rule"},
     {"<a> = \"x\" $.", QXGR_ERROR_CHARACTER, "line 1, column 11: unexpected character"},
-    {"<a> = \"x\"\n  [#E=1].", QXGR_ERROR_CHARACTER, "line 2, column 4: annotation must be #A to #D"},
+    {"<a> = \"x\"\n  [#e=1].", QXGR_ERROR_CHARACTER, "line 2, column 4: annotation must be #A to #Z"},
     {"<a> = \"open\n\".", QXGR_ERROR_UNTERMINATED, "line 1, column 7: quoted text not closed"},
     {"<a> = <b .", QXGR_ERROR_UNTERMINATED, "line 1, column 7: rule name not closed"},
     {"<a> = \"x\"", QXGR_ERROR_SYNTAX, "line 1, column 10: expected \".\" at the end"},

@@ -1,0 +1,89 @@
+// The fixed groups with the front-end's recognizer application over the scripted command recognizer:
+// what is registered, in which order, which group starts switched off, the sleeping mode, and the
+// removal at the end; a grammar that does not build keeps its group out.
+#include "frontend/commands/groups/fixed_command_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/app/tests/mv_recognizer_app_fixture.h"
+#include "protocols/recognizer_protocol.h"
+
+namespace {
+
+class FixedCommandGroupsTest : public qx_scripted::MvRecognizerAppFixture {
+ protected:
+  // The group names of the command recognizer's requests of id, in order.
+  std::vector<std::string> Groups(unsigned long id) {
+    std::vector<std::string> names;
+    for (CQxMessage& body : command.Bodies(id)) {
+      CQxString name;
+      body >> name;
+      names.push_back(name.str());
+    }
+    return names;
+  }
+  bool PumpUntilCount(unsigned long id, size_t count) {
+    return PumpUntil([&] { return command.Bodies(id).size() >= count; });
+  }
+  bool Has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+  }
+};
+
+TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
+  const std::vector<std::string> registered = {"Group Commands", "SleepingCommands", "Cursor Movement Commands"};
+  {
+    CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+    ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, registered.size()));
+    EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), registered);
+    EXPECT_NE(groups.Find("Alternative Selection"), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+
+    const struct {
+      const char* name;
+      void (CQxFixedCommandGroups::*call)();
+      int sleeping;
+      std::vector<std::string> activations;  // in any order
+    } kModes[] = {
+        {"enter", &CQxFixedCommandGroups::EnterSleepingMode, 1,
+         {"Cursor Movement Commands:0", "Group Commands:0", "SleepingCommands:1"}},
+        {"leave", &CQxFixedCommandGroups::LeaveSleepingMode, 0,
+         {"Cursor Movement Commands:1", "Group Commands:1", "SleepingCommands:0"}},
+    };
+    for (const auto& mode : kModes) {
+      SCOPED_TRACE(mode.name);
+      command.Forget();
+      (groups.*mode.call)();
+      EXPECT_EQ(groups.IsSleepingMode(), mode.sleeping);
+      std::vector<std::string> got;
+      PumpUntil([&] {
+        got = command.Activations();
+        std::sort(got.begin(), got.end());
+        return got == mode.activations;
+      });
+      EXPECT_EQ(got, mode.activations);
+    }
+    command.Forget();
+  }
+  ASSERT_TRUE(PumpUntilCount(QXRCG_REMOVE_GRAMMAR, registered.size()));
+  std::vector<std::string> removed = Groups(QXRCG_REMOVE_GRAMMAR);
+  std::sort(removed.begin(), removed.end());
+  std::vector<std::string> want = registered;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(removed, want);
+}
+
+TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
+  qx_scripted::WriteFile(m_scratch.Path("crsrmove.bnf"), "<cursor> = \"move\" [#A=0\n");
+  qx_scripted::WriteFile(m_scratch.Path("showhide.bnf"), "<g> = \"show\" [#A=1] \"editing\" [#B=\"Editing\"].\n");
+  CQxFixedCommandGroups groups(app.get(), &bar, nullptr, m_scratch.Folder());
+  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 2));
+  PumpUntil([] { return false; }, 300);  // a third registration would have come by now
+  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands"}));
+}
+
+}  // namespace

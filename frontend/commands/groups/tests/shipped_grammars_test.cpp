@@ -1,0 +1,117 @@
+// The grammars installed beside the programs: each one tokenizes and builds, and its phrases carry the
+// annotations its group's executer reads. Every shipped grammar needs rows in the table.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/syntarel.h"
+
+namespace {
+
+std::vector<std::string> ShippedGrammars() {
+  std::vector<std::string> names;
+  std::istringstream list(QX_SHIPPED_GRAMMARS);
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  return names;
+}
+
+// The grammar file of the programs' folder, built; false (with the messages) when it is not.
+bool Build(const std::string& name, std::unique_ptr<CQxExtendedGrammar>* grammar, std::string* messages) {
+  std::ifstream in((QxGetProgramFolder() + CQxString(name.c_str())).GetText(), std::ios::binary);
+  if (!in) {
+    *messages = "cannot read " + name;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  CQxTokenList tokens;
+  CQxGrammarStringList errors;
+  uint32_t code = QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &errors);
+  if (code == QXGR_OK) {
+    *grammar = std::make_unique<CQxExtendedGrammar>(tokens);
+    code = CQxGrammarBuilder(grammar->get(), tokens).GetError(&errors);
+  }
+  for (unsigned long i = 0; i < errors.Length(); ++i) *messages += std::string(errors[static_cast<long>(i)].GetText()) + "\n";
+  return code == QXGR_OK;
+}
+
+std::string Annotations(const CQxAnnotationList& list) {
+  std::string text;
+  for (unsigned long i = 0; i < list.Length(); ++i)
+    text += std::string(i ? " " : "") + list[i].GetName().GetText() + "=" + list[i].String().GetText();
+  return text;
+}
+
+const struct {
+  const char* grammar;
+  const char* phrase;
+  const char* annotations;  // empty: not a sentence of the grammar
+} kPhrases[] = {
+    {"crsrmove.bnf", "move down three lines", "A=0 E=3 B=2"},
+    {"crsrmove.bnf", "move down one page", "A=0 E=1 B=1"},
+    {"crsrmove.bnf", "page down", "A=0 B=1 E=1"},
+    {"crsrmove.bnf", "move up two pages", "A=1 E=2 B=1"},
+    {"crsrmove.bnf", "page up", "A=1 B=1 E=1"},
+    {"crsrmove.bnf", "move up twenty lines", "A=1 E=20 B=2"},
+    {"crsrmove.bnf", "go to top", "A=2"},
+    {"crsrmove.bnf", "go to bottom", "A=3"},
+    {"crsrmove.bnf", "go to start of line", "A=4"},
+    {"crsrmove.bnf", "go to end of line", "A=5"},
+    {"crsrmove.bnf", "next line", "A=6"},
+    {"crsrmove.bnf", "previous line", "A=7"},
+    {"crsrmove.bnf", "next word", "A=8"},
+    {"crsrmove.bnf", "previous word", "A=9"},
+    {"crsrmove.bnf", "move right two words", "A=10 E=2 B=3"},
+    {"crsrmove.bnf", "move right five characters", "A=10 E=5 B=4"},
+    {"crsrmove.bnf", "move left one word", "A=11 E=1 B=3"},
+    {"crsrmove.bnf", "move left eleven characters", "A=11 E=11 B=4"},
+    {"crsrmove.bnf", "move down two words", ""},
+    {"crsrmove.bnf", "move right three lines", ""},
+    {"showhide.bnf", "show editing commands", "A=1 B=Editing"},
+    {"showhide.bnf", "hide Quillora commands", "A=2 B=Quillora"},
+    {"showhide.bnf", "hide spelling commands", "A=2 B=Spelling Mode"},
+    {"showhide.bnf", "show dictation commands", "A=1 B=Dictation Mode"},
+    {"showhide.bnf", "show windows commands", "A=1 B=Windows"},
+    {"showhide.bnf", "show editing", ""},
+};
+
+TEST(ShippedGrammarsTest, EveryShippedGrammarBuildsAndHasPhrases) {
+  const std::vector<std::string> shipped = ShippedGrammars();
+  ASSERT_FALSE(shipped.empty());
+  std::set<std::string> with_phrases;
+  for (const auto& row : kPhrases) with_phrases.insert(row.grammar);
+  for (const std::string& name : shipped) {
+    SCOPED_TRACE(name);
+    std::unique_ptr<CQxExtendedGrammar> grammar;
+    std::string messages;
+    EXPECT_TRUE(Build(name, &grammar, &messages)) << messages;
+    EXPECT_EQ(with_phrases.count(name), 1u) << "no phrases in the table";
+  }
+}
+
+TEST(ShippedGrammarsTest, PhrasesCarryTheirAnnotations) {
+  std::string built_name;
+  std::unique_ptr<CQxExtendedGrammar> grammar;
+  for (const auto& row : kPhrases) {
+    SCOPED_TRACE(std::string(row.grammar) + ": " + row.phrase);
+    if (built_name != row.grammar) {
+      std::string messages;
+      ASSERT_TRUE(Build(row.grammar, &grammar, &messages)) << messages;
+      built_name = row.grammar;
+    }
+    CQxGrammarStringList words;
+    std::istringstream in(row.phrase);
+    for (std::string word; in >> word;) words.Append(word.c_str());
+    CQxAnnotationList annotations;
+    const uint32_t found = grammar->Check(words, &annotations);
+    EXPECT_EQ(found, *row.annotations ? 1u : 0u);
+    if (found) EXPECT_EQ(Annotations(annotations), row.annotations);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// QxKeyStrokes: the key sequences of the voice commands, built from the primitives every key-stroke
+// group uses (press, release, tap, chord, repeat, 50 ms waits) and sent as keyboard events with scan
+// code 0 to whatever window has the focus. Characters go the way typed text goes (QxKeyEventsForCharacter):
+// their key from the keyboard layout, or one Unicode input when the layout has no key for them.
+// Sending blocks the calling thread for the waits.
+#ifndef FRONTEND_COMMANDS_KEY_STROKES_H
+#define FRONTEND_COMMANDS_KEY_STROKES_H
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "frontend/commands/key_typing.h"
+
+class QxKeyStrokes {
+ public:
+  static constexpr WORD kWaitMs = 50;
+
+  // Key down or up of virtual key key.
+  QxKeyStrokes& Press(WORD key);
+  QxKeyStrokes& Release(WORD key);
+  // A 50 ms pause.
+  QxKeyStrokes& Wait();
+  // Press, wait, release.
+  QxKeyStrokes& Tap(WORD key);
+  // Press modifier, wait, tap key, wait, release modifier.
+  QxKeyStrokes& Chord(WORD modifier, WORD key);
+  // count taps of key without a pause between them; nothing for count 0 or less.
+  QxKeyStrokes& Repeat(WORD key, long count);
+  // Character c with the modifiers the layout names, from key_scan = VkKeyScanA (c) (-1: Unicode).
+  QxKeyStrokes& Character(char c, SHORT key_scan);
+
+  const std::vector<QxKeyEvent>& Events() const { return m_events; }
+  bool IsEmpty() const { return m_events.empty(); }
+  // Makes the events (through the sink while one is set); the sequence stays as it is.
+  void Send() const;
+
+ private:
+  std::vector<QxKeyEvent> m_events;
+};
+
+// Receives every sequence Send makes instead of the system, while set (tests); empty: the system.
+using QxKeyStrokeSink = std::function<void(const std::vector<QxKeyEvent>&)>;
+void QxSetKeyStrokeSink(const QxKeyStrokeSink& sink);
+
+#endif  // FRONTEND_COMMANDS_KEY_STROKES_H
