@@ -3,13 +3,15 @@
 #include <algorithm>
 
 #include "frontend/commands/groups/cursor_movement_commands.h"
+#include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/select_alternative_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
+#include "frontend/commands/groups/spelling_command_data.h"
+#include "frontend/commands/groups/start_command_data.h"
+#include "frontend/commands/groups/system_command_data.h"
 
 namespace {
-
-constexpr const char* kSpellingTitle = "Spelling Commands";
 
 bool IsGrammarGroup(const CQxCommandData& data) { return !data.GetGrammarFileName().GetFullName().IsEmpty(); }
 
@@ -23,8 +25,12 @@ CQxFixedCommandGroups::CQxFixedCommandGroups(CQxMvRecognizerApp* application, CQ
   // order: 1 system, 2 rich edit, 3 own commands, 4 spelling, 5 show and hide, 6 sleeping, 7 navigation,
   // 8 keyboard and mouse, 9 correction, 10 editing, 11 cursor movement, 12 text selection and deletion,
   // 13 start (0: not registered here).
+  Add(1, "Windows", kRegister, std::make_unique<CQxSystemCommandData>(folder));
+  Add(3, "Quillora", kRegister, std::make_unique<CQxMervaloCommandData>(folder));
   Add(0, "", kNotRegistered, std::make_unique<CQxSelectAlternativeCommandData>(folder));
   Add(11, "Editing", kRegister, std::make_unique<CQxCursorMovementCommandData>(folder));
+  Add(13, "Windows", kRegisterIfFileExists, std::make_unique<CQxStartCommandData>(folder));
+  Add(4, "Spelling Mode", kRegisterInactive, std::make_unique<CQxSpellingCommandData>(folder));
   Add(6, "Sleeping Mode", kRegisterInactive, std::make_unique<CQxSleepingCommandData>(folder));
   Add(5, "Quillora", kRegister, std::make_unique<CQxShowHideGroupCommandData>(folder));
 
@@ -88,8 +94,8 @@ void CQxFixedCommandGroups::SetMode(const char* title, int on, int* flag) {
   *flag = on;
 }
 
-void CQxFixedCommandGroups::EnterSpellingMode() { SetMode(kSpellingTitle, 1, &m_spelling); }
-void CQxFixedCommandGroups::LeaveSpellingMode() { SetMode(kSpellingTitle, 0, &m_spelling); }
+void CQxFixedCommandGroups::EnterSpellingMode() { SetMode(CQxSpellingCommandData::kTitle, 1, &m_spelling); }
+void CQxFixedCommandGroups::LeaveSpellingMode() { SetMode(CQxSpellingCommandData::kTitle, 0, &m_spelling); }
 void CQxFixedCommandGroups::EnterSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 1, &m_sleeping); }
 void CQxFixedCommandGroups::LeaveSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 0, &m_sleeping); }
 

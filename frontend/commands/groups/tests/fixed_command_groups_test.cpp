@@ -35,7 +35,9 @@ class FixedCommandGroupsTest : public qx_scripted::MvRecognizerAppFixture {
 };
 
 TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
-  const std::vector<std::string> registered = {"Group Commands", "SleepingCommands", "Cursor Movement Commands"};
+  const std::vector<std::string> registered = {"System Commands",  "Quillora Commands",        "Spelling Commands",
+                                               "Group Commands",   "SleepingCommands",         "Cursor Movement Commands",
+                                               "Start Commands"};
   {
     CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
     ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, registered.size()));
@@ -50,9 +52,11 @@ TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
       std::vector<std::string> activations;  // in any order
     } kModes[] = {
         {"enter", &CQxFixedCommandGroups::EnterSleepingMode, 1,
-         {"Cursor Movement Commands:0", "Group Commands:0", "SleepingCommands:1"}},
+         {"Cursor Movement Commands:0", "Group Commands:0", "Quillora Commands:0", "SleepingCommands:1",
+          "Start Commands:0", "System Commands:0"}},
         {"leave", &CQxFixedCommandGroups::LeaveSleepingMode, 0,
-         {"Cursor Movement Commands:1", "Group Commands:1", "SleepingCommands:0"}},
+         {"Cursor Movement Commands:1", "Group Commands:1", "Quillora Commands:1", "SleepingCommands:0",
+          "Start Commands:1", "System Commands:1"}},
     };
     for (const auto& mode : kModes) {
       SCOPED_TRACE(mode.name);
@@ -81,9 +85,11 @@ TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
   qx_scripted::WriteFile(m_scratch.Path("crsrmove.bnf"), "<cursor> = \"move\" [#A=0\n");
   qx_scripted::WriteFile(m_scratch.Path("showhide.bnf"), "<g> = \"show\" [#A=1] \"editing\" [#B=\"Editing\"].\n");
   CQxFixedCommandGroups groups(app.get(), &bar, nullptr, m_scratch.Folder());
-  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 2));
-  PumpUntil([] { return false; }, 300);  // a third registration would have come by now
-  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands"}));
+  // Neither the spelling grammar nor start.ini lies in the folder.
+  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 4));
+  PumpUntil([] { return false; }, 300);  // a fifth registration would have come by now
+  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"System Commands", "Quillora Commands",
+                                                                 "Group Commands", "SleepingCommands"}));
 }
 
 }  // namespace
