@@ -90,6 +90,23 @@ TEST(SpellingCommandExecuterTest, CapsFlagOutlivesCommandsAndIsCloned) {
   EXPECT_EQ(copy->GetCaps(), 1);
 }
 
+TEST(SpellingCommandExecuterTest, AModifiedCharacterReachesTheSystemInOrder) {
+  QxKeyRecorder recorder;
+  ASSERT_TRUE(recorder.IsRecording());
+  std::vector<QxRecordedKey> keys;
+  ASSERT_TRUE(recorder.TakeUntilMarker(&keys));
+  CQxSpellingCommandExecuter executer(TestLayout);
+  CQxCommandResult result = QxMakeCommandResult("A=3 C=2 B=36");
+  const ULONGLONG start = GetTickCount64();
+  ASSERT_EQ(executer.ExecuteAfterSaid(result), 1u);
+  const ULONGLONG took = GetTickCount64() - start;
+  ASSERT_TRUE(recorder.TakeUntilMarker(&keys));
+  EXPECT_EQ(QxDescribeKeys(keys), "+Shift +Ctrl +Alt +4 -4 -Alt -Ctrl -Shift");
+  // Seven waits of 50 ms.
+  EXPECT_GE(took, 340u);
+  std::printf("character with three modifiers: %llu ms (waits 350 ms)\n", took);
+}
+
 TEST(SpellingCommandDataTest, GrammarLiesBesideTheProgram) {
   CQxSpellingCommandData group("C:\\programs\\");
   EXPECT_STREQ(group.GetName().GetText(), "Spelling Commands");
