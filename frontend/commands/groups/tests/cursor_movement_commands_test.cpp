@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
+#include "frontend/app/text_wnd.h"
+
 #include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/tests/key_stroke_log.h"
 
@@ -47,15 +52,20 @@ TEST(CursorMovementCommandsTest, EachCommandsKeys) {
   }
 }
 
+// The whole way of a recognised command, hint and speech included, to the keys the system sees; the
+// time to the first key for the benchmark.
 TEST(CursorMovementCommandsTest, AWordWiseMoveReachesTheSystem) {
   QxKeyRecorder recorder;
   ASSERT_TRUE(recorder.IsRecording());
   std::unique_ptr<CQxTalkingCommandExecuter> executer(CQxCursorMovementCommandData().GetExecuter()->Clone());
-  CQxCommandResult result = QxMakeCommandResult("A=10 B=3 E=2");
-  EXPECT_EQ(executer->ExecuteAfterSaid(result), 1u);
+  CQxCommandResult result = QxMakeCommandResult("A=10 B=3 E=2", "move right two words");
+  const DWORD start = GetTickCount();
+  EXPECT_EQ(executer->Execute(result), 1u);
   std::vector<QxRecordedKey> seen;
   ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
   EXPECT_EQ(QxDescribeKeys(seen), "+Ctrl +Right -Right +Right -Right -Ctrl");
+  if (!seen.empty()) std::printf("command to its first key event: %lu ms\n", seen.front().time_ms - start);
+  HideCommandHint();
 }
 
 }  // namespace
