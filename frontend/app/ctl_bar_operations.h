@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "platform/dictalink/mv_tracer.h"
 #include "platform/tessary/user.h"
 
 class CQxLevelMeter;
@@ -45,6 +46,26 @@ class CQxCtlBarOperations {
   // The bar's commands that voice commands give.
   // Opens the "What can I say" window.
   virtual void OnWhatCanISay() = 0;
+  // The others; a window that does not offer one logs so.
+  virtual void OnRecord() { NotOffered("OnRecord"); }
+  virtual void OnCorrect() { NotOffered("OnCorrect"); }
+  virtual void OnAdapt() { NotOffered("OnAdapt"); }
+  virtual void OnUserSettings() { NotOffered("OnUserSettings"); }
+  virtual void OnSystemSettings() { NotOffered("OnSystemSettings"); }
+  virtual void OnHelpTopics() { NotOffered("OnHelpTopics"); }
+  virtual void OnOpen() { NotOffered("OnOpen"); }
+  virtual void OnSave() { NotOffered("OnSave"); }
+  virtual void OnClear() { NotOffered("OnClear"); }
+  virtual void OnAppbarAboutAppBar() { NotOffered("OnAppbarAboutAppBar"); }
+  // Docks at edge (as GetDockingEdge) or, for -2, floats.
+  virtual void AttachToEdge(int) { NotOffered("AttachToEdge"); }
+  virtual void OnHide() { NotOffered("OnHide"); }
+  virtual void OnRestore() { NotOffered("OnRestore"); }
+
+ private:
+  static void NotOffered(const char* operation) {
+    CQxMvTracer("CQxCtlBarOperations").Log(CQxMvTracer::kErrors, "%s: not offered by this window", operation);
+  }
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_OPERATIONS_H

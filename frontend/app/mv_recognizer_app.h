@@ -52,6 +52,8 @@ class CQxMvRecognizerApp : public CQxRecognizerApp {
   void OpenWhatCanISay();
   // The open window's handle; null when there is none or the user closed it.
   HWND GetWhatCanISayHwnd() const;
+  // The open window (owned here); null when there is none or the user closed it.
+  CQxWCISDlg* GetWhatCanISayWindow() const { return GetWhatCanISayHwnd() != nullptr ? m_window.get() : nullptr; }
   // Follows the recognizer's state: a dictation makes the mode's topic exclusive, its end undoes it.
   void OnStateSet(unsigned long old_state, unsigned long new_state);
   // Deletes the window; the topics it showed are shown again by the next window.

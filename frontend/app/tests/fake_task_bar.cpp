@@ -1,12 +1,18 @@
-// qxfaketaskbar: a stand-in for the shell's task bar, for tests of the notification-area icon. Its
-// window of the class "Shell_TrayWnd" receives what Wine's Shell_NotifyIcon sends, one WM_COPYDATA per
-// call (dwData 0 add, 1 modify, 2 delete), and appends one line per call to the log file:
+// qxfaketaskbar: a stand-in for the shell's task bar, for tests of the notification-area icon and of the
+// task switch. Its window of the class "Shell_TrayWnd" receives what Wine's Shell_NotifyIcon sends, one
+// WM_COPYDATA per call (dwData 0 add, 1 modify, 2 delete), and appends one line per call to the log file:
 //   action=<n> bytes=<n> window=<hex> id=<n> flags=<n> message=<n> icon=<width>x<height> tip=<text>
 // It answers TRUE and ends when its window is closed.
-//   qxfaketaskbar <log file>
+// Given a tab count, the tray window holds a task-switch window ("MSTaskSwWClass") with a tab control
+// ("SysTabControl32", identifier kTaskTabId) of that many items, the given one selected, and every
+// WM_NOTIFY the task-switch window receives is one line:
+//   notify id=<n> code=<n> from=<tab|other> selected=<tab control's selection when it arrived>
+//   qxfaketaskbar <log file> [<tab count> [<selected tab>]]
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,7 +38,10 @@ struct WineNotifyData {
   UINT icon_bits;
 };
 
+constexpr UINT_PTR kTaskTabId = 0x130;
+
 std::FILE* g_log = nullptr;
+HWND g_tabs = nullptr;
 
 void LogCall(const COPYDATASTRUCT& data) {
   char line[512];
@@ -52,6 +61,49 @@ void LogCall(const COPYDATASTRUCT& data) {
   std::fflush(g_log);
 }
 
+void LogNotify(const NMHDR& header) {
+  std::fprintf(g_log, "notify id=%llu code=%d from=%s selected=%d\n",
+               static_cast<unsigned long long>(header.idFrom), static_cast<int>(header.code),
+               header.hwndFrom == g_tabs ? "tab" : "other",
+               static_cast<int>(SendMessageA(g_tabs, TCM_GETCURSEL, 0, 0)));
+  std::fflush(g_log);
+}
+
+LRESULT CALLBACK TaskSwitchProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NOTIFY && l) {
+    LogNotify(*reinterpret_cast<const NMHDR*>(l));
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, w, l);
+}
+
+// The task-switch window in tray with its tab control of count items, selected chosen.
+bool CreateTaskSwitch(HWND tray, int count, int selected) {
+  const INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_TAB_CLASSES};
+  if (!InitCommonControlsEx(&controls)) return false;
+  WNDCLASSA task_class{};
+  task_class.lpfnWndProc = &TaskSwitchProc;
+  task_class.hInstance = GetModuleHandleA(nullptr);
+  task_class.lpszClassName = "MSTaskSwWClass";
+  if (!RegisterClassA(&task_class)) return false;
+  const HWND task_switch = CreateWindowExA(0, "MSTaskSwWClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 30, tray,
+                                           nullptr, task_class.hInstance, nullptr);
+  if (!task_switch) return false;
+  g_tabs = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 30, task_switch,
+                           reinterpret_cast<HMENU>(kTaskTabId), task_class.hInstance, nullptr);
+  if (!g_tabs) return false;
+  for (int i = 0; i < count; ++i) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "task %d", i);
+    TCITEMA item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    if (SendMessageA(g_tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item)) != i) return false;
+  }
+  SendMessageA(g_tabs, TCM_SETCURSEL, selected, 0);
+  return true;
+}
+
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COPYDATA: LogCall(*reinterpret_cast<const COPYDATASTRUCT*>(l)); return TRUE;
@@ -63,8 +115,8 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: qxfaketaskbar <log file>\n");
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: qxfaketaskbar <log file> [<tab count> [<selected tab>]]\n");
     return 2;
   }
   g_log = std::fopen(argv[1], "a");
@@ -74,9 +126,10 @@ int main(int argc, char** argv) {
   tray_class.hInstance = GetModuleHandleA(nullptr);
   tray_class.lpszClassName = "Shell_TrayWnd";
   if (!RegisterClassA(&tray_class)) return 1;
-  if (!CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                       tray_class.hInstance, nullptr))
-    return 1;
+  const HWND tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                    tray_class.hInstance, nullptr);
+  if (!tray) return 1;
+  if (argc >= 3 && !CreateTaskSwitch(tray, std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 0)) return 1;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
   std::fclose(g_log);

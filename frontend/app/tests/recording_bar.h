@@ -57,7 +57,20 @@ class RecordingBar : public CQxCtlBarOperations {
   }
   int GetDockingEdge() const override { return edge; }
   int IsHidden() const override { return hidden; }
+  void OnRecord() override { calls.push_back("OnRecord"); }
+  void OnCorrect() override { calls.push_back("OnCorrect"); }
+  void OnAdapt() override { calls.push_back("OnAdapt"); }
   void OnWhatCanISay() override { calls.push_back("OnWhatCanISay"); }
+  void OnUserSettings() override { calls.push_back("OnUserSettings"); }
+  void OnSystemSettings() override { calls.push_back("OnSystemSettings"); }
+  void OnHelpTopics() override { calls.push_back("OnHelpTopics"); }
+  void OnOpen() override { calls.push_back("OnOpen"); }
+  void OnSave() override { calls.push_back("OnSave"); }
+  void OnClear() override { calls.push_back("OnClear"); }
+  void OnAppbarAboutAppBar() override { calls.push_back("OnAppbarAboutAppBar"); }
+  void AttachToEdge(int edge) override { calls.push_back("AttachToEdge " + std::to_string(edge)); }
+  void OnHide() override { calls.push_back("OnHide"); }
+  void OnRestore() override { calls.push_back("OnRestore"); }
 
  private:
   void Note(const char* name, unsigned long a) { calls.push_back(std::string(name) + " " + std::to_string(a)); }

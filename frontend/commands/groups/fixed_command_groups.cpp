@@ -6,16 +6,18 @@
 #include "frontend/commands/groups/cursor_movement_commands.h"
 #include "frontend/commands/groups/edit_commands.h"
 #include "frontend/commands/groups/keyboard_mouse_commands.h"
+#include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/navigation_commands.h"
 #include "frontend/commands/groups/rich_edit_commands.h"
 #include "frontend/commands/groups/select_alternative_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
+#include "frontend/commands/groups/spelling_command_data.h"
+#include "frontend/commands/groups/start_command_data.h"
+#include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
 
 namespace {
-
-constexpr const char* kSpellingTitle = "Spelling Commands";
 
 bool IsGrammarGroup(const CQxCommandData& data) { return !data.GetGrammarFileName().GetFullName().IsEmpty(); }
 
@@ -30,6 +32,8 @@ CQxFixedCommandGroups::CQxFixedCommandGroups(CQxMvRecognizerApp* application, CQ
   // 8 keyboard and mouse, 9 correction, 10 editing, 11 cursor movement, 12 text selection and deletion,
   // 13 start (0: not registered here).
   Add(2, "Editing", kRegisterInactive, std::make_unique<CQxRichEditCommandData>(application, folder));
+  Add(1, "Windows", kRegister, std::make_unique<CQxSystemCommandData>(folder));
+  Add(3, "Quillora", kRegister, std::make_unique<CQxMervaloCommandData>(folder));
   Add(7, "Navigation", kRegister, std::make_unique<CQxNavigationCommandData>(folder));
   Add(8, "Keyboard", kRegister, std::make_unique<CQxKeyboardMouseCommandData>(folder));
   Add(9, "Editing", kRegister, std::make_unique<CQxCorrectionCommandData>(folder));
@@ -37,6 +41,8 @@ CQxFixedCommandGroups::CQxFixedCommandGroups(CQxMvRecognizerApp* application, CQ
   Add(10, "Editing", kRegister, std::make_unique<CQxEditCommandData>(folder));
   Add(11, "Editing", kRegister, std::make_unique<CQxCursorMovementCommandData>(folder));
   Add(12, "Editing", kRegister, std::make_unique<CQxTextSelDelCommandData>(folder));
+  Add(13, "Windows", kRegisterIfFileExists, std::make_unique<CQxStartCommandData>(folder));
+  Add(4, "Spelling Mode", kRegisterInactive, std::make_unique<CQxSpellingCommandData>(folder));
   Add(6, "Sleeping Mode", kRegisterInactive, std::make_unique<CQxSleepingCommandData>(folder));
   Add(5, "Quillora", kRegister, std::make_unique<CQxShowHideGroupCommandData>(folder));
 
@@ -106,8 +112,8 @@ void CQxFixedCommandGroups::SetMode(const char* title, int on, int* flag) {
   *flag = on;
 }
 
-void CQxFixedCommandGroups::EnterSpellingMode() { SetMode(kSpellingTitle, 1, &m_spelling); }
-void CQxFixedCommandGroups::LeaveSpellingMode() { SetMode(kSpellingTitle, 0, &m_spelling); }
+void CQxFixedCommandGroups::EnterSpellingMode() { SetMode(CQxSpellingCommandData::kTitle, 1, &m_spelling); }
+void CQxFixedCommandGroups::LeaveSpellingMode() { SetMode(CQxSpellingCommandData::kTitle, 0, &m_spelling); }
 void CQxFixedCommandGroups::EnterSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 1, &m_sleeping); }
 void CQxFixedCommandGroups::LeaveSleepingMode() { SetMode(CQxSleepingCommandData::kTitle, 0, &m_sleeping); }
 

@@ -37,13 +37,16 @@ class FixedCommandGroupsTest : public qx_scripted::MvRecognizerAppFixture {
 
 TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
   const std::vector<std::string> registered = {
-      "RichEditCommands",         "Group Commands",           "SleepingCommands",
+      "System Commands",          "RichEditCommands",         "Quillora Commands",
+      "Spelling Commands",        "Group Commands",           "SleepingCommands",
       "Navigation Commands",      "Keyboard and Mouse Commands", "Correction Commands",
-      "Editing Commands",         "Cursor Movement Commands", "Text Selection/Deletion Commands"};
+      "Editing Commands",         "Cursor Movement Commands", "Text Selection/Deletion Commands",
+      "Start Commands"};
   // The groups that are on and go off while sleeping.
   const std::vector<std::string> switched = {
       "Correction Commands", "Cursor Movement Commands", "Editing Commands", "Group Commands",
-      "Keyboard and Mouse Commands", "Navigation Commands", "Text Selection/Deletion Commands"};
+      "Keyboard and Mouse Commands", "Navigation Commands", "Quillora Commands", "Start Commands",
+      "System Commands", "Text Selection/Deletion Commands"};
   const auto with = [&](const char* flag, const char* sleeping) {
     std::vector<std::string> activations;
     for (const std::string& name : switched) activations.push_back(name + flag);
@@ -96,11 +99,13 @@ TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
   qx_scripted::WriteFile(m_scratch.Path("crsrmove.bnf"), "<cursor> = \"move\" [#A=0\n");
   qx_scripted::WriteFile(m_scratch.Path("showhide.bnf"), "<g> = \"show\" [#A=1] \"editing\" [#B=\"Editing\"].\n");
   CQxFixedCommandGroups groups(app.get(), &bar, nullptr, m_scratch.Folder());
-  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 4));
+  // Neither the spelling grammar nor start.ini lies in the folder; the grammar groups without their files
+  // stay out too, and phrase lists fall back to their defaults.
+  ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 6));
   PumpUntil([] { return false; }, 300);  // another registration would have come by now
-  // The grammar groups without their files beside them stay out too; phrase lists fall back to defaults.
-  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), (std::vector<std::string>{"Group Commands", "SleepingCommands",
-                                                                  "Correction Commands", "Editing Commands"}));
+  EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR),
+            (std::vector<std::string>{"System Commands", "Quillora Commands", "Group Commands", "SleepingCommands",
+                                      "Correction Commands", "Editing Commands"}));
 }
 
 TEST_F(FixedCommandGroupsTest, FocusSwitchesTheRichEditGroup) {

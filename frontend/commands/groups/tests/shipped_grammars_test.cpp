@@ -125,6 +125,18 @@ const struct {
     {"keys.bnf", "press function two", "A=22"},
     {"keys.bnf", "press function twelve", "A=32"},
     {"keys.bnf", "press function thirteen", ""},
+    {"Spelling.bnf", "alpha", "B=a A=1"},
+    {"Spelling.bnf", "capital xray", "C=1 B=x A=1"},
+    {"Spelling.bnf", "small zulu", "C=3 B=z A=1"},
+    {"Spelling.bnf", "start dictation", "B=1 A=2"},
+    {"Spelling.bnf", "caps on", "B=8 A=2"},
+    {"Spelling.bnf", "stop spelling", "B=10 A=2"},
+    {"Spelling.bnf", "enter", "B=13 A=3 C=1"},
+    {"Spelling.bnf", "seven", "B=55 A=3 C=2"},
+    {"Spelling.bnf", "comma three times", "B=44 A=3 C=2 D=2"},
+    {"Spelling.bnf", "e acute", "B=0233 A=3 C=3"},
+    {"Spelling.bnf", "capital comma", ""},
+    {"Spelling.bnf", "enter twice", ""},
 };
 
 TEST(ShippedGrammarsTest, EveryShippedGrammarBuildsAndHasPhrases) {
