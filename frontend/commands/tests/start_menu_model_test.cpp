@@ -49,7 +49,8 @@ constexpr const char* kTree[] = {
     "User\\",          "User\\Accessories\\",          "User\\Accessories\\Calculator.lnk",
     "User\\Empty\\",   "User\\Programs\\",             "User\\Programs\\Accessories\\",
     "User\\Programs\\Accessories\\Notepad.lnk",         "User\\Programs\\Games\\",
-    "User\\Programs\\Setup.lnk",                        "User\\Word.lnk",
+    "User\\Programs\\Setup.lnk",                        "User\\Programs\\Hidden\\",
+    "User\\Programs\\Hidden\\Secret.lnk",                "User\\Word.lnk",
     "User\\alpha.lnk", "Common\\",                      "Common\\programs\\",
     "Common\\programs\\Accessories\\",                  "Common\\programs\\Accessories\\WordPad.lnk",
     "Common\\programs\\Admin.lnk",                      "Common\\Tools\\",
@@ -72,6 +73,9 @@ class StartMenuModelTest : public QxScratchFolderTest {
         ASSERT_TRUE(file.good()) << path;
       }
     }
+    // Wine gives a hidden folder's "." entry, the first of its search, the hidden attribute.
+    ASSERT_TRUE(SetFileAttributesA(Path("User\\Programs\\Hidden").GetText(),
+                                   FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
     m_sources.start_menu = Path("User");
     m_sources.common_start_menu = Path("Common");
     m_sources.programs = Path("User\\Programs");
@@ -87,7 +91,7 @@ TEST_F(StartMenuModelTest, ChainOfPositionsGivesThePopupsNamesInDisplayOrder) {
   // User folders sorted, then user files, then the common entries (without the Programs folder, whose
   // name is matched without case), then the built-in items.
   const Names top = Concat({"Accessories", "Empty", "alpha", "Word", "Tools", "Office"}, kBuiltIns);
-  const Names programs = {"Accessories", "Games", "Setup", "Accessories", "Admin"};
+  const Names programs = {"Accessories", "Games", "Hidden", "Setup", "Accessories", "Admin"};
   const struct {
     const char* label;
     std::vector<long> chain;
@@ -102,7 +106,8 @@ TEST_F(StartMenuModelTest, ChainOfPositionsGivesThePopupsNamesInDisplayOrder) {
       {"a chain into a file", {0, 0}, 0, {}},
       {"Programs: the user's entries, then the common ones unmerged", {6}, 1, programs},
       {"the user's Accessories", {6, 0}, 1, {"Notepad"}},
-      {"the common Accessories", {6, 3}, 1, {"WordPad"}},
+      {"the common Accessories", {6, 4}, 1, {"WordPad"}},
+      {"a folder whose first entry is hidden", {6, 2}, 1, {}},
       {"an empty Programs folder", {6, 1}, 1, {}},
       {"past the end of an empty folder", {6, 1, 0}, 0, {}},
       {"Documents: the Recent folder, extensions cut", {7}, 1, {"Budget", "letter"}},
@@ -139,7 +144,7 @@ TEST_F(StartMenuModelTest, UnreadableFoldersLeaveTheirEntriesOut) {
       {"no user Start Menu: nothing to descend into", &FixedSources::start_menu, {0}, 0, {}},
       {"no common Start Menu", &FixedSources::common_start_menu, {}, 1,
        Concat({"Accessories", "Empty", "alpha", "Word"}, kBuiltIns)},
-      {"no common Programs", &FixedSources::common_programs, {6}, 1, {"Accessories", "Games", "Setup"}},
+      {"no common Programs", &FixedSources::common_programs, {6}, 1, {"Accessories", "Games", "Hidden", "Setup"}},
       {"no Recent folder", &FixedSources::recent, {7}, 0, {}},
   };
   for (const auto& c : kCases) {
