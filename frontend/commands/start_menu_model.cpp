@@ -38,8 +38,9 @@ class OpenKey {
   HKEY m_key = nullptr;
 };
 
-// A string value of at most MAX_PATH - 1 characters (null name: the default value); false for any other
-// type, a longer text or a value that cannot be read. The stored text need not be terminated.
+// The text of a string value that fits in MAX_PATH bytes (null name: the default value), cut at its first
+// NUL or its stored end, whichever comes first; false for any other type, a longer value or one that
+// cannot be read.
 bool ReadStringValue(HKEY key, const char* name, CQxString* text) {
   if (key == nullptr) return false;
   char buffer[MAX_PATH];

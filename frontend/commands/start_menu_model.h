@@ -48,7 +48,7 @@ class CQxStartMenuSources {
 // The shell's own sources: "Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders" of
 // HKEY_CURRENT_USER ("Start Menu", "Programs", "Recent") and HKEY_LOCAL_MACHINE ("Common Start Menu",
 // "Common Programs"), and the classes named under HKEY_LOCAL_MACHINE's
-// "...\Explorer\FindExtensions\Static". Only string values are taken, at most 259 characters. The
+// "...\Explorer\FindExtensions\Static". Only string values that fit in 260 bytes are taken. The
 // three roots can be other keys (a test's own); the caller keeps them open while the sources are used.
 class CQxShellStartMenuSources : public CQxStartMenuSources {
  public:
