@@ -133,6 +133,12 @@ class CQxMervaloEngine : public CQxObject {
   int StartSpelling();
   int StopSpelling();
 
+  // 1 when a window manager exists and the focused window takes dictation, else 0.
+  int IsDestinationActive() const;
+  // The window manager's current user and the focused window's context; empty without a manager.
+  CQxString GetUserName() const;
+  CQxString GetContextName() const;
+
  private:
   void SynchronizeFocus();
   void StartTimer(UINT_PTR id, UINT period_ms);
