@@ -25,10 +25,9 @@
 // The menu whose first submenu ends the toolbar's customise menu and is the bar's right-click menu.
 #define IDR_BAR_MENU 129
 
-// The control bar: its template, its help menu, the program's accelerators and its small icon.
+// The control bar: its template, its help menu, its small icon and its splash pictures.
 #define IDD_CTL_BAR 133
 #define IDR_BAR_HELP_MENU 240
-#define IDR_ACCELERATORS 241
 #define IDI_PRODUCT 128
 #define IDB_SPLASH_START 160
 #define IDB_SPLASH_CLOSE 230

@@ -1,42 +1,40 @@
-// Mervalo.exe: the dictation front-end. It opens the hook's shared block, sets the trace switches and
-// runs its window, which starts the engine; the broker starts the servers the engine connects to.
+// Mervalo.exe: the dictation front-end. The application object keeps it single and runs its main window,
+// which starts the engine; the broker starts the servers the engine connects to.
 #include <windows.h>
 
 #include <memory>
 
-#include "frontend/app/brevo_communicator.h"
+#include "frontend/app/control_app.h"
 #include "frontend/app/mervalo/mervalo_window.h"
 #include "frontend/app/message_data_area.h"
-#include "frontend/app/mv_common.h"
 
 namespace {
 
-class CQxMervaloApp : public CWinApp {
+// The plain window as the application's main dialog: its run lasts until the window goes.
+class CQxMervaloMainRun : public CDialog {
  public:
-  CQxString GetObjectType() const override { return "CQxMervaloApp"; }
+  CQxMervaloMainRun() : CDialog(0) {}
+  CQxString GetObjectType() const override { return "CQxMervaloMainRun"; }
 
-  BOOL InitInstance() override {
-    QxOpenMessageDataArea(QxGetProgramFolder());
-    const MvCommon::MvLoggingSwitches switches = MvCommon::GetLoggingSwitches();
-    CQxMvTracer::Initialization(switches.trace_mask);
-    CQxBrevoCommunicator::SetShowMisrecognized(switches.misrecognized_commands != 0);
-    m_window = std::make_unique<CQxMervaloWindow>();
-    m_pMainWnd = m_window.get();
-    if (!m_window->Create()) return FALSE;
-    m_window->ShowWindow(SW_SHOWNOACTIVATE);
-    return TRUE;
-  }
-  int ExitInstance() override {
-    m_pMainWnd = nullptr;
-    m_window.reset();
-    return CWinApp::ExitInstance();
+  INT_PTR DoModal() override {
+    if (!m_window.Create()) return -1;
+    m_window.ShowWindow(SW_SHOWNOACTIVATE);
+    CWinApp* app = AfxGetApp();
+    // As the main window, its end posts the quit message that ends the loop.
+    app->m_pMainWnd = &m_window;
+    app->Run();
+    app->m_pMainWnd = this;
+    return IDOK;
   }
 
  private:
-  std::unique_ptr<CQxMervaloWindow> m_window;
+  CQxMervaloWindow m_window;
 };
 
-CQxMervaloApp g_app;
+CQxControlApp g_app([] {
+  QxOpenMessageDataArea(QxGetProgramFolder());
+  return std::make_unique<CQxMervaloMainRun>();
+});
 
 }  // namespace
 
