@@ -84,10 +84,7 @@ int CQxCtlBar::GetDockingEdge() const {
 BOOL CQxCtlBar::OnInitDialog() {
   CQxMvTracer trace("CQxCtlBar::OnInitDialog");
   CQxAppBar::OnInitDialog();
-  if (m_options.instance_block != nullptr) {
-    const LONG handle = HandleToLong(m_hWnd);
-    std::memcpy(m_options.instance_block, &handle, sizeof(handle));
-  }
+  if (m_options.announce_window) m_options.announce_window(m_hWnd);
   SetClassLongPtrA(m_hWnd, GCL_STYLE, GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_HREDRAW | CS_VREDRAW);
   MvCommon::GetExecutionNumber(1);
   CSplashWnd::ShowSplashScreen(this, kSplashSeconds, IDB_SPLASH_START, FALSE, nullptr, nullptr);

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 
 #include "frontend/app/app_bar.h"
@@ -43,8 +44,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
 
   struct Options {
     CQxMervaloEngine::Options engine;
-    // The single-instance block, whose first 32-bit word gets the bar's window; null for none.
-    void* instance_block = nullptr;
+    // Told the bar's window first thing in its initialisation (the program's single-instance block).
+    std::function<void(HWND)> announce_window;
   };
 
   // Makes the engine; the bar is the process's bar until it goes.

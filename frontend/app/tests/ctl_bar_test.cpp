@@ -290,6 +290,13 @@ TEST_F(CtlBarTest, StartsDockedAtTheTopWithItsControlsAndStoresTheDefaultState) 
   EXPECT_EQ(Title(), "Quillora [" + TestUser().GetName().str() + "::--]  Microphone Off");
   EXPECT_EQ(ctl_bar->Engine().IsHookInstalled(), 1);
   EXPECT_NE(KillTimer(Bar(), kQxPreviewTimer), 0) << "the engine's timer runs on the bar";
+  // An interface owner's children take neither dictation nor commands.
+  const HWND owner = Focus("Edit");
+  const HWND child = CreateWindowExA(0, "Edit", "", WS_CHILD, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+  SendMessageA(Bar(), RegisterWindowMessageA(CQxCtlBar::kInterfaceOwnerMessage), reinterpret_cast<WPARAM>(owner), 1);
+  int dictation = -1, commands = -1;
+  ctl_bar->Engine().IsWindowSupported(child, &dictation, &commands);
+  EXPECT_EQ(dictation + commands, 0);
 }
 
 TEST_F(CtlBarTest, TheFocusedWindowDecidesTheLightTheTipAndTheButtons) {
