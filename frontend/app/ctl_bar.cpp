@@ -53,7 +53,9 @@ CQxCtlBar::CQxCtlBar() : CQxCtlBar(Options()) {}
 CQxCtlBar::CQxCtlBar(const Options& options)
     : CQxAppBar(IDD_CTL_BAR, nullptr),
       m_options(options),
-      m_engine(std::make_unique<CQxMervaloEngine>(options.engine)) {
+      m_engine(std::make_unique<CQxMervaloEngine>(options.engine)),
+      m_documents(std::make_unique<CQxCtlBarDocuments>(m_engine.get(), this, this)),
+      m_menus(std::make_unique<CQxCtlBarMenus>(m_engine.get(), this, this, m_documents.get())) {
   CQxMvTracer trace("CQxCtlBar::CQxCtlBar");
   g_bar = this;
   m_interface_owner_message = RegisterWindowMessageA(kInterfaceOwnerMessage);
@@ -62,7 +64,10 @@ CQxCtlBar::CQxCtlBar(const Options& options)
 
 CQxCtlBar::~CQxCtlBar() {
   CQxMvTracer trace("CQxCtlBar::~CQxCtlBar");
-  // The engine stops its hook and timers on the bar's window while both are there.
+  // The engine stops its hook and timers on the bar's window while both are there; the menus and
+  // dialogs borrow it.
+  m_menus.reset();
+  m_documents.reset();
   m_engine.reset();
   m_tip.reset();
   m_tray.reset();
@@ -377,7 +382,7 @@ void CQxCtlBar::SetTopMost(BOOL top_most) {
 
 void CQxCtlBar::OnCloseApp() {
   CQxMvTracer trace("CQxCtlBar::OnCloseApp");
-  if (!m_close_allowed) {
+  if (!m_documents->IsCloseAllowed()) {
     MessageBeep(static_cast<UINT>(-1));
     return;
   }
@@ -400,7 +405,10 @@ void CQxCtlBar::OnCloseApp() {
 }
 
 void CQxCtlBar::OnInitMenuPopup(HMENU menu, BOOL system_menu) {
-  if (!system_menu) return;
+  if (!system_menu) {
+    m_menus->OnInitMenuPopup(menu);
+    return;
+  }
   const int count = GetMenuItemCount(menu);
   for (int i = 0; i < count; ++i) {
     if (GetMenuItemID(menu, i) != SC_CLOSE) EnableMenuItem(menu, i, MF_BYPOSITION | MF_DISABLED | MF_GRAYED);
@@ -432,6 +440,21 @@ bool CQxCtlBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       *result = m_engine->OnUserNPChangeEdit(reinterpret_cast<HWND>(w), reinterpret_cast<HWND>(l));
       return true;
     case kRelayNotifyMessage: *result = OnRelayNotify(l); return true;
+    case kTaskbarNotifyMessage: *result = m_menus->OnTaskbarNotify(l); return true;
+    case WM_MEASUREITEM: {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+      if (measure->CtlType != ODT_MENU) return false;
+      CQxCtlBarMenus::MeasureItem(measure);
+      *result = TRUE;
+      return true;
+    }
+    case WM_DRAWITEM: {
+      const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
+      if (draw->CtlType != ODT_MENU) return false;
+      CQxCtlBarMenus::DrawItem(*draw);
+      *result = TRUE;
+      return true;
+    }
     case WM_TIMER:
       m_engine->OnTimer(w);
       return true;

@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "frontend/app/app_bar.h"
+#include "frontend/app/ctl_bar_documents.h"
+#include "frontend/app/ctl_bar_menus.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/ctl_bar_states.h"
 #include "frontend/app/level_meter.h"
@@ -24,7 +26,7 @@
 #include "frontend/app/tool_bar.h"
 #include "frontend/app/tray_icon.h"
 
-class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
+class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBarMenuHost {
  public:
   // A notification header for a control of another program, relayed to the control's parent. lParam
   // is the address of the header record of the shared block "Message data area" (the hook's
@@ -80,15 +82,16 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
   // The mode from the recognizer state and the engine's flags; the title when it changed.
   void UpdateMode();
   void UpdateTitle();
-  int GetMode() const { return m_mode; }
+  // CQxCtlBarMenuHost.
+  unsigned long GetMode() const override { return static_cast<unsigned long>(m_mode); }
+  int IsFloating() const override { return GetDockBlock().state == CQxDockBlock::kFloating; }
+  void OnRestore() override;
   unsigned long GetRecognizerState() const { return m_recognizer_state; }
   int IsWhatsThisMode() const { return m_whats_this; }
   int IsClosing() const { return m_closing; }
-  void SetCloseAllowed(int flag) { m_close_allowed = flag; }
 
   // Hide and restore (the bar leaves its edge while hidden).
   void OnHide();
-  void OnRestore();
 
   // Layout.
   void AttachToEdge(int edge);
@@ -117,7 +120,6 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
   void OnRecordStart();
   void OnWhatsThis();
   void OnTipOfTheDay();
-  void OnAppbarAboutAppBar();
   void OnHelp();
   void OnHelpTopics();
 
@@ -127,6 +129,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
   CQxTrayIcon* GetTrayIcon() const { return m_tray.get(); }
   CQxTipDlg* GetTipDlg() const { return m_tip.get(); }
   HWND GetToolTipWindow() const { return m_tool_tip; }
+  CQxCtlBarMenus& Menus() { return *m_menus; }
+  CQxCtlBarDocuments& Documents() { return *m_documents; }
 
  protected:
   BOOL OnInitDialog() override;
@@ -164,6 +168,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
 
   Options m_options;
   std::unique_ptr<CQxMervaloEngine> m_engine;
+  std::unique_ptr<CQxCtlBarDocuments> m_documents;
+  std::unique_ptr<CQxCtlBarMenus> m_menus;
   CQxStatusPainter m_painter;
   std::unique_ptr<CQxMvLedWnd> m_led;
   std::unique_ptr<CQxLevelMeter> m_level_meter;
@@ -184,10 +190,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations {
   int m_last_edge = -1;
   int m_hidden = 0;
   int m_edge_before_hiding = -1;
-  int m_close_allowed = 1;
   // The destination test the buttons were last set for.
   int m_buttons_destination = 0;
-  bool m_about_open = false;
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_H

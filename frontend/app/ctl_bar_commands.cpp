@@ -4,7 +4,6 @@
 
 #include <commctrl.h>
 
-#include "frontend/app/about_dlg.h"
 #include "frontend/app/system_speaker.h"
 #include "frontend/app/win_help.h"
 #include "platform/dictalink/mv_tracer.h"
@@ -44,7 +43,16 @@ BOOL CQxCtlBar::OnBarCommand(UINT id) {
   }
   CQxMervaloEngine& engine = *m_engine;
   switch (id) {
-    case ID_BAR_ABOUT: OnAppbarAboutAppBar(); return TRUE;
+    case ID_BAR_ABOUT: m_documents->OnAppbarAboutAppBar(); return TRUE;
+    case ID_BAR_OPEN: m_documents->OnOpen(); return TRUE;
+    case ID_BAR_SAVE: m_documents->OnSave(); return TRUE;
+    case ID_BAR_ADAPT: m_documents->OnAdapt(); return TRUE;
+    case ID_BAR_USER_SETTINGS: m_documents->OnUserSettings(); return TRUE;
+    case ID_BAR_SYSTEM_SETTINGS: m_documents->OnSystemSettings(); return TRUE;
+    case ID_BAR_ALTERNATIVES:
+    case ID_BAR_SHOW_ALTERNATIVES: m_menus->ShowAlternatives(); return TRUE;
+    case ID_BAR_CONTEXT: m_menus->OnContext(); return TRUE;
+    case ID_BAR_SETTINGS: m_menus->OnUser(); return TRUE;
     case ID_BAR_CLOSE: OnCloseApp(); return TRUE;
     case ID_BAR_DICTATION: OnRecord(); return TRUE;
     case ID_BAR_PLAY:
@@ -81,8 +89,21 @@ BOOL CQxCtlBar::OnBarCommand(UINT id) {
     case ID_BAR_FORWARD_STOP: engine.StopForward(); return TRUE;
     case ID_BAR_BACKWARD_START: engine.StartBackward(); return TRUE;
     case ID_BAR_BACKWARD_STOP: engine.StopBackward(); return TRUE;
-    default: return FALSE;
+    default: break;
   }
+  if (id >= ID_BAR_ALTERNATIVE_FIRST && id <= ID_BAR_ALTERNATIVE_LAST) {
+    m_menus->OnSelectAlternative(id);
+    return TRUE;
+  }
+  if (id >= ID_BAR_CONTEXT_FIRST && id <= ID_BAR_CONTEXT_LAST) {
+    m_menus->OnSelectContext(id);
+    return TRUE;
+  }
+  if (id >= ID_BAR_USER_FIRST && id <= ID_BAR_USER_LAST) {
+    m_menus->OnSelectUser(id);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 void CQxCtlBar::OnCommandInWhatsThisMode(UINT id) {
@@ -203,14 +224,6 @@ void CQxCtlBar::OnHelpTopics() { QxWinHelp(m_hWnd, HELP_FINDER, 0); }
 void CQxCtlBar::OnTipOfTheDay() {
   m_tip = std::make_unique<CQxTipDlg>(this);
   if (!m_tip->Create()) m_tip.reset();
-}
-
-void CQxCtlBar::OnAppbarAboutAppBar() {
-  if (m_about_open) return;
-  m_about_open = true;
-  CQxAboutDlg about(this);
-  about.DoModal();
-  m_about_open = false;
 }
 
 void CQxCtlBar::TrackMenu(UINT menu_id, POINT point) {

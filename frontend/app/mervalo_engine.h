@@ -133,11 +133,41 @@ class CQxMervaloEngine : public CQxObject {
   int StartSpelling();
   int StopSpelling();
 
-  // 1 when a window manager exists and the focused window takes dictation, else 0.
+  // The last result's alternatives as text, layout words shown as " ", "<TAB>", "<PARA>" and "<NL>":
+  // 1 with *list replaced by them in the application's order; 0, *list untouched, without any.
+  int GetAlternatives(std::vector<CQxString>* list);
+  // Writes the stored alternative whose text is text (the later one of equal texts), or text itself
+  // when none is, into the dictated window.
+  void SelectAlternative(const CQxString& text);
+  // The adaptation wizard runs between these: 1 when a record is focussed (its window is remembered).
+  int PreAdaptation();
+  void PostAdaptation();
+  HWND GetAdaptationHandle() const { return m_adaptation_window; }
+  // The open and save dialogs run between these: 1 when a record is focussed, else 0. PostOpen loads a
+  // ".qxd" document or imports any other file (import set) when done is set; a document that does not
+  // load is reported through QxMessageBox with the file and the reason. PostSave saves a ".qxd"
+  // document or exports the sound file (export_sound set) when done is set; both give the dictated
+  // window back its focus in every case.
+  int PreOpen();
+  void PostOpen(int done, int import, const CQxFileName& file);
+  int PreSave();
+  void PostSave(int done, int export_sound, const CQxFileName& file);
+  // 1 when a window manager exists and has a focussed record.
   int IsDestinationActive() const;
-  // The window manager's current user and the focused window's context; empty without a manager.
-  CQxString GetUserName() const;
+  // 1 with *list replaced by the current user's context names, 0 (list empty) without any.
+  int GetContextNames(std::vector<CQxString>* list);
+  // The focussed record's context name, the current user's name; empty without a window manager.
   CQxString GetContextName() const;
+  CQxString GetUserName() const;
+  // Makes the context of that name current for the window of the last GetContextNames.
+  void SetContext(const CQxString& name);
+  // The store's users into *list (the data storage's result: 1, or 0 with the list unchanged).
+  unsigned long GetAvailableUsers(CQxUserList* list);
+  // Stores user as the system's current user, then ChangeUser.
+  void SetCurrentUser(const CQxUser& user);
+  // Takes the system's current user: the bar and the window manager are told; another user gets a
+  // new command manager, the same user (settings changed) keeps its own.
+  void ChangeUser();
 
  private:
   void SynchronizeFocus();
@@ -175,6 +205,12 @@ class CQxMervaloEngine : public CQxObject {
   CQxCtlBarOperations* m_bar = nullptr;
   HMODULE m_hook_library = nullptr;
   int m_in_menu = 0;
+  // The recognizer application's last alternatives (its word lists, borrowed until its next call).
+  CQxPtrList<CQxWordList*> m_alternatives;
+  long m_focussed_record_index = -1;
+  long m_pre_open_index = -1;
+  HWND m_pre_save_window = nullptr;
+  HWND m_adaptation_window = nullptr;
 };
 
 #endif  // FRONTEND_APP_MERVALO_ENGINE_H

@@ -167,15 +167,3 @@ int CQxMervaloEngine::StopSpelling() {
   if (m_bar != nullptr) m_bar->OnSpellingChanged(0);
   return 1;
 }
-
-int CQxMervaloEngine::IsDestinationActive() const {
-  return m_window_manager != nullptr && m_window_manager->IsDestination() == 1 ? 1 : 0;
-}
-
-CQxString CQxMervaloEngine::GetUserName() const {
-  return m_window_manager != nullptr ? m_window_manager->GetUserName() : CQxString();
-}
-
-CQxString CQxMervaloEngine::GetContextName() const {
-  return m_window_manager != nullptr ? m_window_manager->GetContextName() : CQxString();
-}

@@ -35,6 +35,9 @@ class CQxSpokenCommandManager : public CQxObject {
   virtual void EnterSleepingMode() = 0;
   virtual void LeaveSleepingMode() = 0;
   virtual int IsSleepingMode() const = 0;
+  // While the bar's alternatives popup is open: the phrases that choose one of count entries.
+  virtual void ActivateAlternativeSelection(unsigned long count) = 0;
+  virtual void DeactivateAlternativeSelection() = 0;
 };
 
 // The command manager for the application, the bar and the window manager (all borrowed); null, with a

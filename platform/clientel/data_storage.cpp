@@ -6,13 +6,14 @@
 CQxDataStorage::CQxDataStorage(const CQxString& name, CQxApplication* application)
     : CQxNamedObject(name), m_application(application) {}
 
-unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
+unsigned long CQxDataStorage::Ask(unsigned long request, const std::function<void(CQxMessage&)>& write_body,
+                                  unsigned long expected_reply, const std::function<void(CQxMessage&)>& read_reply) {
   m_last_error = kNoAnswer;
   // Connected once: a question whose focus did not come connects no second time.
   if (!m_connected) m_connected = m_application->Connect(kQxPersistentDataServerName);
   if (!m_connected || !m_application->TakeFocus(kQxPersistentDataServerName)) return 0;
   CQxMessage reply;
-  const bool answered = m_application->Send(kQxPersistentDataServerName, QXPDS_LOAD_USER_NAME_LIST) &&
+  const bool answered = m_application->Send(kQxPersistentDataServerName, request, write_body) &&
                         m_application->NextFrom(kQxPersistentDataServerName, &reply, m_application->GetWaitMs());
   // The focus only routes the reply here: the next client waiting for it gets it now.
   m_application->GiveUpFocus(kQxPersistentDataServerName);
@@ -24,16 +25,28 @@ unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
       m_last_error = code;
       return 0;
     }
-    if (reply.GetFunctionID() != QXPDR_USER_NAME_LIST_LOADED) return 0;
-    CQxUserList read;
-    reply >> read;
-    *users = read;
+    if (reply.GetFunctionID() != expected_reply) return 0;
+    read_reply(reply);
   } catch (const CQxException& e) {
     m_last_error = e.GetErrorCode();
     return 0;
   }
   m_last_error = 0;
   return 1;
+}
+
+unsigned long CQxDataStorage::GetAvailableUsers(CQxUserList* users) {
+  CQxUserList read;
+  if (!Ask(QXPDS_LOAD_USER_NAME_LIST, [](CQxMessage&) {}, QXPDR_USER_NAME_LIST_LOADED,
+           [&](CQxMessage& reply) { reply >> read; })) {
+    return 0;
+  }
+  *users = read;
+  return 1;
+}
+
+unsigned long CQxDataStorage::SaveUser(const CQxUser& user) {
+  return Ask(QXPDS_SAVE_USER, [&](CQxMessage& body) { body << user; }, QXPDR_USER_SAVED, [](CQxMessage&) {});
 }
 
 unsigned long CQxDataStorage::LoadUser(const CQxString& name, CQxUser* user) {

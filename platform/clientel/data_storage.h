@@ -6,6 +6,8 @@
 #ifndef PLATFORM_CLIENTEL_DATA_STORAGE_H
 #define PLATFORM_CLIENTEL_DATA_STORAGE_H
 
+#include <functional>
+
 #include "platform/clientel/application.h"
 #include "platform/tessary/user.h"
 
@@ -18,6 +20,9 @@ class CQxDataStorage : public CQxNamedObject {
   // The store's users into *users: 1; 0 (list unchanged) when the server cannot be reached or answers
   // with an error (GetLastError: the store's code; kNoAnswer when it did not answer at all).
   unsigned long GetAvailableUsers(CQxUserList* users);
+  // Stores user (a new one, or in place of the stored user of that name): 1; 0 when the store refuses
+  // (GetLastError as above; the store's name refusal for a name that cannot name a file).
+  unsigned long SaveUser(const CQxUser& user);
   // The stored user named name into *user: 1; 0 (user unchanged) when there is none or the list fails.
   unsigned long LoadUser(const CQxString& name, CQxUser* user);
 
@@ -25,6 +30,11 @@ class CQxDataStorage : public CQxNamedObject {
   unsigned long GetLastError() const { return m_last_error; }
 
  private:
+  // Sends request with the body write_body writes and reads the reply of id expected_reply: 1; 0 as
+  // GetAvailableUsers fails.
+  unsigned long Ask(unsigned long request, const std::function<void(CQxMessage&)>& write_body,
+                    unsigned long expected_reply, const std::function<void(CQxMessage&)>& read_reply);
+
   CQxApplication* m_application;
   bool m_connected = false;
   unsigned long m_last_error = 0;

@@ -273,6 +273,25 @@ int main(int argc, char** argv) {
     if (x >= 9 && x <= 14 && std::abs(x - y) <= 1) return static_cast<int>(kRed);
     return -1;
   });
+  // Menu item pictures: a person (blue 0, red otherwise by sex; the user's own with a gold star) and
+  // the system's gear.
+  const struct { const char* name; int body; bool own; } kPeople[] = {
+      {"user_other_male.bmp", kBlue, false}, {"user_other_female.bmp", kRed, false},
+      {"user_own_male.bmp", kBlue, true},    {"user_own_female.bmp", kRed, true},
+  };
+  for (const auto& person : kPeople)
+    ok &= WriteBitmap(folder + person.name, 16, 16, 4, kSixteen, [&](int x, int y) {
+      if (person.own && x >= 11 && y <= 4 && std::abs(x - 13) + y <= 4) return static_cast<int>(kYellow);
+      if (InCircle(x, y, 7.5, 4, 3)) return static_cast<int>(kOlive);
+      if (y >= 8 && y <= 15 && std::abs(x - 7.5) <= (y - 8) / 2.0 + 2.5) return person.body;
+      return static_cast<int>(kSilver);
+    });
+  ok &= WriteBitmap(folder + "system.bmp", 16, 16, 4, kSixteen, [](int x, int y) {
+    if (InCircle(x, y, 7.5, 7.5, 2)) return static_cast<int>(kSilver);
+    if (InCircle(x, y, 7.5, 7.5, 5)) return static_cast<int>(kGrey);
+    if (InCircle(x, y, 7.5, 7.5, 7) && ((x >= 6 && x <= 9) || (y >= 6 && y <= 9))) return static_cast<int>(kGrey);
+    return static_cast<int>(kSilver);
+  });
   ok &= Write(folder + "about.avi", AboutClip());
   return ok ? 0 : 1;
 }

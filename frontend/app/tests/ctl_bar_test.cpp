@@ -390,14 +390,26 @@ TEST_F(CtlBarStoredStateTest, ABarStoredHiddenStartsHiddenAndRestoresToItsEdge) 
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
 }
 
-TEST_F(CtlBarTest, ClosingWhileForbiddenBeepsAndStaysOpen) {
-  ctl_bar->SetCloseAllowed(0);
-  SendMessageA(Bar(), WM_COMMAND, ID_BAR_CLOSE, 0);
+TEST_F(CtlBarTest, TheUserSettingsDialogForbidsAndAllowsClosing) {
+  SendMessageA(Bar(), WM_COMMAND, ID_BAR_USER_SETTINGS, 0);
+  ASSERT_NE(ctl_bar->Documents().GetOpenUserSettingsDlg(), nullptr);
+  ctl_bar->Documents().UserDialogNotification(7);
+  SendMessageA(Bar(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(ctl_bar->IsClosing());
-  ctl_bar->SetCloseAllowed(1);
+  EXPECT_TRUE(IsWindow(Bar()));
+  ctl_bar->Documents().UserDialogNotification(8);
   SendMessageA(Bar(), WM_COMMAND, ID_BAR_CLOSE, 0);
   EXPECT_TRUE(ctl_bar->IsClosing());
   EXPECT_EQ(help, (std::vector<HelpCall>{{HELP_QUIT, 0}}));
+}
+
+TEST_F(CtlBarTest, ADoubleClickOnTheTrayIconRestoresTheHiddenBar) {
+  SendMessageA(Bar(), WM_COMMAND, ID_BAR_HIDE, 0);
+  ASSERT_FALSE(IsWindowVisible(Bar()));
+  EXPECT_EQ(SendMessageA(Bar(), CQxCtlBar::kTaskbarNotifyMessage, 0, WM_LBUTTONDBLCLK), 0);
+  EXPECT_TRUE(IsWindowVisible(Bar()));
+  EXPECT_EQ(ctl_bar->IsHidden(), 0);
+  EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kTop);
 }
 
 TEST_F(CtlBarTest, CommandsReachTheEngine) {

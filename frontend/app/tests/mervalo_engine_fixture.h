@@ -58,6 +58,10 @@ class RecordingCommandManager : public CQxSpokenCommandManager {
   void EnterSleepingMode() override { sleeping = 1, Note("EnterSleepingMode"); }
   void LeaveSleepingMode() override { sleeping = 0, Note("LeaveSleepingMode"); }
   int IsSleepingMode() const override { return sleeping; }
+  void ActivateAlternativeSelection(unsigned long count) override {
+    Note("ActivateAlternativeSelection " + std::to_string(count));
+  }
+  void DeactivateAlternativeSelection() override { Note("DeactivateAlternativeSelection"); }
 
   static std::string Handle(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
   int spelling = 0;

@@ -10,6 +10,7 @@
 #include "platform/clientel.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
+#include "recognition/store/store_error.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 
 namespace {
@@ -49,6 +50,22 @@ TEST_F(DataStorageTest, UsersComeFromTheStoresServer) {
   user = CQxUser("Poison", 7);
   EXPECT_EQ(storage.LoadUser("Nobody", &user), 0u);
   EXPECT_EQ(user.GetName(), CQxString("Poison")) << "a user the store lacks leaves the output alone";
+}
+
+TEST_F(DataStorageTest, ASavedUserIsInTheStoreAndANameThatCannotNameAFileIsRefused) {
+  ASSERT_TRUE(StartBroker());
+  CQxApplication application("CLIENTELTEST", 0, QxReplyClient::kWaitMs);
+  ASSERT_TRUE(application.RegisterWithBroker());
+  CQxDataStorage storage("DataStorage", &application);
+
+  ASSERT_EQ(storage.SaveUser(CQxUser("Carla", 1)), 1u) << "error " << storage.GetLastError();
+  CQxUser user("Poison", 7);
+  ASSERT_EQ(storage.LoadUser("Carla", &user), 1u);
+  EXPECT_EQ(user.GetSex(), 1u);
+
+  EXPECT_EQ(storage.SaveUser(CQxUser("a\\b", 0)), 0u);
+  EXPECT_EQ(storage.GetLastError(), static_cast<unsigned long>(QXSC_NAME_REFUSED));
+  EXPECT_EQ(storage.LoadUser("a\\b", &user), 0u);
 }
 
 // Clients side by side, each its own application, as many programs would: every list of every turn
