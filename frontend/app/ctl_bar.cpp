@@ -134,6 +134,9 @@ BOOL CQxCtlBar::OnInitDialog() {
     ::SendMessageA(m_tool_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
     ::SendMessageA(m_tool_tip, TTM_ACTIVATE, TRUE, 0);
   }
+  // Shown here without taking the activation, so that the window the user works in keeps the focus
+  // (the modal run would activate it once its queue runs empty).
+  if (!m_hidden) ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
 }
 

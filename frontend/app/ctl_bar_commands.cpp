@@ -129,7 +129,8 @@ void CQxCtlBar::OnWhatsThis() {
 
 void CQxCtlBar::OnRecord() {
   if (StoppedSpeaking(m_hWnd, ID_BAR_DICTATION)) return;
-  if (IsDictating(m_recognizer_state)) {
+  // While speech is being recognised the button reads "Stop Dictation" too, and stops.
+  if (IsDictating(m_recognizer_state) || m_recognizer_state == QXRA_RECOGNISING) {
     m_engine->StopRecognition();
     return;
   }

@@ -459,6 +459,13 @@ TEST_F(CtlBarTest, RecordStartsAndStopsADictationAtTheDestination) {
   SendMessageA(Bar(), WM_COMMAND, ID_BAR_DICTATION, 0);
   EXPECT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_READY; }));
   EXPECT_FALSE(Pressed(ID_BAR_DICTATION));
+  // Record stops a dictation whose speech is being recognised, as its tip "Stop Dictation" says.
+  SendMessageA(Bar(), WM_COMMAND, ID_BAR_DICTATION, 0);
+  ASSERT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_LISTENING; }));
+  ctl_bar->OnStateSet(QXRA_LISTENING, QXRA_RECOGNISING);
+  EXPECT_STREQ(QxBarToolTip(ID_BAR_DICTATION, ctl_bar->GetMode(), ctl_bar->GetRecognizerState()), "Stop Dictation");
+  SendMessageA(Bar(), WM_COMMAND, ID_BAR_DICTATION, 0);
+  EXPECT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_READY; }));
 }
 
 TEST_F(CtlBarTest, WhatsThisModeOpensTheCommandsHelpTopicInsteadOfRunningIt) {

@@ -94,13 +94,10 @@ class QxMervaloTest : public QxTypingTest {
       return ::testing::AssertionFailure() << "Mervalo.exe did not start: error " << GetLastError();
     if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe showed no window";
-    // Ready once it has prepared the commands for the user: a record pressed before that is refused.
-    bool preparing = false;
-    if (!QxPumpUntil([&] {
-          const std::string state = State();
-          preparing |= state == "Preparing commands";
-          return preparing && state.rfind("Ready", 0) == 0;
-        }, kWaitMs))
+    // Ready once it has prepared the commands for the user: a record pressed before that is refused. The
+    // bar's buttons first show a state after the engine's start-up asked for that preparation, so the
+    // first idle state they show comes after it.
+    if (!QxPumpUntil([&] { return State().rfind("Ready", 0) == 0; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
     // Notepad kept the focus while everything started; the hook reports only a focus that moves, so
     // a window of this test takes it for a moment.
@@ -239,9 +236,9 @@ class QxMervaloTest : public QxTypingTest {
   }
 
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
-  // words land in the control after the text it held, and record stops it.
+  // words land in the control after the text it held, and record stops it, leaving the state after.
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
-                                     const std::function<void()>& record) {
+                                     const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
     record();
     if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
@@ -260,7 +257,7 @@ class QxMervaloTest : public QxTypingTest {
     GetClassNameA(control, name, sizeof(name));
     std::printf("end of speech to text in %s: %llu ms\n", name, GetTickCount64() - said);
     record();
-    if (!WaitForState("Ready"))
+    if (!WaitForState(after))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
     return ::testing::AssertionSuccess();
   }
