@@ -168,6 +168,8 @@ void CQxMervaloEngine::SetContext(const CQxString& name) {
 
 unsigned long CQxMervaloEngine::GetAvailableUsers(CQxUserList* list) {
   CreateApplication();
+  // The store's server is reached through the broker: the client application registers on first use.
+  if (!m_client_application->IsRegistered() && !m_client_application->RegisterWithBroker()) return 0;
   CQxDataStorage storage("DataStorage", m_client_application.get());
   return storage.GetAvailableUsers(list);
 }

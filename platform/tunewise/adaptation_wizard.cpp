@@ -22,11 +22,16 @@ bool Await(CQxApplication& client, const std::vector<unsigned long>& ids, CQxMes
   }
 }
 
-// "<reply name> (<code name>)" of a refusal that carries a code.
+// "<reply name> (<code name>)" of a refusal that carries a code; a body too short for one names none.
 CQxString Refusal(CQxMessage& reply) {
+  const CQxString name(QxAcAdReplyName(reply.GetFunctionID()));
   unsigned long code = 0;
-  reply >> code;
-  return CQxString(QxAcAdReplyName(reply.GetFunctionID())) + " (" + QxAcAdCodeName(code) + ")";
+  try {
+    reply >> code;
+  } catch (const CQxException&) {
+    return name + " (no code)";
+  }
+  return name + " (" + QxAcAdCodeName(code) + ")";
 }
 
 }  // namespace

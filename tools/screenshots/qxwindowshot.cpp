@@ -1,4 +1,4 @@
-// qxwindowshot <hint|splash|wcis|tip|about|warning> <picture.bmp>: shows one of the front-end's secondary windows as the
+// qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu> <picture.bmp>: shows one of the front-end's secondary windows as the
 // front-end shows it and writes what the screen shows of it as a 24-bit BMP file. A tool for a display
 // that draws (Wine's X11 driver under Xvfb, tools/screenshots.sh), not a test.
 #include <windows.h>
@@ -12,12 +12,14 @@
 
 #include "frontend/app/about_dlg.h"
 #include "frontend/app/ctl_bar.h"
+#include "frontend/app/ctl_bar_menus.h"
 #include "frontend/app/mv_common.h"
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/text_wnd.h"
 #include "frontend/app/tip_dlg.h"
 #include "frontend/app/warning_dlg.h"
+#include "platform/profilon.h"
 
 namespace {
 
@@ -77,9 +79,120 @@ bool WriteScreenOf(HWND window, const char* path) {
   return written;
 }
 
+// The users the settings popup offers, and nothing else of an engine.
+class PictureEngine : public CQxBarEngine {
+ public:
+  int GetAlternatives(std::vector<CQxString>*) override { return 0; }
+  void SelectAlternative(const CQxString&) override {}
+  int GetContextNames(std::vector<CQxString>*) override { return 0; }
+  void SetContext(const CQxString&) override {}
+  unsigned long GetAvailableUsers(CQxUserList* list) override {
+    for (const char* name : {"Anna", "Bob", "Carla"}) list->Add(CQxUser(name, name[0] == 'B' ? 0 : 1));
+    return 1;
+  }
+  void SetCurrentUser(const CQxUser&) override {}
+  int IsDestinationActive() const override { return 0; }
+  int PreOpen() override { return 0; }
+  void PostOpen(int, int, const CQxFileName&) override {}
+  int PreSave() override { return 0; }
+  void PostSave(int, int, const CQxFileName&) override {}
+  int PreAdaptation() override { return 0; }
+  void PostAdaptation() override {}
+  HWND GetAdaptationHandle() const override { return nullptr; }
+  void StopBecauseTraining() override {}
+  void OldRestart() override {}
+  void ChangeUser() override {}
+  unsigned long GetState() const override { return 0; }
+  unsigned long Can(unsigned long) const override { return 0; }
+  CQxMvRecognizerApp* GetRecognizerApp() const override { return nullptr; }
+  void ActivateAlternativeSelection(unsigned long) override {}
+  void DeactivateAlternativeSelection() override {}
+};
+
+// The bar as far as the settings popup needs it: a window that measures and draws the owner-drawn items.
+class PictureBar : public CQxCtlBarOperations, public CQxCtlBarMenuHost {
+ public:
+  PictureBar() {
+    WNDCLASSA owner_class{};
+    owner_class.lpfnWndProc = &PictureBar::Procedure;
+    owner_class.hInstance = GetModuleHandleA(nullptr);
+    owner_class.lpszClassName = "QxPictureBar";
+    RegisterClassA(&owner_class);
+    m_window = CreateWindowExA(WS_EX_TOOLWINDOW, "QxPictureBar", "Quillora", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 34,
+                               nullptr, nullptr, owner_class.hInstance, nullptr);
+  }
+  ~PictureBar() override { DestroyWindow(m_window); }
+  void OnStateSet(unsigned long, unsigned long) override {}
+  void SetAboveVOR(unsigned long) override {}
+  void OnMicrophoneOn() override {}
+  void OnMicrophoneOff() override {}
+  void OnSleepingChanged(unsigned long) override {}
+  void OnSpellingChanged(unsigned long) override {}
+  void OnCommandModeChanged(unsigned long) override {}
+  void OnUserChanged(const CQxUser&) override {}
+  void OnCloseApp() override {}
+  void OnRecord2() override {}
+  void OnPlay2() override {}
+  void OnQXCommandButton(unsigned long) override {}
+  HWND GetSafeHwnd() const override { return m_window; }
+  CQxLevelMeter* GetLevelMeter() const override { return nullptr; }
+  int GetDockingEdge() const override { return 1; }
+  int IsHidden() const override { return 0; }
+  unsigned long GetMode() const override { return 2; }
+  int IsFloating() const override { return 0; }
+  void OnRestore() override {}
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    if (message == WM_MEASUREITEM) {
+      CQxCtlBarMenus::MeasureItem(reinterpret_cast<MEASUREITEMSTRUCT*>(l));
+      return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+      CQxCtlBarMenus::DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+      return TRUE;
+    }
+    return DefWindowProcA(window, message, w, l);
+  }
+  HWND m_window;
+};
+
+// Shows the settings popup at (300, 40) with its "&Activate" submenu open and writes the screen of both
+// while the popup's modal loop runs; true when written.
+bool ShootSettingsMenu(const char* path) {
+  CQxSystem().SetCurrentUser(CQxUser("Carla", 1));
+  PictureEngine engine;
+  PictureBar bar;
+  static const char* picture_path = path;
+  static bool written = false;
+  CQxCtlBarMenus::Options options;
+  options.track_popup = [](HMENU menu, HWND owner) {
+    SetForegroundWindow(owner);
+    SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR timer, DWORD) {
+      static int ticks = 0;
+      if (++ticks == 1) {
+        // Opens the submenu: the popup's last item.
+        keybd_event(VK_UP, 0, 0, 0);
+        keybd_event(VK_UP, 0, KEYEVENTF_KEYUP, 0);
+        keybd_event(VK_RIGHT, 0, 0, 0);
+        keybd_event(VK_RIGHT, 0, KEYEVENTF_KEYUP, 0);
+        return;
+      }
+      KillTimer(nullptr, timer);
+      HWND desktop = GetDesktopWindow();
+      written = WriteScreenOf(desktop, picture_path);
+      EndMenu();
+    });
+    TrackPopupMenu(menu, TPM_RIGHTBUTTON, 300, 40, 0, owner, nullptr);
+  };
+  CQxCtlBarMenus menus(&engine, &bar, &bar, nullptr, options);
+  menus.OnUser();
+  return written;
+}
+
 int Usage() {
-  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning|bar-top|bar-left|bar-floating|tray-menu|"
-             "customise-menu> <picture.bmp>\n",
+  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu|bar-top|bar-left|"
+             "bar-floating|tray-menu|customise-menu> <picture.bmp>\n",
              stderr);
   return 2;
 }
@@ -142,6 +255,13 @@ int main(int argc, char** argv) {
     else dialog = std::make_unique<CQxWarningDlg>("Open", nullptr, nullptr);
     if (dialog->Create()) shown = dialog->GetSafeHwnd();
     if (shown) ShowWindow(shown, SW_SHOW);
+  } else if (which == "settings") {
+    CQxUserSettingsDlg settings(nullptr, {});
+    settings.Create(CQxUser("Carla", 1));
+    Pump(1500);
+    return WriteScreenOf(settings.GetSafeHwnd(), argv[2]) ? 0 : 1;
+  } else if (which == "settingsmenu") {
+    return ShootSettingsMenu(argv[2]) ? 0 : 1;
   } else if (which.rfind("bar-", 0) == 0 || which == "tray-menu" || which == "customise-menu") {
     MvCommon::SetTipOfTheDayEnabled(0);
     StoreEdge(which == "bar-left" ? CQxDockBlock::kLeft

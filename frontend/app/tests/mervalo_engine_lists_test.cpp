@@ -9,6 +9,7 @@
 #include "frontend/app/tests/mervalo_engine_fixture.h"
 #include "platform/tessary/format_strings.h"
 #include "platform/tessary/recognition_result.h"
+#include "protocols/persistent_data_protocol.h"
 
 namespace {
 
@@ -22,9 +23,11 @@ class MervaloEngineListsTest : public MervaloEngineFixture {
     ASSERT_TRUE(InstallHook());
     ASSERT_TRUE(StartEngine());
     ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(store.Start());
   }
   void TearDown() override {
     if (m_edit != nullptr) DestroyWindow(m_edit);
+    store.Halt();
     MervaloEngineFixture::TearDown();
   }
   // A dictation of a sound file whose recognizer answers with words (spelling and flags); true once the
@@ -55,6 +58,13 @@ class MervaloEngineListsTest : public MervaloEngineFixture {
   }
 
   HWND m_edit = nullptr;
+  ScriptedServer store{kQxPersistentDataServerName,
+                       {{QXPDS_LOAD_USER_NAME_LIST, {{QXPDR_USER_NAME_LIST_LOADED, [](CQxMessage& m) {
+                                                        CQxUserList users;
+                                                        users.Add(CQxUser("Anna", 1));
+                                                        users.Add(CQxUser("Bert", 0));
+                                                        m << users;
+                                                      }}}}}};
 };
 
 TEST_F(MervaloEngineListsTest, AlternativesShowLayoutWordsAsTagsAndTheFormatStringsComeBackWhole) {
@@ -110,6 +120,13 @@ TEST_F(MervaloEngineListsTest, ADocumentThatDoesNotOpenIsReportedWithItsFileAndR
     GetWindowTextA(edit, text, sizeof(text));
     EXPECT_STREQ(text, "kept");
   }
+}
+
+TEST_F(MervaloEngineListsTest, TheUsersComeFromTheStoresServer) {
+  CQxUserList users;
+  ASSERT_EQ(engine->GetAvailableUsers(&users), 1u);
+  ASSERT_EQ(users.Length(), 2u);
+  EXPECT_EQ(users.Get(1).GetName(), CQxString("Bert"));
 }
 
 TEST_F(MervaloEngineListsTest, AChangeOfSettingsKeepsTheCommandManagerAndAnotherUserGetsAFreshOne) {
