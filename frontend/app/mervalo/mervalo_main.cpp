@@ -18,6 +18,8 @@ class CQxMervaloMainRun : public CDialog {
 
   INT_PTR DoModal() override {
     if (!m_window.Create()) return -1;
+    // A second start brings this window forward.
+    QxSetSingleInstanceWindow(m_window.GetSafeHwnd());
     m_window.ShowWindow(SW_SHOWNOACTIVATE);
     CWinApp* app = AfxGetApp();
     // As the main window, its end posts the quit message that ends the loop.
