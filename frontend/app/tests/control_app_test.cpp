@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <map>
 #include <sstream>
 #include <string>
@@ -85,6 +87,41 @@ TEST_F(ControlAppTest, LoggingSwitchesSetTheTraceMaskAndTheSplash) {
     EXPECT_EQ(mask, c.want_mask) << std::hex << "got 0x" << mask << ", want 0x" << c.want_mask;
     CQxMvTracer::Initialization(0);
     CSplashWnd::EnableSplashScreen(TRUE);
+  }
+}
+
+// An exception out of the bar's run ends the program after one box: the exception's own report, or the
+// box for any other exception.
+TEST_F(ControlAppTest, ExceptionFromTheRunIsReportedAndEndsTheProgram) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    const char* want_text;  // contained in the box's text
+    const char* want_caption;
+  };
+  const Case kCases[] = {
+      {"system exception", [] { throw CQxException(4711, "Run", "CQxProbe", "", "probe"); }, "4711", "Error"},
+      {"other exception", [] { throw std::runtime_error("probe"); }, "I cought an exception", "H U R R A Y"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QxPrivateRegistryRoot registry("control-app-exception");
+    std::vector<std::pair<std::string, std::string>> boxes;
+    QxSetMessageBoxHook([&](const char* text, const char* caption, unsigned int) {
+      boxes.emplace_back(text, caption);
+      return IDOK;
+    });
+    CQxControlApp app([&]() -> std::unique_ptr<CDialog> {
+      c.raise();
+      return nullptr;
+    });
+    EXPECT_FALSE(app.InitInstance());
+    QxSetMessageBoxHook({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].first.find(c.want_text), std::string::npos) << boxes[0].first;
+    EXPECT_EQ(boxes[0].second, c.want_caption);
+    EXPECT_EQ(app.GetMainDialog(), nullptr);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
   }
 }
 
