@@ -1,9 +1,10 @@
 # Compiles through ccache when it is installed. Paths under the source tree are hashed relative to the build
-# folder, so every clone on one machine (CI clones afresh) shares one cache.
+# folder, so every clone on one machine (CI clones afresh) shares one cache. The precompiled headers need
+# the sloppiness ccache documents for them: a header's definitions and times are not part of the hash.
 find_program(QX_CCACHE ccache)
 if(QX_CCACHE)
   set(launcher ${CMAKE_BINARY_DIR}/ccache-launch)
-  file(WRITE ${launcher} "#!/bin/sh\nCCACHE_BASEDIR='${CMAKE_SOURCE_DIR}' exec '${QX_CCACHE}' \"$@\"\n")
+  file(WRITE ${launcher} "#!/bin/sh\nCCACHE_BASEDIR='${CMAKE_SOURCE_DIR}' CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime exec '${QX_CCACHE}' \"$@\"\n")
   file(CHMOD ${launcher} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
        WORLD_READ WORLD_EXECUTE)
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})

@@ -13,10 +13,16 @@ find_program(QX_SOX sox REQUIRED)
 # it to a test as QX_ENGLISH_DATA_PATH.
 set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
 
+# A test program's own files are compiled with less optimisation: they are mostly GoogleTest's macros,
+# costly to optimise and quick to run either way; the code under test keeps the build type's flags.
+set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
+
 # qx_add_test(<name> SOURCES <files...> LIBS <targets...>): every test links the shared test support.
 function(qx_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
+  target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
   # A program with a skipped test shows as skipped, and the test command fails on it.

@@ -71,6 +71,8 @@ class CQxAppBar : public CDialog {
   virtual void OnTaskbarPosChanged();
   virtual void OnTaskbarStateChanged(DWORD changed, DWORD state);
   virtual void OnWindowsArranged(BOOL beginning) {}
+  // The size a floating drag starts with; empty for the stored floating rectangle.
+  RECT& FloatingDragSize() { return m_floating_drag_size; }
 
   // Registers the bar with the shell; the subclass calls this first in its own initialisation.
   BOOL OnInitDialog() override;

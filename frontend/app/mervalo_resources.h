@@ -22,8 +22,58 @@
 #define ID_BAR_SPELLING 33003
 #define IDS_SEPARATOR 32789
 
-// The menu whose first submenu ends the toolbar's customise menu.
+// The menu whose first submenu ends the toolbar's customise menu and is the bar's right-click menu.
 #define IDR_BAR_MENU 129
+
+// The control bar: its template, its help menu, its small icon and its splash pictures.
+#define IDD_CTL_BAR 133
+#define IDR_BAR_HELP_MENU 240
+#define IDI_PRODUCT 128
+#define IDB_SPLASH_START 160
+#define IDB_SPLASH_CLOSE 230
+
+// The bar's child controls.
+#define IDC_BAR_LED 1001
+#define IDC_BAR_LEVEL_METER 1002
+#define IDC_BAR_TOOLBAR 1003
+
+// The bar's commands beside its buttons.
+#define ID_BAR_ABOUT 32771
+#define ID_BAR_CLOSE 32772
+#define ID_BAR_HIDE 32790
+#define ID_BAR_RESTORE 32791
+#define ID_BAR_RECORD2 32792
+#define ID_BAR_PLAY2 32793
+#define ID_BAR_COMMAND2 32794
+#define ID_BAR_FORWARD2 32795
+#define ID_BAR_BACKWARD2 32796
+#define ID_BAR_WHAT_CAN_I_SAY 32797
+#define ID_BAR_I_KNOW_IT 32798
+#define ID_BAR_ABORT2 32799
+#define ID_BAR_CLEAR 32800
+#define ID_BAR_HELP_TOPICS 32802
+#define ID_BAR_WHATS_THIS 32803
+#define ID_BAR_TIP_OF_THE_DAY 32804
+#define ID_BAR_USER_SETTINGS 32805
+#define ID_BAR_SYSTEM_SETTINGS 32806
+#define ID_BAR_ALTERNATIVE_FIRST 32809
+#define ID_BAR_ALTERNATIVE_LAST 32818
+#define ID_BAR_CONTEXT_FIRST 32819
+#define ID_BAR_CONTEXT_LAST 32848
+#define ID_BAR_USER_FIRST 32849
+#define ID_BAR_USER_LAST 32878
+#define ID_BAR_PLAY_START 33004
+#define ID_BAR_PLAY_STOP 33005
+#define ID_BAR_RECORD_START 33006
+#define ID_BAR_RECORD_STOP 33007
+#define ID_BAR_COMMAND_MODE_ON 33008
+#define ID_BAR_COMMAND_MODE_OFF 33009
+#define ID_BAR_SHOW_ALTERNATIVES 33010
+#define ID_BAR_FORGET_POPUP 33011
+#define ID_BAR_FORWARD_START 33012
+#define ID_BAR_FORWARD_STOP 33013
+#define ID_BAR_BACKWARD_START 33014
+#define ID_BAR_BACKWARD_STOP 33015
 
 // LED window: its tip strings (both lights off, VOR only, destination only, both on).
 #define IDS_LED_BELOW_VOR_NO_DESTINATION 32880

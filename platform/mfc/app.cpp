@@ -1,7 +1,15 @@
 #include "platform/mfc/app.h"
 
 namespace {
+
 CWinApp* g_app = nullptr;
+
+// Messages of the system's modal loops (menus, message boxes) reach the application's filter here.
+LRESULT CALLBACK MessageFilterHook(int code, WPARAM w, LPARAM l) {
+  if (code >= 0 && g_app && g_app->ProcessMessageFilter(code, reinterpret_cast<MSG*>(l))) return TRUE;
+  return ::CallNextHookEx(nullptr, code, w, l);
+}
+
 }  // namespace
 
 CWinApp::CWinApp() { g_app = this; }
@@ -15,6 +23,7 @@ int CWinApp::Run() {
   BOOL result;
   while ((result = ::GetMessageA(&message, nullptr, 0, 0)) != 0) {
     if (result == -1) break;
+    if (PreTranslateMessage(&message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }
@@ -29,6 +38,9 @@ int AfxWinMain(HINSTANCE, const char* command_line, int show_command) {
   if (!app) return 1;
   app->m_lpCmdLine = command_line ? command_line : "";
   app->m_nCmdShow = show_command;
+  HHOOK filter = ::SetWindowsHookExA(WH_MSGFILTER, &MessageFilterHook, nullptr, ::GetCurrentThreadId());
   if (app->InitInstance()) app->Run();
-  return app->ExitInstance();
+  const int exit_code = app->ExitInstance();
+  if (filter) ::UnhookWindowsHookEx(filter);
+  return exit_code;
 }

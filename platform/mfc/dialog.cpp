@@ -1,5 +1,7 @@
 #include "platform/mfc/dialog.h"
 
+#include "platform/mfc/app.h"
+
 namespace {
 
 HWND ParentOf(CWnd* parent) { return parent ? parent->GetSafeHwnd() : nullptr; }
@@ -35,6 +37,8 @@ INT_PTR CDialog::DoModal() {
     const BOOL got = ::GetMessageA(&message, nullptr, 0, 0);
     if (got == 0) ::PostQuitMessage(static_cast<int>(message.wParam));
     if (got <= 0) break;
+    if (CWinApp* app = AfxGetApp(); app && app->PreTranslateMessage(&message)) continue;
+    // IsDialogMessage offers the message to the thread's message filter (MSGF_DIALOGBOX) first.
     if (m_hWnd && ::IsDialogMessageA(m_hWnd, &message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);

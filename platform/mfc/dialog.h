@@ -2,7 +2,9 @@
 // (DoModal) or created modeless (Create). IDOK and IDCANCEL end a modal dialog through OnOK and
 // OnCancel; OnInitDialog fills the controls before the dialog shows. A modal dialog is shown when its
 // queue first runs empty, unless OnInitDialog already made it visible: one that minimises and hides
-// itself there stays hidden.
+// itself there stays hidden. Each message of the modal loop passes the application's PreTranslateMessage,
+// then the system's dialog handling, which offers it to the application's ProcessMessageFilter
+// (MSGF_DIALOGBOX) while AfxWinMain runs; what either handles is not dispatched.
 #ifndef PLATFORM_MFC_DIALOG_H
 #define PLATFORM_MFC_DIALOG_H
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "frontend/app/about_dlg.h"
+#include "frontend/app/ctl_bar.h"
 #include "frontend/app/ctl_bar_menus.h"
+#include "frontend/app/mv_common.h"
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/text_wnd.h"
@@ -190,9 +192,33 @@ bool ShootSettingsMenu(const char* path) {
 }
 
 int Usage() {
-  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu> <picture.bmp>\n",
+  std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu|bar-top|bar-left|"
+             "bar-floating|tray-menu|customise-menu> <picture.bmp>\n",
              stderr);
   return 2;
+}
+
+// The docking state the bar finds at its start.
+void StoreEdge(int edge) {
+  CQxDockBlock block;
+  block.state = edge;
+  block.always_on_top = 1;
+  for (int32_t& size : block.docked_size) size = 34;
+  block.floating = RECT{200, 200, 600, 240};
+  unsigned char bytes[CQxDockBlock::kSize];
+  QxWriteDockBlock(block, bytes);
+  MvCommon::SetToolbarState(bytes, sizeof(bytes));
+}
+
+// Where a popup menu's picture goes while the menu is tracked.
+const char* g_menu_picture = nullptr;
+bool g_menu_written = false;
+
+// Takes the picture of the popup menu shown now and closes it.
+void CALLBACK ShootMenu(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  if (HWND menu = FindWindowA("#32768", nullptr)) g_menu_written = WriteScreenOf(menu, g_menu_picture);
+  EndMenu();
 }
 
 }  // namespace
@@ -237,6 +263,30 @@ int main(int argc, char** argv) {
     return WriteScreenOf(settings.GetSafeHwnd(), argv[2]) ? 0 : 1;
   } else if (which == "settingsmenu") {
     return ShootSettingsMenu(argv[2]) ? 0 : 1;
+  } else if (which.rfind("bar-", 0) == 0 || which == "tray-menu" || which == "customise-menu") {
+    MvCommon::SetTipOfTheDayEnabled(0);
+    StoreEdge(which == "bar-left" ? CQxDockBlock::kLeft
+              : which == "bar-floating" ? CQxDockBlock::kFloating
+                                        : CQxDockBlock::kTop);
+    auto bar = std::make_unique<CQxCtlBar>();
+    if (!bar->Create()) return 1;
+    Pump(1500);
+    if (which == "tray-menu" || which == "customise-menu") {
+      g_menu_picture = argv[2];
+      SetTimer(nullptr, 0, 1000, ShootMenu);
+      if (which == "tray-menu") {
+        bar->Menus().OnTaskbarNotify(WM_RBUTTONDOWN);
+      } else {
+        const HMENU menu = bar->GetToolBar()->BuildCustomiseMenu(POINT{10, 10});
+        POINT at{10, 10};
+        ClientToScreen(bar->GetToolBar()->GetSafeHwnd(), &at);
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, at.x, at.y + 20, 0, bar->GetToolBar()->GetSafeHwnd(), nullptr);
+        DestroyMenu(menu);
+      }
+      return g_menu_written ? 0 : 1;
+    }
+    const bool written = WriteScreenOf(bar->GetSafeHwnd(), argv[2]);
+    return written ? 0 : 1;
   } else {
     return Usage();
   }

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "platform/mfc/tests/dialog_test_resources.h"
+
 namespace {
 
 constexpr UINT_PTR kTickTimer = 1, kGuardTimer = 2;
@@ -105,6 +110,72 @@ TEST(AppTest, OnlyALivingApplicationIsTheApplication) {
     EXPECT_EQ(AfxGetApp(), &app);
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+// What the application's pre-translation and filter see: every message of the main loop and of a modal
+// dialog passes the pre-translation, a dialog's then the filter (MSGF_DIALOGBOX); what either takes is not
+// dispatched. While AfxWinMain runs, the system's modal loops reach the filter through CallMsgFilter.
+constexpr UINT kTakenByPre = WM_APP + 1, kTakenByFilter = WM_APP + 2, kPassed = WM_APP + 3, kEnd = WM_APP + 4,
+               kMenuMessage = WM_APP + 5, kThreadMessage = WM_APP + 6;
+
+class PostingDialog : public CDialog {
+ public:
+  PostingDialog() : CDialog(IDD_TEST_DIALOG) {}
+  std::vector<UINT> dispatched;
+
+ protected:
+  BOOL OnInitDialog() override {
+    for (UINT message : {kTakenByPre, kTakenByFilter, kPassed, kEnd}) PostMessage(message);
+    return TRUE;
+  }
+  BOOL OnDialogMessage(UINT message, WPARAM, LPARAM) override {
+    if (message < WM_APP) return FALSE;
+    dispatched.push_back(message);
+    if (message == kEnd) EndDialog(IDOK);
+    return TRUE;
+  }
+};
+
+class FilterApp : public CWinApp {
+ public:
+  std::vector<UINT> pre_translated;
+  std::vector<std::pair<int, UINT>> filtered;  // (code, message)
+  std::vector<UINT> dispatched;
+  INT_PTR dialog_result = 0;
+
+  BOOL InitInstance() override {
+    PostingDialog dialog;
+    dialog_result = dialog.DoModal();
+    dispatched = dialog.dispatched;
+    MSG menu_message{};
+    menu_message.message = kMenuMessage;
+    ::CallMsgFilterA(&menu_message, MSGF_MENU);
+    ::PostThreadMessageA(::GetCurrentThreadId(), kThreadMessage, 0, 0);
+    ::PostQuitMessage(0);
+    return TRUE;
+  }
+  BOOL PreTranslateMessage(MSG* message) override {
+    if (message->message < WM_APP) return FALSE;
+    pre_translated.push_back(message->message);
+    return message->message == kTakenByPre;
+  }
+  BOOL ProcessMessageFilter(int code, MSG* message) override {
+    if (message->message < WM_APP) return FALSE;
+    filtered.emplace_back(code, message->message);
+    return message->message == kTakenByFilter;
+  }
+};
+
+TEST(AppTest, PreTranslationAndFilterSeeMessagesFirst) {
+  FilterApp app;
+  EXPECT_EQ(AfxWinMain(nullptr, "", SW_HIDE), 0);
+  EXPECT_EQ(app.dialog_result, IDOK);
+  EXPECT_EQ(app.pre_translated, (std::vector<UINT>{kTakenByPre, kTakenByFilter, kPassed, kEnd, kThreadMessage}));
+  EXPECT_EQ(app.filtered, (std::vector<std::pair<int, UINT>>{{MSGF_DIALOGBOX, kTakenByFilter},
+                                                             {MSGF_DIALOGBOX, kPassed},
+                                                             {MSGF_DIALOGBOX, kEnd},
+                                                             {MSGF_MENU, kMenuMessage}}));
+  EXPECT_EQ(app.dispatched, (std::vector<UINT>{kPassed, kEnd}));
 }
 
 }  // namespace

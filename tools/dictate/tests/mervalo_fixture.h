@@ -3,12 +3,13 @@
 // English data of the build tree installed as a store whose user "Speaker" is the current user, a
 // client that keeps the broker up, and Mervalo.exe started over it. The test speaks into the sound server's microphone by dropping a
 // sentence's WAVE as a cue into its working folder (tools/sound-server.sh speaks cues in order), types
-// hot keys with keybd_event and reads Mervalo's state from its window's title.
+// hot keys with keybd_event and reads Mervalo's state from its bar's title and buttons.
 #ifndef TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
 #define TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <fstream>
@@ -30,8 +31,11 @@ struct QxSpokenSentence {
 class QxMervaloTest : public QxTypingTest {
  protected:
   static constexpr unsigned long kWaitMs = 60000;
-  // The level meter Mervalo's window owns: how the test tells that window from other windows.
+  // The level meter Mervalo's bar owns: how the test tells that window from other windows.
   static constexpr int kLevelMeterId = 1002;
+  // The bar's toolbar and the buttons whose states tell the recognizer's.
+  static constexpr int kToolBarId = 1003;
+  static constexpr UINT kRecordButton = 32773, kPlayButton = 32774, kOpenButton = 32776, kSettingsButton = 32782;
 
   explicit QxMervaloTest(const char* label, std::vector<std::string> more_programs = {})
       : QxTypingTest(label, With(std::move(more_programs), {"qxenginstall.exe", "Mervalo.exe"})) {}
@@ -90,13 +94,10 @@ class QxMervaloTest : public QxTypingTest {
       return ::testing::AssertionFailure() << "Mervalo.exe did not start: error " << GetLastError();
     if (!QxPumpUntil([&] { return (m_window = MervaloWindow()) != nullptr; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe showed no window";
-    // Ready once it has prepared the commands for the user: a record pressed before that is refused.
-    bool preparing = false;
-    if (!QxPumpUntil([&] {
-          const std::string state = State();
-          preparing |= state == "Preparing commands";
-          return preparing && state.rfind("Ready", 0) == 0;
-        }, kWaitMs))
+    // Ready once it has prepared the commands for the user: a record pressed before that is refused. The
+    // bar's buttons first show a state after the engine's start-up asked for that preparation, so the
+    // first idle state they show comes after it.
+    if (!QxPumpUntil([&] { return State().rfind("Ready", 0) == 0; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
     // Notepad kept the focus while everything started; the hook reports only a focus that moves, so
     // a window of this test takes it for a moment.
@@ -121,11 +122,26 @@ class QxMervaloTest : public QxTypingTest {
     return ::testing::AssertionSuccess();
   }
 
-  // Mervalo's title: the recognizer's state text.
+  // The recognizer's state as the bar shows it in its title's mode and its toolbar's buttons: "Playing",
+  // "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode",
+  // "Ready" (Open offered: idle at a destination), "Ready, no document", or "Preparing commands"
+  // (Settings not offered: the recognizer is busy, as while it prepares the commands for the user).
   std::string State() const {
-    char title[256] = {};
+    char title[512] = {};
     GetWindowTextA(m_window, title, sizeof(title));
-    return title;
+    const std::string mode(title);
+    const HWND tool_bar = GetDlgItem(m_window, kToolBarId);
+    if (tool_bar == nullptr) return "no toolbar: " + mode;
+    const auto checked = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONCHECKED, id, 0) != 0; };
+    const auto enabled = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, id, 0) != 0; };
+    const auto ends_with = [&](const std::string& end) {
+      return mode.size() >= end.size() && mode.compare(mode.size() - end.size(), end.size(), end) == 0;
+    };
+    if (checked(kPlayButton)) return "Playing";
+    if (ends_with("Dictation")) return checked(kRecordButton) ? "Listening" : "Recognising";
+    if (!enabled(kSettingsButton)) return "Preparing commands";
+    if (ends_with("Command Mode")) return "Command mode";
+    return enabled(kOpenButton) ? "Ready" : "Ready, no document";
   }
   bool WaitForState(const std::string& state) {
     return QxPumpUntil([&] { return State() == state; }, kWaitMs);
@@ -220,9 +236,9 @@ class QxMervaloTest : public QxTypingTest {
   }
 
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
-  // words land in the control after the text it held, and record stops it.
+  // words land in the control after the text it held, and record stops it, leaving the state after.
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
-                                     const std::function<void()>& record) {
+                                     const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
     record();
     if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
@@ -241,7 +257,7 @@ class QxMervaloTest : public QxTypingTest {
     GetClassNameA(control, name, sizeof(name));
     std::printf("end of speech to text in %s: %llu ms\n", name, GetTickCount64() - said);
     record();
-    if (!WaitForState("Ready"))
+    if (!WaitForState(after))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
     return ::testing::AssertionSuccess();
   }
