@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/mervalo/mervalo_window.h"
+#include "frontend/app/mervalo_resources.h"
 #include "frontend/commands/groups/fixed_command_groups.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
 
@@ -42,12 +42,12 @@ class CommandGroupsTest : public QxMervaloTest {
   // typed for real would still be down while a command's keys go to notepad, the command ending at the
   // silence after the phrase; and Ctrl+Shift+A selects all in Wine's edit control).
   ::testing::AssertionResult HoldCommandKey() {
-    PostMessageA(m_window, WM_COMMAND, kQxCmdCommandModeOn, 0);
+    PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_ON, 0);
     if (!QxPumpUntil([&] { return State().rfind("Listening", 0) == 0; }, kWaitMs))
       return ::testing::AssertionFailure() << "no command listening; state: " << State();
     return ::testing::AssertionSuccess();
   }
-  void ReleaseCommandKey() { PostMessageA(m_window, WM_COMMAND, kQxCmdCommandModeOff, 0); }
+  void ReleaseCommandKey() { PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_OFF, 0); }
 
   // With the caret put at caret, speaks phrase until notepad's selection is want, as a user repeats a
   // command that was not understood (at most kAttempts times).
