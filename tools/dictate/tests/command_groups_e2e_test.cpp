@@ -43,7 +43,7 @@ class CommandGroupsTest : public QxMervaloTest {
   // silence after the phrase; and Ctrl+Shift+A selects all in Wine's edit control).
   ::testing::AssertionResult HoldCommandKey() {
     PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_ON, 0);
-    if (!QxPumpUntil([&] { return State().rfind("Listening", 0) == 0; }, kWaitMs))
+    if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
       return ::testing::AssertionFailure() << "no command listening; state: " << State();
     return ::testing::AssertionSuccess();
   }

@@ -123,7 +123,8 @@ class QxMervaloTest : public QxTypingTest {
   }
 
   // The recognizer's state as the bar shows it in its title's mode and its toolbar's buttons: "Playing",
-  // "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode",
+  // "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode"
+  // (idle, Open offered), "Command listening" (command mode, Open not offered: listening for commands),
   // "Ready" (Open offered: idle at a destination), "Ready, no document", or "Preparing commands"
   // (Settings not offered: the recognizer is busy, as while it prepares the commands for the user).
   std::string State() const {
@@ -140,7 +141,7 @@ class QxMervaloTest : public QxTypingTest {
     if (checked(kPlayButton)) return "Playing";
     if (ends_with("Dictation")) return checked(kRecordButton) ? "Listening" : "Recognising";
     if (!enabled(kSettingsButton)) return "Preparing commands";
-    if (ends_with("Command Mode")) return "Command mode";
+    if (ends_with("Command Mode")) return enabled(kOpenButton) ? "Command mode" : "Command listening";
     return enabled(kOpenButton) ? "Ready" : "Ready, no document";
   }
   bool WaitForState(const std::string& state) {
