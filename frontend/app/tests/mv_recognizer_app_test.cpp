@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/app/tests/mv_recognizer_app_fixture.h"
+#include "platform/hintara/testing/wcis_lines.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ using namespace qx_scripted;
 using Lines = std::vector<std::string>;
 
 const std::string kNone = std::string("    ") + CQxMvRecognizerApp::kNoPhrases;
-
-// What the window's list shows, line by line; empty without a window.
-Lines WindowLines(HWND window) {
-  Lines lines;
-  const HWND list = window ? GetDlgItem(window, CQxWCISDlg::kListId) : nullptr;
-  if (!list) return lines;
-  const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    std::string line(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-    SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-    line.resize(line.find('\0'));
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 Reply CommandsList(std::vector<const char*> sentences) {
   return {QXRCG_GRAMMAR_COMMANDS_LIST, [sentences](CQxMessage& m) {
@@ -44,7 +30,7 @@ Reply CommandsList(std::vector<const char*> sentences) {
 
 class MvRecognizerAppTest : public MvRecognizerAppFixture {
  protected:
-  Lines Shown() { return WindowLines(app->GetWhatCanISayHwnd()); }
+  Lines Shown() { return QxWhatCanISayLines(app->GetWhatCanISayHwnd()); }
 };
 
 // Each step acts and then the window shows lines.
@@ -172,9 +158,9 @@ TEST(MvRecognizerAppFilesTest, TheDictationModeComesFromTheFilesBesideTheProgram
     CQxMvRecognizerApp app(nullptr, scratch.Folder(),
                            CQxString("MVRCGFILES") + CQxString(std::to_string(GetCurrentProcessId())));
     app.OpenWhatCanISay();
-    EXPECT_EQ(WindowLines(app.GetWhatCanISayHwnd()), Lines{});
+    EXPECT_EQ(QxWhatCanISayLines(app.GetWhatCanISayHwnd()), Lines{});
     app.OnStateSet(QXRA_STARTING, QXRA_LISTENING);
-    EXPECT_EQ(WindowLines(app.GetWhatCanISayHwnd()), c.lines);
+    EXPECT_EQ(QxWhatCanISayLines(app.GetWhatCanISayHwnd()), c.lines);
     EXPECT_EQ(app.GetModeName().str(), c.lines[0]);
   }
 }

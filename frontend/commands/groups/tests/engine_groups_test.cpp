@@ -11,6 +11,7 @@
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
+#include "platform/hintara/testing/wcis_lines.h"
 
 namespace {
 
@@ -27,18 +28,7 @@ class EngineGroupsTest : public MervaloEngineFixture {
   }
   // What the list of the "What can I say" window shows; empty without one.
   std::vector<std::string> WindowLines() {
-    std::vector<std::string> lines;
-    const HWND window = engine->GetRecognizerApp()->GetWhatCanISayHwnd();
-    const HWND list = window ? GetDlgItem(window, CQxWCISDlg::kListId) : nullptr;
-    if (!list) return lines;
-    const LRESULT count = SendMessageA(list, LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-      std::string line(static_cast<size_t>(SendMessageA(list, LB_GETTEXTLEN, i, 0)) + 1, '\0');
-      SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()));
-      line.resize(line.find('\0'));
-      lines.push_back(line);
-    }
-    return lines;
+    return QxWhatCanISayLines(engine->GetRecognizerApp()->GetWhatCanISayHwnd());
   }
 };
 
