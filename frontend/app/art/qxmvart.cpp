@@ -292,6 +292,22 @@ int main(int argc, char** argv) {
     if (InCircle(x, y, 7.5, 7.5, 7) && ((x >= 6 && x <= 9) || (y >= 6 && y <= 9))) return static_cast<int>(kGrey);
     return static_cast<int>(kSilver);
   });
+  // Splashes at start (navy) and at close (grey): a large microphone beside sound waves.
+  const struct { const char* name; int face; int wave; } kSplashes[] = {
+      {"splash_start.bmp", kNavy, kAqua}, {"splash_close.bmp", kGrey, kSilver}};
+  for (const auto& splash : kSplashes)
+    ok &= WriteBitmap(folder + splash.name, 320, 160, 4, kSixteen, [&](int x, int y) {
+      if (x < 3 || y < 3 || x >= 317 || y >= 157) return static_cast<int>(kWhite);
+      if (InCircle(x, y, 80, 55, 28)) return static_cast<int>(InCircle(x, y, 72, 45, 8) ? kWhite : kSilver);
+      if (x >= 76 && x <= 84 && y >= 83 && y <= 120) return static_cast<int>(kSilver);
+      if (y >= 120 && y <= 126 && x >= 55 && x <= 105) return static_cast<int>(kSilver);
+      for (int ring = 1; ring <= 4; ++ring) {
+        const double r = 30.0 + ring * 14.0;
+        const double d = std::sqrt((x + 0.5 - 80) * (x + 0.5 - 80) + (y + 0.5 - 55) * (y + 0.5 - 55));
+        if (x + 0.5 - 80 > std::abs(y + 0.5 - 55) && std::abs(d - r) <= 2.0) return splash.wave;
+      }
+      return splash.face;
+    });
   ok &= Write(folder + "about.avi", AboutClip());
   return ok ? 0 : 1;
 }
