@@ -1,11 +1,12 @@
 // Voice commands of the shipped groups in Mervalo.exe through the real programs: with the command key
-// held, a spoken cursor phrase moves notepad's caret. Runs beside a sound server
+// held, spoken phrases move notepad's caret, select its text, delete the selection and undo that. Runs beside a sound server
 // (tools/sound-server.sh) whose microphone speaks each phrase as a cue; the system's names and the
 // desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ namespace {
 
 constexpr QxSpokenSentence kStartOfLine{"command_start_of_line.wav", "go to start of line"};
 constexpr QxSpokenSentence kEndOfLine{"command_end_of_line.wav", "go to end of line"};
+constexpr QxSpokenSentence kSelectAll{"command_select_all.wav", "select all"};
+constexpr QxSpokenSentence kDeleteSelection{"command_delete_selection.wav", "delete selection"};
+constexpr QxSpokenSentence kUndoChanges{"command_undo_changes.wav", "undo changes"};
 
 // The groups' grammar and phrase files, installed beside Mervalo.exe.
 std::vector<std::string> CommandFiles() {
@@ -49,26 +53,36 @@ class CommandGroupsTest : public QxMervaloTest {
   }
   void ReleaseCommandKey() { PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_OFF, 0); }
 
-  // With the caret put at caret, speaks phrase until notepad's selection is want, as a user repeats a
-  // command that was not understood (at most kAttempts times).
-  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, int caret, const std::string& want) {
+  // Speaks phrase until observe() gives want, as a user repeats a command that was not understood (at
+  // most kAttempts times); prepare runs before each attempt.
+  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
+                                     const std::function<std::string()>& observe, const std::string& want) {
     static constexpr int kAttempts = 3;
     static constexpr unsigned long kAttemptMs = 8000;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-      SendMessageA(m_notepad->Edit(), EM_SETSEL, caret, caret);
+      prepare();
       const std::string cue = Speak(phrase);
       if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
         return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
       const ULONGLONG end_of_speech = GetTickCount64();
-      if (QxPumpUntil([&] { return Selection() == want; }, kAttemptMs)) {
-        std::printf("end of speech to the caret moved by \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
+      if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
+        std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
                     GetTickCount64() - end_of_speech);
         return ::testing::AssertionSuccess();
       }
     }
-    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts
-                                         << " times: the selection is " << Selection() << ", not " << want
-                                         << "; state: " << State();
+    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
+                                         << observe() << ", not " << want << "; state: " << State();
+  }
+  // With the caret put at caret, speaks phrase until notepad's selection is want.
+  ::testing::AssertionResult CaretCommand(const QxSpokenSentence& phrase, int caret, const std::string& want) {
+    return Command(
+        phrase, [&] { SendMessageA(m_notepad->Edit(), EM_SETSEL, caret, caret); }, [&] { return Selection(); },
+        want);
+  }
+  // Speaks phrase until notepad's text is want.
+  ::testing::AssertionResult TextCommand(const QxSpokenSentence& phrase, const std::string& want) {
+    return Command(phrase, [] {}, [&] { return TextOf(m_notepad->Edit()); }, want);
   }
 };
 
@@ -81,10 +95,23 @@ TEST_F(CommandGroupsTest, CursorPhrasesMoveNotepadsCaret) {
   const HWND edit = m_notepad->Edit();
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three four"));
   ASSERT_TRUE(HoldCommandKey());
-  EXPECT_TRUE(Command(kStartOfLine, 18, "0-0"));
-  EXPECT_TRUE(Command(kEndOfLine, 0, "18-18"));
+  EXPECT_TRUE(CaretCommand(kStartOfLine, 18, "0-0"));
+  EXPECT_TRUE(CaretCommand(kEndOfLine, 0, "18-18"));
   ReleaseCommandKey();
   EXPECT_EQ(TextOf(edit), "one two three four");
+}
+
+// A spoken selection, its deletion and the undo, each in notepad's text.
+TEST_F(CommandGroupsTest, SelectionIsDeletedAndComesBack) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND edit = m_notepad->Edit();
+  const std::string kText = "one two three four";
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText.c_str()));
+  ASSERT_TRUE(HoldCommandKey());
+  ASSERT_TRUE(CaretCommand(kSelectAll, 5, "0-18"));
+  ASSERT_TRUE(TextCommand(kDeleteSelection, ""));
+  EXPECT_TRUE(TextCommand(kUndoChanges, kText));
+  ReleaseCommandKey();
 }
 
 // The fixed groups built from the shipped files and registered with the real command recognizer: the
