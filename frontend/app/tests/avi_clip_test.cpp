@@ -136,7 +136,8 @@ TEST_F(AnimationTest, ClipsOfOneFourAndEightBitsPlayAndTwentyFourIsRefused) {
   } kCases[] = {{1, true}, {4, true}, {8, true}, {24, false}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.bits);
-    const std::string clip = Clip(c.bits, 4, 12, 10);
+    // 37 ms a frame: the pump's 20 ms samples cannot fall into step with the frames and skip one.
+    const std::string clip = Clip(c.bits, 4, 12, 10, 37000);
     CQxAnimationWnd animation;
     ASSERT_EQ(animation.Create(RECT{5, 7, 50, 50}, &host_), 1);
     EXPECT_EQ(animation.Create(RECT{5, 7, 50, 50}, &host_), 0);  // exists already
