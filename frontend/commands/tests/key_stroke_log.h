@@ -82,7 +82,7 @@ class QxKeyStrokeLog {
   QxKeyStrokeLog& operator=(const QxKeyStrokeLog&) = delete;
 
   const std::vector<QxKeyEvent>& Events() const { return m_events; }
-  // The events so far as text, and forgets them.
+  // The events logged since the last call, as text; forgets them.
   std::string Take() {
     std::string text = QxDescribeKeys(m_events);
     m_events.clear();
