@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsDictating(unsigned long state) { return state == QXRA_LISTENING || state == QXRA_RECOGNISING_FILE; }
-
 // Commands that keep working in what's-this mode: the popups and the mode's own switch.
 bool RunsInWhatsThisMode(UINT id) {
   return id == ID_BAR_ALTERNATIVES || id == ID_BAR_HELP || id == ID_BAR_CONTEXT || id == ID_BAR_SETTINGS ||
@@ -140,7 +138,7 @@ void CQxCtlBar::OnWhatsThis() {
 void CQxCtlBar::OnRecord() {
   if (StoppedSpeaking(m_hWnd, ID_BAR_DICTATION)) return;
   // While speech is being recognised the button reads "Stop Dictation" too, and stops.
-  if (IsDictating(m_recognizer_state) || m_recognizer_state == QXRA_RECOGNISING) {
+  if (QxBarIsDictating(m_recognizer_state) || m_recognizer_state == QXRA_RECOGNISING) {
     m_engine->StopRecognition();
     return;
   }
@@ -149,7 +147,7 @@ void CQxCtlBar::OnRecord() {
 }
 
 void CQxCtlBar::OnRecord2() {
-  if (IsDictating(m_recognizer_state) || m_recognizer_state == QXRA_RECOGNISING) {
+  if (QxBarIsDictating(m_recognizer_state) || m_recognizer_state == QXRA_RECOGNISING) {
     m_engine->StopRecognition();
     return;
   }
@@ -158,7 +156,7 @@ void CQxCtlBar::OnRecord2() {
 }
 
 void CQxCtlBar::OnRecordStart() {
-  if (IsDictating(m_recognizer_state)) return;
+  if (QxBarIsDictating(m_recognizer_state)) return;
   if (!m_engine->IsAlwaysInCommandMode()) m_engine->EnterCommandMode();
   m_engine->StartRecognition();
 }

@@ -7,7 +7,6 @@
 
 namespace {
 
-bool IsDictating(unsigned long state) { return state == QXRA_LISTENING || state == QXRA_RECOGNISING_FILE; }
 bool IsInDictation(unsigned long state) {
   return state == QXRA_LISTENING || state == QXRA_RECOGNISING || state == QXRA_STOPPING ||
          state == QXRA_RECOGNISING_FILE;
@@ -35,6 +34,8 @@ const ModeRow* RowOf(int mode) {
 
 }  // namespace
 
+bool QxBarIsDictating(unsigned long state) { return state == QXRA_LISTENING || state == QXRA_RECOGNISING_FILE; }
+
 std::vector<QxBarButtonState> QxBarButtonStates(unsigned long state, const std::function<bool(unsigned long)>& can,
                                                 bool destination) {
   const bool modes_allowed = state != QXRA_PLAYING && state != QXRA_RECOGNISING && state != QXRA_PREPARING &&
@@ -42,7 +43,7 @@ std::vector<QxBarButtonState> QxBarButtonStates(unsigned long state, const std::
   const bool idle = state == QXRA_READY || state == QXRA_NO_DOCUMENT;
   const auto pressed = [](bool flag) { return flag ? 1 : 0; };
   return {
-      {ID_BAR_DICTATION, pressed(IsDictating(state)),
+      {ID_BAR_DICTATION, pressed(QxBarIsDictating(state)),
        (can(QXRA_CAN_RECORD) || can(QXRA_CAN_STOP_RECORDING)) && destination},
       {ID_BAR_ABORT, -1, can(QXRA_CAN_ABORT) && destination},
       {ID_BAR_PLAY, pressed(state == QXRA_PLAYING), (can(QXRA_CAN_PLAY) || can(QXRA_CAN_STOP_PLAYING)) && destination},
@@ -64,7 +65,7 @@ std::vector<QxBarButtonState> QxBarButtonStates(unsigned long state, const std::
 }
 
 bool QxBarDictationChanged(unsigned long old_state, unsigned long new_state) {
-  if (IsDictating(new_state) && old_state != new_state) return true;
+  if (QxBarIsDictating(new_state) && old_state != new_state) return true;
   return IsInDictation(old_state) && !IsInDictation(new_state);
 }
 

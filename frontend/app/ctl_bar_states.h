@@ -30,6 +30,9 @@ struct QxBarButtonState {
   BOOL enabled;
 };
 
+// True while the recognizer takes dictation: from the microphone or from a sound file.
+bool QxBarIsDictating(unsigned long state);
+
 // The toolbar's buttons in recognizer state, with can the application's Can and destination the
 // engine's destination test.
 std::vector<QxBarButtonState> QxBarButtonStates(unsigned long state, const std::function<bool(unsigned long)>& can,
