@@ -217,35 +217,35 @@ int CQxCtlBarMenus::BuildTrayMenu(HMENU main, HMENU alternatives, HMENU users, H
   const bool dest = m_engine->IsDestinationActive() != 0;
   const auto can = [this](unsigned long activity) { return m_engine->Can(activity) != 0; };
   if (mode != 5) {
-    AppendMenuA(main, MF_STRING, 32775, mode == 1 ? "&Microphone On" : "&Microphone Off");
+    AppendMenuA(main, MF_STRING, ID_BAR_MICROPHONE, mode == 1 ? "&Microphone On" : "&Microphone Off");
     AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
   }
   if (dest) {
     if (mode == 6) {
-      AppendMenuA(main, MF_STRING, 32773, "Stop &Dictation");
-      AppendMenuA(main, MF_STRING, 32885, "Abo&rt Recognition");
-      AppendMenuA(main, MF_STRING | kGreyed, 32774, "Start Playi&ng");
+      AppendMenuA(main, MF_STRING, ID_BAR_DICTATION, "Stop &Dictation");
+      AppendMenuA(main, MF_STRING, ID_BAR_ABORT, "Abo&rt Recognition");
+      AppendMenuA(main, MF_STRING | kGreyed, ID_BAR_PLAY, "Start Playi&ng");
     } else {
-      AppendMenuA(main, MF_STRING | GreyedUnless(mode != 5), 32773, "Start &Dictating");
-      AppendMenuA(main, MF_STRING | kGreyed, 32885, "Abo&rt Recognition");
-      AppendMenuA(main, MF_STRING, 32774, mode == 5 ? "Stop Playi&ng" : "Start Playi&ng");
+      AppendMenuA(main, MF_STRING | GreyedUnless(mode != 5), ID_BAR_DICTATION, "Start &Dictating");
+      AppendMenuA(main, MF_STRING | kGreyed, ID_BAR_ABORT, "Abo&rt Recognition");
+      AppendMenuA(main, MF_STRING, ID_BAR_PLAY, mode == 5 ? "Stop Playi&ng" : "Start Playi&ng");
     }
     AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
   }
-  AppendMenuA(main, MF_STRING, 33002, mode == 3 ? "Wake U&p" : "Go To Slee&p");
-  AppendMenuA(main, MF_STRING, 33003, mode == 4 ? "Stop &Spelling" : "Start &Spelling");
+  AppendMenuA(main, MF_STRING, ID_BAR_SLEEPING, mode == 3 ? "Wake U&p" : "Go To Slee&p");
+  AppendMenuA(main, MF_STRING, ID_BAR_SPELLING, mode == 4 ? "Stop &Spelling" : "Start &Spelling");
   AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
   if (dest) {
-    AppendMenuA(main, MF_STRING | GreyedUnless(can(1)), 32783, can(5) ? "Stop &Forwarding" : "Start &Forwarding");
-    AppendMenuA(main, MF_STRING | GreyedUnless(can(2)), 32784, can(6) ? "Stop Re&winding" : "Start Re&winding");
+    AppendMenuA(main, MF_STRING | GreyedUnless(can(1)), ID_BAR_FAST_FORWARD, can(5) ? "Stop &Forwarding" : "Start &Forwarding");
+    AppendMenuA(main, MF_STRING | GreyedUnless(can(2)), ID_BAR_FAST_REWIND, can(6) ? "Stop Re&winding" : "Start Re&winding");
     AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
     const unsigned long state = m_engine->GetState();
     const UINT files = GreyedUnless(state == 0 || state == 1);
-    AppendMenuA(main, MF_STRING | files, 32776, "Op&en");
-    AppendMenuA(main, MF_STRING | files, 32777, "Sa&ve");
+    AppendMenuA(main, MF_STRING | files, ID_BAR_OPEN, "Op&en");
+    AppendMenuA(main, MF_STRING | files, ID_BAR_SAVE, "Sa&ve");
     AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(main, MF_POPUP | GreyedUnless(can(15)), reinterpret_cast<UINT_PTR>(alternatives), "&Alternatives");
-    AppendMenuA(main, MF_STRING | GreyedUnless(can(13)), 32781, "Adap&t");
+    AppendMenuA(main, MF_STRING | GreyedUnless(can(13)), ID_BAR_ADAPT, "Adap&t");
     FillContextMenu(contexts, nullptr);
     AppendMenuA(main, MF_POPUP | GreyedUnless(can(13)), reinterpret_cast<UINT_PTR>(contexts), "Conte&xts");
     AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
@@ -264,16 +264,16 @@ int CQxCtlBarMenus::BuildTrayMenu(HMENU main, HMENU alternatives, HMENU users, H
   if (dialog == nullptr && GetMenuItemCount(users) > 0) {
     AppendMenuA(main, MF_POPUP, reinterpret_cast<UINT_PTR>(users), "&Activate");
   }
-  AppendMenuA(main, MF_STRING, 32797, "What Can I Sa&y");
-  AppendMenuA(main, MF_STRING, 32802, "He&lp");
-  AppendMenuA(main, MF_STRING, 32771, "Abo&ut Quillora");
+  AppendMenuA(main, MF_STRING, ID_BAR_WHAT_CAN_I_SAY, "What Can I Sa&y");
+  AppendMenuA(main, MF_STRING, ID_BAR_HELP_TOPICS, "He&lp");
+  AppendMenuA(main, MF_STRING, ID_BAR_ABOUT, "Abo&ut Quillora");
   AppendMenuA(main, MF_SEPARATOR, 0, nullptr);
   if (m_bar->IsHidden()) {
-    AppendMenuA(main, MF_STRING, 32791, "Rest&ore");
+    AppendMenuA(main, MF_STRING, ID_BAR_RESTORE, "Rest&ore");
   } else if (m_host->IsFloating()) {
-    AppendMenuA(main, MF_STRING, 32790, "&Hide");
+    AppendMenuA(main, MF_STRING, ID_BAR_HIDE, "&Hide");
   }
-  AppendMenuA(main, MF_STRING, 32772, "&Close");
+  AppendMenuA(main, MF_STRING, ID_BAR_CLOSE, "&Close");
   return 1;
 }
 
