@@ -56,10 +56,18 @@ bool CQxApplication::TakeFocus(const char* server) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0 && !Connect(server)) return false;
     const unsigned long want = m_focus_grants + 1;
-    if (RequestFocus(server) &&
-        Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); }))
-      return true;
-    if (m_broker_gone || !IsGone(name)) return false;
+    if (!RequestFocus(server)) return false;
+    if (Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); })) return true;
+    if (m_broker_gone) return false;
+    if (!IsGone(name)) {
+      // Waited in vain: the request goes, so that it cannot grant the focus to a client that no longer
+      // waits for it while the others wait behind it. A grant that came as the wait ended goes back too.
+      WithdrawFocusRequest(name);
+      while (GetNextMessage()) {
+      }
+      if (m_focus_grants >= want) GiveUpFocus(name);
+      return false;
+    }
   }
   return false;
 }

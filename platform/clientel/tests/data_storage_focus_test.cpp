@@ -2,7 +2,10 @@
 // registration channel (hence the CTest lock "mediast").
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "platform/clientel.h"
 #include "platform/telvanport/tests/fake_broker.h"
@@ -61,6 +64,49 @@ TEST(ApplicationFocusTest, NoticeOfAnEarlierCopyLeavingDoesNotCountAgainstTheCon
   EXPECT_TRUE(application.Open(kQxPersistentDataServerName));
   const std::vector<unsigned long> ids = broker.FunctionIds();
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxConnectServer), 1);
+}
+
+// A client that stops waiting for the focus withdraws its request; a grant that comes later all the
+// same goes back to the broker at once, while the client is busy elsewhere, so the next waiting client
+// gets the turn. Once it asks again, a grant is its own again.
+TEST(ApplicationFocusTest, ClientThatStopsWaitingLeavesNoFocusBehind) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+  const CQxString id("CLIENTELLATEGRANT");
+  auto from_broker = [](unsigned long function_id) {
+    CQxMessage message(0);
+    message.SetFunctionID(function_id);
+    message.Receiver().SetServerID(kQxPersistentDataServerName);
+    return message;
+  };
+  std::atomic<bool> grant_on_request{false};
+  broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+    if (message.GetFunctionID() == kQxConnectServer) broker.SendTo(from, from_broker(kQxServerConnected));
+    if (message.GetFunctionID() == kQxRequestFocus && grant_on_request) broker.SendTo(from, from_broker(kQxFocusGranted));
+  };
+  auto count = [&](unsigned long function_id) {
+    const std::vector<unsigned long> ids = broker.FunctionIds();
+    return std::count(ids.begin(), ids.end(), function_id);
+  };
+  auto wait_for = [&](unsigned long function_id, long times) {
+    for (ULONGLONG end = GetTickCount64() + kFakeBrokerWaitMs; count(function_id) < times && GetTickCount64() < end;)
+      Sleep(10);
+    return count(function_id);
+  };
+  CQxApplication application(id, 0, 300);
+  ASSERT_TRUE(application.RegisterWithBroker());
+  EXPECT_FALSE(application.Open(kQxPersistentDataServerName));
+  EXPECT_EQ(wait_for(kQxWithdrawFocusRequests, 1), 1) << "the request stays queued at the broker";
+
+  ASSERT_TRUE(broker.SendTo(id, from_broker(kQxFocusGranted)));  // late, the client does not wait
+  EXPECT_EQ(wait_for(kQxGiveUpFocus, 1), 1) << "the late grant is kept";
+
+  grant_on_request = true;
+  EXPECT_TRUE(application.TakeFocus(kQxPersistentDataServerName));
+  CQxMessage none;
+  EXPECT_FALSE(application.Next(&none, 300));
+  EXPECT_EQ(count(kQxGiveUpFocus), 1) << "a grant asked for again is given back";
+  EXPECT_EQ(count(kQxWithdrawFocusRequests), 1);
 }
 
 }  // namespace

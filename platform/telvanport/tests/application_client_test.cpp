@@ -137,6 +137,17 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
         {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
+      // A copy that arrived while the broker was starting one, and left again: the client waits for the
+      // next arrival before it connects again.
+      {"arrived and left before the start's answer",
+       {{FromBroker(kQxNoticeServerArrived, kServer), FromBroker(kQxNoticeServerLeft, kServer),
+         FromBroker(kQxServerStarted, kServer)}},
+       0, 1},
+      {"arrived, left, started and arrived again",
+       {{FromBroker(kQxNoticeServerArrived, kServer), FromBroker(kQxNoticeServerLeft, kServer),
+         FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
+        {FromBroker(kQxServerConnected, kServer)}},
+       kQxServerConnected, 2},
       {"another server arrived",
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
       {"answer about another server",
