@@ -80,15 +80,17 @@ unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsig
   {
     std::lock_guard<std::mutex> lock(m_connect_mutex);
     m_connect_server = server;
-    m_connect_arrived = false;
   }
   CQxMessage request(64);
   request << CQxTelvanAddress();  // the server is on this PC
   unsigned long answer = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Each start answered is a copy the broker started; one that left again at once (a closing copy was
+  // still there when it started) makes the next connect start another, until the time is up.
+  for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_connect_mutex);
       m_connect_answer = 0;
+      m_connect_arrived = false;
     }
     if (!SendToBroker(kQxConnectServer, server, &request)) break;
     std::unique_lock<std::mutex> lock(m_connect_mutex);

@@ -34,7 +34,7 @@ class CQxApplicationClient : public CQxObject {
   void SetTargetWindow(unsigned long window) { m_endpoint.SetTargetWindow(window); }
 
   // Connects to server; when it is not running the broker starts it and the client connects again
-  // once the server has registered. Returns the broker's last answer: kQxServerConnected on success,
+  // once the server has registered (after every start, until timeout_ms has passed). Returns the broker's last answer: kQxServerConnected on success,
   // kQxServerStartFailed, kQxBrokerEnds when the broker ended or went away meanwhile, or 0 when no
   // answer came within timeout_ms.
   unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms);

@@ -137,6 +137,11 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
         {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
+      {"started twice",
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
+        {FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
+        {FromBroker(kQxServerConnected, kServer)}},
+       kQxServerConnected, 3},
       // A copy that arrived while the broker was starting one, and left again: the client waits for the
       // next arrival before it connects again.
       {"arrived and left before the start's answer",
