@@ -1,7 +1,8 @@
 // SystemBroker: server focus. One client at a time holds a server's focus; a change asks the holder
 // to give it up, asks the server to allow it and grants it when the server confirms. Requests that
-// arrive during a change wait, newest first. Only the holder may give the focus up, hand it over or
-// refuse a request for it.
+// arrive during a change wait and are served in arrival order: served newest first, a busy server's
+// oldest requests waited while later ones went ahead. Only the holder may give the focus up, hand it
+// over or refuse a request for it.
 #include <algorithm>
 
 #include "broker/system_broker.h"
@@ -44,7 +45,7 @@ void SystemBroker::RequestServerFocus(CQxMessage& message) {
   const CQxTelvanAddress requester = message.Sender();
   if (server.change_flag) {
     auto& waiting = server.waiting_requests;
-    if (std::find(waiting.begin(), waiting.end(), requester) == waiting.end()) waiting.insert(waiting.begin(), requester);
+    if (std::find(waiting.begin(), waiting.end(), requester) == waiting.end()) waiting.push_back(requester);
     return;
   }
   if (FindApplication(requester.GetApplicationID()) < 0) return;

@@ -69,7 +69,7 @@ struct CQxSBServerStruct {
   CQxString name;
   CQxTelvanAddress focus_holder;    // empty application id: nobody holds the focus
   CQxTelvanAddress pending_client;  // for whom a change is under way
-  std::vector<CQxTelvanAddress> waiting_requests;  // newest first
+  std::vector<CQxTelvanAddress> waiting_requests;  // oldest first
   unsigned long change_flag = 0;
   // The server was sent 10 for the change under way and has not answered 9 yet. A server answers each
   // 10 with one 9, so a change asks it once: a second 10 would grant a later change unasked.

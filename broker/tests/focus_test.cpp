@@ -77,19 +77,28 @@ TEST_F(FocusTest, HolderGivesUpAndTheRequesterGetsIt) {
   EXPECT_TRUE(Ids("C").empty());
 }
 
-TEST_F(FocusTest, WaitingRequestsAreServedNewestFirstAndOnce) {
+// Requests that wait are served in arrival order, each once: served newest first, the oldest could wait
+// for ever while later ones kept arriving.
+TEST_F(FocusTest, WaitingRequestsAreServedInArrivalOrderAndOnce) {
   Ask("A");
   Ask("B");
   Ask("C");
-  Ask("C");
+  Ask("B");
   std::vector<CQxTelvanAddress> waiting;
   broker->GetFocusState("S", nullptr, nullptr, &waiting, nullptr);
-  EXPECT_EQ(waiting, (std::vector<CQxTelvanAddress>{AddressOf("C"), AddressOf("B")}));
-  Allow();  // A gets it; C's request is served next: A is asked
+  EXPECT_EQ(waiting, (std::vector<CQxTelvanAddress>{AddressOf("B"), AddressOf("C")}));
+  Allow();  // A gets it; B's request is served next: A is asked
   EXPECT_EQ(Holder(), "A");
   ASSERT_EQ(Ids("A"), (IdList{kQxFocusGranted, kQxPleaseGiveUpFocus}));
   CQxTelvanAddress requester;
   Sent("A")[1] >> requester;
+  EXPECT_EQ(requester, AddressOf("B"));
+  Clear();
+  AppToBroker("A", kQxGiveUpFocus, "S");
+  Allow();  // B gets it; C is served next: B is asked
+  EXPECT_EQ(Holder(), "B");
+  ASSERT_EQ(Ids("B"), (IdList{kQxFocusGranted, kQxPleaseGiveUpFocus}));
+  Sent("B")[1] >> requester;
   EXPECT_EQ(requester, AddressOf("C"));
 }
 

@@ -17,7 +17,9 @@ void CQxApplication::OnBrokerNotice(CQxMessage& message) {
       if (std::find(m_left.begin(), m_left.end(), message.Receiver().GetServerID()) == m_left.end())
         m_left.push_back(message.Receiver().GetServerID());
       break;
-    case kQxNoticeServerArrived: std::erase(m_left, message.Receiver().GetServerID()); break;
+    // Connected: the server is there; only a "left" that comes after this answer counts against it.
+    case kQxNoticeServerArrived:
+    case kQxServerConnected: std::erase(m_left, message.Receiver().GetServerID()); break;
   }
 }
 
@@ -40,11 +42,10 @@ bool CQxApplication::RegisterWithBroker() {
 bool CQxApplication::Connect(const char* server) {
   const CQxString name(server);
   if (ConnectServer(server, m_wait_ms) != kQxServerConnected) return false;
-  // What came before the answer is handled first: a notice that an earlier copy of the server left
-  // must not count against the one just connected.
+  // Handled in order: a notice that an earlier copy left comes before the answer and no longer counts;
+  // one that the connected copy (a closing one) left comes after it and does.
   while (GetNextMessage()) {
   }
-  std::erase(m_left, name);  // connected: it is there again
   if (std::find(m_opened.begin(), m_opened.end(), name) == m_opened.end()) m_opened.push_back(name);
   return true;
 }
@@ -56,10 +57,18 @@ bool CQxApplication::TakeFocus(const char* server) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0 && !Connect(server)) return false;
     const unsigned long want = m_focus_grants + 1;
-    if (RequestFocus(server) &&
-        Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); }))
-      return true;
-    if (m_broker_gone || !IsGone(name)) return false;
+    if (!RequestFocus(server)) return false;
+    if (Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); })) return true;
+    if (m_broker_gone) return false;
+    if (!IsGone(name)) {
+      // Waited in vain: the request goes, so that it cannot grant the focus to a client that no longer
+      // waits for it while the others wait behind it. A grant that came as the wait ended goes back too.
+      WithdrawFocusRequest(name);
+      while (GetNextMessage()) {
+      }
+      if (m_focus_grants >= want) GiveUpFocus(name);
+      return false;
+    }
   }
   return false;
 }

@@ -36,7 +36,8 @@ class CQxApplication : public CQxApplicationClient {
   bool Open(const char* server);
   // Takes the focus of server, connected before, waiting for the grant; true when granted. A server
   // that has left the broker or leaves it before the grant (its program was closing when it was
-  // connected) is connected once more, so that the broker starts a new copy, and asked again.
+  // connected) is connected once more, so that the broker starts a new copy, and asked again. When no
+  // grant comes in the wait time the request is withdrawn, and a grant that still comes is given back.
   bool TakeFocus(const char* server);
   // A request to server with the body fill writes; true when it left.
   bool Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});

@@ -1,5 +1,6 @@
 #include "platform/telvanport/application_client.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/telvanport/broker_protocol.h"
@@ -24,14 +25,22 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
     SendToBroker(kQxPingAnswer, CQxString());
     return true;
   }
+  if (id == kQxFocusGranted && TakeWithdrawnFocus(message.Receiver().GetServerID())) {
+    GiveUpFocus(message.Receiver().GetServerID());
+    return true;
+  }
   std::lock_guard<std::mutex> lock(m_connect_mutex);
   if (!m_connect_server.IsEmpty()) {
     // Answers name the server they are about. "Server unknown" answers a request, a focus request or a
     // release about a server that is not registered, never a connect here (the broker starts the server
     // or answers that it could not): arriving late, it would end the connect.
+    // A copy may arrive while the broker starts one, and leave again before the broker's answer (it
+    // was closing): only a copy that is still there is connected to again.
     const bool about_server = message.Receiver().GetServerID() == m_connect_server;
     if (id == kQxNoticeServerArrived && about_server)
       m_connect_arrived = true;
+    else if (id == kQxNoticeServerLeft && about_server)
+      m_connect_arrived = false;
     else if (id == kQxBrokerEnds ||
              (about_server && (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed)))
       m_connect_answer = id;
@@ -71,15 +80,17 @@ unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsig
   {
     std::lock_guard<std::mutex> lock(m_connect_mutex);
     m_connect_server = server;
-    m_connect_arrived = false;
   }
   CQxMessage request(64);
   request << CQxTelvanAddress();  // the server is on this PC
   unsigned long answer = 0;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  // Each start answered is a copy the broker started; one that left again at once (a closing copy was
+  // still there when it started) makes the next connect start another, until the time is up.
+  for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_connect_mutex);
       m_connect_answer = 0;
+      m_connect_arrived = false;
     }
     if (!SendToBroker(kQxConnectServer, server, &request)) break;
     std::unique_lock<std::mutex> lock(m_connect_mutex);
@@ -119,12 +130,29 @@ unsigned long CQxApplicationClient::SendRequest(const CQxString& server, const C
 }
 
 unsigned long CQxApplicationClient::RequestFocus(const CQxString& server, const CQxString& object_id) {
+  TakeWithdrawnFocus(server);
   CQxMessage out(0);
   out.Sender().SetObjectID(object_id);
   return SendToBroker(kQxRequestFocus, server, &out);
 }
 
 unsigned long CQxApplicationClient::GiveUpFocus(const CQxString& server) { return SendToBroker(kQxGiveUpFocus, server); }
+
+unsigned long CQxApplicationClient::WithdrawFocusRequest(const CQxString& server, const CQxString& object_id) {
+  {
+    std::lock_guard<std::mutex> lock(m_focus_mutex);
+    if (std::find(m_withdrawn_focus.begin(), m_withdrawn_focus.end(), server) == m_withdrawn_focus.end())
+      m_withdrawn_focus.push_back(server);
+  }
+  CQxMessage out(0);
+  out.Sender().SetObjectID(object_id);
+  return SendToBroker(kQxWithdrawFocusRequests, server, &out);
+}
+
+bool CQxApplicationClient::TakeWithdrawnFocus(const CQxString& server) {
+  std::lock_guard<std::mutex> lock(m_focus_mutex);
+  return std::erase(m_withdrawn_focus, server) != 0;
+}
 
 unsigned long CQxApplicationClient::HandOverFocus(const CQxString& server, const CQxTelvanAddress& new_holder) {
   CQxMessage body(64);

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "platform/telvanport/broker_endpoint.h"
 
@@ -33,7 +34,7 @@ class CQxApplicationClient : public CQxObject {
   void SetTargetWindow(unsigned long window) { m_endpoint.SetTargetWindow(window); }
 
   // Connects to server; when it is not running the broker starts it and the client connects again
-  // once the server has registered. Returns the broker's last answer: kQxServerConnected on success,
+  // once the server has registered (after every start, until timeout_ms has passed). Returns the broker's last answer: kQxServerConnected on success,
   // kQxServerStartFailed, kQxBrokerEnds when the broker ended or went away meanwhile, or 0 when no
   // answer came within timeout_ms.
   unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms);
@@ -45,6 +46,10 @@ class CQxApplicationClient : public CQxObject {
   // Focus of a server for this application (and object).
   unsigned long RequestFocus(const CQxString& server, const CQxString& object_id = CQxString());
   unsigned long GiveUpFocus(const CQxString& server);
+  // Withdraws this application's request for server's focus (a client that stopped waiting for the
+  // grant). The broker may already be serving it: a grant that still comes is given back at once, on
+  // the receiving thread and unseen by the handlers, until the next RequestFocus for server.
+  unsigned long WithdrawFocusRequest(const CQxString& server, const CQxString& object_id = CQxString());
   unsigned long HandOverFocus(const CQxString& server, const CQxTelvanAddress& new_holder);
   // Answer to a request to give up the focus (6): keep it.
   unsigned long RefuseFocus(const CQxString& server, const CQxTelvanAddress& requester);
@@ -61,6 +66,8 @@ class CQxApplicationClient : public CQxObject {
 
  private:
   bool Filter(CQxMessage& message);
+  // True when server's focus request was withdrawn; no longer so afterwards.
+  bool TakeWithdrawnFocus(const CQxString& server);
 
   CQxString m_id, m_registration_text;
   CQxBrokerEndpoint m_endpoint;
@@ -70,6 +77,9 @@ class CQxApplicationClient : public CQxObject {
   CQxString m_connect_server;
   unsigned long m_connect_answer = 0;
   bool m_connect_arrived = false;
+  // Servers whose focus request was withdrawn: their grants go back.
+  std::mutex m_focus_mutex;
+  std::vector<CQxString> m_withdrawn_focus;
 };
 
 #endif  // PLATFORM_TELVANPORT_APPLICATION_CLIENT_H

@@ -2,7 +2,11 @@
 // registration channel (hence the CTest lock "mediast").
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include "platform/clientel.h"
 #include "platform/telvanport/tests/fake_broker.h"
@@ -37,30 +41,89 @@ TEST(DataStorageFocusTest, QuestionsWithoutTheFocusConnectOnce) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxRequestFocus), 2);
 }
 
-// The broker's notice that an earlier copy of the server left comes before its answer to the connect:
-// it is not taken for the connected server leaving, which would connect a second time.
-TEST(ApplicationFocusTest, NoticeOfAnEarlierCopyLeavingDoesNotCountAgainstTheConnectedOne) {
-  FakeBroker broker(kQxAppRegisterChannel);
-  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+// A notice that the server left counts against the connected server only when it comes after the
+// broker's answer to the connect: before it, an earlier copy left, and connecting again would make
+// the application two users; after it, the copy connected to was closing, and the client connects
+// again instead of waiting for a focus that cannot come.
+TEST(ApplicationFocusTest, LeftNoticeCountsOnlyAfterTheConnectAnswer) {
+  const struct {
+    const char* name;
+    std::vector<unsigned long> first_answer;  // to the first connect; later ones are answered "connected"
+    long connects;
+  } kCases[] = {
+      {"left before the answer", {kQxNoticeServerLeft, kQxServerConnected}, 1},
+      {"left after the answer", {kQxServerConnected, kQxNoticeServerLeft}, 2},
+  };
   auto from_broker = [](unsigned long id) {
     CQxMessage message(0);
     message.SetFunctionID(id);
     message.Receiver().SetServerID(kQxPersistentDataServerName);
     return message;
   };
-  broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
-    if (message.GetFunctionID() == kQxConnectServer) {
-      broker.SendTo(from, from_broker(kQxNoticeServerLeft));
-      broker.SendTo(from, from_broker(kQxServerConnected));
-    } else if (message.GetFunctionID() == kQxRequestFocus) {
-      broker.SendTo(from, from_broker(kQxFocusGranted));
-    }
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<long> connects{0};
+    FakeBroker broker(kQxAppRegisterChannel);
+    ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+    broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+      if (message.GetFunctionID() == kQxConnectServer) {
+        if (++connects == 1) {
+          for (unsigned long id : c.first_answer) broker.SendTo(from, from_broker(id));
+        } else {
+          broker.SendTo(from, from_broker(kQxServerConnected));
+        }
+      } else if (message.GetFunctionID() == kQxRequestFocus && connects == c.connects) {
+        broker.SendTo(from, from_broker(kQxFocusGranted));  // a server that left grants nothing
+      }
+    };
+    CQxApplication application("CLIENTELEARLIER", 0, 3000);
+    ASSERT_TRUE(application.RegisterWithBroker());
+    EXPECT_TRUE(application.Open(kQxPersistentDataServerName));
+    EXPECT_EQ(connects, c.connects);
+  }
+}
+
+// A client that stops waiting for the focus withdraws its request; a grant that comes later all the
+// same goes back to the broker at once, while the client is busy elsewhere, so the next waiting client
+// gets the turn. Once it asks again, a grant is its own again.
+TEST(ApplicationFocusTest, ClientThatStopsWaitingLeavesNoFocusBehind) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+  const CQxString id("CLIENTELLATEGRANT");
+  auto from_broker = [](unsigned long function_id) {
+    CQxMessage message(0);
+    message.SetFunctionID(function_id);
+    message.Receiver().SetServerID(kQxPersistentDataServerName);
+    return message;
   };
-  CQxApplication application("CLIENTELEARLIER", 0, 5000);
+  std::atomic<bool> grant_on_request{false};
+  broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+    if (message.GetFunctionID() == kQxConnectServer) broker.SendTo(from, from_broker(kQxServerConnected));
+    if (message.GetFunctionID() == kQxRequestFocus && grant_on_request) broker.SendTo(from, from_broker(kQxFocusGranted));
+  };
+  auto count = [&](unsigned long function_id) {
+    const std::vector<unsigned long> ids = broker.FunctionIds();
+    return std::count(ids.begin(), ids.end(), function_id);
+  };
+  auto wait_for = [&](unsigned long function_id, long times) {
+    for (ULONGLONG end = GetTickCount64() + kFakeBrokerWaitMs; count(function_id) < times && GetTickCount64() < end;)
+      Sleep(10);
+    return count(function_id);
+  };
+  CQxApplication application(id, 0, 300);
   ASSERT_TRUE(application.RegisterWithBroker());
-  EXPECT_TRUE(application.Open(kQxPersistentDataServerName));
-  const std::vector<unsigned long> ids = broker.FunctionIds();
-  EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxConnectServer), 1);
+  EXPECT_FALSE(application.Open(kQxPersistentDataServerName));
+  EXPECT_EQ(wait_for(kQxWithdrawFocusRequests, 1), 1) << "the request stays queued at the broker";
+
+  ASSERT_TRUE(broker.SendTo(id, from_broker(kQxFocusGranted)));  // late, the client does not wait
+  EXPECT_EQ(wait_for(kQxGiveUpFocus, 1), 1) << "the late grant is kept";
+
+  grant_on_request = true;
+  EXPECT_TRUE(application.TakeFocus(kQxPersistentDataServerName));
+  CQxMessage none;
+  EXPECT_FALSE(application.Next(&none, 300));
+  EXPECT_EQ(count(kQxGiveUpFocus), 1) << "a grant asked for again is given back";
+  EXPECT_EQ(count(kQxWithdrawFocusRequests), 1);
 }
 
 }  // namespace
