@@ -330,4 +330,36 @@ TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
   }
 }
 
+// Notepad's Find dialog (observed under Wine: "#32770" titled "Find", "Match &Case" (1041) shown,
+// "Match &Whole Word Only" hidden).
+TEST(DialogCommandDataTest, NotepadsFindDialog) {
+  constexpr WPARAM kNotepadSearch = 288;  // "&Search...", as its menu lists it
+  const QxNotepad notepad;
+  ASSERT_NE(notepad.Window(), nullptr);
+  PostMessageA(notepad.Window(), WM_COMMAND, kNotepadSearch, 0);
+  HWND find = nullptr;
+  QxPumpUntil([&] {
+    find = FindWindowA(WC_DIALOG, "Find");
+    return find != nullptr && GetDlgItem(find, 1041) != nullptr;
+  });
+  ASSERT_NE(find, nullptr) << "notepad showed no Find dialog";
+  CQxDialogCommandData group(GetDlgItem(find, 1041));
+  ASSERT_EQ(group.GetDialogWindow(), find);
+  const std::vector<std::string> texts = QxPhraseTexts(group.GetPhraseList());
+  const auto has = [&](const std::string& words) {
+    for (const std::string& text : texts)
+      if (text.compare(0, words.size(), words) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has("{Click} Match Case A=0 B=C")) << ::testing::PrintToString(texts);
+  EXPECT_FALSE(has("{Click} Match Whole")) << ::testing::PrintToString(texts);
+  const CQxPhrase* match_case = PhraseOf(group, "{Click} Match Case");
+  ASSERT_NE(match_case, nullptr);
+  CQxCommandResult result = ResultOf(*match_case);
+  QxKeyStrokeLog keys;
+  EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), 1u);
+  EXPECT_EQ(keys.Take(), "+Alt wait +C wait -C wait -Alt");
+  PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+}
+
 }  // namespace
