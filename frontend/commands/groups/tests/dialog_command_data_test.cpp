@@ -296,6 +296,36 @@ TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
   EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 2);
 }
 
+// The system's message boxes: the text in a static without a mnemonic (id 0xFFFF), buttons that close
+// the box with their ids.
+TEST_F(DialogPeerTest, MessageBoxButtons) {
+  const struct {
+    const char* mode;
+    const char* title;
+    std::vector<std::string> want;
+    const char* said;
+    std::vector<std::string> log;
+  } kCases[] = {
+      {"yesnocancel", "QxYesNoCancelPeer", {"{Click} Yes A=0 B=Y", "{Click} No A=0 B=N", "{Click} Cancel A=4 B=2"},
+       "{Click} Cancel", {"answer=2"}},
+      {"okcancel", "QxOkCancelPeer", {"{Click} OK A=4 B=1", "{Click} Cancel A=4 B=2"}, "{Click} OK", {"answer=1"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    const HWND box = Start(c.mode, c.title);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(GetDlgItem(box, 0xFFFF), nullptr) << "the box's text";
+    CQxDialogCommandData group(box);
+    ASSERT_EQ(group.GetDialogWindow(), box);
+    EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), c.want);
+    const CQxPhrase* said = PhraseOf(group, c.said);
+    ASSERT_NE(said, nullptr);
+    CQxCommandResult result = ResultOf(*said);
+    EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), 1u);
+    EXPECT_EQ(WaitForLog(1), c.log);
+  }
+}
+
 TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
   const CQxString ini = programs_.Path("notes.ini");
   std::ofstream(ini.str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";

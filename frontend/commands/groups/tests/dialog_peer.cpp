@@ -2,6 +2,8 @@
 // "plain": a modeless dialog titled <title> with a labelled edit, a static without a mnemonic, a check
 // box without one, a labelled check box, a disabled button, a hidden labelled check box and OK.
 // "sheet": a modeless property sheet titled <title> with the pages "Print", "print" and "Layout".
+// "yesnocancel", "okcancel": the system's message box of those buttons titled <title>; its answer is
+// logged as "answer=<id>".
 // "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit.
 // Each WM_COMMAND the dialog gets and each tab notification the sheet gets is appended to the log file
 // as one line, so the test sees what reached the program. The title is set last: a window with its
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -127,6 +130,11 @@ int main(int argc, char** argv) {
   g_log = argv[3];
   INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TAB_CLASSES};
   InitCommonControlsEx(&controls);
+  for (const auto& box : {std::pair<const char*, UINT>{"yesnocancel", MB_YESNOCANCEL}, {"okcancel", MB_OKCANCEL}}) {
+    if (std::strcmp(argv[1], box.first) != 0) continue;
+    Log("answer=%d", MessageBoxA(nullptr, "Save the changes?", argv[2], box.second | MB_ICONQUESTION), 0, 0);
+    return 0;
+  }
   const bool sheet = std::strcmp(argv[1], "sheet") == 0;
   const bool holder = std::strcmp(argv[1], "holder") == 0;
   const HWND window = sheet ? MakeSheet(argv[2]) : holder ? MakeHolder(argv[2]) : MakePlain(argv[2]);
