@@ -54,14 +54,6 @@ LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
   return ok ? static_cast<LRESULT>(answer) : 0;
 }
 
-// The tab control of window: the one it names for PSM_GETTABCONTROL, else its first direct child of
-// the tab class; null when neither.
-HWND FindTabControl(HWND window) {
-  const HWND sheet_tabs = reinterpret_cast<HWND>(SendWithTimeout(window, PSM_GETTABCONTROL, 0, 0));
-  if (sheet_tabs != nullptr) return sheet_tabs;
-  return FindWindowExA(window, nullptr, kTabControlClass, nullptr);
-}
-
 bool HasStyle(HWND window, LONG_PTR bits) { return (GetWindowLongPtrA(window, GWL_STYLE) & bits) != 0; }
 
 // The virtual key of a mnemonic letter (its lower case), 0 when the layout has none.
@@ -123,23 +115,37 @@ HWND CQxDialogCommandData::FindDlgHandle(HWND window, int* is_holder, CQxFileNam
   return nullptr;
 }
 
+LRESULT CQxDialogCommandData::Ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  bool answered = false;
+  const LRESULT answer = SendWithTimeout(window, message, wparam, lparam, &answered);
+  if (!answered) m_unanswered = true;
+  return answer;
+}
+
+HWND CQxDialogCommandData::FindTabControl(HWND window) {
+  const HWND sheet_tabs = reinterpret_cast<HWND>(Ask(window, PSM_GETTABCONTROL, 0, 0));
+  if (sheet_tabs != nullptr) return sheet_tabs;
+  return FindWindowExA(window, nullptr, kTabControlClass, nullptr);
+}
+
 int CQxDialogCommandData::BuildDialogCommands() {
   CQxMvTracer trace("CQxDialogCommandData::BuildDialogCommands");
   int result = 1;
   if (m_is_holder) result = LoadWWPhraseList(WindowText(m_dialog_window), m_dialog_window, m_holder_file);
   for (HWND w = m_dialog_window; w != nullptr; w = GetParent(w)) {
     if (const HWND tabs = FindTabControl(w)) {
-      const long count = static_cast<long>(SendWithTimeout(tabs, TCM_GETITEMCOUNT, 0, 0));
+      const long count = static_cast<long>(Ask(tabs, TCM_GETITEMCOUNT, 0, 0));
       if (count > 0) BuildTabControlCommands(count, w);
       break;
     }
     if (!HasStyle(w, WS_CHILD)) break;
   }
   if (!m_is_holder) BuildDialogItemCommands();
-  // Texts read from a window that went away mid-way belong to nothing the user sees.
-  if (!IsWindow(m_dialog_window)) {
-    trace.Log(CQxMvTracer::kErrors, "the dialog %p vanished while it was read: no commands",
-              static_cast<void*>(m_dialog_window));
+  // Texts read from a window that went away mid-way belong to nothing the user sees; a program that
+  // does not answer gets no commands this time rather than half of them.
+  if (!IsWindow(m_dialog_window) || m_unanswered) {
+    trace.Log(CQxMvTracer::kErrors, "the dialog %p %s while it was read: no commands",
+              static_cast<void*>(m_dialog_window), m_unanswered ? "did not answer" : "vanished");
     m_command_items.clear();
     return 0;
   }
@@ -172,7 +178,7 @@ void CQxDialogCommandData::BuildTabControlCommands(long count, HWND window) {
     item->pszText = text;
     item->cchTextMax = kTabTextLimit;
     text[0] = '\0';
-    if (!tab_class || SendWithTimeout(tabs, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(item)) == 0) return;
+    if (!tab_class || Ask(tabs, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(item)) == 0) return;
     const CQxString tab(text, strnlen(text, kTabTextLimit));
     bool repeated = false;
     for (const CQxString& t : taken) repeated = repeated || lstrcmpiA(t.GetText(), tab.GetText()) == 0;

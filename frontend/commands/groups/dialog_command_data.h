@@ -55,7 +55,8 @@ class CQxDialogCommandData : public CQxCommandData {
   static long MatchHolderClass(const std::vector<CQxString>& holder_classes, const CQxString& window_class);
 
   // The commands of the dialog into CommandItems and the phrase list; the result of CreatePhraseList,
-  // or 0 (no phrase list) for a holder without its section or a dialog that vanished while read.
+  // or 0 (no phrase list) for a holder without its section, or a dialog that vanished or did not
+  // answer within kQxDialogTimeoutMs while read.
   int BuildDialogCommands();
   // The tab commands of the tab control found from window (count tabs).
   void BuildTabControlCommands(long count, HWND window);
@@ -73,6 +74,12 @@ class CQxDialogCommandData : public CQxCommandData {
   bool HasPhrases() const { return GetPhraseList().Length() != 0; }
 
  private:
+  // A message to a window of the dialog's program; a timeout or a vanished window marks the build.
+  LRESULT Ask(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The tab control of window: the one it names for PSM_GETTABCONTROL, else its first direct child of
+  // the tab class; null when neither.
+  HWND FindTabControl(HWND window);
+
   CQxCommandHolderList m_command_items;
   HWND m_dialog_window = nullptr;
   CQxDialogCommandExecuter m_executer;
@@ -80,6 +87,7 @@ class CQxDialogCommandData : public CQxCommandData {
   CQxFileName m_holder_file;
   CQxString m_folder;
   bool m_top_visible = true;
+  bool m_unanswered = false;
 };
 
 #endif  // FRONTEND_COMMANDS_GROUPS_DIALOG_COMMAND_DATA_H

@@ -296,6 +296,17 @@ TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
   EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 2);
 }
 
+TEST_F(DialogPeerTest, ADialogThatDoesNotAnswerGivesNoCommandsAndHoldsUpNothing) {
+  const HWND dialog = Start("hung", "QxHungPeerDialog");
+  ASSERT_NE(dialog, nullptr);
+  const ULONGLONG start = GetTickCount64();
+  CQxDialogCommandData group(GetDlgItem(dialog, 101));
+  const ULONGLONG took_ms = GetTickCount64() - start;
+  EXPECT_LT(took_ms, 1500u) << "waited for the hung program";
+  EXPECT_EQ(group.GetDialogWindow(), dialog);
+  EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), std::vector<std::string>{});
+}
+
 // The system's message boxes: the text in a static without a mnemonic (id 0xFFFF), buttons that close
 // the box with their ids.
 TEST_F(DialogPeerTest, MessageBoxButtons) {
