@@ -210,6 +210,17 @@ class DialogPeerTest : public ::testing::Test {
   QxInstalledPrograms programs_{"dialogs", {"dialog_peer.exe"}};
 };
 
+// The group for focus, built again while it has no phrases for up to 5 s: another program that is
+// slow under load gets no commands when it misses the group's time-out.
+std::unique_ptr<CQxDialogCommandData> AnsweredGroup(HWND focus) {
+  std::unique_ptr<CQxDialogCommandData> group;
+  QxPumpUntil([&] {
+    group = std::make_unique<CQxDialogCommandData>(focus);
+    return group->HasPhrases();
+  });
+  return group;
+}
+
 CQxCommandResult ResultOf(const CQxPhrase& phrase) {
   CQxAnnotationList annotations;
   for (unsigned long i = 0; i < phrase.GetAnnotations().Length(); ++i)
@@ -231,7 +242,8 @@ TEST_F(DialogPeerTest, APlainDialogsControlsByLabelAndByClick) {
   ASSERT_NE(dialog, nullptr);
   const HWND edit = GetDlgItem(dialog, 101);
   ASSERT_NE(edit, nullptr);
-  CQxDialogCommandData group(edit);
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(edit);
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), dialog);
   EXPECT_EQ(group.IsHolder(), 0);
   // A static without '&' and the hidden check box make no command.
@@ -279,7 +291,8 @@ TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
   // The page: the sheet's child dialog.
   const HWND page = FindWindowExA(sheet, nullptr, WC_DIALOG, nullptr);
   ASSERT_NE(page, nullptr);
-  CQxDialogCommandData group(page);
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(page);
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), page);
   std::vector<std::string> tab_phrases;
   for (const std::string& text : QxPhraseTexts(group.GetPhraseList()))
@@ -326,7 +339,8 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
     const HWND box = Start(c.mode, c.title);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(GetDlgItem(box, 0xFFFF), nullptr) << "the box's text";
-    CQxDialogCommandData group(box);
+    const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(box);
+    CQxDialogCommandData& group = *built;
     ASSERT_EQ(group.GetDialogWindow(), box);
     EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), c.want);
     const CQxPhrase* said = PhraseOf(group, c.said);
@@ -384,7 +398,9 @@ TEST(DialogCommandDataTest, NotepadsFindDialog) {
     return find != nullptr && GetDlgItem(find, 1041) != nullptr;
   });
   ASSERT_NE(find, nullptr) << "notepad showed no Find dialog";
-  CQxDialogCommandData group(GetDlgItem(find, 1041));
+  QxPumpUntil([&] { return IsWindowVisible(find) != 0; });
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(GetDlgItem(find, 1041));
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), find);
   const std::vector<std::string> texts = QxPhraseTexts(group.GetPhraseList());
   const auto has = [&](const std::string& words) {
