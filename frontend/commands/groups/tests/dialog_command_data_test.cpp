@@ -352,6 +352,8 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
 }
 
 TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
+  const InstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
   const CQxString ini = programs_.Path("notes.ini");
   std::ofstream(ini.str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";
   {
@@ -366,7 +368,9 @@ TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
     const char* title;
     std::vector<std::string> want;
   } kCases[] = {
-      {"a section for the caption", "QxHolderPeer", {"{Click} Send A=0 B=S", "{Click} Discard A=4 B=-1"}},
+      {"a section for the caption", "QxHolderPeer",
+       {"{Click} Send A=0 B=S", "{Click} Discard A=4 B=-1", "Extra {tab} A=6 B=0 D=Extra"}},
+      // Not even the tabs.
       {"no section for the caption", "QxOtherHolderPeer", {}},
   };
   for (const auto& c : kCases) {
@@ -378,7 +382,10 @@ TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
     EXPECT_EQ(CQxDialogCommandData::FindDlgHandle(GetDlgItem(window, 101), &is_holder, &file), window);
     EXPECT_EQ(is_holder, 1);
     EXPECT_EQ(file.GetOSString(), ini);
-    CQxDialogCommandData group(GetDlgItem(window, 101));
+    const HWND edit = GetDlgItem(window, 101);
+    const std::unique_ptr<CQxDialogCommandData> built =
+        c.want.empty() ? std::make_unique<CQxDialogCommandData>(edit) : AnsweredGroup(edit);
+    const CQxDialogCommandData& group = *built;
     EXPECT_EQ(group.GetDialogWindow(), window);
     EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), c.want);
     EXPECT_EQ(group.HasPhrases(), !c.want.empty());
