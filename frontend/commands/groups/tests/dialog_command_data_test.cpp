@@ -173,18 +173,39 @@ class InstalledHook {
 };
 
 // The dialog peer in one of its modes, with its log.
+// One installation for the suite. The peer's holder class is listed before any of its windows is read,
+// as the group reads a program's holder classes once.
 class DialogPeerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(programs_.IsReady()) << programs_.Error(); }
+  static void SetUpTestSuite() {
+    programs_ = new QxInstalledPrograms("dialogs", {"dialog_peer.exe"});
+    if (!programs_->IsReady()) return;
+    std::ofstream(HolderFile().str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), holders, program;
+    holder_listed_ =
+        root.OpenSubKey("Unknown-Control Holders", holders, 1) &&
+        holders.OpenSubKey(MvCommon::ProgramSubKeyName(CQxFileName(programs_->Path("dialog_peer.exe"))), program, 1) &&
+        program.SetValue("QxNoteDlg", HolderFile());
+  }
+  static void TearDownTestSuite() {
+    delete programs_;
+    programs_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(programs_->IsReady()) << programs_->Error();
+    ASSERT_TRUE(holder_listed_);
+  }
+  void TearDown() override { programs_->EndPrograms(0, false); }
+  static CQxString HolderFile() { return programs_->Path("notes.ini"); }
   // The peer's top-level window titled title; null when it did not come.
   HWND Start(const char* mode, const char* title) {
     const HANDLE process =
-        programs_.Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
+        programs_->Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
     const HWND window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title) : nullptr;
     if (window != nullptr) QxInstalledPrograms::WaitUntilIdle(process, window, 5000);
     return window;
   }
-  CQxString Log() const { return programs_.Path("peer.log"); }
+  CQxString Log() const { return programs_->Path("peer.log"); }
   std::vector<std::string> TakeLog() const {
     std::vector<std::string> lines;
     {
@@ -207,7 +228,8 @@ class DialogPeerTest : public ::testing::Test {
     return lines;
   }
 
-  QxInstalledPrograms programs_{"dialogs", {"dialog_peer.exe"}};
+  static inline QxInstalledPrograms* programs_ = nullptr;
+  static inline bool holder_listed_ = false;
 };
 
 // The group for focus, built again while it has no phrases for up to 5 s: another program that is
@@ -354,15 +376,6 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
 TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
   const InstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
-  const CQxString ini = programs_.Path("notes.ini");
-  std::ofstream(ini.str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";
-  {
-    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), holders, program;
-    ASSERT_TRUE(root.OpenSubKey("Unknown-Control Holders", holders, 1));
-    ASSERT_TRUE(holders.OpenSubKey(MvCommon::ProgramSubKeyName(CQxFileName(programs_.Path("dialog_peer.exe"))),
-                                   program, 1));
-    ASSERT_TRUE(program.SetValue("QxNoteDlg", ini));
-  }
   const struct {
     const char* name;
     const char* title;
@@ -381,7 +394,7 @@ TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
     int is_holder = 0;
     EXPECT_EQ(CQxDialogCommandData::FindDlgHandle(GetDlgItem(window, 101), &is_holder, &file), window);
     EXPECT_EQ(is_holder, 1);
-    EXPECT_EQ(file.GetOSString(), ini);
+    EXPECT_EQ(file.GetOSString(), HolderFile());
     const HWND edit = GetDlgItem(window, 101);
     const std::unique_ptr<CQxDialogCommandData> built =
         c.want.empty() ? std::make_unique<CQxDialogCommandData>(edit) : AnsweredGroup(edit);
