@@ -1,0 +1,40 @@
+// CQxMenuCommandData: the base of the groups over one Windows menu (the menu bar, a popup, the owner-drawn
+// Start menu). It turns the menu's plain text items into commands: an item with a submenu opens it by its
+// mnemonic letters, any other item posts its identifier. Submenus are not entered: a popup gets a group of
+// its own when it opens. The executer is shared and lent; the derived groups set the title.
+#ifndef FRONTEND_COMMANDS_GROUPS_MENU_COMMAND_DATA_H
+#define FRONTEND_COMMANDS_GROUPS_MENU_COMMAND_DATA_H
+
+#include <windows.h>
+
+#include "frontend/commands/command_data.h"
+#include "frontend/commands/groups/menu_command_executer.h"
+
+class CQxMenuCommandData : public CQxCommandData {
+ public:
+  // menu: the group's key; system_menu nonzero for a window's system menu.
+  CQxMenuCommandData(HMENU menu, int system_menu, CQxMenuCommandExecuter* executer);
+  CQxString GetObjectType() const override { return "CQxMenuCommandData"; }
+  CQxTalkingCommandExecuter* GetExecuter() override { return m_executer; }
+
+  // Replaces the phrase list with the plain text items of menu (a window of owner's thread owns it;
+  // see QxReadMenuItems) and remembers owner as the group's window. 1; 0 and the phrase list untouched
+  // when the menu cannot be read.
+  int BuildMenuCommands(HMENU menu, HWND owner);
+
+  HMENU GetMenu() const { return m_menu; }
+  int GetSystemMenu() const { return m_system_menu; }
+  // The window the group was built for (the menu's owner); null before a build.
+  HWND GetWindow() const { return m_window; }
+
+ protected:
+  void SetWindow(HWND window) { m_window = window; }
+
+ private:
+  CQxMenuCommandExecuter* m_executer;
+  HMENU m_menu;
+  int m_system_menu;
+  HWND m_window = nullptr;
+};
+
+#endif  // FRONTEND_COMMANDS_GROUPS_MENU_COMMAND_DATA_H
