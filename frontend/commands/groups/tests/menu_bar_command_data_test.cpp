@@ -1,0 +1,140 @@
+// The menu-bar group over other programs: notepad's menu bar and Edit menu read inside notepad, and a
+// peer with a menu bar and a toolbar (texts, tooltips only, inside a rebar, a text too long for the
+// shared block). A bar item spoken outside a menu loop reaches the peer.
+#include "frontend/commands/groups/menu_bar_command_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontend/commands/groups/sub_menu_command_data.h"
+#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/menu_reader.h"
+#include "frontend/commands/tests/key_stroke_log.h"
+#include "platform/focustap/testing/notepad_program.h"
+#include "testing/installed_programs.h"
+
+namespace {
+
+std::string Title(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+TEST(MenuBarCommandDataTest, NotepadsMenusAreReadInsideNotepad) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Window(), nullptr);
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  const HMENU bar_menu = GetMenu(notepad.Window());
+  QxHandleNames names;
+  QxNameHandle(&names, notepad.Window(), "notepad");
+
+  CQxMenuBarCommandData bar(&executer, notepad.Window());
+  EXPECT_EQ(bar.GetPhraseList().GetPhraseListName(), "MenuBarCommands");
+  EXPECT_EQ(bar.GetMenu(), bar_menu);
+  EXPECT_EQ(QxDescribePhrases(bar, names), (std::vector<std::string>{
+                                               "File|{menu} / A=2 B=F C=notepad",
+                                               "Edit|{menu} / A=2 B=E C=notepad",
+                                               "Search|{menu} / A=2 B=S C=notepad",
+                                               "View|{menu} / A=2 B=V C=notepad",
+                                               "Help|{menu} / A=2 B=H C=notepad",
+                                           }));
+
+  std::vector<QxMenuItem> items;
+  ASSERT_TRUE(QxReadMenuItems(notepad.Window(), bar_menu, &items));
+  ASSERT_GE(items.size(), 2u);
+  const HMENU edit_menu = items[1].submenu;
+  ASSERT_NE(edit_menu, nullptr);
+  QxNameHandle(&names, edit_menu, "edit");
+  CQxSubMenuCommandData edit(&executer, notepad.Window(), edit_menu, 0, bar_menu);
+  EXPECT_EQ(edit.GetName(), "Menu-Edit");
+  const std::vector<std::string> phrases = QxDescribePhrases(edit, names);
+  for (const char* want : {"Undo|{menu} / A=1 B=272 D=edit C=0", "Select|all|{menu} / A=1 B=278 D=edit C=0",
+                           "Wrap|long|lines|{menu} / A=1 B=281 D=edit C=0", "Font|{menu} / A=1 B=320 D=edit C=0"}) {
+    EXPECT_NE(std::find(phrases.begin(), phrases.end(), want), phrases.end()) << want;
+  }
+}
+
+// A peer of the menu groups' tests, started with a toolbar mode.
+struct MenuPeer {
+  MenuPeer(QxInstalledPrograms* programs, const std::string& title, const char* mode) : title(title) {
+    const HANDLE process = programs->Start("menu_peer.exe", title + " " + mode);
+    window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title.c_str()) : nullptr;
+  }
+  std::string title;
+  HWND window = nullptr;
+};
+
+TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxInstalledPrograms programs("menubar", {"menu_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  const std::vector<std::string> kMenuBar = {"File|{menu} / A=2 B=F C=peer", "Run|{menu} / A=1 B=203 D=bar C=0",
+                                             "Locked|{menu} / A=1 B=204 D=bar C=0"};
+  const struct {
+    const char* mode;
+    std::vector<std::string> toolbar;
+  } kCases[] = {
+      {"texts", {"{Click}|Open / A=7 B=101 C=peer", "{Click}|Save / A=7 B=102 C=peer", "{Click}|Save / A=7 B=103 C=peer"}},
+      {"tooltips", {}},
+      {"rebar", {}},
+      {"long", {"{Click}|Ok / A=7 B=101 C=peer"}},
+      {"none", {}},
+  };
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.mode);
+    MenuPeer peer(&programs, std::string("QxMenuPeer") + c.mode, c.mode);
+    ASSERT_NE(peer.window, nullptr);
+    QxHandleNames names;
+    QxNameHandle(&names, peer.window, "peer");
+    QxNameHandle(&names, GetMenu(peer.window), "bar");
+    CQxMenuBarCommandData group(&executer, peer.window);
+    std::vector<std::string> want = kMenuBar;
+    want.insert(want.end(), c.toolbar.begin(), c.toolbar.end());
+    EXPECT_EQ(QxDescribePhrases(group, names), want);
+    PostMessageA(peer.window, WM_CLOSE, 0, 0);
+  }
+}
+
+TEST(MenuBarCommandDataTest, ABarItemSpokenOutsideALoopReachesItsProgram) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxInstalledPrograms programs("menubar", {"menu_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  MenuPeer peer(&programs, "QxMenuPeerSpoken", "none");
+  ASSERT_NE(peer.window, nullptr);
+  QxPostSink last_loop;
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  CQxMenuCommandExecuter::SetMenuWindow(last_loop.Window());
+  CQxMenuCommandExecuter::SetInMenu(0);
+  auto* bar = new CQxMenuBarCommandData(&executer, peer.window);
+  ASSERT_EQ(stack.Push(bar), 1);
+  QxKeyStrokeLog keys;
+  const std::string menu = std::to_string(HandleToLong(GetMenu(peer.window)));
+  // The grayed item goes first: had it been posted, it would stand between the two others.
+  for (const long id : {203L, 204L, 203L}) {
+    CQxCommandResult result =
+        QxMakeCommandResult("A=1 B=" + std::to_string(id) + " C=0 D=" + menu, "", "MenuBarCommands");
+    EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u) << id;
+  }
+  EXPECT_TRUE(QxPumpUntil([&] { return Title(peer.window).size() > std::string("QxMenuPeerSpoken 203").size(); },
+                          3000));
+  EXPECT_EQ(Title(peer.window), "QxMenuPeerSpoken 203 203") << "the grayed item was posted, or an item was lost";
+  EXPECT_TRUE(last_loop.Take().empty());
+  delete stack.Pop();
+  CQxMenuCommandExecuter::SetMenuWindow(nullptr);
+  PostMessageA(peer.window, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
