@@ -18,6 +18,14 @@ LRESULT AskToolbar(HWND toolbar, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
+bool QxTakeToolbarText(const char* area, std::size_t area_size, long long written, CQxString* text) {
+  if (written <= 0 || static_cast<std::size_t>(written) >= area_size) return false;
+  const void* end = std::memchr(area, 0, static_cast<std::size_t>(written));
+  *text = CQxString(area, end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - area)
+                                         : static_cast<std::size_t>(written));
+  return true;
+}
+
 CQxMenuBarCommandData::CQxMenuBarCommandData(CQxMenuCommandExecuter* executer, HWND window,
                                              const CQxString& hook_library)
     : CQxMenuCommandData(::GetMenu(window), 0, executer), m_hook_library(hook_library) {
@@ -64,10 +72,10 @@ void CQxMenuBarCommandData::BuildToolBarCommands(HWND window, HWND toolbar) {
     text[0] = 0;
     const LRESULT written =
         AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
-    if (written <= 0 || static_cast<std::size_t>(written) >= kQxToolbarTextSize) continue;
-    text[written] = 0;
-    holders.emplace_back(CQxString(text), static_cast<long>(command), CT_ToolbarButton, HandleToLong(window),
-                         GetName(), 0, 0);
+    CQxString button_text;
+    if (!QxTakeToolbarText(text, kQxToolbarTextSize, static_cast<long long>(written), &button_text)) continue;
+    holders.emplace_back(button_text, static_cast<long>(command), CT_ToolbarButton, HandleToLong(window), GetName(),
+                         0, 0);
   }
   CreatePhraseList(holders, 0);
 }

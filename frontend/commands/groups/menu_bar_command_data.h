@@ -12,6 +12,11 @@
 
 inline constexpr unsigned kQxToolbarTimeoutMs = 200;
 
+// A button's text as the toolbar left it in the text area (area_size bytes) after answering written:
+// false when written is not a length that fits (0 or less, area_size or more); else the bytes up to the
+// first NUL within written.
+bool QxTakeToolbarText(const char* area, std::size_t area_size, long long written, CQxString* text);
+
 class CQxMenuBarCommandData : public CQxMenuCommandData {
  public:
   static constexpr const char* kTitle = "MenuBarCommands";

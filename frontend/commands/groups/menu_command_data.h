@@ -9,6 +9,7 @@
 
 #include "frontend/commands/command_data.h"
 #include "frontend/commands/groups/menu_command_executer.h"
+#include "frontend/commands/menu_reader.h"
 
 class CQxMenuCommandData : public CQxCommandData {
  public:
@@ -36,5 +37,11 @@ class CQxMenuCommandData : public CQxCommandData {
   int m_system_menu;
   HWND m_window = nullptr;
 };
+
+// The holders of the plain text items among items of menu (items with type flags make none): an item
+// with a submenu opens it (CT_Menu, extra owner), any other posts its identifier (CT_MenuItem, D menu, C2
+// system_menu); each named title.
+CQxCommandHolderList QxMenuItemHolders(const std::vector<QxMenuItem>& items, HMENU menu, HWND owner,
+                                       const CQxString& title, int system_menu);
 
 #endif  // FRONTEND_COMMANDS_GROUPS_MENU_COMMAND_DATA_H

@@ -62,6 +62,26 @@ TEST(MenuBarCommandDataTest, NotepadsMenusAreReadInsideNotepad) {
   }
 }
 
+TEST(MenuBarCommandDataTest, AButtonTextIsTakenOnlyWhenItsLengthFits) {
+  char area[16] = "Open\0rest";
+  const struct {
+    const char* name;
+    long long written;
+    bool taken;
+    const char* text;
+  } kCases[] = {
+      {"the text", 4, true, "Open"}, {"a NUL inside", 9, true, "Open"}, {"cut at the length", 2, true, "Op"},
+      {"no text", 0, false, "poison"}, {"refused", -1, false, "poison"}, {"the whole area", 16, false, "poison"},
+      {"a length past 32 bits", 0x100000004LL, false, "poison"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxString text = "poison";
+    EXPECT_EQ(QxTakeToolbarText(area, sizeof(area), c.written, &text), c.taken);
+    EXPECT_EQ(text, c.text);
+  }
+}
+
 // A peer of the menu groups' tests, started with a toolbar mode.
 struct MenuPeer {
   MenuPeer(QxInstalledPrograms* programs, const std::string& title, const char* mode) : title(title) {
