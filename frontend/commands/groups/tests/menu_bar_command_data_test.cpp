@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,56 @@ TEST(MenuBarCommandDataTest, AButtonTextIsTakenOnlyWhenItsLengthFits) {
   }
 }
 
+// Alt+E as the menu loop sees it opens notepad's Edit popup ("#32768"), whose menu handle MN_GETHMENU
+// gives; its group, read inside notepad, carries out "Select all" there.
+TEST(MenuBarCommandDataTest, NotepadsOpenEditMenuSelectsAll) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Window(), nullptr);
+  const HWND edit = notepad.Edit();
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("some words to select"));
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  SetForegroundWindow(notepad.Window());
+  PostMessageA(notepad.Window(), WM_SYSCOMMAND, SC_KEYMENU, 'e');
+  HWND popup_window = nullptr;
+  ASSERT_TRUE(QxPumpUntil([&] {
+    popup_window = FindWindowExA(nullptr, nullptr, "#32768", nullptr);
+    return popup_window != nullptr && IsWindowVisible(popup_window);
+  })) << "the Edit menu did not open";
+  const HMENU popup = reinterpret_cast<HMENU>(SendMessageA(popup_window, MN_GETHMENU, 0, 0));
+  ASSERT_NE(popup, nullptr);
+
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  auto* bar = new CQxMenuBarCommandData(&executer, notepad.Window());
+  auto* edit_group = new CQxSubMenuCommandData(&executer, notepad.Window(), popup, 0, GetMenu(notepad.Window()));
+  ASSERT_EQ(stack.Push(bar), 1);
+  ASSERT_EQ(stack.Push(edit_group), 1);
+  EXPECT_EQ(edit_group->GetName(), "Menu-Edit");
+  const CQxPhraseList& phrases = edit_group->GetPhraseList();
+  const CQxPhrase* select_all = nullptr;
+  for (unsigned long i = 0; i < phrases.Length(); ++i) {
+    if (QxDescribePhrase(phrases[i]).rfind("Select|all|{menu} / A=1 B=278", 0) == 0) select_all = &phrases[i];
+  }
+  ASSERT_NE(select_all, nullptr) << "no Select all in the open Edit menu";
+  CQxMenuCommandExecuter::SetMenuWindow(notepad.Window());
+  CQxMenuCommandExecuter::SetInMenu(1);
+  CQxMenuCommandExecuter::SetPopupMenu(0);
+  CQxCommandResult result("Menu-Edit", "Select all", select_all->GetAnnotations());
+  EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+  DWORD from = 1, to = 0;
+  const DWORD length = static_cast<DWORD>(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0));
+  EXPECT_TRUE(QxPumpUntil([&] {
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return from == 0 && to == length;
+  })) << "selection " << from << " to " << to << " of " << length;
+  EXPECT_TRUE(QxPumpUntil([&] { return !IsWindowVisible(popup_window); })) << "the menu stayed open";
+  CQxMenuCommandExecuter::SetInMenu(0);
+  CQxMenuCommandExecuter::SetMenuWindow(nullptr);
+  while (CQxMenuCommandData* group = stack.Pop()) delete group;
+}
+
 // A peer of the menu groups' tests, started with a toolbar mode.
 struct MenuPeer {
   MenuPeer(QxInstalledPrograms* programs, const std::string& title, const char* mode) : title(title) {
@@ -124,6 +175,31 @@ TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
     EXPECT_EQ(QxDescribePhrases(group, names), want);
     PostMessageA(peer.window, WM_CLOSE, 0, 0);
   }
+}
+
+TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxInstalledPrograms programs("menubar", {"menu_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  MenuPeer peer(&programs, "QxMenuPeerHung", "texts");
+  ASSERT_NE(peer.window, nullptr);
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  ASSERT_GT(CQxMenuBarCommandData(&executer, peer.window).GetPhraseList().Length(), 0u);
+  PostMessageA(peer.window, WM_APP + 9, 0, 0);
+  ASSERT_TRUE(QxPumpUntil([&] {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutA(peer.window, WM_NULL, 0, 0, SMTO_NORMAL, 20, &answer) == 0;
+  }, 2000)) << "the peer kept answering";
+  const ULONGLONG start = GetTickCount64();
+  const CQxMenuBarCommandData hung(&executer, peer.window);
+  const ULONGLONG took = GetTickCount64() - start;
+  EXPECT_EQ(hung.GetPhraseList().Length(), 0u);
+  // A menu read and the toolbar's count, 200 ms each at most.
+  EXPECT_LT(took, 1000u);
+  std::printf("menu bar of a program that does not answer: %llu ms\n", took);
+  PostMessageA(peer.window, WM_CLOSE, 0, 0);
 }
 
 TEST(MenuBarCommandDataTest, ABarItemSpokenOutsideALoopReachesItsProgram) {

@@ -8,7 +8,8 @@
 //   rebar     the toolbar of texts inside a "ReBarWindow32"
 //   long      "Ok" 101 and 102 with a text of 2,000 characters (words "Zulu")
 //   none      no toolbar
-// Every WM_COMMAND the window gets is appended to its title: "<title> <id>".
+// Every WM_COMMAND the window gets is appended to its title: "<title> <id>". kHang (WM_APP + 9) makes
+// the program stop answering for 3 s.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -25,6 +26,9 @@ LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_COMMAND:
       g_title += " " + std::to_string(LOWORD(w));
       SetWindowTextA(window, g_title.c_str());
+      return 0;
+    case WM_APP + 9:
+      Sleep(3000);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
