@@ -31,6 +31,7 @@ TEST(MenuBarCommandDataTest, NotepadsMenusAreReadInsideNotepad) {
   ASSERT_TRUE(hook.IsInstalled());
   QxNotepad notepad;
   ASSERT_NE(notepad.Window(), nullptr);
+  ASSERT_TRUE(QxWaitForInTargetReads(notepad.Window()));
   CQxMenuStack stack(16);
   CQxMenuCommandExecuter executer(&stack);
   const HMENU bar_menu = GetMenu(notepad.Window());
@@ -90,6 +91,7 @@ TEST(MenuBarCommandDataTest, NotepadsOpenEditMenuSelectsAll) {
   ASSERT_TRUE(hook.IsInstalled());
   QxNotepad notepad;
   ASSERT_NE(notepad.Window(), nullptr);
+  ASSERT_TRUE(QxWaitForInTargetReads(notepad.Window()));
   const HWND edit = notepad.Edit();
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("some words to select"));
   SendMessageA(edit, EM_SETSEL, 0, 0);
@@ -133,11 +135,31 @@ TEST(MenuBarCommandDataTest, NotepadsOpenEditMenuSelectsAll) {
   while (CQxMenuCommandData* group = stack.Pop()) delete group;
 }
 
+// Wordpad's toolbars lie inside a "ReBarWindow32": only direct children are looked for, so its group
+// holds the menu bar alone.
+TEST(MenuBarCommandDataTest, WordpadsRebarToolbarsAreNotFound) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxDesktopProgram wordpad("\"C:\\Program Files\\Windows NT\\Accessories\\wordpad.exe\"", "WORDPADTOP",
+                           "ToolbarWindow32");
+  ASSERT_NE(wordpad.Window(), nullptr) << "wordpad with a toolbar did not come";
+  EXPECT_EQ(FindWindowExA(wordpad.Window(), nullptr, "ToolbarWindow32", nullptr), nullptr);
+  ASSERT_TRUE(QxWaitForInTargetReads(wordpad.Window()));
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  const CQxMenuBarCommandData group(&executer, wordpad.Window());
+  const std::vector<std::string> phrases = QxDescribePhrases(group);
+  ASSERT_FALSE(phrases.empty());
+  EXPECT_EQ(phrases[0].rfind("File|{menu} / A=2 B=F", 0), 0u) << phrases[0];
+  for (const std::string& phrase : phrases) EXPECT_EQ(phrase.find("{Click}"), std::string::npos) << phrase;
+}
+
 // A peer of the menu groups' tests, started with a toolbar mode.
 struct MenuPeer {
   MenuPeer(QxInstalledPrograms* programs, const std::string& title, const char* mode) : title(title) {
     const HANDLE process = programs->Start("menu_peer.exe", title + " " + mode);
     window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title.c_str()) : nullptr;
+    if (window != nullptr && !QxWaitForInTargetReads(window)) window = nullptr;
   }
   std::string title;
   HWND window = nullptr;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "frontend/commands/command_data.h"
+#include "frontend/commands/menu_reader.h"
+#include "platform/focustap/testing/notepad_program.h"
 #include "platform/focustap.h"
 
 // Annotation values that stand for handles, written by name.
@@ -111,5 +113,12 @@ class QxInstalledHook {
   CQxWindowsDLL m_library;
   bool m_installed = false;
 };
+
+// Waits until window's program answers an in-target read of its menu bar: a program just started does
+// so only once the hook has entered it, which can take longer than a read waits.
+inline bool QxWaitForInTargetReads(HWND window) {
+  std::vector<QxMenuItem> items;
+  return QxPumpUntil([&] { return QxReadMenuItems(window, GetMenu(window), &items); });
+}
 
 #endif  // FRONTEND_COMMANDS_GROUPS_TESTS_MENU_TEST_SUPPORT_H

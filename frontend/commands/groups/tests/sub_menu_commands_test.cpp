@@ -82,7 +82,7 @@ class StartMenuTest : public ::testing::Test {
     start = reinterpret_cast<HMENU>(SendMessageA(tray, kQxFakeStartMenu, 0, 0));
     ASSERT_NE(start, nullptr);
     std::vector<QxMenuItem> items;
-    ASSERT_TRUE(QxReadMenuItems(tray, start, &items));
+    ASSERT_TRUE(QxPumpUntil([&] { return QxReadMenuItems(tray, start, &items); }));
     ASSERT_EQ(items.size(), 7u);
     programs_menu = items[0].submenu;
     documents_menu = items[1].submenu;
