@@ -38,7 +38,9 @@ TEST(MenuBarCommandDataTest, NotepadsMenusAreReadInsideNotepad) {
   QxHandleNames names;
   QxNameHandle(&names, notepad.Window(), "notepad");
 
+  const ULONGLONG start = GetTickCount64();
   CQxMenuBarCommandData bar(&executer, notepad.Window());
+  std::printf("notepad's menu-bar group: %llu ms\n", GetTickCount64() - start);
   EXPECT_EQ(bar.GetPhraseList().GetPhraseListName(), "MenuBarCommands");
   EXPECT_EQ(bar.GetMenu(), bar_menu);
   EXPECT_EQ(QxDescribePhrases(bar, names), (std::vector<std::string>{
@@ -147,7 +149,9 @@ TEST(MenuBarCommandDataTest, WordpadsRebarToolbarsAreNotFound) {
   ASSERT_TRUE(QxWaitForInTargetReads(wordpad.Window()));
   CQxMenuStack stack(16);
   CQxMenuCommandExecuter executer(&stack);
+  const ULONGLONG start = GetTickCount64();
   const CQxMenuBarCommandData group(&executer, wordpad.Window());
+  std::printf("wordpad's menu-bar group: %llu ms\n", GetTickCount64() - start);
   const std::vector<std::string> phrases = QxDescribePhrases(group);
   ASSERT_FALSE(phrases.empty());
   EXPECT_EQ(phrases[0].rfind("File|{menu} / A=2 B=F", 0), 0u) << phrases[0];
