@@ -10,8 +10,8 @@
 //   qxfaketaskbar <log file> [<tab count> [<selected tab>]]
 // The tray window owns a Start menu of owner-drawn items without texts, as the shell's is:
 //   0 Programs (popup: 0 Accessories (popup: one item 321), 1 item 322, 2 item 323), 1 Documents (popup:
-//   one item 331), 2 a separator, 3 item 303 grayed, 4 item 304, 5 item 305, 6 the text item "&Favorites"
-//   (popup: "&Links" 311).
+//   one item 331), 2 item 302, 3 a separator, 4 item 303 grayed, 5 item 304, 6 item 305, 7 the text item
+//   "&Favorites" (popup: "&Links" 311).
 // kQxFakeStartMenu answers the Start menu's handle; kQxFakeHighlight (wParam 0 the Start menu, 1 Programs;
 // lParam a position, -1 none) highlights one item; kQxFakeOpenStartMenu opens the Start menu and, when it
 // closes, logs "start menu command=<n>" (0: none chosen).
@@ -134,6 +134,7 @@ void CreateStartMenu() {
   g_start_menu = CreatePopupMenu();
   AppendOwnerDrawn(g_start_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(g_programs_menu));
   AppendOwnerDrawn(g_start_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(documents));
+  AppendOwnerDrawn(g_start_menu, 0, 302);
   AppendMenuA(g_start_menu, MF_SEPARATOR, 0, nullptr);
   AppendOwnerDrawn(g_start_menu, MF_GRAYED, 303);
   AppendOwnerDrawn(g_start_menu, 0, 304);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,10 +85,10 @@ class StartMenuTest : public ::testing::Test {
     ASSERT_NE(start, nullptr);
     std::vector<QxMenuItem> items;
     ASSERT_TRUE(QxPumpUntil([&] { return QxReadMenuItems(tray, start, &items); }));
-    ASSERT_EQ(items.size(), 7u);
+    ASSERT_EQ(items.size(), 8u);
     programs_menu = items[0].submenu;
     documents_menu = items[1].submenu;
-    favorites_menu = items[6].submenu;
+    favorites_menu = items[7].submenu;
     ASSERT_TRUE(QxReadMenuItems(tray, programs_menu, &items));
     accessories_menu = items[0].submenu;
     QxNameHandle(&handles, tray, "tray");
@@ -115,15 +117,15 @@ TEST_F(StartMenuTest, NamesFollowTheSpeakableItems) {
     std::vector<std::string> phrases;
   } kCases[] = {
       {"one name a speakable item",
-       {"Programs", "Documents", "Run", "Shut Down", "Favorites"},
+       {"Programs", "Documents", "Help", "Run", "Shut Down", "Favorites"},
        {"Programs|{menu} / A=8 B=0 D=start C=tray", "Documents|{menu} / A=8 B=1 D=start C=tray",
-        "Run|{menu} / A=9 B=2 D=start C=tray", "Shut|Down|{menu} / A=9 B=3 D=start C=tray",
-        "Favorites|{menu} / A=8 B=4 D=start C=tray"}},
+        "Help|{menu} / A=9 B=2 D=start C=tray", "Run|{menu} / A=9 B=3 D=start C=tray",
+        "Shut|Down|{menu} / A=9 B=4 D=start C=tray", "Favorites|{menu} / A=8 B=5 D=start C=tray"}},
       {"the disabled item shifts the names after it; the last gets no command",
-       {"Programs", "Documents", "Settings", "Run", "Shut Down", "Favorites"},
+       {"Programs", "Documents", "Help", "Settings", "Run", "Shut Down", "Favorites"},
        {"Programs|{menu} / A=8 B=0 D=start C=tray", "Documents|{menu} / A=8 B=1 D=start C=tray",
-        "Settings|{menu} / A=9 B=2 D=start C=tray", "Run|{menu} / A=9 B=3 D=start C=tray",
-        "Shut|Down|{menu} / A=8 B=4 D=start C=tray"}},
+        "Help|{menu} / A=9 B=2 D=start C=tray", "Settings|{menu} / A=9 B=3 D=start C=tray",
+        "Run|{menu} / A=9 B=4 D=start C=tray", "Shut|Down|{menu} / A=8 B=5 D=start C=tray"}},
       {"fewer names than items", {"Programs"}, {"Programs|{menu} / A=8 B=0 D=start C=tray"}},
   };
   for (const auto& c : kCases) {
@@ -169,12 +171,38 @@ TEST_F(StartMenuTest, TheHighlightIsReadInsideTheTaskBar) {
     WPARAM menu;
     LPARAM position;
     long want;
-  } kCases[] = {{0, -1, -1}, {0, 0, 0}, {0, 4, 2}, {0, 6, 4}, {1, 2, 2}};
+  } kCases[] = {{0, -1, -1}, {0, 0, 0}, {0, 2, 2}, {0, 5, 3}, {0, 7, 5}, {1, 2, 2}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.menu) + " " + std::to_string(c.position));
     SendMessageA(tray, kQxFakeHighlight, c.menu, c.position);
     EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(tray, c.menu == 0 ? start : programs_menu), c.want);
   }
+}
+
+// The open Start menu: its window answers the menu's handle, and a spoken item is reached by arrows and
+// chosen by Enter inside the task bar's menu loop. (The item lies before the disabled one: Wine's arrows
+// stop on disabled items, which the item's index does not count.)
+TEST_F(StartMenuTest, ASpokenItemOfTheOpenStartMenuIsChosen) {
+  PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
+  HWND popup_window = nullptr;
+  ASSERT_TRUE(QxPumpUntil([&] {
+    popup_window = FindWindowExA(nullptr, nullptr, "#32768", nullptr);
+    return popup_window != nullptr && IsWindowVisible(popup_window);
+  })) << "the Start menu did not open";
+  EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(popup_window, MN_GETHMENU, 0, 0)), start);
+  EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(tray, start), -1);
+  CQxOwnerDrawSubMenuCommandData group(&executer, tray, start, Names({"Programs", "Documents", "Help"}), nullptr);
+  const CQxPhraseList& phrases = group.GetPhraseList();
+  ASSERT_EQ(phrases.Length(), 3u);
+  CQxCommandResult result("Menu-Start", "Help", phrases[2].GetAnnotations());
+  EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+  std::string log;
+  EXPECT_TRUE(QxPumpUntil([&] {
+    std::ifstream in(scratch.Path("taskbar.log").GetText());
+    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return log.find("start menu command=") != std::string::npos;
+  })) << "the Start menu did not close";
+  EXPECT_NE(log.find("start menu command=302"), std::string::npos) << log;
 }
 
 TEST_F(StartMenuTest, AGroupOfAVanishedPopupHasNoCommands) {
