@@ -19,10 +19,6 @@ CQxMenuCommandData* CQxMenuStack::Pop() {
 
 CQxMenuCommandData* CQxMenuStack::Top() const { return m_count == 0 ? nullptr : m_groups[m_count - 1]; }
 
-CQxMenuCommandData* CQxMenuStack::GetAt(unsigned long index) const {
-  return index < m_count ? m_groups[index] : nullptr;
-}
-
 long CQxMenuStack::GetDistanceFromTop(const CQxString& title) const {
   for (unsigned long i = 0; i < m_count; ++i) {
     if (m_groups[i]->GetName() == title) return static_cast<long>(m_count - 1 - i);

@@ -25,9 +25,6 @@ class CQxMenuStack {
   // The top group; null when empty.
   CQxMenuCommandData* Top() const;
   unsigned long GetCount() const { return m_count; }
-  unsigned long GetCapacity() const { return static_cast<unsigned long>(m_groups.size()); }
-  // The group at index from the bottom (0); null past the top.
-  CQxMenuCommandData* GetAt(unsigned long index) const;
   // The number of groups above the lowest group titled title (0: it is on top); -1 when none is.
   long GetDistanceFromTop(const CQxString& title) const;
   // 1 when a group on the stack holds menu, else 0.

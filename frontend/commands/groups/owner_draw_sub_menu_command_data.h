@@ -20,7 +20,9 @@ class CQxOwnerDrawSubMenuCommandData : public CQxMenuCommandData {
                                  const CQxChunkValueList<CQxString>& names, CQxMenuCommandData* parent_group);
   CQxString GetObjectType() const override { return "CQxOwnerDrawSubMenuCommandData"; }
 
-  // The popup's name into *name (see the class comment of the header's file). 1.
+  // The popup's name into *name: the text of the parent group's item that opens popup (its last "&"
+  // removed); for a textless item the parent's name at the item's speakable index, or "Submenu" when the
+  // parent has no name there (a plain menu group has none); "Start" without a parent group or a match. 1.
   static int FindName(HWND window, HMENU popup, CQxMenuCommandData* parent_group, CQxString* name);
   // Replaces the phrase list with one command per speakable item that has a name. 1; 0 (no commands)
   // when the popup cannot be read.
