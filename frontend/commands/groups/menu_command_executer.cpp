@@ -69,6 +69,12 @@ unsigned long CQxMenuCommandExecuter::ExecuteMenuItem(const CQxCommandResult& re
   const UINT id = static_cast<UINT>(result.B().Integer());
   const HMENU menu = static_cast<HMENU>(LongToHandle(result.D().Integer()));
   const HWND window = TargetWindow(menu, result.GetGrammarId());
+  if (window == nullptr) {
+    // A null window would post the command to the front-end's own queue.
+    CQxMvTracer("CQxMenuCommandExecuter::ExecuteAfterSaid")
+        .Log(CQxMvTracer::kErrors, "item %u: no window to post it to", id);
+    return 1;
+  }
   std::vector<QxMenuItem> items;
   if (QxReadMenuItems(window, menu, &items)) {
     for (const QxMenuItem& item : items) {

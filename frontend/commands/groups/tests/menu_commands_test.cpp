@@ -260,6 +260,13 @@ TEST_F(MenuExecuterTest, ABarItemOutsideALoopGoesToTheGroupsWindow) {
   SetLoop(other.Window(), 1, 0);
   EXPECT_EQ(Execute("A=1 B=206 C=0 D=" + Id(menu.bar), "MenuBarCommands"), 1u);
   EXPECT_EQ(other.Take().size(), 1u) << "a group no longer open goes to the menu loop's window";
+  keys.Take();
+  SetLoop(nullptr, 0, 0);
+  EXPECT_EQ(Execute("A=1 B=206 C=0 D=" + Id(menu.bar), "MenuBarCommands"), 1u);
+  MSG message;
+  EXPECT_FALSE(PeekMessageA(&message, reinterpret_cast<HWND>(-1), WM_COMMAND, WM_COMMAND, PM_REMOVE))
+      << "with no group and no loop the command went to the test's own queue";
+  EXPECT_EQ(keys.Take(), "");
 }
 
 TEST_F(MenuExecuterTest, ToolbarButtonsAndUnknownKinds) {
