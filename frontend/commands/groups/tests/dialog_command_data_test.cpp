@@ -83,11 +83,15 @@ TEST(DialogCommandDataTest, TheDialogIsTheNearestWindowOfADialogClass) {
     SCOPED_TRACE(c.name);
     int is_holder = 7;
     EXPECT_EQ(CQxDialogCommandData::FindDlgHandle(c.focus, &is_holder), c.want);
-    if (c.want != nullptr) EXPECT_EQ(is_holder, 0);
+    if (c.want != nullptr) {
+      EXPECT_EQ(is_holder, 0);
+    }
     const CQxDialogCommandData group(c.focus);
     EXPECT_EQ(group.GetDialogWindow(), c.want);
     EXPECT_STREQ(group.GetName().GetText(), "Dialog Commands");
-    if (c.want == nullptr) EXPECT_FALSE(group.HasPhrases());
+    if (c.want == nullptr) {
+      EXPECT_FALSE(group.HasPhrases());
+    }
   }
 }
 
