@@ -14,6 +14,7 @@
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/win_help.h"
 #include "platform/basalk/message_box.h"
+#include "platform/clientel.h"
 #include "platform/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
@@ -22,6 +23,7 @@ namespace {
 CQxCtlBar* g_bar = nullptr;
 
 constexpr unsigned long kSplashSeconds = 30;
+constexpr const char* kFirstStartButtonControlName = "Button Control";
 constexpr int32_t kDefaultDockedSize = 34;
 constexpr UINT_PTR kClosingTimers[] = {1101, kQxPreviewTimer, kQxFrameTimer, kQxFlashTimer};
 
@@ -91,6 +93,11 @@ BOOL CQxCtlBar::OnInitDialog() {
   CQxAppBar::OnInitDialog();
   if (m_options.announce_window) m_options.announce_window(m_hWnd);
   SetClassLongPtrA(m_hWnd, GCL_STYLE, GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_HREDRAW | CS_VREDRAW);
+  // The count stays 0 when the user gives up, so that the wizard comes again at the next start.
+  if (MvCommon::GetExecutionNumber(0) == 0 && !RunNewUserWizard()) {
+    EndDialog(0);
+    return FALSE;
+  }
   MvCommon::GetExecutionNumber(1);
   CSplashWnd::ShowSplashScreen(this, kSplashSeconds, IDB_SPLASH_START, FALSE, nullptr, nullptr);
   m_engine->StartUp(this);
@@ -138,6 +145,19 @@ BOOL CQxCtlBar::OnInitDialog() {
   // (the modal run would activate it once its queue runs empty).
   if (!m_hidden) ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
+}
+
+bool CQxCtlBar::RunNewUserWizard() {
+  CQxMvTracer trace("CQxCtlBar::RunNewUserWizard");
+  m_engine->CreateApplication();
+  CQxButtonControl button_control(kFirstStartButtonControlName);
+  CQxUserSettingsDlg settings(m_hWnd, {});
+  settings.SetMode(0);
+  // Out of the top-most band, so that the wizard's page is not hidden behind the bar.
+  SetTopMost(FALSE);
+  if (!settings.StartNewUserDlg(1)) return false;
+  SetTopMost(TRUE);
+  return true;
 }
 
 void CQxCtlBar::LoadDockState() {

@@ -152,6 +152,9 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
  private:
   // The message's result when the bar handles it.
   bool HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result);
+  // The first start's new-user wizard, with the bar out of the top-most band while it runs; false when
+  // the user gave up (or the store refused the user), which ends the program.
+  bool RunNewUserWizard();
   void CreateUIControls();
   void LoadDockState();
   void StoreDockState();

@@ -11,6 +11,7 @@
 
 #include "frontend/app/mv_common.h"
 #include "frontend/app/tests/ctl_bar_fixture.h"
+#include "frontend/app/tests/modal_driver.h"
 #include "frontend/app/win_help.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
@@ -292,6 +293,53 @@ TEST_F(CtlBarStoredStateTest, ABarStoredHiddenStartsHiddenAndRestoresToItsEdge) 
   SendMessageA(Bar(), WM_COMMAND, ID_BAR_RESTORE, 0);
   EXPECT_TRUE(IsWindowVisible(Bar()));
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
+}
+
+class CtlBarFirstStartTest : public CtlBarTest {
+ protected:
+  CtlBarFirstStartTest() {
+    start_in_set_up = false;
+    first_start = true;
+  }
+};
+
+// The wizard's page gets an answer the bar cannot go on with: the program ends before the engine
+// starts, and the count stays 0 so that the next start asks again.
+TEST_F(CtlBarFirstStartTest, ANewUserWizardWithoutAUserEndsTheBar) {
+  const struct {
+    const char* name;
+    const char* user_name;
+    int button;
+    bool box;
+  } kCases[] = {
+      {"cancelled", "Hilde", IDCANCEL, false},
+      // The scripted servers hold no store: the user cannot be made, and the user is told.
+      {"refused by the store", "Hilde", IDOK, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bar.calls.clear();
+    LONG bar_style = -1;
+    HWND owner = nullptr;
+    QxModalDriver wizard(CQxUserSettingsDlg::kFirstStartPageCaption, [&](HWND page) {
+      owner = GetWindow(page, GW_OWNER);
+      bar_style = GetWindowLongA(owner, GWL_EXSTYLE);
+      SetDlgItemTextA(page, CQxUserSettingsDlg::kNameEdit, c.user_name);
+      PostMessageA(page, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    });
+    ctl_bar = std::make_unique<CQxCtlBar>(BarOptions());
+    EXPECT_FALSE(ctl_bar->Create());
+    EXPECT_TRUE(wizard.Acted());
+    EXPECT_NE(owner, nullptr) << "the bar owns the page";
+    EXPECT_EQ(bar_style & WS_EX_TOPMOST, 0) << "the bar left the top-most band for the page";
+    EXPECT_EQ(ctl_bar->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ctl_bar->Engine().GetRecognizerApp(), nullptr) << "the engine did not start";
+    EXPECT_EQ(MvCommon::GetExecutionNumber(0), 0);
+    EXPECT_EQ(!bar.calls.empty() && bar.calls[0].rfind("box The user \"Hilde\" could not be created", 0) == 0, c.box)
+        << (bar.calls.empty() ? "no box" : bar.calls[0]);
+    EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), TestUser().GetName());
+    ctl_bar.reset();
+  }
 }
 
 TEST_F(CtlBarTest, TheUserSettingsDialogForbidsAndAllowsClosing) {
