@@ -264,8 +264,15 @@ void CQxCtlBar::ShowErrorBox() {
 }
 
 void CQxCtlBar::SetAboveVOR(unsigned long flag) {
-  m_above_vor = flag != 0;
+  const int mode = m_mode;
+  const int shown = QxBarTrayState(mode, m_above_vor != 0);
+  m_above_vor = flag != 0 ? 1 : 0;
   UpdateMode();
+  // The tray picture has a variant per side of the speech threshold: a change of side within one mode
+  // shows as well, not only at the next change of mode (which sets the picture itself).
+  const int tray_state = QxBarTrayState(m_mode, m_above_vor != 0);
+  if (m_mode == mode && tray_state != shown && tray_state >= 0 && m_tray)
+    m_tray->Modify(static_cast<unsigned long>(tray_state));
 }
 
 void CQxCtlBar::OnMicrophoneOn() {

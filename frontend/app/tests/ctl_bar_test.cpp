@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "frontend/app/mv_common.h"
@@ -340,6 +341,48 @@ TEST_F(CtlBarFirstStartTest, ANewUserWizardWithoutAUserEndsTheBar) {
     EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), TestUser().GetName());
     ctl_bar.reset();
   }
+}
+
+class CtlBarTrayTest : public CtlBarTest {
+ protected:
+  CtlBarTrayTest() { start_in_set_up = false; }
+  void TearDown() override {
+    if (task_bar != nullptr) PostMessageA(task_bar, WM_CLOSE, 0, 0);
+    programs.EndPrograms(10000, true);
+    CtlBarTest::TearDown();
+  }
+  // The tips of the task bar's calls, with "delete" for a removal.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    std::ifstream in(programs.Path("taskbar.log").GetText());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t tip = line.find(" tip=");
+      calls.push_back(line.rfind("action=2", 0) == 0 ? "delete" : tip == std::string::npos ? line : line.substr(tip + 5));
+    }
+    return calls;
+  }
+  QxInstalledPrograms programs{"ctlbartray", {"qxfaketaskbar.exe"}};
+  HWND task_bar = nullptr;
+};
+
+TEST_F(CtlBarTrayTest, TheTrayIconFollowsTheModeAndTheSideOfTheSpeechThreshold) {
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  ASSERT_EQ(FindWindowA("Shell_TrayWnd", nullptr), nullptr) << "a task bar runs already";
+  ASSERT_NE(programs.Start("qxfaketaskbar.exe", "\"" + std::string(programs.Path("taskbar.log").GetText()) + "\""),
+            nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return (task_bar = FindWindowA("Shell_TrayWnd", nullptr)) != nullptr; }));
+  StartBar();
+  Focus("Edit");
+  const unsigned long idle = ctl_bar->GetRecognizerState();
+  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
+  for (unsigned long above_vor : {1, 1, 0}) ctl_bar->SetAboveVOR(above_vor);
+  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
+  // Microphone off has one picture for both sides.
+  ctl_bar->SetAboveVOR(1);
+  SendMessageA(Bar(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(Calls(), std::vector<std::string>({"Microphone Off", "Dictation Below VOR", "Dictation Above VOR",
+                                               "Dictation Below VOR", "Microphone Off", "delete"}));
 }
 
 TEST_F(CtlBarTest, TheUserSettingsDialogForbidsAndAllowsClosing) {
