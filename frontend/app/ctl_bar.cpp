@@ -230,11 +230,11 @@ void CQxCtlBar::OnStateSet(unsigned long old_state, unsigned long new_state) {
   m_engine->OnStateSet(old_state, new_state);
   UpdateLed();
   if (m_hWnd != nullptr) {
+    const unsigned long info_drawn = m_info_drawn;
     if (QxBarDictationChanged(old_state, new_state)) OnDictationChanged(1);
     UpdateMode();
-    RECT info{};
-    GetInfoRect(&info);
-    RedrawWindow(m_hWnd, &info, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    // A new title has just been drawn: drawing it again at once would show nothing new.
+    if (m_info_drawn == info_drawn) DrawInfoNow();
   }
   if (!m_tool_bar) return;
   UpdateButtons();
@@ -248,10 +248,8 @@ void CQxCtlBar::UpdateButtons() {
     return application != nullptr && application->Can(activity) != 0;
   };
   m_buttons_destination = IsDestination();
-  for (const QxBarButtonState& button : QxBarButtonStates(m_recognizer_state, can, m_buttons_destination != 0)) {
-    if (button.pressed >= 0) m_tool_bar->CheckButton(button.id, button.pressed);
-    m_tool_bar->EnableButton(button.id, button.enabled);
-  }
+  for (const QxBarButtonState& button : QxBarButtonStates(m_recognizer_state, can, m_buttons_destination != 0))
+    m_tool_bar->SetButtonState(button.id, button.pressed, button.enabled);
 }
 
 void CQxCtlBar::ShowErrorBox() {
@@ -327,9 +325,14 @@ void CQxCtlBar::UpdateTitle() {
   if (title == shown) return;
   SetWindowText(title.GetText());
   if (GetCurrentEdge() == CQxDockBlock::kFloating) return;
+  DrawInfoNow();
+}
+
+void CQxCtlBar::DrawInfoNow() {
   RECT info{};
   GetInfoRect(&info);
   RedrawWindow(m_hWnd, &info, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  ++m_info_drawn;
 }
 
 LRESULT CQxCtlBar::OnUserSetFocus(HWND window, LPARAM l) {

@@ -159,6 +159,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   void LoadDockState();
   void StoreDockState();
   void UpdateLed();
+  // Redraws the information area at once, and counts it in m_info_drawn.
+  void DrawInfoNow();
   // The toolbar's buttons for the recognizer state and the destination.
   void UpdateButtons();
   void ShowErrorBox();
@@ -205,6 +207,7 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   int m_edge_before_hiding = -1;
   // The destination test the buttons were last set for.
   int m_buttons_destination = 0;
+  unsigned long m_info_drawn = 0;
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_H
