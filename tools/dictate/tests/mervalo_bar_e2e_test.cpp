@@ -328,25 +328,17 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
 class MervaloFirstStartTest : public MervaloBarTest {
  protected:
   MervaloFirstStartTest() { first_start = true; }
-
-  // Answers the wizard's page of Mervalo's first start as a person does, from a timer of the test's
-  // thread (which handles messages while it waits for Mervalo): types name and presses OK.
-  static void AnswerWizardWith(const char* name) {
-    static const char* s_name = nullptr;
-    s_name = name;
-    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR timer, DWORD) {
-      const HWND page = FindWindowA("#32770", CQxUserSettingsDlg::kFirstStartPageCaption);
-      if (page == nullptr) return;
-      KillTimer(nullptr, timer);
-      SendMessageA(GetDlgItem(page, CQxUserSettingsDlg::kNameEdit), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s_name));
-      PostMessageA(page, WM_COMMAND, IDOK, 0);
-    });
-  }
 };
 
 TEST_F(MervaloFirstStartTest, TheWizardsUserIsTheBarsAndTheNextStartAsksNoMore) {
-  AnswerWizardWith("Newcomer");
+  // A person types a name into the wizard's page and presses OK.
+  QxDialogAnswers wizard({{CQxUserSettingsDlg::kFirstStartPageCaption, [](HWND page) {
+                             SendMessageA(GetDlgItem(page, CQxUserSettingsDlg::kNameEdit), WM_SETTEXT, 0,
+                                          reinterpret_cast<LPARAM>("Newcomer"));
+                             PostMessageA(page, WM_COMMAND, IDOK, 0);
+                           }}});
   ASSERT_TRUE(StartMervalo());
+  EXPECT_EQ(wizard.Done(), 1u);
   EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), CQxString("Newcomer"));
   EXPECT_EQ(Title().rfind("Quillora [Newcomer::", 0), 0u) << Title();
   EXPECT_EQ(MvCommon::GetExecutionNumber(0), 1);
