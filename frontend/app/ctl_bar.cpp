@@ -14,6 +14,7 @@
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/win_help.h"
 #include "platform/basalk/message_box.h"
+#include "platform/clientel.h"
 #include "platform/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
@@ -22,6 +23,7 @@ namespace {
 CQxCtlBar* g_bar = nullptr;
 
 constexpr unsigned long kSplashSeconds = 30;
+constexpr const char* kFirstStartButtonControlName = "Button Control";
 constexpr int32_t kDefaultDockedSize = 34;
 constexpr UINT_PTR kClosingTimers[] = {1101, kQxPreviewTimer, kQxFrameTimer, kQxFlashTimer};
 
@@ -91,6 +93,11 @@ BOOL CQxCtlBar::OnInitDialog() {
   CQxAppBar::OnInitDialog();
   if (m_options.announce_window) m_options.announce_window(m_hWnd);
   SetClassLongPtrA(m_hWnd, GCL_STYLE, GetClassLongPtrA(m_hWnd, GCL_STYLE) | CS_HREDRAW | CS_VREDRAW);
+  // The count stays 0 when the user gives up, so that the wizard comes again at the next start.
+  if (MvCommon::GetExecutionNumber(0) == 0 && !RunNewUserWizard()) {
+    EndDialog(0);
+    return FALSE;
+  }
   MvCommon::GetExecutionNumber(1);
   CSplashWnd::ShowSplashScreen(this, kSplashSeconds, IDB_SPLASH_START, FALSE, nullptr, nullptr);
   m_engine->StartUp(this);
@@ -138,6 +145,19 @@ BOOL CQxCtlBar::OnInitDialog() {
   // (the modal run would activate it once its queue runs empty).
   if (!m_hidden) ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
+}
+
+bool CQxCtlBar::RunNewUserWizard() {
+  CQxMvTracer trace("CQxCtlBar::RunNewUserWizard");
+  m_engine->CreateApplication();
+  CQxButtonControl button_control(kFirstStartButtonControlName);
+  CQxUserSettingsDlg settings(m_hWnd, {});
+  settings.SetMode(0);
+  // Out of the top-most band, so that the wizard's page is not hidden behind the bar.
+  SetTopMost(FALSE);
+  if (!settings.StartNewUserDlg(1)) return false;
+  SetTopMost(TRUE);
+  return true;
 }
 
 void CQxCtlBar::LoadDockState() {
@@ -210,11 +230,11 @@ void CQxCtlBar::OnStateSet(unsigned long old_state, unsigned long new_state) {
   m_engine->OnStateSet(old_state, new_state);
   UpdateLed();
   if (m_hWnd != nullptr) {
+    const unsigned long info_drawn = m_info_drawn;
     if (QxBarDictationChanged(old_state, new_state)) OnDictationChanged(1);
     UpdateMode();
-    RECT info{};
-    GetInfoRect(&info);
-    RedrawWindow(m_hWnd, &info, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+    // A new title has just been drawn: drawing it again at once would show nothing new.
+    if (m_info_drawn == info_drawn) DrawInfoNow();
   }
   if (!m_tool_bar) return;
   UpdateButtons();
@@ -228,10 +248,8 @@ void CQxCtlBar::UpdateButtons() {
     return application != nullptr && application->Can(activity) != 0;
   };
   m_buttons_destination = IsDestination();
-  for (const QxBarButtonState& button : QxBarButtonStates(m_recognizer_state, can, m_buttons_destination != 0)) {
-    if (button.pressed >= 0) m_tool_bar->CheckButton(button.id, button.pressed);
-    m_tool_bar->EnableButton(button.id, button.enabled);
-  }
+  for (const QxBarButtonState& button : QxBarButtonStates(m_recognizer_state, can, m_buttons_destination != 0))
+    m_tool_bar->SetButtonState(button.id, button.pressed, button.enabled);
 }
 
 void CQxCtlBar::ShowErrorBox() {
@@ -244,8 +262,15 @@ void CQxCtlBar::ShowErrorBox() {
 }
 
 void CQxCtlBar::SetAboveVOR(unsigned long flag) {
-  m_above_vor = flag != 0;
+  const int mode = m_mode;
+  const int shown = QxBarTrayState(mode, m_above_vor != 0);
+  m_above_vor = flag != 0 ? 1 : 0;
   UpdateMode();
+  // The tray picture has a variant per side of the speech threshold: a change of side within one mode
+  // shows as well, not only at the next change of mode (which sets the picture itself).
+  const int tray_state = QxBarTrayState(m_mode, m_above_vor != 0);
+  if (m_mode == mode && tray_state != shown && tray_state >= 0 && m_tray)
+    m_tray->Modify(static_cast<unsigned long>(tray_state));
 }
 
 void CQxCtlBar::OnMicrophoneOn() {
@@ -300,9 +325,14 @@ void CQxCtlBar::UpdateTitle() {
   if (title == shown) return;
   SetWindowText(title.GetText());
   if (GetCurrentEdge() == CQxDockBlock::kFloating) return;
+  DrawInfoNow();
+}
+
+void CQxCtlBar::DrawInfoNow() {
   RECT info{};
   GetInfoRect(&info);
   RedrawWindow(m_hWnd, &info, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  ++m_info_drawn;
 }
 
 LRESULT CQxCtlBar::OnUserSetFocus(HWND window, LPARAM l) {

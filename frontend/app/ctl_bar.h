@@ -152,10 +152,15 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
  private:
   // The message's result when the bar handles it.
   bool HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result);
+  // The first start's new-user wizard, with the bar out of the top-most band while it runs; false when
+  // the user gave up (or the store refused the user), which ends the program.
+  bool RunNewUserWizard();
   void CreateUIControls();
   void LoadDockState();
   void StoreDockState();
   void UpdateLed();
+  // Redraws the information area at once, and counts it in m_info_drawn.
+  void DrawInfoNow();
   // The toolbar's buttons for the recognizer state and the destination.
   void UpdateButtons();
   void ShowErrorBox();
@@ -202,6 +207,7 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   int m_edge_before_hiding = -1;
   // The destination test the buttons were last set for.
   int m_buttons_destination = 0;
+  unsigned long m_info_drawn = 0;
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_H

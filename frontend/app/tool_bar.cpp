@@ -139,6 +139,16 @@ void CQxToolBar::EnableButton(UINT id, BOOL enable) { SendMessage(TB_ENABLEBUTTO
 
 void CQxToolBar::CheckButton(UINT id, BOOL check) { SendMessage(TB_CHECKBUTTON, id, MAKELONG(check, 0)); }
 
+void CQxToolBar::SetButtonState(UINT id, int pressed, BOOL enabled) {
+  const LRESULT current = SendMessage(TB_GETSTATE, id);
+  if (current == -1) return;
+  BYTE state = static_cast<BYTE>(current);
+  if (pressed >= 0) state = static_cast<BYTE>(pressed ? state | TBSTATE_CHECKED : state & ~TBSTATE_CHECKED);
+  // Disabling releases a button held down, as TB_ENABLEBUTTON does.
+  state = static_cast<BYTE>(enabled ? state | TBSTATE_ENABLED : state & ~(TBSTATE_ENABLED | TBSTATE_PRESSED));
+  if (state != static_cast<BYTE>(current)) SendMessage(TB_SETSTATE, id, MAKELONG(state, 0));
+}
+
 void CQxToolBar::EnableAllButtons(BOOL enable) {
   for (const CatalogueEntry& entry : kCatalogue) EnableButton(entry.command, enable);
 }

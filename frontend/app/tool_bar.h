@@ -50,6 +50,10 @@ class CQxToolBar : public CToolBarCtrl {
 
   void EnableButton(UINT id, BOOL enable);
   void CheckButton(UINT id, BOOL check);
+  // Both at once, as CheckButton (unless pressed is -1) and then EnableButton would leave the button,
+  // with no message that changes nothing: each one passes the system hook, which costs the state
+  // changes' time. Nothing for an id the toolbar does not show.
+  void SetButtonState(UINT id, int pressed, BOOL enabled);
   // Every catalogue entry in catalogue order.
   void EnableAllButtons(BOOL enable);
   // 1: the first Settings image, 0: the second.

@@ -9,6 +9,18 @@
 CQxTrayIcon::CQxTrayIcon(CWnd* owner, UINT uid)
     : m_owner(owner), m_instance(::GetModuleHandleA(nullptr)), m_uid(uid) {}
 
+CQxTrayIcon::~CQxTrayIcon() {
+  for (HICON icon : m_icons) {
+    if (icon) ::DestroyIcon(icon);
+  }
+}
+
+void CQxTrayIcon::AddState(const CQxTrayIconState& state) {
+  m_states.push_back(state);
+  m_icons.push_back(static_cast<HICON>(
+      ::LoadImageA(m_instance, MAKEINTRESOURCEA(state.IconId), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+}
+
 int CQxTrayIcon::Notify(DWORD action, unsigned long index) {
   CQxMvTracer trace("CQxTrayIcon::Notify");
   if (index >= m_states.size()) return 0;
@@ -16,19 +28,14 @@ int CQxTrayIcon::Notify(DWORD action, unsigned long index) {
   record.cbSize = kRecordSize;
   record.hWnd = m_owner ? m_owner->GetSafeHwnd() : nullptr;
   record.uID = m_uid;
-  HICON icon = nullptr;
   if (action != NIM_DELETE) {
     const CQxTrayIconState& state = m_states[index];
     record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     record.uCallbackMessage = state.CallbackMessage;
-    icon = static_cast<HICON>(
-        ::LoadImageA(m_instance, MAKEINTRESOURCEA(state.IconId), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
-    record.hIcon = icon;
+    record.hIcon = m_icons[index];
     const unsigned long length = state.TipText.Length() < kMaxTipLength ? state.TipText.Length() : kMaxTipLength;
     std::memcpy(record.szTip, state.TipText.GetText(), length);
     record.szTip[length] = '\0';
   }
-  const int result = ::Shell_NotifyIconA(action, &record);
-  if (icon) ::DestroyIcon(icon);
-  return result;
+  return ::Shell_NotifyIconA(action, &record);
 }

@@ -26,9 +26,13 @@ class CQxTrayIcon : public CQxObject {
 
   // owner's window receives the callback messages; uid names the icon towards the shell.
   CQxTrayIcon(CWnd* owner, UINT uid);
+  ~CQxTrayIcon() override;
+  CQxTrayIcon(const CQxTrayIcon&) = delete;
+  CQxTrayIcon& operator=(const CQxTrayIcon&) = delete;
   CQxString GetObjectType() const override { return "CQxTrayIcon"; }
 
-  void AddState(const CQxTrayIconState& state) { m_states.push_back(state); }
+  // The state's icon is loaded here, once: the icon changes with the bar's modes.
+  void AddState(const CQxTrayIconState& state);
   unsigned long GetStateCount() const { return static_cast<unsigned long>(m_states.size()); }
 
   // The shell's answer; 0 without asking it when index is not below the number of states.
@@ -44,6 +48,7 @@ class CQxTrayIcon : public CQxObject {
   HINSTANCE m_instance;
   UINT m_uid;
   std::vector<CQxTrayIconState> m_states;
+  std::vector<HICON> m_icons;  // one per state, owned; null when the resource is missing
 };
 
 #ifdef _WIN64

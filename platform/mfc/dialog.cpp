@@ -51,8 +51,10 @@ INT_PTR CDialog::DoModal() {
 
 BOOL CDialog::Create() {
   m_modal = false;
+  // A dialog that ended itself in OnInitDialog is gone, though the system hands back its handle.
   return ::CreateDialogParamA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_template_id), ParentOf(m_parent),
-                              &CDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this)) != nullptr;
+                              &CDialog::StaticDialogProc, reinterpret_cast<LPARAM>(this)) != nullptr &&
+         m_hWnd != nullptr;
 }
 
 void CDialog::EndDialog(int result) {

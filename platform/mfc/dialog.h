@@ -23,7 +23,7 @@ class CDialog : public CWnd {
   // Runs the dialog, its owner disabled, until EndDialog; its result, or -1 when the dialog cannot be
   // made or its window is destroyed without EndDialog. WM_QUIT ends it too (-1) and is posted again.
   virtual INT_PTR DoModal();
-  // Makes the dialog modeless; FALSE when it cannot be made.
+  // Makes the dialog modeless; FALSE when it cannot be made or ended itself in OnInitDialog.
   BOOL Create();
   // Ends a modal dialog with the result (from any thread); destroys a modeless one.
   void EndDialog(int result);

@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int kNewUserButton = 1120;
-constexpr int kNameEdit = 1300;
-constexpr int kFemaleBox = 1301;
 constexpr unsigned long kStoreWaitMs = 10000;
 
 struct NotifyButton {
@@ -51,12 +49,12 @@ INT_PTR CALLBACK NewUserProc(HWND dialog, UINT message, WPARAM w, LPARAM) {
   }
   if (LOWORD(w) != IDOK) return FALSE;
   char name[256] = {};
-  GetDlgItemTextA(dialog, kNameEdit, name, sizeof(name));
+  GetDlgItemTextA(dialog, CQxUserSettingsDlg::kNameEdit, name, sizeof(name));
   if (name[0] == '\0') {
     MessageBeep(MB_ICONEXCLAMATION);
     return TRUE;
   }
-  const unsigned long sex = IsDlgButtonChecked(dialog, kFemaleBox) == BST_CHECKED ? 1 : 0;
+  const unsigned long sex = IsDlgButtonChecked(dialog, CQxUserSettingsDlg::kFemaleBox) == BST_CHECKED ? 1 : 0;
   EndDialog(dialog, CreateUser(dialog, name, sex));
   return TRUE;
 }
@@ -145,7 +143,7 @@ void CQxUserSettingsDlg::Notify(int code) {
 }
 
 int CQxUserSettingsDlg::StartNewUserDlg(int first_start) {
-  CDialogTemplate page(first_start ? "Welcome: New User" : "New User",
+  CDialogTemplate page(first_start ? kFirstStartPageCaption : kNewUserPageCaption,
                        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 180, 70);
   page.AddItem(0xFFFF, CDialogTemplate::kStatic, "&Name:", SS_LEFT, 7, 9, 30, 10);
   page.AddItem(kNameEdit, CDialogTemplate::kEdit, "", ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 40, 7, 133, 13);

@@ -46,6 +46,11 @@ class CQxUserSettingsDlg : public CWnd {
 
   // The button ids of the dialog's face (its buttons send the notification of the same number).
   static constexpr int kFirstNotifyButton = 1100;
+  // The new-user page: its captions (first start, later) and its name field and sex box.
+  static constexpr const char* kFirstStartPageCaption = "Welcome: New User";
+  static constexpr const char* kNewUserPageCaption = "New User";
+  static constexpr int kNameEdit = 1300;
+  static constexpr int kFemaleBox = 1301;
 
  protected:
   BOOL OnCommand(WPARAM w, LPARAM l) override;

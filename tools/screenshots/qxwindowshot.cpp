@@ -265,6 +265,8 @@ int main(int argc, char** argv) {
     return ShootSettingsMenu(argv[2]) ? 0 : 1;
   } else if (which.rfind("bar-", 0) == 0 || which == "tray-menu" || which == "customise-menu") {
     MvCommon::SetTipOfTheDayEnabled(0);
+    // Not a first start: the new-user wizard would come before the bar.
+    MvCommon::GetExecutionNumber(1);
     StoreEdge(which == "bar-left" ? CQxDockBlock::kLeft
               : which == "bar-floating" ? CQxDockBlock::kFloating
                                         : CQxDockBlock::kTop);

@@ -22,6 +22,8 @@ class CtlBarTest : public MervaloEngineFixture {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(InstallHook());
     MvCommon::SetTipOfTheDayEnabled(0);
+    // The program ran before: no new-user wizard.
+    if (!first_start) MvCommon::GetExecutionNumber(1);
     QxSetWinHelpHook([this](HWND, UINT command, ULONG_PTR data) {
       help.push_back({command, data});
       return TRUE;
@@ -33,14 +35,18 @@ class CtlBarTest : public MervaloEngineFixture {
     QxSetWinHelpHook({});
     MervaloEngineFixture::TearDown();
   }
-  void StartBar() {
-    ctl_bar.reset();
+  // The bar's options, with ids of its own.
+  CQxCtlBar::Options BarOptions() {
     const std::string id = std::to_string(GetCurrentProcessId()) + "." + std::to_string(++m_bars);
     CQxCtlBar::Options bar_options;
     bar_options.engine = options;
     bar_options.engine.recognizer_id = CQxString(("MVBAR" + id).c_str());
     bar_options.engine.button_control_id = CQxString(("MVBARBUTTONS" + id).c_str());
-    ctl_bar = std::make_unique<CQxCtlBar>(bar_options);
+    return bar_options;
+  }
+  void StartBar() {
+    ctl_bar.reset();
+    ctl_bar = std::make_unique<CQxCtlBar>(BarOptions());
     ASSERT_TRUE(ctl_bar->Create());
     const CQxMvRecognizerApp* application = ctl_bar->Engine().GetRecognizerApp();
     ASSERT_NE(application, nullptr);
@@ -102,6 +108,8 @@ class CtlBarTest : public MervaloEngineFixture {
   };
   // The scripted servers serve one engine per test.
   bool start_in_set_up = true;
+  // A fresh installation: "Execution Number" is left 0, so the bar runs the new-user wizard.
+  bool first_start = false;
   std::vector<HelpCall> help;
   std::vector<HWND> windows;
   std::unique_ptr<CQxCtlBar> ctl_bar;

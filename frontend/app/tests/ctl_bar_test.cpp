@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <set>
 
 #include "frontend/app/mv_common.h"
 #include "frontend/app/tests/ctl_bar_fixture.h"
+#include "frontend/app/tests/modal_driver.h"
 #include "frontend/app/win_help.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
@@ -292,6 +294,95 @@ TEST_F(CtlBarStoredStateTest, ABarStoredHiddenStartsHiddenAndRestoresToItsEdge) 
   SendMessageA(Bar(), WM_COMMAND, ID_BAR_RESTORE, 0);
   EXPECT_TRUE(IsWindowVisible(Bar()));
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
+}
+
+class CtlBarFirstStartTest : public CtlBarTest {
+ protected:
+  CtlBarFirstStartTest() {
+    start_in_set_up = false;
+    first_start = true;
+  }
+};
+
+// The wizard's page gets an answer the bar cannot go on with: the program ends before the engine
+// starts, and the count stays 0 so that the next start asks again.
+TEST_F(CtlBarFirstStartTest, ANewUserWizardWithoutAUserEndsTheBar) {
+  const struct {
+    const char* name;
+    const char* user_name;
+    int button;
+    bool box;
+  } kCases[] = {
+      {"cancelled", "Hilde", IDCANCEL, false},
+      // The scripted servers hold no store: the user cannot be made, and the user is told.
+      {"refused by the store", "Hilde", IDOK, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bar.calls.clear();
+    LONG bar_style = -1;
+    HWND owner = nullptr;
+    QxModalDriver wizard(CQxUserSettingsDlg::kFirstStartPageCaption, [&](HWND page) {
+      owner = GetWindow(page, GW_OWNER);
+      bar_style = GetWindowLongA(owner, GWL_EXSTYLE);
+      SetDlgItemTextA(page, CQxUserSettingsDlg::kNameEdit, c.user_name);
+      PostMessageA(page, WM_COMMAND, static_cast<WPARAM>(c.button), 0);
+    });
+    ctl_bar = std::make_unique<CQxCtlBar>(BarOptions());
+    EXPECT_FALSE(ctl_bar->Create());
+    EXPECT_TRUE(wizard.Acted());
+    EXPECT_NE(owner, nullptr) << "the bar owns the page";
+    EXPECT_EQ(bar_style & WS_EX_TOPMOST, 0) << "the bar left the top-most band for the page";
+    EXPECT_EQ(ctl_bar->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(ctl_bar->Engine().GetRecognizerApp(), nullptr) << "the engine did not start";
+    EXPECT_EQ(MvCommon::GetExecutionNumber(0), 0);
+    EXPECT_EQ(!bar.calls.empty() && bar.calls[0].rfind("box The user \"Hilde\" could not be created", 0) == 0, c.box)
+        << (bar.calls.empty() ? "no box" : bar.calls[0]);
+    EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), TestUser().GetName());
+    ctl_bar.reset();
+  }
+}
+
+class CtlBarTrayTest : public CtlBarTest {
+ protected:
+  CtlBarTrayTest() { start_in_set_up = false; }
+  void TearDown() override {
+    if (task_bar != nullptr) PostMessageA(task_bar, WM_CLOSE, 0, 0);
+    programs.EndPrograms(10000, true);
+    CtlBarTest::TearDown();
+  }
+  // The tips of the task bar's calls, with "delete" for a removal.
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> calls;
+    std::ifstream in(programs.Path("taskbar.log").GetText());
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t tip = line.find(" tip=");
+      calls.push_back(line.rfind("action=2", 0) == 0 ? "delete" : tip == std::string::npos ? line : line.substr(tip + 5));
+    }
+    return calls;
+  }
+  QxInstalledPrograms programs{"ctlbartray", {"qxfaketaskbar.exe"}};
+  HWND task_bar = nullptr;
+};
+
+TEST_F(CtlBarTrayTest, TheTrayIconFollowsTheModeAndTheSideOfTheSpeechThreshold) {
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  ASSERT_EQ(FindWindowA("Shell_TrayWnd", nullptr), nullptr) << "a task bar runs already";
+  ASSERT_NE(programs.Start("qxfaketaskbar.exe", "\"" + std::string(programs.Path("taskbar.log").GetText()) + "\""),
+            nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return (task_bar = FindWindowA("Shell_TrayWnd", nullptr)) != nullptr; }));
+  StartBar();
+  Focus("Edit");
+  const unsigned long idle = ctl_bar->GetRecognizerState();
+  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
+  for (unsigned long above_vor : {1, 1, 0}) ctl_bar->SetAboveVOR(above_vor);
+  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
+  // Microphone off has one picture for both sides.
+  ctl_bar->SetAboveVOR(1);
+  SendMessageA(Bar(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(Calls(), std::vector<std::string>({"Microphone Off", "Dictation Below VOR", "Dictation Above VOR",
+                                               "Dictation Below VOR", "Microphone Off", "delete"}));
 }
 
 TEST_F(CtlBarTest, TheUserSettingsDialogForbidsAndAllowsClosing) {

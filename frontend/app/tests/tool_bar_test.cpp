@@ -284,6 +284,36 @@ TEST_F(ToolBarTest, SizeIsTheButtonsInARowOrAColumn) {
   EXPECT_EQ(column.cy, (button.bottom - button.top) + 5 + (last.bottom - last.top));
 }
 
+// Against the oracle of the two messages it stands for, on a twin toolbar, from every starting state.
+TEST_F(ToolBarTest, ButtonStatesEndAsCheckingAndEnablingLeaveThem) {
+  const auto tool_bar = Make();
+  const auto twin = Make();
+  const HWND ours = tool_bar->GetSafeHwnd(), theirs = twin->GetSafeHwnd();
+  constexpr BYTE kStarts[] = {0,
+                              TBSTATE_ENABLED,
+                              TBSTATE_CHECKED,
+                              TBSTATE_ENABLED | TBSTATE_CHECKED,
+                              TBSTATE_ENABLED | TBSTATE_PRESSED,
+                              TBSTATE_ENABLED | TBSTATE_CHECKED | TBSTATE_PRESSED};
+  for (const BYTE start : kStarts) {
+    for (const int pressed : {-1, 0, 1}) {
+      for (const BOOL enabled : {FALSE, TRUE}) {
+        SCOPED_TRACE("start " + std::to_string(start) + ", pressed " + std::to_string(pressed) + ", enabled " +
+                     std::to_string(enabled));
+        for (const HWND window : {ours, theirs})
+          SendMessageA(window, TB_SETSTATE, ID_BAR_DICTATION, MAKELONG(start, 0));
+        tool_bar->SetButtonState(ID_BAR_DICTATION, pressed, enabled);
+        if (pressed >= 0) twin->CheckButton(ID_BAR_DICTATION, pressed);
+        twin->EnableButton(ID_BAR_DICTATION, enabled);
+        EXPECT_EQ(SendMessageA(ours, TB_GETSTATE, ID_BAR_DICTATION, 0), SendMessageA(theirs, TB_GETSTATE, ID_BAR_DICTATION, 0));
+      }
+    }
+  }
+  // A button the toolbar does not show.
+  tool_bar->SetButtonState(ID_BAR_SPELLING, 1, TRUE);
+  EXPECT_EQ(SendMessageA(ours, TB_GETSTATE, ID_BAR_SPELLING, 0), -1);
+}
+
 TEST_F(ToolBarTest, MicrophoneAndSettingsImagesFollowTheirStates) {
   Store(2, {ID_BAR_MICROPHONE, ID_BAR_SETTINGS});
   auto bar = Make(0);

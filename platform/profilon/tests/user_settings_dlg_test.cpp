@@ -52,7 +52,7 @@ class PageDriver {
   UINT_PTR m_timer = 0;
 };
 
-constexpr int kNameEdit = 1300, kFemaleBox = 1301;
+constexpr int kNameEdit = CQxUserSettingsDlg::kNameEdit, kFemaleBox = CQxUserSettingsDlg::kFemaleBox;
 
 class NewUserPageTest : public QxStoreInstallationTest {
  protected:

@@ -62,6 +62,8 @@ class QxMervaloTest : public QxTypingTest {
     ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
     for (const char* name : {"Call Trace", "Focus Track", "Dictation", "Playback"})
       ASSERT_TRUE(logging.SetValue(name, 1L));
+    // Started before, unless the test runs a first start: the new-user wizard waits for a person.
+    if (!first_start) ASSERT_TRUE(root.SetValue("Execution Number", 1L));
   }
   // Mervalo first, so that the servers it used can end; then the programs of QxTypingTest.
   void TearDown() override {
@@ -265,6 +267,8 @@ class QxMervaloTest : public QxTypingTest {
 
   HANDLE m_mervalo = nullptr;
   HWND m_window = nullptr;
+  // Set by a test of the first start (before SetUp): "Execution Number" stays unset.
+  bool first_start = false;
 
  private:
   // The last lines of Mervalo's trace (in the store's log folder).

@@ -66,6 +66,8 @@ int main() {
     CQxRegistryKey user(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
     user.OpenSubKey("Logging", logging, 1);
     logging.SetValue("Focus Track", 1ul);
+    // Started before: the first start's new-user wizard would wait for a person.
+    user.SetValue("Execution Number", 1L);
     CQxPersistentDataManager manager{CQxFileName(data), CQxFileName(data)};
     if (!QxToneTask::Store(manager) || !manager.CreateUser(QxToneTask::Dictation().GetUser()))
       return Fail("the store refused the tone task");
