@@ -106,7 +106,7 @@ int CQxViewCommandData::BuildCommands(HWND window, const char* class_name) {
   m_view_window = window;
   CQxViewItemList items;
   const CQxViewRecords records(m_hook_library);
-  if (!GetAllItems(records, &items)) {
+  if (!GetAllItems(records, &items) || !IsWindow(window)) {
     trace.Log(kQxCommandTraceCategories, "%s %p vanished or did not answer: no commands", class_name,
               static_cast<void*>(window));
     SetGrammarFileName(CQxFileName());
