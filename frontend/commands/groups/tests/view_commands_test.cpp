@@ -13,6 +13,7 @@
 #include "frontend/commands/groups/system_list_view_commands.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/groups/tests/installed_hook.h"
+#include "frontend/commands/tests/class_windows.h"
 #include "frontend/commands/groups/tree_control_commands.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/syntarel.h"
@@ -279,6 +280,167 @@ TEST_F(ListViewCommandsTest, CommandsActOnTheNamedOrSelectedItem) {
   EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(edit), 1u);
   EXPECT_NE(SendMessageA(peer.list, LVM_GETEDITCONTROL, 0, 0), 0);
   SendMessageA(peer.list, LVM_CANCELEDITLABEL, 0, 0);
+}
+
+// The handles of a tree's visible items in order (TVM_GETNEXTITEM carries no pointer, so it works
+// across processes).
+std::vector<std::string> VisibleItems(HWND tree) {
+  std::vector<std::string> handles;
+  for (LRESULT item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0); item != 0;
+       item = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item)) {
+    handles.push_back(std::to_string(static_cast<std::uint64_t>(item)));
+  }
+  return handles;
+}
+
+// Regedit opens at the key it showed last ("LastKey", written when it closes); without it, it opens
+// with the root keys below "My Computer". Forgotten while the object lives and when it goes.
+class RegeditLastKeyForgotten {
+ public:
+  RegeditLastKeyForgotten() { Forget(); }
+  ~RegeditLastKeyForgotten() { Forget(); }
+
+ private:
+  static void Forget() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", 0,
+                      KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+      return;
+    }
+    RegDeleteValueA(key, "LastKey");
+    RegCloseKey(key);
+  }
+};
+
+class RegeditTreeTest : public QxScratchFolderTest {
+ protected:
+  RegeditTreeTest() : QxScratchFolderTest("tvc") {}
+  void SetUp() override {
+    QxScratchFolderTest::SetUp();
+    ASSERT_TRUE(m_hook.IsInstalled());
+    ASSERT_NE(m_regedit.Control(), nullptr) << "regedit did not start";
+    ASSERT_TRUE(QxPumpUntil([&] { return m_hook.Record("GetTreeViewItem", m_regedit.Control()) != nullptr; }))
+        << "the hook did not enter regedit";
+    ASSERT_TRUE(QxInstalledPrograms::WaitUntilIdle(m_regedit.Process(), Tree(), 10000)) << "regedit is busy";
+  }
+  HWND Tree() const { return m_regedit.Control(); }
+
+  InstalledHook m_hook;
+  RegeditLastKeyForgotten m_last_key;
+  QxDesktopProgram m_regedit{"regedit.exe", "RegEdit_RegEdit", CQxTreeControlCommandData::kClassName};
+};
+
+TEST_F(RegeditTreeTest, GrammarBytesOfRegeditsTree) {
+  CQxTreeControlCommandData group(QxGetProgramFolder(), m_folder);
+  EXPECT_EQ(group.IsTreeControlWindow(Tree()), 1);
+  EXPECT_EQ(CQxSystemListViewCommandData().IsListViewWindow(Tree()), 0);
+  ASSERT_EQ(group.BuildTreeControlCommands(Tree()), 1);
+  const std::vector<std::string> c = VisibleItems(Tree());
+  ASSERT_EQ(c.size(), 7u);
+  const std::string a = HandleText(Tree());
+  const CQxString file = m_folder + CQxString(CQxTreeControlCommandData::kGrammarFile);
+  EXPECT_EQ(group.GetGrammarFileName().GetOSString().str(), file.str());
+  EXPECT_EQ(FileText(file), "<root> = <cmd1> [#A=" + a + "] | <cmd2> <target> [#A=" + a + "].\r\n" +
+                                "<cmd1> = \"expand\" [#B=1] | \"collapse\" [#B=4] | \"edit\" [#B=5].\r\n" +
+                                "<cmd2> = <cmd1> | \"select\" [#B=3].\r\n" + "inline <target> = \r\n" +
+                                "\"My\"\"Computer\" [#C=" + c[0] + "] | \r\n" +
+                                "\"HKEY\"\"CLASSES\"\"ROOT\" [#C=" + c[1] + "] | \r\n" +
+                                "\"HKEY\"\"CURRENT\"\"USER\" [#C=" + c[2] + "] | \r\n" +
+                                "\"HKEY\"\"LOCAL\"\"MACHINE\" [#C=" + c[3] + "] | \r\n" +
+                                "\"HKEY\"\"USERS\" [#C=" + c[4] + "] | \r\n" +
+                                "\"HKEY\"\"CURRENT\"\"CONFIG\" [#C=" + c[5] + "] | \r\n" +
+                                "\"HKEY\"\"DYN\"\"DATA\" [#C=" + c[6] + "].\r\n");
+}
+
+bool IsExpanded(HWND tree, LRESULT item) {
+  return (SendMessageA(tree, TVM_GETITEMSTATE, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+TEST_F(RegeditTreeTest, ExpandCollapseAndSelectInRegedit) {
+  CQxTreeControlCommandData group(QxGetProgramFolder(), m_folder);
+  const std::vector<std::string> c = VisibleItems(Tree());
+  ASSERT_GE(c.size(), 4u);
+  const LRESULT user = std::stoll(c[2]), machine = std::stoll(c[3]);
+  const std::string a = "A=" + HandleText(Tree());
+  const HWND list = FindWindowExA(GetParent(Tree()), nullptr, WC_LISTVIEWA, nullptr);
+  ASSERT_NE(list, nullptr);
+  const struct {
+    const char* name;
+    std::string annotations;
+    unsigned long want;
+    LRESULT item;  // whose state is checked afterwards
+    bool expanded;
+    LRESULT caret;  // 0: not checked
+  } kCases[] = {
+      {"expand HKEY_CURRENT_USER", a + " B=1 C=" + c[2], 1, user, true, 0},
+      {"collapse it", a + " B=4 C=" + c[2], 1, user, false, 0},
+      {"select HKEY_LOCAL_MACHINE", a + " B=3 C=" + c[3], 1, machine, false, machine},
+      {"expand the caret item", a + " B=1", 1, machine, true, machine},
+      {"collapse the caret item", a + " B=4", 1, machine, false, machine},
+      {"an action of the list", a + " B=2 C=" + c[2], 0, user, false, machine},
+      {"regedit's list view is no tree", "A=" + HandleText(list) + " B=1 C=" + c[2], 0, user, false, machine},
+      {"no view", "A=0 B=1 C=" + c[2], 0, user, false, machine},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.name);
+    CQxCommandResult result = QxMakeCommandResult(k.annotations);
+    EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), k.want);
+    EXPECT_EQ(IsExpanded(Tree(), k.item), k.expanded);
+    if (k.caret != 0) EXPECT_EQ(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_CARET, 0), k.caret);
+  }
+}
+
+// A tree view of the test's own, with two items, labels editable or not.
+class OwnTree {
+ public:
+  explicit OwnTree(DWORD style) {
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    m_frame = m_windows.Make("QxTreeFrame");
+    m_tree = CreateWindowA(WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 200, 100, m_frame, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+    for (const char* text : {"Alpha", "Beta"}) {
+      TVINSERTSTRUCTA insert = {};
+      insert.hInsertAfter = TVI_LAST;
+      insert.item.mask = TVIF_TEXT;
+      insert.item.pszText = const_cast<char*>(text);
+      m_items.push_back(SendMessageA(m_tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+  }
+  ~OwnTree() { DestroyWindow(m_tree); }
+  HWND Tree() const { return m_tree; }
+  std::string Item(int index) const { return std::to_string(static_cast<std::uint64_t>(m_items[index])); }
+
+ private:
+  QxClassWindows m_windows;
+  HWND m_frame = nullptr;
+  HWND m_tree = nullptr;
+  std::vector<LRESULT> m_items;
+};
+
+TEST(TreeViewCommandsTest, EditOpensTheLabelField) {
+  const OwnTree editable(TVS_EDITLABELS), fixed(0);
+  ASSERT_NE(editable.Tree(), nullptr);
+  ASSERT_NE(fixed.Tree(), nullptr);
+  SendMessageA(editable.Tree(), TVM_SELECTITEM, TVGN_CARET, std::stoll(editable.Item(1)));
+  const struct {
+    const char* name;
+    std::string annotations;
+    unsigned long want;
+  } kCases[] = {
+      {"the named item", "A=" + HandleText(editable.Tree()) + " B=5 C=" + editable.Item(0), 1},
+      {"the caret item", "A=" + HandleText(editable.Tree()) + " B=5", 1},
+      {"a tree without editable labels", "A=" + HandleText(fixed.Tree()) + " B=5 C=" + fixed.Item(0), 0},
+  };
+  CQxTreeControlCommandData group;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxCommandResult result = QxMakeCommandResult(c.annotations);
+    const HWND tree = QxViewHandleFromText(result.A().String());
+    EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), c.want);
+    EXPECT_EQ(SendMessageA(tree, TVM_GETEDITCONTROL, 0, 0) != 0, c.want == 1);
+    SendMessageA(tree, TVM_ENDEDITLABELNOW, TRUE, 0);
+  }
 }
 
 }  // namespace
