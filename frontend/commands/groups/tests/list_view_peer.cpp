@@ -2,8 +2,9 @@
 // commands' tests. Arguments: title, top index and items per page (-1: the control's own answers, any
 // other value is what the control answers instead), a mode, then the items' texts; "#n" stands for n
 // items "Entry 0" to "Entry n-1". Modes: "plain"; "vanish:k" destroys the list when item k's text is
-// asked for; "hang:k" stops answering for 3 s at that request. The window's title reports double clicks
-// on items: "<title> open <item>"; the title comes once the list is filled.
+// asked for; "hang:k" stops answering for 3 s at that request; "elsewhere:k" answers that request with
+// a text pointer into the program's own memory instead of the buffer given. The window's title reports
+// double clicks on items: "<title> open <item>"; the title comes once the list is filled.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -30,6 +31,15 @@ LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       return 0;
     }
     if (g_mode == "hang") Sleep(3000);
+    if (g_mode == "elsewhere") {
+      // At an address of its own, which the asking process does not have.
+      static char* const own_text = static_cast<char*>(VirtualAlloc(
+          reinterpret_cast<void*>(0x200000000000), 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+      if (own_text == nullptr) return FALSE;
+      lstrcpyA(own_text, "Own memory");
+      reinterpret_cast<LVITEMA*>(l)->pszText = own_text;
+      return TRUE;
+    }
   }
   return CallWindowProcA(g_list_procedure, window, message, w, l);
 }

@@ -186,6 +186,8 @@ TEST_F(ListViewCommandsTest, GrammarListsTheVisibleItemsThatCanBeSpoken) {
        "-1 -1 plain \"Local Disk (C:)\" ... Readme.txt \"Readme txt\"",
        "\"drive\"\"C\" [#C=1] | \r\n\"Readme\"\"txt\" [#C=3] | \r\n\"Readme\"\"txt\" [#C=4].\r\n"},
       {"one page of a longer list", "0 2 plain #45", "\"Entry\"\"0\" [#C=1] | \r\n\"Entry\"\"1\" [#C=2].\r\n"},
+      {"a text left in the view's own memory", "-1 -1 elsewhere:1 Alpha Beta Gamma",
+       "\"Alpha\" [#C=1] | \r\n\"Gamma\" [#C=3].\r\n"},
   };
   int n = 0;
   for (const auto& c : kCases) {
