@@ -16,29 +16,22 @@ bool CQxSystemListViewCommandExecuter::LabelPoint(HWND view, int item, LPARAM* p
   auto* rect = static_cast<RECT*>(records.Record("GetListViewItem", view));
   if (rect == nullptr) return false;
   *rect = RECT{LVIR_LABEL, 0, 0, 0};
-  LRESULT answer = 0;
-  if (!QxSendViewMessage(view, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect), &answer) ||
-      answer == 0) {
-    return false;
-  }
+  if (SendMessageA(view, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)) == 0) return false;
   *point = MAKELPARAM(rect->left + 2, rect->bottom - 2);
   return true;
 }
 
 unsigned long CQxSystemListViewCommandExecuter::Explore(HWND view, int item) const {
   LPARAM point = 0;
-  LRESULT answer = 0;
   if (!LabelPoint(view, item, &point)) return 0;
-  QxSendViewMessage(view, WM_LBUTTONDBLCLK, 0, point, &answer);
-  return static_cast<unsigned long>(answer);
+  return static_cast<unsigned long>(SendMessageA(view, WM_LBUTTONDBLCLK, 0, point));
 }
 
 unsigned long CQxSystemListViewCommandExecuter::Select(HWND view, int item) const {
   LPARAM point = 0;
-  LRESULT answer = 0;
   if (!LabelPoint(view, item, &point)) return 0;
-  QxSendViewMessage(view, WM_LBUTTONDOWN, 0, point, &answer);
-  QxSendViewMessage(view, WM_LBUTTONUP, 0, point, &answer);
+  SendMessageA(view, WM_LBUTTONDOWN, 0, point);
+  SendMessageA(view, WM_LBUTTONUP, 0, point);
   return 0;
 }
 
@@ -50,19 +43,16 @@ unsigned long CQxSystemListViewCommandExecuter::ExecuteAfterSaid(CQxCommandResul
     return 0;
   }
   const std::uint64_t key = QxViewKeyFromText(result.C().String());
-  LRESULT item = static_cast<LRESULT>(key) - 1;
-  if (key == 0 && !QxSendViewMessage(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, &item)) return 0;
+  const LRESULT item =
+      key != 0 ? static_cast<LRESULT>(key) - 1 : SendMessageA(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
   if (item < 0 || item > INT_MAX) return 0;
   switch (result.B().Integer()) {
     case CQxViewCommandData::kExplore:
       return Explore(view, static_cast<int>(item));
     case CQxViewCommandData::kSelect:
       return Select(view, static_cast<int>(item));
-    case CQxViewCommandData::kEdit: {
-      LRESULT edit = 0;
-      QxSendViewMessage(view, LVM_EDITLABELA, static_cast<WPARAM>(item), 0, &edit);
-      return edit != 0 ? 1 : 0;
-    }
+    case CQxViewCommandData::kEdit:
+      return SendMessageA(view, LVM_EDITLABELA, static_cast<WPARAM>(item), 0) != 0 ? 1 : 0;
     default:
       return 0;
   }

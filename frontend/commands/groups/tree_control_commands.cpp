@@ -13,22 +13,17 @@ unsigned long CQxTreeControlCommandExecuter::ExecuteAfterSaid(CQxCommandResult& 
     return 0;
   }
   LRESULT item = static_cast<LRESULT>(QxViewKeyFromText(result.C().String()));
-  if (item == 0 && !QxSendViewMessage(view, TVM_GETNEXTITEM, TVGN_CARET, 0, &item)) return 0;
+  if (item == 0) item = SendMessageA(view, TVM_GETNEXTITEM, TVGN_CARET, 0);
   if (item == 0) return 0;
-  LRESULT answer = 0;
   switch (result.B().Integer()) {
     case CQxViewCommandData::kExpand:
-      QxSendViewMessage(view, TVM_EXPAND, TVE_EXPAND, item, &answer);
-      return static_cast<unsigned long>(answer);
+      return static_cast<unsigned long>(SendMessageA(view, TVM_EXPAND, TVE_EXPAND, item));
     case CQxViewCommandData::kCollapse:
-      QxSendViewMessage(view, TVM_EXPAND, TVE_COLLAPSE, item, &answer);
-      return static_cast<unsigned long>(answer);
+      return static_cast<unsigned long>(SendMessageA(view, TVM_EXPAND, TVE_COLLAPSE, item));
     case CQxViewCommandData::kSelect:
-      QxSendViewMessage(view, TVM_SELECTITEM, TVGN_CARET, item, &answer);
-      return answer != 0 ? 1 : 0;
+      return SendMessageA(view, TVM_SELECTITEM, TVGN_CARET, item) != 0 ? 1 : 0;
     case CQxViewCommandData::kEdit:
-      QxSendViewMessage(view, TVM_EDITLABELA, 0, item, &answer);
-      return answer != 0 ? 1 : 0;
+      return SendMessageA(view, TVM_EDITLABELA, 0, item) != 0 ? 1 : 0;
     default:
       return 0;
   }

@@ -27,7 +27,8 @@ struct CQxViewItem {
 };
 using CQxViewItemList = std::vector<CQxViewItem>;
 
-// Messages to the view's program wait at most this long: a hung program must not hold the front-end.
+// While a focus change builds a group, messages to the view's program wait at most this long: a hung
+// program must not hold the front-end. A spoken command, which the user waits for, waits for its answer.
 inline constexpr unsigned kQxViewAnswerMs = 200;
 
 // Sends message to window (another program's) with the time-out above; false when the window is gone or

@@ -146,7 +146,7 @@ std::string Title(HWND window) {
 }
 
 // A list-view peer started with its arguments after the title; its frame and list, once the hook has
-// entered the peer (the first load of the library there can outlast a message's time-out).
+// entered the peer and the peer answers messages (starting, it can outlast a building group's time-out).
 struct ListPeer {
   ListPeer(const InstalledHook& hook, QxInstalledPrograms* programs, const std::string& title,
            const std::string& arguments) {
@@ -156,6 +156,8 @@ struct ListPeer {
       return frame != nullptr && (list = FindWindowExA(frame, nullptr, WC_LISTVIEWA, nullptr)) != nullptr &&
              hook.Record("GetListViewItem", list) != nullptr;
     });
+    DWORD_PTR answer = 0;
+    if (list != nullptr && SendMessageTimeoutA(list, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) == 0) list = nullptr;
   }
   HWND frame = nullptr;
   HWND list = nullptr;
