@@ -10,6 +10,7 @@
 
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
 #include "frontend/commands/tests/key_stroke_log.h"
 #include "platform/focustap.h"
@@ -157,25 +158,6 @@ TEST(DialogCommandDataTest, ADialogThatVanishesWhileReadGivesNoCommands) {
   EXPECT_TRUE(group.GetCommandItems().empty());
 }
 
-// The hook library installed as the front-end installs it: the peers see the shared block and take
-// in-target requests.
-class InstalledHook {
- public:
-  InstalledHook() : m_library(QxGetProgramFolder() + CQxString(kQxFocustapLibrary)) {
-    const auto set = reinterpret_cast<int (*)(const char*)>(m_library.GetFuncAddress("SetHHook"));
-    m_installed = set != nullptr && set("\0") == 1;
-  }
-  ~InstalledHook() {
-    const auto clear = reinterpret_cast<int (*)()>(m_library.GetFuncAddress("ClearHHook"));
-    if (m_installed && clear != nullptr) clear();
-  }
-  bool IsInstalled() const { return m_installed; }
-
- private:
-  CQxWindowsDLL m_library;
-  bool m_installed = false;
-};
-
 // The dialog peer in one of its modes, with its log.
 // One installation for the suite. The peer's holder class is listed before any of its windows is read,
 // as the group reads a program's holder classes once.
@@ -308,7 +290,7 @@ TEST_F(DialogPeerTest, APlainDialogsControlsByLabelAndByClick) {
 }
 
 TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
-  const InstalledHook hook;
+  const QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   const HWND sheet = Start("sheet", "QxSheetPeer");
   ASSERT_NE(sheet, nullptr);
@@ -378,7 +360,7 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
 }
 
 TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
-  const InstalledHook hook;
+  const QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   const struct {
     const char* name;

@@ -9,18 +9,18 @@
 #include "platform/basalk/windows_dll.h"
 #include "platform/focustap.h"
 
-class InstalledHook {
+class QxInstalledHook {
  public:
-  InstalledHook() : m_library(QxGetProgramFolder() + CQxString(kQxFocustapLibrary)) {
+  QxInstalledHook() : m_library(QxGetProgramFolder() + CQxString(kQxFocustapLibrary)) {
     const auto set = reinterpret_cast<int (*)(const char*)>(m_library.GetFuncAddress("SetHHook"));
     m_installed = set != nullptr && set("\0") == 1;
   }
-  ~InstalledHook() {
+  ~QxInstalledHook() {
     const auto clear = reinterpret_cast<int (*)()>(m_library.GetFuncAddress("ClearHHook"));
     if (m_installed && clear != nullptr) clear();
   }
-  InstalledHook(const InstalledHook&) = delete;
-  InstalledHook& operator=(const InstalledHook&) = delete;
+  QxInstalledHook(const QxInstalledHook&) = delete;
+  QxInstalledHook& operator=(const QxInstalledHook&) = delete;
   bool IsInstalled() const { return m_installed; }
   // The address of the record that entry ("GetCharFormat", "GetTreeViewItem", ...) gives for window.
   void* Record(const char* entry, HWND window) const {

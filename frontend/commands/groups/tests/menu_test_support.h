@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/commands/command_data.h"
+#include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/menu_reader.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/focustap.h"
@@ -92,27 +93,6 @@ class QxPostSink {
 
   HWND m_window;
   std::vector<QxPostedMessage> m_posted;
-};
-
-// The hook library loaded from the programs' folder with its hooks installed, so that other programs
-// answer in-target requests; removed at the end.
-class QxInstalledHook {
- public:
-  QxInstalledHook() : m_library(QxGetProgramFolder() + CQxString(kQxFocustapLibrary)) {
-    const auto set = reinterpret_cast<decltype(&SetHHook)>(m_library.GetFuncAddress("SetHHook"));
-    m_installed = set != nullptr && set("\0") == 1;
-  }
-  ~QxInstalledHook() {
-    const auto clear = reinterpret_cast<decltype(&ClearHHook)>(m_library.GetFuncAddress("ClearHHook"));
-    if (m_installed && clear != nullptr) clear();
-  }
-  QxInstalledHook(const QxInstalledHook&) = delete;
-  QxInstalledHook& operator=(const QxInstalledHook&) = delete;
-  bool IsInstalled() const { return m_installed; }
-
- private:
-  CQxWindowsDLL m_library;
-  bool m_installed = false;
 };
 
 // Waits until window's program answers an in-target read of its menu bar: a program just started does

@@ -72,7 +72,7 @@ struct RichEditPeer {
 };
 
 // The selection's effects among bold, italic, underline and strike-out, read through the block.
-DWORD StylesOf(const InstalledHook& hook, HWND control) {
+DWORD StylesOf(const QxInstalledHook& hook, HWND control) {
   auto* format = static_cast<CHARFORMATA*>(hook.Record("GetCharFormat", control));
   if (format == nullptr) return 0xFFFFFFFF;
   *format = {};
@@ -81,7 +81,7 @@ DWORD StylesOf(const InstalledHook& hook, HWND control) {
   return format->dwEffects & (CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT);
 }
 
-WORD AlignmentOf(const InstalledHook& hook, HWND control) {
+WORD AlignmentOf(const QxInstalledHook& hook, HWND control) {
   auto* format = static_cast<PARAFORMAT*>(hook.Record("GetParaFormat", control));
   if (format == nullptr) return 0xFFFF;
   *format = {};
@@ -91,7 +91,7 @@ WORD AlignmentOf(const InstalledHook& hook, HWND control) {
 }
 
 TEST(RichEditCommandsTest, StylesAndAlignmentInARichEditPeer) {
-  InstalledHook hook;
+  QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   QxInstalledPrograms programs("richedit", {"rich_edit_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
@@ -138,7 +138,7 @@ TEST(RichEditCommandsTest, StylesAndAlignmentInARichEditPeer) {
 }
 
 TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
-  InstalledHook hook;
+  QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   QxInstalledPrograms programs("richedit", {"rich_edit_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();

@@ -148,7 +148,7 @@ std::string Title(HWND window) {
 // A list-view peer started with its arguments after the title; its frame and list, once the hook has
 // entered the peer and the peer answers messages (starting, it can outlast a building group's time-out).
 struct ListPeer {
-  ListPeer(const InstalledHook& hook, QxInstalledPrograms* programs, const std::string& title,
+  ListPeer(const QxInstalledHook& hook, QxInstalledPrograms* programs, const std::string& title,
            const std::string& arguments) {
     const HANDLE process = programs->Start("list_view_peer.exe", title + " " + arguments);
     frame = process != nullptr ? QxInstalledPrograms::WindowOf(process, title.c_str()) : nullptr;
@@ -171,7 +171,7 @@ class ListViewCommandsTest : public QxScratchFolderTest {
     ASSERT_TRUE(m_hook.IsInstalled());
     ASSERT_TRUE(m_programs.IsReady()) << m_programs.Error();
   }
-  InstalledHook m_hook;
+  QxInstalledHook m_hook;
   QxInstalledPrograms m_programs{"listview", {"list_view_peer.exe"}};
 };
 
@@ -329,7 +329,7 @@ class RegeditTreeTest : public QxScratchFolderTest {
   }
   HWND Tree() const { return m_regedit.Control(); }
 
-  InstalledHook m_hook;
+  QxInstalledHook m_hook;
   RegeditLastKeyForgotten m_last_key;
   QxDesktopProgram m_regedit{"regedit.exe", "RegEdit_RegEdit", CQxTreeControlCommandData::kClassName};
 };
