@@ -1,6 +1,6 @@
 // Short-cuts: a key with exactly its modifiers posts WM_COMMAND to the registered window. With hold the
 // first command goes at key-down and the second at key-up; otherwise the third at key-down. A key held
-// down repeats key-down events; only the first one counts.
+// down repeats key-down events; only the first one counts. Keys the system sends itself are not the user's.
 #include <vector>
 
 #include "platform/focustap/key_strokes.h"
@@ -52,7 +52,7 @@ void OnKey(DWORD key, bool down) {
 LRESULT CALLBACK KeyboardHook(int code, WPARAM w, LPARAM l) {
   if (code == HC_ACTION) {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(l);
-    OnKey(event->vkCode, w == WM_KEYDOWN || w == WM_SYSKEYDOWN);
+    if (event->dwExtraInfo != kQxSentKeyMark) OnKey(event->vkCode, w == WM_KEYDOWN || w == WM_SYSKEYDOWN);
   }
   return CallNextHookEx(nullptr, code, w, l);
 }

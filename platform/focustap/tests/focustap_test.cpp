@@ -316,11 +316,19 @@ TEST(FocustapTest, NotepadsEventsReachTheCommWindow) {
       << "no destroy notification for notepad's window";
 }
 
+// A key event; sent: marked as one the system sends itself.
+struct KeyEvent {
+  BYTE key;
+  bool down;
+  bool sent = false;
+};
+
 // Key events made on another thread while this one runs the keyboard hook.
-void Type(const std::vector<std::pair<BYTE, bool>>& events) {
+void Type(const std::vector<KeyEvent>& events) {
   std::atomic<bool> typed{false};
   std::thread typist([&] {
-    for (const auto& [key, down] : events) keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+    for (const KeyEvent& e : events)
+      keybd_event(e.key, 0, e.down ? 0 : KEYEVENTF_KEYUP, e.sent ? kQxSentKeyMark : 0);
     typed = true;
   });
   QxPumpUntil([&] { return typed.load(); }, 10000);
@@ -336,10 +344,10 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
   ASSERT_EQ(tap.add_key_stroke(&client, 1, 1, 0, 'a', 1, sink.Window(), 21, 22, 23), 1);
   ASSERT_EQ(tap.add_key_stroke(&other_client, 1, 0, 1, 'p', 1, sink.Window(), 31, 32, 33), 1);
   ASSERT_EQ(tap.add_key_stroke(&client, 0, 0, 0, 'z', 0, sink.Window(), 0, 0, 99), 1);  // ends each case
-  constexpr bool D = true, U = false;
+  constexpr bool D = true, U = false, S = true;
   const struct {
     const char* name;
-    std::vector<std::pair<BYTE, bool>> events;
+    std::vector<KeyEvent> events;
     std::vector<unsigned> want;
     bool drop_other_client = false;
   } kCases[] = {
@@ -354,13 +362,22 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
        {}},
       {"right-hand modifiers", {{VK_RCONTROL, D}, {VK_MENU, D}, {'P', D}, {'P', U}, {VK_MENU, U}, {VK_RCONTROL, U}},
        {31, 32}},
+      {"keys the system sends", {{VK_CONTROL, D, S}, {VK_SHIFT, D, S}, {'R', D, S}, {'R', U, S}, {'A', D, S},
+                                  {'A', U, S}, {VK_SHIFT, U, S}, {VK_CONTROL, U, S}}, {}},
+      {"a command's own A while the key is held",
+       {{VK_CONTROL, D}, {VK_SHIFT, D}, {'A', D}, {VK_CONTROL, U, S}, {VK_SHIFT, U, S}, {'A', D, S}, {'A', U, S},
+        {VK_CONTROL, D, S}, {VK_SHIFT, D, S}, {'R', D}, {'R', U}, {'A', U}, {VK_SHIFT, U}, {VK_CONTROL, U}},
+       {21, 13, 22}},
+      {"modifiers the user holds while a command lifts them",
+       {{VK_CONTROL, D}, {VK_SHIFT, D}, {VK_CONTROL, U, S}, {VK_SHIFT, U, S}, {'R', D}, {'R', U}, {VK_SHIFT, U},
+        {VK_CONTROL, U}}, {13}},
       {"withdrawn client", {{VK_CONTROL, D}, {VK_MENU, D}, {'P', D}, {'P', U}, {VK_MENU, U}, {VK_CONTROL, U}}, {}, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.drop_other_client) tap.remove_key_strokes(&other_client);
     sink.posted.clear();
-    std::vector<std::pair<BYTE, bool>> events = c.events;
+    std::vector<KeyEvent> events = c.events;
     events.push_back({'Z', D});
     events.push_back({'Z', U});
     Type(events);
