@@ -389,4 +389,32 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
   }
 }
 
+// A short-cut's key stays from the focused program: Ctrl+Shift+A held for commands does not select
+// notepad's text, so the letter typed next goes after it instead of replacing it.
+TEST(FocustapTest, ShortCutKeysDoNotReachTheFocusedProgram) {
+  QxNotepad notepad;
+  const HWND edit = notepad.Edit();
+  ASSERT_NE(edit, nullptr) << "notepad did not start";
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  SetForegroundWindow(notepad.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
+  Focustap tap;
+  Sink sink;
+  ASSERT_EQ(tap.set_hook("\0"), 1);
+  int client = 0;
+  ASSERT_EQ(tap.add_key_stroke(&client, 1, 1, 0, 'a', 1, sink.Window(), 21, 22, 23), 1);
+  constexpr bool D = true, U = false;
+  Type({{VK_CONTROL, D}, {VK_SHIFT, D}, {'A', D}, {'A', D}, {'A', U}, {VK_SHIFT, U}, {VK_CONTROL, U}, {'X', D},
+        {'X', U}});
+  const auto text = [&] {
+    char buffer[64] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
+    return std::string(buffer);
+  };
+  EXPECT_TRUE(QxPumpUntil([&] { return text() != "abc"; })) << "the typed letter did not arrive";
+  EXPECT_EQ(text(), "abcx");
+  EXPECT_EQ(sink.Commands(), (std::vector<unsigned>{21, 22}));
+}
+
 }  // namespace
