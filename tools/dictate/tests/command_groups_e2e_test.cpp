@@ -85,7 +85,7 @@ class CommandGroupsTest : public QxMervaloTest {
     m_holding = false;
   }
 
-  // The mode the bar's title shows last ("Command Mode", "Sleeping", "Spelling", ...).
+  // Whether the bar's title ends with end: its mode ("Command Mode", "Sleeping", "Spelling", ...).
   bool TitleEndsWith(const std::string& end) const {
     char title[512] = {};
     GetWindowTextA(m_window, title, sizeof(title));
@@ -222,11 +222,9 @@ TEST_F(CommandGroupsTest, SleepingModeIsEnteredAndLeftByVoice) {
   SendMessageA(edit, EM_SETSEL, 0, 0);
   const std::string cue = Speak(kEndOfLine);
   ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs));
-  // A command heard ends within a second of its speech (the effect of the others came within 100 ms).
-  QxPumpUntil([] { return false; }, 3000);
-  EXPECT_EQ(Selection(), "0-0") << "a cursor command was executed while sleeping";
-  EXPECT_TRUE(TitleEndsWith("Sleeping"));
+  // The recognizer answers utterances in order: once awake, the cursor phrase before had its answer.
   ASSERT_TRUE(ModeCommand(kWakeUp, "Command Mode"));
+  EXPECT_EQ(Selection(), "0-0") << "a cursor command was executed while sleeping";
   EXPECT_TRUE(CaretCommand(kEndOfLine, 0, "7-7"));
 }
 
