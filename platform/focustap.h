@@ -111,6 +111,11 @@ QX_FOCUSTAP_API void SetCommWindow(HWND window);
 // Removes the hooks; 1.
 QX_FOCUSTAP_API int ClearHHook();
 
+// The extra information (dwExtraInfo) of the key events the system sends itself (a command's keys,
+// typed text): the short-cut hook passes them by, so that they neither trigger nor end a short-cut and
+// the modifiers it follows stay those the user holds.
+constexpr ULONG_PTR kQxSentKeyMark = 0x51584B53;  // "QXKS"
+
 // Registers a short-cut of client (any pointer that names the registering object): when the key of
 // key_character goes down with exactly the given modifiers, window gets WM_COMMAND first (with hold) and,
 // when the key comes up, second; without hold third at key-down. 1.

@@ -40,10 +40,27 @@ QxKeyStrokes& QxKeyStrokes::Character(char c, SHORT key_scan) {
 }
 
 void QxKeyStrokes::Send() const {
+  const std::vector<QxKeyEvent> events = QxWithModifiersLifted(m_events, QxHeldModifiers());
   if (Sink())
-    Sink()(m_events);
+    Sink()(events);
   else
-    QxSendKeyEvents(m_events);
+    QxSendKeyEvents(events);
+}
+
+std::vector<WORD> QxHeldModifiers() {
+  std::vector<WORD> held;
+  for (WORD key : {VK_LCONTROL, VK_RCONTROL, VK_LSHIFT, VK_RSHIFT, VK_LMENU, VK_RMENU})
+    if (GetAsyncKeyState(key) & 0x8000) held.push_back(key);
+  return held;
+}
+
+std::vector<QxKeyEvent> QxWithModifiersLifted(const std::vector<QxKeyEvent>& events, const std::vector<WORD>& held) {
+  if (events.empty() || held.empty()) return events;
+  std::vector<QxKeyEvent> lifted;
+  for (WORD key : held) lifted.push_back({QxKeyEvent::kKey, key, true});
+  lifted.insert(lifted.end(), events.begin(), events.end());
+  for (WORD key : held) lifted.push_back({QxKeyEvent::kKey, key, false});
+  return lifted;
 }
 
 void QxSetKeyStrokeSink(const QxKeyStrokeSink& sink) { Sink() = sink; }

@@ -2,6 +2,7 @@
 // group uses (press, release, tap, chord, repeat, 50 ms waits) and sent as keyboard events with scan
 // code 0 to whatever window has the focus. Characters go the way typed text goes (QxKeyEventsForCharacter):
 // their key from the keyboard layout, or one Unicode input when the layout has no key for them.
+// Modifiers the user holds while a sequence goes (those of the held command key) are lifted for it.
 // Sending blocks the calling thread for the waits.
 #ifndef FRONTEND_COMMANDS_KEY_STROKES_H
 #define FRONTEND_COMMANDS_KEY_STROKES_H
@@ -33,12 +34,21 @@ class QxKeyStrokes {
 
   const std::vector<QxKeyEvent>& Events() const { return m_events; }
   bool IsEmpty() const { return m_events.empty(); }
-  // Makes the events (through the sink while one is set); the sequence stays as it is.
+  // Makes the events with the modifiers held now lifted around them (QxWithModifiersLifted), through
+  // the sink while one is set; the sequence stays as it is.
   void Send() const;
 
  private:
   std::vector<QxKeyEvent> m_events;
 };
+
+// The modifier keys down now (left and right Ctrl, Shift, Alt), as the system's key state has them.
+std::vector<WORD> QxHeldModifiers();
+// events with the modifiers held released before them and pressed again after them, so that the keys
+// reach the window with only the modifiers the events press themselves: a user holding the command key
+// gets each command's own keys, and holds the command key again when the command is done. An empty
+// sequence stays empty.
+std::vector<QxKeyEvent> QxWithModifiersLifted(const std::vector<QxKeyEvent>& events, const std::vector<WORD>& held);
 
 // Receives every sequence Send makes instead of the system, while set (tests); empty: the system.
 using QxKeyStrokeSink = std::function<void(const std::vector<QxKeyEvent>&)>;

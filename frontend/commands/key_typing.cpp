@@ -1,5 +1,7 @@
 #include "frontend/commands/key_typing.h"
 
+#include "platform/focustap.h"
+
 namespace {
 
 constexpr WORD kModifierPauseMs = 50;
@@ -39,13 +41,14 @@ void QxSendKeyEvents(const std::vector<QxKeyEvent>& events) {
   for (const QxKeyEvent& event : events) {
     switch (event.kind) {
       case QxKeyEvent::kKey:
-        keybd_event(static_cast<BYTE>(event.code), 0, event.up ? KEYEVENTF_KEYUP : 0, 0);
+        keybd_event(static_cast<BYTE>(event.code), 0, event.up ? KEYEVENTF_KEYUP : 0, kQxSentKeyMark);
         break;
       case QxKeyEvent::kUnicode: {
         INPUT input = {};
         input.type = INPUT_KEYBOARD;
         input.ki.wScan = event.code;
         input.ki.dwFlags = KEYEVENTF_UNICODE | (event.up ? KEYEVENTF_KEYUP : 0);
+        input.ki.dwExtraInfo = kQxSentKeyMark;
         SendInput(1, &input, sizeof(input));
         break;
       }

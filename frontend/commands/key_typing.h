@@ -17,7 +17,8 @@ struct QxKeyEvent {
 
 // The events for character c, given key_scan = VkKeyScanA (c) (-1: no key types it).
 std::vector<QxKeyEvent> QxKeyEventsForCharacter(char c, SHORT key_scan);
-// Makes the events (keybd_event, SendInput for Unicode, Sleep for pauses).
+// Makes the events (keybd_event, SendInput for Unicode, Sleep for pauses), marked as sent by the system
+// (kQxSentKeyMark).
 void QxSendKeyEvents(const std::vector<QxKeyEvent>& events);
 
 #endif  // FRONTEND_COMMANDS_KEY_TYPING_H

@@ -1,6 +1,7 @@
 // Short-cuts: a key with exactly its modifiers posts WM_COMMAND to the registered window. With hold the
 // first command goes at key-down and the second at key-up; otherwise the third at key-down. A key held
-// down repeats key-down events; only the first one counts.
+// down repeats key-down events; only the first one counts. A short-cut's key does not reach the focused
+// program. Keys the system sends itself are not the user's.
 #include <vector>
 
 #include "platform/focustap/key_strokes.h"
@@ -34,25 +35,32 @@ bool TrackModifier(DWORD key, bool down) {
 
 void Post(const KeyStroke& stroke, unsigned command) { PostMessageA(stroke.window, WM_COMMAND, command, 0); }
 
-void OnKey(DWORD key, bool down) {
-  if (TrackModifier(key, down)) return;
+// Whether the event is a short-cut's key: that key, its repeats and its release stay from the focused
+// program (Ctrl+Shift+A held for commands would select all in an edit control).
+bool OnKey(DWORD key, bool down) {
+  if (TrackModifier(key, down)) return false;
+  bool taken = false;
   for (KeyStroke& stroke : g_key_strokes) {
     if (stroke.key != key) continue;
     if (!down) {
       if (stroke.down && stroke.hold) Post(stroke, stroke.second);
+      taken = taken || stroke.down;
       stroke.down = false;
-    } else if (!stroke.down && stroke.ctrl == g_ctrl_down && stroke.shift == g_shift_down &&
-               stroke.alt == g_alt_down) {
+    } else if (stroke.down) {
+      taken = true;
+    } else if (stroke.ctrl == g_ctrl_down && stroke.shift == g_shift_down && stroke.alt == g_alt_down) {
       stroke.down = true;
+      taken = true;
       Post(stroke, stroke.hold ? stroke.first : stroke.third);
     }
   }
+  return taken;
 }
 
 LRESULT CALLBACK KeyboardHook(int code, WPARAM w, LPARAM l) {
   if (code == HC_ACTION) {
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(l);
-    OnKey(event->vkCode, w == WM_KEYDOWN || w == WM_SYSKEYDOWN);
+    if (event->dwExtraInfo != kQxSentKeyMark && OnKey(event->vkCode, w == WM_KEYDOWN || w == WM_SYSKEYDOWN)) return 1;
   }
   return CallNextHookEx(nullptr, code, w, l);
 }

@@ -42,6 +42,56 @@ TEST(KeyStrokesTest, SentKeysReachTheSystemInOrderWithTheirWaits) {
   EXPECT_GE(took, 4 * QxKeyStrokes::kWaitMs - 10u);  // four waits
 }
 
+TEST(KeyStrokesTest, HeldModifiersAreLiftedAroundTheSequence) {
+  const struct {
+    const char* name;
+    QxKeyStrokes keys;
+    std::vector<WORD> held;
+    const char* want;
+  } kCases[] = {
+      {"nothing held", QxKeyStrokes().Tap(VK_HOME), {}, "+Home wait -Home"},
+      {"the command key's Ctrl and Shift", QxKeyStrokes().Tap(VK_HOME), {VK_LCONTROL, VK_LSHIFT},
+       "-Ctrl -Shift +Home wait -Home +Ctrl +Shift"},
+      {"a sequence pressing a held modifier itself", QxKeyStrokes().Chord(VK_CONTROL, VK_END), {VK_LCONTROL},
+       "-Ctrl +Ctrl wait +End wait -End wait -Ctrl +Ctrl"},
+      {"an empty sequence", QxKeyStrokes(), {VK_LCONTROL, VK_LSHIFT}, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(QxDescribeKeys(QxWithModifiersLifted(c.keys.Events(), c.held)), c.want);
+  }
+}
+
+// A user holding Ctrl+Shift (the command key's modifiers) while a command's keys go: the window gets
+// Home alone, and the modifiers are down again afterwards.
+TEST(KeyStrokesTest, KeysSentWhileTheUserHoldsModifiersComeWithoutThem) {
+  QxKeyRecorder recorder;
+  ASSERT_TRUE(recorder.IsRecording());
+  struct Held {
+    Held() {
+      keybd_event(VK_CONTROL, 0, 0, 0);
+      keybd_event(VK_SHIFT, 0, 0, 0);
+    }
+    ~Held() {
+      keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+      keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    }
+  };
+  std::vector<QxRecordedKey> seen;
+  {
+    Held held;
+    ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
+    ASSERT_EQ(QxDescribeKeys(seen), "+Ctrl +Shift");
+    QxKeyStrokes().Tap(VK_HOME).Send();
+    ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
+    EXPECT_EQ(QxDescribeKeys(seen), "-Ctrl -Shift +Home -Home +Ctrl +Shift");
+    EXPECT_TRUE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+    EXPECT_TRUE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  }
+  ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
+  EXPECT_EQ(QxDescribeKeys(seen), "-Shift -Ctrl");
+}
+
 TEST(KeyStrokesTest, TheSinkTakesTheSequenceInsteadOfTheSystem) {
   QxKeyRecorder recorder;
   ASSERT_TRUE(recorder.IsRecording());

@@ -316,11 +316,19 @@ TEST(FocustapTest, NotepadsEventsReachTheCommWindow) {
       << "no destroy notification for notepad's window";
 }
 
+// A key event; sent: marked as one the system sends itself.
+struct KeyEvent {
+  BYTE key;
+  bool down;
+  bool sent = false;
+};
+
 // Key events made on another thread while this one runs the keyboard hook.
-void Type(const std::vector<std::pair<BYTE, bool>>& events) {
+void Type(const std::vector<KeyEvent>& events) {
   std::atomic<bool> typed{false};
   std::thread typist([&] {
-    for (const auto& [key, down] : events) keybd_event(key, 0, down ? 0 : KEYEVENTF_KEYUP, 0);
+    for (const KeyEvent& e : events)
+      keybd_event(e.key, 0, e.down ? 0 : KEYEVENTF_KEYUP, e.sent ? kQxSentKeyMark : 0);
     typed = true;
   });
   QxPumpUntil([&] { return typed.load(); }, 10000);
@@ -336,10 +344,10 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
   ASSERT_EQ(tap.add_key_stroke(&client, 1, 1, 0, 'a', 1, sink.Window(), 21, 22, 23), 1);
   ASSERT_EQ(tap.add_key_stroke(&other_client, 1, 0, 1, 'p', 1, sink.Window(), 31, 32, 33), 1);
   ASSERT_EQ(tap.add_key_stroke(&client, 0, 0, 0, 'z', 0, sink.Window(), 0, 0, 99), 1);  // ends each case
-  constexpr bool D = true, U = false;
+  constexpr bool D = true, U = false, S = true;
   const struct {
     const char* name;
-    std::vector<std::pair<BYTE, bool>> events;
+    std::vector<KeyEvent> events;
     std::vector<unsigned> want;
     bool drop_other_client = false;
   } kCases[] = {
@@ -354,13 +362,22 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
        {}},
       {"right-hand modifiers", {{VK_RCONTROL, D}, {VK_MENU, D}, {'P', D}, {'P', U}, {VK_MENU, U}, {VK_RCONTROL, U}},
        {31, 32}},
+      {"keys the system sends", {{VK_CONTROL, D, S}, {VK_SHIFT, D, S}, {'R', D, S}, {'R', U, S}, {'A', D, S},
+                                  {'A', U, S}, {VK_SHIFT, U, S}, {VK_CONTROL, U, S}}, {}},
+      {"a command's own A while the key is held",
+       {{VK_CONTROL, D}, {VK_SHIFT, D}, {'A', D}, {VK_CONTROL, U, S}, {VK_SHIFT, U, S}, {'A', D, S}, {'A', U, S},
+        {VK_CONTROL, D, S}, {VK_SHIFT, D, S}, {'R', D}, {'R', U}, {'A', U}, {VK_SHIFT, U}, {VK_CONTROL, U}},
+       {21, 13, 22}},
+      {"modifiers the user holds while a command lifts them",
+       {{VK_CONTROL, D}, {VK_SHIFT, D}, {VK_CONTROL, U, S}, {VK_SHIFT, U, S}, {'R', D}, {'R', U}, {VK_SHIFT, U},
+        {VK_CONTROL, U}}, {13}},
       {"withdrawn client", {{VK_CONTROL, D}, {VK_MENU, D}, {'P', D}, {'P', U}, {VK_MENU, U}, {VK_CONTROL, U}}, {}, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.drop_other_client) tap.remove_key_strokes(&other_client);
     sink.posted.clear();
-    std::vector<std::pair<BYTE, bool>> events = c.events;
+    std::vector<KeyEvent> events = c.events;
     events.push_back({'Z', D});
     events.push_back({'Z', U});
     Type(events);
@@ -370,6 +387,34 @@ TEST(FocustapTest, ShortCutsPostTheirCommands) {
     got.pop_back();
     EXPECT_EQ(got, c.want);
   }
+}
+
+// A short-cut's key stays from the focused program: Ctrl+Shift+A held for commands does not select
+// notepad's text, so the letter typed next goes after it instead of replacing it.
+TEST(FocustapTest, ShortCutKeysDoNotReachTheFocusedProgram) {
+  QxNotepad notepad;
+  const HWND edit = notepad.Edit();
+  ASSERT_NE(edit, nullptr) << "notepad did not start";
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("abc"));
+  SendMessageA(edit, EM_SETSEL, 3, 3);
+  SetForegroundWindow(notepad.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
+  Focustap tap;
+  Sink sink;
+  ASSERT_EQ(tap.set_hook("\0"), 1);
+  int client = 0;
+  ASSERT_EQ(tap.add_key_stroke(&client, 1, 1, 0, 'a', 1, sink.Window(), 21, 22, 23), 1);
+  constexpr bool D = true, U = false;
+  Type({{VK_CONTROL, D}, {VK_SHIFT, D}, {'A', D}, {'A', D}, {'A', U}, {VK_SHIFT, U}, {VK_CONTROL, U}, {'X', D},
+        {'X', U}});
+  const auto text = [&] {
+    char buffer[64] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
+    return std::string(buffer);
+  };
+  EXPECT_TRUE(QxPumpUntil([&] { return text() != "abc"; })) << "the typed letter did not arrive";
+  EXPECT_EQ(text(), "abcx");
+  EXPECT_EQ(sink.Commands(), (std::vector<unsigned>{21, 22}));
 }
 
 }  // namespace

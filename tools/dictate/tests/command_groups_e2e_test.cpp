@@ -1,12 +1,14 @@
 // Voice commands of the shipped groups in Mervalo.exe through the real programs: with the command key
-// held, spoken phrases move notepad's caret, select its text, delete the selection and undo that. Runs beside a sound server
-// (tools/sound-server.sh) whose microphone speaks each phrase as a cue; the system's names and the
-// desktop are shared: locks "desktop" and "mediast".
+// held as a user holds it, spoken phrases move notepad's caret, select its text, delete the selection
+// and undo that, press keys, spell letters, send the program to sleep and wake it, and start a program.
+// Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each phrase as a cue; the
+// system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +24,19 @@ constexpr QxSpokenSentence kEndOfLine{"command_end_of_line.wav", "go to end of l
 constexpr QxSpokenSentence kSelectAll{"command_select_all.wav", "select all"};
 constexpr QxSpokenSentence kDeleteSelection{"command_delete_selection.wav", "delete selection"};
 constexpr QxSpokenSentence kUndoChanges{"command_undo_changes.wav", "undo changes"};
+constexpr QxSpokenSentence kSelectLine{"command_select_line.wav", "select line"};
+constexpr QxSpokenSentence kSelectNextWord{"command_select_next_word.wav", "select next word"};
+constexpr QxSpokenSentence kPressEnter{"command_press_enter.wav", "press enter"};
+constexpr QxSpokenSentence kPageDown{"command_page_down.wav", "page down"};
+constexpr QxSpokenSentence kStepDownOneLine{"command_step_down_one_line.wav", "step down one line"};
+constexpr QxSpokenSentence kStartSpelling{"command_start_spelling.wav", "start spelling"};
+constexpr QxSpokenSentence kAlpha{"command_alpha.wav", "alpha"};
+constexpr QxSpokenSentence kBravo{"command_bravo.wav", "bravo"};
+constexpr QxSpokenSentence kCapitalCharlie{"command_capital_charlie.wav", "capital charlie"};
+constexpr QxSpokenSentence kStopSpelling{"command_stop_spelling.wav", "stop spelling"};
+constexpr QxSpokenSentence kTakeANap{"command_take_a_nap.wav", "take a nap"};
+constexpr QxSpokenSentence kWakeUp{"command_wake_up.wav", "wake up"};
+constexpr QxSpokenSentence kStartNotepad{"command_start_notepad.wav", "start notepad"};
 
 // The groups' grammar and phrase files, installed beside Mervalo.exe.
 std::vector<std::string> CommandFiles() {
@@ -42,16 +57,41 @@ class CommandGroupsTest : public QxMervaloTest {
     return std::to_string(start) + "-" + std::to_string(end);
   }
 
-  // Holds the command key: its press and release reach Mervalo as its hook posts them (Ctrl and Shift
-  // typed for real would still be down while a command's keys go to notepad, the command ending at the
-  // silence after the phrase; and Ctrl+Shift+A selects all in Wine's edit control).
+  void SetUp() override {
+    QxMervaloTest::SetUp();
+    if (HasFatalFailure()) return;
+    // The command groups' trace, for a failure to show.
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
+    for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
+  }
+  void TearDown() override {
+    ReleaseCommandKey();
+    QxMervaloTest::TearDown();
+  }
+
+  // Holds the command key (Ctrl+Shift+A) down as a user does, until ReleaseCommandKey.
   ::testing::AssertionResult HoldCommandKey() {
-    PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_ON, 0);
+    for (BYTE key : kCommandKey) keybd_event(key, 0, 0, 0);
+    m_holding = true;
     if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
       return ::testing::AssertionFailure() << "no command listening; state: " << State();
     return ::testing::AssertionSuccess();
   }
-  void ReleaseCommandKey() { PostMessageA(m_window, WM_COMMAND, ID_BAR_COMMAND_MODE_OFF, 0); }
+  void ReleaseCommandKey() {
+    if (!m_holding) return;
+    for (auto key = std::rbegin(kCommandKey); key != std::rend(kCommandKey); ++key)
+      keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
+    m_holding = false;
+  }
+
+  // Whether the bar's title ends with end: its mode ("Command Mode", "Sleeping", "Spelling", ...).
+  bool TitleEndsWith(const std::string& end) const {
+    char title[512] = {};
+    GetWindowTextA(m_window, title, sizeof(title));
+    const std::string text(title);
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
 
   // Speaks phrase until observe() gives want, as a user repeats a command that was not understood (at
   // most kAttempts times); prepare runs before each attempt.
@@ -84,13 +124,30 @@ class CommandGroupsTest : public QxMervaloTest {
   ::testing::AssertionResult TextCommand(const QxSpokenSentence& phrase, const std::string& want) {
     return Command(phrase, [] {}, [&] { return TextOf(m_notepad->Edit()); }, want);
   }
+  // Speaks phrase until the bar's title ends with mode.
+  ::testing::AssertionResult ModeCommand(const QxSpokenSentence& phrase, const std::string& mode) {
+    return Command(phrase, [] {}, [&] { return TitleEndsWith(mode) ? mode : "not " + mode; }, mode);
+  }
+  // notepad's caret line.
+  std::string CaretLine() const {
+    return std::to_string(SendMessageA(m_notepad->Edit(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
+  }
+
+ private:
+  static constexpr BYTE kCommandKey[] = {VK_CONTROL, VK_SHIFT, 'A'};
+  bool m_holding = false;
 };
 
+// notepad's top-level windows other than except.
+std::vector<HWND> OtherNotepads(HWND except) {
+  std::vector<HWND> found;
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, "Notepad", nullptr)) != nullptr)
+    if (window != except) found.push_back(window);
+  return found;
+}
+
 TEST_F(CommandGroupsTest, CursorPhrasesMoveNotepadsCaret) {
-  // The command groups' trace, for a failure to show.
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
-  ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
-  for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
   ASSERT_TRUE(StartMervalo());
   const HWND edit = m_notepad->Edit();
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three four"));
@@ -111,7 +168,86 @@ TEST_F(CommandGroupsTest, SelectionIsDeletedAndComesBack) {
   ASSERT_TRUE(CaretCommand(kSelectAll, 5, "0-18"));
   ASSERT_TRUE(TextCommand(kDeleteSelection, ""));
   EXPECT_TRUE(TextCommand(kUndoChanges, kText));
+  EXPECT_TRUE(CaretCommand(kSelectNextWord, 5, "8-14"));
   ReleaseCommandKey();
+}
+
+// The line at the caret selected: the second of three.
+TEST_F(CommandGroupsTest, SelectLineSelectsTheLineAtTheCaret) {
+  ASSERT_TRUE(StartMervalo());
+  SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two\r\nthree four\r\nfive"));
+  ASSERT_TRUE(HoldCommandKey());
+  EXPECT_TRUE(CaretCommand(kSelectLine, 12, "9-19"));
+}
+
+// Keys by name, a page and lines down: Enter into the text, the caret on later lines.
+TEST_F(CommandGroupsTest, KeyboardAndNavigationPhrasesPressTheirKeys) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND edit = m_notepad->Edit();
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+  ASSERT_TRUE(HoldCommandKey());
+  EXPECT_TRUE(Command(kPressEnter, [&] { SendMessageA(edit, EM_SETSEL, 3, 3); }, [&] { return TextOf(edit); },
+                      "one\r\n two"));
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str()));
+  const auto at_start = [&] { SendMessageA(edit, EM_SETSEL, 0, 0); };
+  EXPECT_TRUE(Command(kStepDownOneLine, at_start, [&] { return CaretLine(); }, "1"));
+  // A page is more lines than one, however tall the window is.
+  EXPECT_TRUE(Command(kPageDown, at_start, [&] { return std::stoi(CaretLine()) > 1 ? "past line 1" : CaretLine(); },
+                      "past line 1"));
+}
+
+// Spelling mode entered by voice: letters spoken go into notepad as letters, until it is left again.
+TEST_F(CommandGroupsTest, SpelledLettersAreTypedIntoNotepad) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND edit = m_notepad->Edit();
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("x"));
+  ASSERT_TRUE(HoldCommandKey());
+  SendMessageA(edit, EM_SETSEL, 1, 1);
+  ASSERT_TRUE(ModeCommand(kStartSpelling, "Spelling"));
+  EXPECT_TRUE(TextCommand(kAlpha, "xa"));
+  EXPECT_TRUE(TextCommand(kBravo, "xab"));
+  EXPECT_TRUE(TextCommand(kCapitalCharlie, "xabC"));
+  EXPECT_TRUE(ModeCommand(kStopSpelling, "Command Mode"));
+}
+
+// Asleep, the program ignores commands other than its sleeping ones; woken up, it takes them again.
+TEST_F(CommandGroupsTest, SleepingModeIsEnteredAndLeftByVoice) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND edit = m_notepad->Edit();
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+  ASSERT_TRUE(HoldCommandKey());
+  ASSERT_TRUE(ModeCommand(kTakeANap, "Sleeping"));
+  SendMessageA(edit, EM_SETSEL, 0, 0);
+  const std::string cue = Speak(kEndOfLine);
+  ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs));
+  // The recognizer answers utterances in order: once awake, the cursor phrase before had its answer.
+  ASSERT_TRUE(ModeCommand(kWakeUp, "Command Mode"));
+  EXPECT_EQ(Selection(), "0-0") << "a cursor command was executed while sleeping";
+  EXPECT_TRUE(CaretCommand(kEndOfLine, 0, "7-7"));
+}
+
+// "Start" and an application's name from the start commands' file beside the program starts it.
+TEST_F(CommandGroupsTest, StartCommandStartsTheNamedProgram) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND ours = m_notepad->Window();
+  ASSERT_TRUE(OtherNotepads(ours).empty());
+  ASSERT_TRUE(HoldCommandKey());
+  const ::testing::AssertionResult started = Command(
+      kStartNotepad, [] {}, [&] { return OtherNotepads(ours).empty() ? "none" : "started"; }, "started");
+  ReleaseCommandKey();
+  for (HWND window : OtherNotepads(ours)) {
+    DWORD process_id = 0;
+    GetWindowThreadProcessId(window, &process_id);
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, process_id);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    if (process != nullptr) {
+      if (WaitForSingleObject(process, 10000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+  }
+  EXPECT_TRUE(started);
 }
 
 // The fixed groups built from the shipped files and registered with the real command recognizer: the

@@ -197,10 +197,13 @@ class QxMervaloTest : public QxTypingTest {
 
   // Drops the sentence's WAVE into the sound server's folder as the next cue; its name, or empty when
   // it could not be placed. The cue is written under another name and renamed, so it appears whole.
+  // The microphone says each name once for the whole test program, so names go on from test to test; a
+  // name already there would never be said, while its ".spoken" file from before claims it was.
   std::string Speak(const QxSpokenSentence& sentence) {
     char name[32];
-    std::snprintf(name, sizeof(name), "cue-%03d.wav", ++m_cues);
+    std::snprintf(name, sizeof(name), "cue-%03d.wav", ++s_cues);
     const std::string part = std::string(name) + ".part";
+    if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES || Said(name)) return std::string();
     const CQxString wave = QxGetProgramFolder() + CQxString(sentence.wave);
     if (!CopyFileA(wave.GetText(), part.c_str(), FALSE) || !MoveFileA(part.c_str(), name)) return std::string();
     return name;
@@ -302,7 +305,7 @@ class QxMervaloTest : public QxTypingTest {
     return search.found;
   }
 
-  int m_cues = 0;
+  static inline int s_cues = 0;
 };
 
 #endif  // TOOLS_DICTATE_TESTS_MERVALO_FIXTURE_H
