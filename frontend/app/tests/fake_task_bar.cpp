@@ -8,6 +8,13 @@
 // WM_NOTIFY the task-switch window receives is one line:
 //   notify id=<n> code=<n> from=<tab|other> selected=<tab control's selection when it arrived>
 //   qxfaketaskbar <log file> [<tab count> [<selected tab>]]
+// The tray window owns a Start menu of owner-drawn items without texts, as the shell's is:
+//   0 Programs (popup: 0 Accessories (popup: one item 321), 1 item 322, 2 item 323), 1 Documents (popup:
+//   one item 331), 2 item 302, 3 a separator, 4 item 303 grayed, 5 item 304, 6 item 305, 7 the text item
+//   "&Favorites" (popup: "&Links" 311).
+// kQxFakeStartMenu answers the Start menu's handle; kQxFakeHighlight (wParam 0 the Start menu, 1 Programs;
+// lParam a position, -1 none) highlights one item; kQxFakeOpenStartMenu opens the Start menu and, when it
+// closes, logs "start menu command=<n>" (0: none chosen).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -15,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "frontend/app/tests/fake_task_bar.h"
 
 namespace {
 
@@ -104,9 +113,68 @@ bool CreateTaskSwitch(HWND tray, int count, int selected) {
   return true;
 }
 
+HMENU g_start_menu = nullptr;
+HMENU g_programs_menu = nullptr;
+
+void AppendOwnerDrawn(HMENU menu, UINT flags, UINT_PTR id_or_popup) {
+  AppendMenuA(menu, MF_OWNERDRAW | flags, id_or_popup, reinterpret_cast<LPCSTR>(id_or_popup));
+}
+
+void CreateStartMenu() {
+  const HMENU accessories = CreatePopupMenu();
+  AppendOwnerDrawn(accessories, 0, 321);
+  g_programs_menu = CreatePopupMenu();
+  AppendOwnerDrawn(g_programs_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(accessories));
+  AppendOwnerDrawn(g_programs_menu, 0, 322);
+  AppendOwnerDrawn(g_programs_menu, 0, 323);
+  const HMENU documents = CreatePopupMenu();
+  AppendOwnerDrawn(documents, 0, 331);
+  const HMENU favorites = CreatePopupMenu();
+  AppendMenuA(favorites, MF_STRING, 311, "&Links");
+  g_start_menu = CreatePopupMenu();
+  AppendOwnerDrawn(g_start_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(g_programs_menu));
+  AppendOwnerDrawn(g_start_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(documents));
+  AppendOwnerDrawn(g_start_menu, 0, 302);
+  AppendMenuA(g_start_menu, MF_SEPARATOR, 0, nullptr);
+  AppendOwnerDrawn(g_start_menu, MF_GRAYED, 303);
+  AppendOwnerDrawn(g_start_menu, 0, 304);
+  AppendOwnerDrawn(g_start_menu, 0, 305);
+  AppendMenuA(g_start_menu, MF_POPUP, reinterpret_cast<UINT_PTR>(favorites), "&Favorites");
+}
+
+void Highlight(HMENU menu, int position) {
+  const int count = GetMenuItemCount(menu);
+  for (int i = 0; i < count; ++i) {
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STATE;
+    if (!GetMenuItemInfoA(menu, i, TRUE, &info)) continue;
+    info.fState = i == position ? info.fState | MFS_HILITE : info.fState & ~MFS_HILITE;
+    SetMenuItemInfoA(menu, i, TRUE, &info);
+  }
+}
+
 LRESULT CALLBACK TrayProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_COPYDATA: LogCall(*reinterpret_cast<const COPYDATASTRUCT*>(l)); return TRUE;
+    case WM_MEASUREITEM: {
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+      item->itemWidth = 120;
+      item->itemHeight = 20;
+      return TRUE;
+    }
+    case WM_DRAWITEM: return TRUE;
+    case kQxFakeStartMenu: return reinterpret_cast<LRESULT>(g_start_menu);
+    case kQxFakeHighlight:
+      Highlight(w == 0 ? g_start_menu : g_programs_menu, static_cast<int>(l));
+      return 0;
+    case kQxFakeOpenStartMenu: {
+      SetForegroundWindow(hwnd);
+      const int command = TrackPopupMenu(g_start_menu, TPM_RETURNCMD, 0, 0, 0, hwnd, nullptr);
+      std::fprintf(g_log, "start menu command=%d\n", command);
+      std::fflush(g_log);
+      return 0;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(hwnd, message, w, l);
   }
@@ -129,6 +197,7 @@ int main(int argc, char** argv) {
   const HWND tray = CreateWindowExA(WS_EX_TOOLWINDOW, "Shell_TrayWnd", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                     tray_class.hInstance, nullptr);
   if (!tray) return 1;
+  CreateStartMenu();
   if (argc >= 3 && !CreateTaskSwitch(tray, std::atoi(argv[2]), argc == 4 ? std::atoi(argv[3]) : 0)) return 1;
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);

@@ -1,0 +1,81 @@
+#include "frontend/commands/groups/menu_bar_command_data.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "platform/dictalink/mv_tracer.h"
+
+namespace {
+
+// SendMessageTimeout's answer, or -1 when the toolbar did not answer in time.
+LRESULT AskToolbar(HWND toolbar, UINT message, WPARAM wparam, LPARAM lparam) {
+  DWORD_PTR answer = 0;
+  if (SendMessageTimeoutA(toolbar, message, wparam, lparam, SMTO_ABORTIFHUNG, kQxToolbarTimeoutMs, &answer) == 0)
+    return -1;
+  return static_cast<LRESULT>(answer);
+}
+
+}  // namespace
+
+bool QxTakeToolbarText(const char* area, std::size_t area_size, long long written, CQxString* text) {
+  if (written <= 0 || static_cast<std::size_t>(written) >= area_size) return false;
+  const void* end = std::memchr(area, 0, static_cast<std::size_t>(written));
+  *text = CQxString(area, end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - area)
+                                         : static_cast<std::size_t>(written));
+  return true;
+}
+
+CQxMenuBarCommandData::CQxMenuBarCommandData(CQxMenuCommandExecuter* executer, HWND window,
+                                             const CQxString& hook_library)
+    : CQxMenuCommandData(::GetMenu(window), 0, executer), m_hook_library(hook_library) {
+  SetName(kTitle);
+  SetWindow(window);
+  if (GetMenu() != nullptr) BuildMenuCommands(GetMenu(), window);
+  if (const HWND toolbar = FindWindowExA(window, nullptr, TOOLBARCLASSNAMEA, nullptr))
+    BuildToolBarCommands(window, toolbar);
+}
+
+void CQxMenuBarCommandData::BuildToolBarCommands(HWND window, HWND toolbar) {
+  CQxMvTracer trace("CQxMenuBarCommandData::BuildToolBarCommands");
+  const CQxWindowsDLL library(m_hook_library);
+  const auto button_data =
+      reinterpret_cast<decltype(&::GetToolbarButtonData)>(library.GetFuncAddress("GetToolbarButtonData"));
+  const auto button_text =
+      reinterpret_cast<decltype(&::GetToolbarButtonText)>(library.GetFuncAddress("GetToolbarButtonText"));
+  if (button_data == nullptr || button_text == nullptr) {
+    trace.Log(CQxMvTracer::kErrors, "no toolbar records in %s", m_hook_library.GetText());
+    return;
+  }
+  auto* const button = static_cast<TBBUTTON*>(button_data(toolbar));
+  auto* const text = static_cast<char*>(button_text(toolbar));
+  if (button == nullptr || text == nullptr) {
+    trace.Log(CQxMvTracer::kErrors, "toolbar %p does not see the shared block", static_cast<void*>(toolbar));
+    return;
+  }
+  const LRESULT count = AskToolbar(toolbar, TB_BUTTONCOUNT, 0, 0);
+  CQxCommandHolderList holders;
+  for (LRESULT index = 0; index < count; ++index) {
+    std::memset(button, 0, sizeof(TBBUTTON));
+    if (AskToolbar(toolbar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)) <= 0)
+      continue;
+    const int command = button->idCommand;
+    // TB_GETBUTTONTEXT writes without a size: ask the length first and leave out what would overrun the
+    // text area.
+    const LRESULT length = AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), 0);
+    if (length <= 0) continue;
+    if (static_cast<std::size_t>(length) >= kQxToolbarTextSize) {
+      trace.Log(CQxMvTracer::kErrors, "button %d: a text of %ld characters left out", command,
+                static_cast<long>(length));
+      continue;
+    }
+    text[0] = 0;
+    const LRESULT written =
+        AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
+    CQxString button_text;
+    if (!QxTakeToolbarText(text, kQxToolbarTextSize, static_cast<long long>(written), &button_text)) continue;
+    holders.emplace_back(button_text, static_cast<long>(command), CT_ToolbarButton, HandleToLong(window), GetName(),
+                         0, 0);
+  }
+  CreatePhraseList(holders, 0);
+}
