@@ -10,8 +10,8 @@
 
 #include "frontend/app/tests/mv_recognizer_app_fixture.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/tests/class_windows.h"
-#include "platform/basalk/windows_dll.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
@@ -53,29 +53,6 @@ TEST_F(RichEditFocusTest, FocusedClassSwitchesTheGrammarAndTheTarget) {
   EXPECT_EQ(CQxRichEditCommandExecuter::GetRichEditHandle(), nullptr);
   EXPECT_EQ(CQxRichEditCommandExecuter::GetWinWordHandle(), nullptr);
 }
-
-// The hook library installed in every program of the desktop while it lives.
-class InstalledHook {
- public:
-  InstalledHook() : m_library(HookLibrary()) {
-    const auto set = reinterpret_cast<int (*)(const char*)>(m_library.GetFuncAddress("SetHHook"));
-    m_installed = set != nullptr && set("\0") == 1;
-  }
-  ~InstalledHook() {
-    const auto clear = reinterpret_cast<int (*)()>(m_library.GetFuncAddress("ClearHHook"));
-    if (m_installed && clear != nullptr) clear();
-  }
-  bool IsInstalled() const { return m_installed; }
-  // The address of the record that entry ("GetCharFormat", "GetParaFormat") gives for window.
-  void* Record(const char* entry, HWND window) const {
-    const auto address = reinterpret_cast<void* (*)(HWND)>(m_library.GetFuncAddress(entry));
-    return address != nullptr ? address(window) : nullptr;
-  }
-
- private:
-  CQxWindowsDLL m_library;
-  bool m_installed = false;
-};
 
 std::string Title(HWND window) {
   char text[256] = {};

@@ -1,0 +1,86 @@
+#include "frontend/commands/groups/tree_control_commands.h"
+
+#include <cstdint>
+
+#include "platform/dictalink/mv_tracer.h"
+#include "platform/focustap.h"
+
+unsigned long CQxTreeControlCommandExecuter::ExecuteAfterSaid(CQxCommandResult& result) {
+  CQxMvTracer trace("CQxTreeControlCommandExecuter::ExecuteAfterSaid");
+  const HWND view = QxViewHandleFromText(result.A().String());
+  if (!CQxViewCommandData::IsWindowOfClass(view, CQxTreeControlCommandData::kClassName)) {
+    trace.Log(kQxCommandTraceCategories, "no tree view %s", result.A().String().GetText());
+    return 0;
+  }
+  LRESULT item = static_cast<LRESULT>(QxViewKeyFromText(result.C().String()));
+  if (item == 0 && !QxSendViewMessage(view, TVM_GETNEXTITEM, TVGN_CARET, 0, &item)) return 0;
+  if (item == 0) return 0;
+  LRESULT answer = 0;
+  switch (result.B().Integer()) {
+    case CQxViewCommandData::kExpand:
+      QxSendViewMessage(view, TVM_EXPAND, TVE_EXPAND, item, &answer);
+      return static_cast<unsigned long>(answer);
+    case CQxViewCommandData::kCollapse:
+      QxSendViewMessage(view, TVM_EXPAND, TVE_COLLAPSE, item, &answer);
+      return static_cast<unsigned long>(answer);
+    case CQxViewCommandData::kSelect:
+      QxSendViewMessage(view, TVM_SELECTITEM, TVGN_CARET, item, &answer);
+      return answer != 0 ? 1 : 0;
+    case CQxViewCommandData::kEdit:
+      QxSendViewMessage(view, TVM_EDITLABELA, 0, item, &answer);
+      return answer != 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+CQxTreeControlCommandData::CQxTreeControlCommandData(const CQxString& folder, const CQxString& grammar_folder)
+    : CQxViewCommandData(kTitle, kGrammarFile, folder, grammar_folder) {}
+
+int CQxTreeControlCommandData::IsTreeControlWindow(HWND window) const {
+  return IsWindowOfClass(window, kClassName) ? 1 : 0;
+}
+
+int CQxTreeControlCommandData::BuildTreeControlCommands(HWND window) { return BuildCommands(window, kClassName); }
+
+QxViewRead CQxTreeControlCommandData::GetItem(const CQxViewRecords& records, HTREEITEM handle,
+                                              CQxString* text) const {
+  auto* item = static_cast<TVITEMA*>(records.Record("GetTreeViewItem", m_view_window));
+  auto* buffer = static_cast<char*>(records.Record("GetTreeViewText", m_view_window));
+  if (item == nullptr || buffer == nullptr) return QxViewRead::kNoAnswer;
+  *item = TVITEMA{};
+  item->mask = TVIF_TEXT | TVIF_HANDLE;
+  item->hItem = handle;
+  item->pszText = buffer;
+  item->cchTextMax = kQxItemTextSize - 1;
+  buffer[0] = '\0';
+  LRESULT answer = 0;
+  if (!QxSendViewMessage(m_view_window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item), &answer)) {
+    return QxViewRead::kNoAnswer;
+  }
+  if (answer == 0) return QxViewRead::kNotGiven;
+  // A text elsewhere lies in the view's own memory, which this process cannot read.
+  buffer[kQxItemTextSize - 1] = '\0';
+  *text = item->pszText == buffer ? CQxString(buffer) : CQxString();
+  return QxViewRead::kRead;
+}
+
+bool CQxTreeControlCommandData::GetAllItems(const CQxViewRecords& records, CQxViewItemList* items) {
+  CQxMvTracer trace("CQxTreeControlCommandData::GetAllItems");
+  LRESULT item = 0;
+  if (!QxSendViewMessage(m_view_window, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0, &item)) return false;
+  while (item != 0) {
+    CQxString text;
+    const QxViewRead read = GetItem(records, reinterpret_cast<HTREEITEM>(item), &text);
+    if (read == QxViewRead::kNoAnswer) return false;
+    if (read == QxViewRead::kNotGiven) break;
+    const CQxString words = CleanItemText(text);
+    if (words.IsEmpty()) {
+      trace.Log(kQxCommandTraceCategories, "item \"%s\" left out: no word", text.GetText());
+    } else {
+      items->push_back(CQxViewItem{words, static_cast<std::uint64_t>(item)});
+    }
+    if (!QxSendViewMessage(m_view_window, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item, &item)) return false;
+  }
+  return true;
+}
