@@ -7,6 +7,11 @@
 #include "frontend/commands/groups/cursor_movement_commands.h"
 #include "frontend/commands/groups/edit_commands.h"
 #include "frontend/commands/groups/keyboard_mouse_commands.h"
+#include "frontend/commands/groups/menu_bar_command_data.h"
+#include "frontend/commands/groups/owner_draw_sub_menu_command_data.h"
+#include "frontend/commands/groups/sub_menu_command_data.h"
+#include "frontend/commands/start_menu_model.h"
+#include "frontend/commands/window_data.h"
 #include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/navigation_commands.h"
 #include "frontend/commands/groups/rich_edit_commands.h"
@@ -24,8 +29,7 @@ namespace {
 
 bool IsGrammarGroup(const CQxCommandData& data) { return !data.GetGrammarFileName().GetFullName().IsEmpty(); }
 
-constexpr const char* kListViewTitle = "SysListView";
-constexpr const char* kTreeViewTitle = "TreeControl";
+constexpr WORD kPopupFlag = 0x10;  // MF_POPUP in a menu-select word's high half
 
 // A window's class name or text, at most 255 characters.
 CQxString ClassNameOf(HWND window) {
@@ -51,7 +55,10 @@ CQxSpokenCommandManager::CQxSpokenCommandManager(CQxMvRecognizerApp* application
     : m_application(application), m_options(options) {
   CQxMvTracer trace("CQxSpokenCommandManager::CQxSpokenCommandManager");
   const CQxString& folder = m_options.folder;
+  m_tree = std::make_unique<CQxTreeControlCommandData>();
+  m_list = std::make_unique<CQxSystemListViewCommandData>();
   m_explorer_support = MvCommon::GetGrammarSupportForExplorer(0, 1);
+  m_menu_executer = std::make_unique<CQxMenuCommandExecuter>(&m_menu_stack);
   auto add = [&](std::unique_ptr<CQxCommandData> data, const char* topic) {
     CQxCommandData* added = data.get();
     m_groups.push_back({std::move(data), topic});
@@ -97,11 +104,15 @@ CQxSpokenCommandManager::CQxSpokenCommandManager(CQxMvRecognizerApp* application
 
 CQxSpokenCommandManager::~CQxSpokenCommandManager() {
   CQxMvTracer trace("CQxSpokenCommandManager::~CQxSpokenCommandManager");
+  DropDialog();
   if (m_application != nullptr) {
+    RemoveNonRegularMenus();
     DeactivateAlternativeSelection();
     for (auto it = m_registered.rbegin(); it != m_registered.rend(); ++it) Unregister(**it);
   }
   m_registered.clear();
+  DropPending();
+  DropMenuGroupsAbove(nullptr);
   m_groups.clear();
   // Each add-in removes what it still holds before it is unloaded.
   m_add_ins.clear();
@@ -153,6 +164,53 @@ CQxCommandData* CQxSpokenCommandManager::Find(const CQxString& title) const {
   return nullptr;
 }
 
+void CQxSpokenCommandManager::PushAndRegister(std::unique_ptr<CQxMenuCommandData> group) {
+  CQxMvTracer trace("CQxSpokenCommandManager::PushAndRegister");
+  if (group->GetPhraseList().Length() == 0) return;
+  if (!m_menu_stack.Push(group.get())) {
+    trace.Log(CQxMvTracer::kErrors, "menu stack full: group \"%s\" not registered", group->GetName().GetText());
+    return;
+  }
+  if (m_application == nullptr ||
+      !m_application->AddPhraseList(group->GetPhraseList(), group->GetName(), group->GetExecuter(), "Menu")) {
+    m_menu_stack.Pop();
+    return;
+  }
+  group.release();  // the stack's now
+}
+
+void CQxSpokenCommandManager::DropMenuGroup(CQxMenuCommandData* group) {
+  if (m_application != nullptr) m_application->RemovePhraseList(group->GetName());
+  delete group;
+}
+
+void CQxSpokenCommandManager::DropMenuGroupsAbove(HMENU menu) {
+  while (CQxMenuCommandData* top = m_menu_stack.Top()) {
+    if (menu != nullptr && top->GetMenu() == menu) break;
+    DropMenuGroup(m_menu_stack.Pop());
+  }
+}
+
+void CQxSpokenCommandManager::DropPending() {
+  if (m_pending) DropMenuGroup(m_pending.release());
+}
+
+void CQxSpokenCommandManager::DropDialog() {
+  if (!m_dialog) return;
+  if (m_dialog_registered && m_application != nullptr) m_application->RemovePhraseList(m_dialog->GetName());
+  m_dialog_registered = false;
+  m_dialog.reset();
+}
+
+void CQxSpokenCommandManager::RemoveNonRegularMenus() {
+  if (m_application == nullptr) return;
+  m_application->RemovePhraseList(CQxNonRegularMenuCommandData::kBarTitle);
+  m_application->RemovePhraseList(CQxNonRegularMenuCommandData::kPopupTitle);
+  // Each popup registered under its own title, sharing the executer: none may outlive it.
+  for (const CQxString& title : m_popup_titles) m_application->RemovePhraseList(title);
+  m_popup_titles.clear();
+}
+
 void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserSetFocus");
   const CQxString class_name = ClassNameOf(window), text = TextOf(window);
@@ -165,32 +223,150 @@ void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   m_top_level = top;
   if (m_rich_edit != nullptr) m_rich_edit->OnUserSetFocus(window);
   if (m_application != nullptr) {
-    m_application->RemoveGrammar(kListViewTitle);
-    m_application->RemoveGrammar(kTreeViewTitle);
+    m_application->RemoveGrammar(CQxSystemListViewCommandData::kTitle);
+    m_application->RemoveGrammar(CQxTreeControlCommandData::kTitle);
+    if (m_explorer_support) {
+      CQxViewCommandData* view = nullptr;
+      if (m_list->IsListViewWindow(window)) {
+        if (m_list->BuildListCommands(window)) view = m_list.get();
+      } else if (m_tree->IsTreeControlWindow(window)) {
+        if (m_tree->BuildTreeControlCommands(window)) view = m_tree.get();
+      }
+      if (view != nullptr)
+        m_application->AddGrammar(view->GetGrammarFileName().GetOSString(), view->GetName(), view->GetExecuter(),
+                                  CQxString());
+    }
+  }
+
+  if (m_pending && !m_menu_stack.Push(m_pending.get())) DropPending();
+  m_pending.release();
+  DropMenuGroupsAbove(nullptr);
+  RemoveNonRegularMenus();
+  if (m_top_level != nullptr && IsWindowEnabled(m_top_level)) {
+    CQxFileName program, menu_file;
+    if (CQxWindowData::GetWindowProgramFile(m_top_level, &program) &&
+        MvCommon::GetUnknownMenuClassFile(program, "MenuBar", &menu_file)) {
+      CQxNonRegularMenuCommandData bar(m_top_level, &m_non_regular_executer, menu_file, 1);
+      if (bar.HasPhrases() && m_application != nullptr)
+        m_application->AddPhraseList(bar.GetPhraseList(), bar.GetName(), &m_non_regular_executer, "Menu");
+    } else {
+      PushAndRegister(std::make_unique<CQxMenuBarCommandData>(m_menu_executer.get(), m_top_level));
+    }
+  }
+
+  HWND dialog = CQxDialogCommandData::FindDlgHandle(window);
+  if (dialog == nullptr) {
+    DropDialog();
+  } else if (!m_dialog || m_dialog->GetDialogWindow() != dialog) {
+    DropDialog();
+    m_dialog = std::make_unique<CQxDialogCommandData>(window);
+    if (m_dialog->HasPhrases() && m_application != nullptr)
+      m_dialog_registered =
+          m_application->AddPhraseList(m_dialog->GetPhraseList(), m_dialog->GetName(), m_dialog->GetExecuter(),
+                                       "Dialog") != 0;
+    SayIfMessageBox(dialog);
   }
   for (const auto& add_in : m_add_ins) add_in->GetClient().OnFocusChange(m_top_level, window, class_name, text);
 }
 
-void CQxSpokenCommandManager::OnUserDestroy(HWND) { CQxMvTracer trace("CQxSpokenCommandManager::OnUserDestroy"); }
-
-void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM, LPARAM) {
-  CQxMvTracer trace("CQxSpokenCommandManager::OnInitMenuPopup");
+void CQxSpokenCommandManager::OnUserDestroy(HWND window) {
+  CQxMvTracer trace("CQxSpokenCommandManager::OnUserDestroy");
+  if (m_dialog && m_dialog->GetDialogWindow() == window) DropDialog();
 }
 
-void CQxSpokenCommandManager::OnUserMSOMenuPopup(WPARAM, LPARAM) {
+void CQxSpokenCommandManager::OnUserEnterMenu(WPARAM flag, LPARAM owner) {
+  CQxMvTracer trace("CQxSpokenCommandManager::OnUserEnterMenu");
+  CQxMenuCommandExecuter::SetMenuWindow(reinterpret_cast<HWND>(owner));
+  CQxMenuCommandExecuter::SetInMenu(1);
+  CQxMenuCommandExecuter::SetPopupMenu(flag ? 1 : 0);
+  m_popup_path.Clear();
+}
+
+void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
+  CQxMvTracer trace("CQxSpokenCommandManager::OnInitMenuPopup");
+  if (m_selecting_alternative) return;
+  HMENU popup = reinterpret_cast<HMENU>(menu);
+  const CQxMenuPopupPath::ReadItems read = [this](HMENU m, std::vector<QxMenuItem>* items) {
+    return QxReadMenuItems(m_top_level, m, items);
+  };
+  std::vector<QxMenuItem> items;
+  bool first_has_text = false;
+  if (read(popup, &items))
+    for (const QxMenuItem& item : items)
+      if (item.position == 0) first_has_text = item.has_text && !item.text.IsEmpty();
+  // The system-menu flag is the high half of the popup notification's second value.
+  const int system_menu = HIWORD(value) != 0;
+  std::unique_ptr<CQxMenuCommandData> group;
+  if (first_has_text || ClassNameOf(m_top_level) != "Shell_TrayWnd") {
+    m_popup_path.Clear();
+    CQxMenuCommandData* top = m_menu_stack.Top();
+    group = std::make_unique<CQxSubMenuCommandData>(m_menu_executer.get(), m_top_level, popup, system_menu,
+                                                    top != nullptr ? top->GetMenu() : nullptr);
+  } else {
+    std::vector<long> positions;
+    CQxChunkValueList<CQxString> names(0, 16);
+    if (!m_popup_path.Add(popup, read) || m_popup_path.GetAt(m_popup_path.GetLength() - 1) != popup ||
+        !m_popup_path.GetPositions(read, &positions) ||
+        !GetStartMenuItemNames(positions.data(), static_cast<unsigned long>(positions.size()), &names)) {
+      trace.Log(CQxMvTracer::kErrors, "owner-drawn popup not on the path: no group");
+      DropPending();
+      return;
+    }
+    group = std::make_unique<CQxOwnerDrawSubMenuCommandData>(m_menu_executer.get(), m_top_level, popup, names,
+                                                             m_menu_stack.Top());
+  }
+  DropPending();
+  PushAndRegister(std::move(group));
+}
+
+void CQxSpokenCommandManager::OnUserMSOMenuPopup(WPARAM window, LPARAM flag) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserMSOMenuPopup");
+  HWND popup = reinterpret_cast<HWND>(window);
+  CQxFileName program, menu_file;
+  if (!CQxWindowData::GetWindowProgramFile(popup, &program) ||
+      !MvCommon::GetUnknownMenuClassFile(program, "Menus", &menu_file))
+    return;
+  CQxNonRegularMenuCommandData group(popup, &m_non_regular_executer, menu_file, 0);
+  if (m_application == nullptr) return;
+  m_application->RemovePhraseList(group.GetName());
+  if (flag == 1 && group.HasPhrases() &&
+      m_application->AddPhraseList(group.GetPhraseList(), group.GetName(), &m_non_regular_executer, "Menu"))
+    m_popup_titles.push_back(group.GetName());
 }
 
 void CQxSpokenCommandManager::OnInitMenu(WPARAM, LPARAM) { CQxMvTracer trace("CQxSpokenCommandManager::OnInitMenu"); }
 
-void CQxSpokenCommandManager::OnUserEnterMenu(WPARAM, LPARAM) {
-  CQxMvTracer trace("CQxSpokenCommandManager::OnUserEnterMenu");
+void CQxSpokenCommandManager::OnExitMenu(WPARAM, LPARAM) {
+  CQxMvTracer trace("CQxSpokenCommandManager::OnExitMenu");
+  CQxMenuCommandExecuter::SetInMenu(0);
+  if (m_pending && !m_menu_stack.Push(m_pending.get())) DropPending();
+  m_pending.release();
+  while (m_menu_stack.GetCount() > 1) DropMenuGroup(m_menu_stack.Pop());
 }
 
-void CQxSpokenCommandManager::OnExitMenu(WPARAM, LPARAM) { CQxMvTracer trace("CQxSpokenCommandManager::OnExitMenu"); }
-
-void CQxSpokenCommandManager::OnUserMenuSelect(WPARAM, LPARAM) {
+void CQxSpokenCommandManager::OnUserMenuSelect(WPARAM word, LPARAM menu_handle) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserMenuSelect");
+  HMENU menu = reinterpret_cast<HMENU>(menu_handle);
+  if (!m_menu_stack.ContainsMenu(menu)) {
+    if (m_pending && m_pending->GetMenu() == menu && m_menu_stack.Push(m_pending.get())) m_pending.release();
+    return;
+  }
+  if (HIWORD(word) & kPopupFlag) {
+    // Moving onto a submenu's item: the group above stays registered as the pending one, so that coming
+    // back needs no rebuild.
+    CQxMenuCommandData* popped = nullptr;
+    while (m_menu_stack.Top() != nullptr && m_menu_stack.Top()->GetMenu() != menu) {
+      if (popped != nullptr) DropMenuGroup(popped);
+      popped = m_menu_stack.Pop();
+    }
+    if (popped != nullptr) {
+      DropPending();
+      m_pending.reset(popped);
+    }
+    return;
+  }
+  DropPending();
+  DropMenuGroupsAbove(menu);
 }
 
 void CQxSpokenCommandManager::OnStateChange(unsigned long, unsigned long) {

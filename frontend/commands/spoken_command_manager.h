@@ -17,6 +17,13 @@
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/commands/command_data.h"
 #include "frontend/commands/grammar_support.h"
+#include "frontend/commands/groups/dialog_command_data.h"
+#include "frontend/commands/groups/menu_command_executer.h"
+#include "frontend/commands/groups/menu_stack.h"
+#include "frontend/commands/groups/non_regular_menu_command_data.h"
+#include "frontend/commands/groups/system_list_view_commands.h"
+#include "frontend/commands/groups/tree_control_commands.h"
+#include "frontend/commands/menu_popup_path.h"
 #include "frontend/commands/voice_command_events.h"
 
 class CQxWindowManager;
@@ -74,6 +81,15 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   // Cancel". Nothing for a dialog without that static; never runs twice at once.
   void SayIfMessageBox(HWND dialog);
 
+  // The menu groups on the stack and the one on top (null for none).
+  unsigned long GetMenuGroupCount() const { return m_menu_stack.GetCount(); }
+  const CQxMenuCommandData* GetTopMenuGroup() const { return m_menu_stack.Top(); }
+  // The group popped by a submenu selection but still registered, or null.
+  const CQxMenuCommandData* GetPendingGroup() const { return m_pending.get(); }
+  // The group of the focused dialog, or null.
+  const CQxDialogCommandData* GetDialogGroup() const { return m_dialog.get(); }
+  const CQxMenuPopupPath& GetPopupPath() const { return m_popup_path; }
+
   // The fixed group of that title, or null.
   CQxCommandData* Find(const CQxString& title) const;
   const std::vector<std::unique_ptr<CQxGrammarSupport>>& GetAddIns() const { return m_add_ins; }
@@ -91,6 +107,18 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   // Activates (and makes exclusive) the titled group, or undoes that.
   void SetMode(const char* title, int on, int* flag);
   void LoadAddIns();
+  // Pushes group and registers it (topic "Menu"); an empty group, a full stack or a failed registration
+  // deletes it unregistered.
+  void PushAndRegister(std::unique_ptr<CQxMenuCommandData> group);
+  // Removes the phrase list of group and deletes it.
+  void DropMenuGroup(CQxMenuCommandData* group);
+  // Pops every menu group down to (not including) the group of menu, or all without one, removing and
+  // deleting each.
+  void DropMenuGroupsAbove(HMENU menu);
+  void DropPending();
+  void DropDialog();
+  // Removes the phrase lists of the non-regular menus (the bar's and every popup's).
+  void RemoveNonRegularMenus();
   void Speak(const CQxString& text);
 
   CQxMvRecognizerApp* m_application;
@@ -99,6 +127,17 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   std::vector<const CQxCommandData*> m_registered;
   CQxRichEditCommandData* m_rich_edit = nullptr;
   CQxSelectAlternativeCommandData* m_select_alternative = nullptr;
+  std::unique_ptr<CQxTreeControlCommandData> m_tree;
+  std::unique_ptr<CQxSystemListViewCommandData> m_list;
+  CQxMenuStack m_menu_stack{16};
+  std::unique_ptr<CQxMenuCommandExecuter> m_menu_executer;
+  CQxNonRegularMenuCommandExecuter m_non_regular_executer;
+  std::unique_ptr<CQxMenuCommandData> m_pending;
+  std::unique_ptr<CQxDialogCommandData> m_dialog;
+  bool m_dialog_registered = false;
+  CQxMenuPopupPath m_popup_path;
+  // The titles of the non-regular popups' phrase lists registered since the last focus change.
+  std::vector<CQxString> m_popup_titles;
   std::vector<std::unique_ptr<CQxGrammarSupport>> m_add_ins;
   HWND m_top_level = nullptr;
   int m_explorer_support = 0;
