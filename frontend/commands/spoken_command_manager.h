@@ -18,6 +18,7 @@
 #include "frontend/commands/command_data.h"
 #include "frontend/commands/grammar_support.h"
 #include "frontend/commands/groups/dialog_command_data.h"
+#include "frontend/commands/groups/menu_command_data.h"
 #include "frontend/commands/groups/menu_command_executer.h"
 #include "frontend/commands/groups/menu_stack.h"
 #include "frontend/commands/groups/non_regular_menu_command_data.h"

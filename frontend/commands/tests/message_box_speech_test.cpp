@@ -34,7 +34,9 @@ class ShownBox {
  public:
   ShownBox(const char* caption, const char* text, UINT type)
       : m_thread([=] { MessageBoxA(nullptr, text, caption, type); }) {
-    QxPumpMessagesUntil([&] { return (m_window = FindWindowA("#32770", caption)) != nullptr; }, 10000);
+    // Shown once its controls are made and filled.
+    QxPumpMessagesUntil(
+        [&] { return (m_window = FindWindowA("#32770", caption)) != nullptr && IsWindowVisible(m_window); }, 10000);
   }
   ~ShownBox() {
     if (m_window != nullptr) PostMessageA(m_window, WM_COMMAND, IDCANCEL, 0);
