@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,55 @@ TEST_F(SpokenCommandManagerTest, AlternativeSelectionIsRegisteredWhileThePopupIs
   }
   // Still open when the groups go: removed with them.
   EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), kTitle); }));
+}
+
+// Each mode switch reaches the recognizer once, however often it is asked for; the editing groups only
+// change with the destination.
+TEST_F(SpokenCommandManagerTest, ModesAndEditingGroupsSwitchOnlyOnChange) {
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+  const std::vector<std::string> kEditing = {"Correction Commands", "Editing Commands", "Cursor Movement Commands",
+                                             "Text Selection/Deletion Commands"};
+  const auto editing = [&](const char* flag) {
+    std::vector<std::string> names;
+    for (const std::string& name : kEditing) names.push_back(name + flag);
+    return names;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> twice;
+    std::vector<std::string> watched;      // the groups whose activations count
+    std::vector<std::string> activations;  // each once, in any order
+    int spelling;
+  } kCases[] = {
+      {"enter spelling", [&] { manager.EnterSpellingMode(); manager.EnterSpellingMode(); }, {"Spelling Commands"},
+       {"Spelling Commands:1"}, 1},
+      {"leave spelling", [&] { manager.LeaveSpellingMode(); manager.LeaveSpellingMode(); }, {"Spelling Commands"},
+       {"Spelling Commands:0"}, 0},
+      {"leave when not spelling", [&] { manager.LeaveSpellingMode(); }, {"Spelling Commands"}, {}, 0},
+      {"editing on when on", [&] { manager.ActivateEditingCommands(1); }, kEditing, {}, 0},
+      {"editing off", [&] { manager.ActivateEditingCommands(0); manager.ActivateEditingCommands(0); }, kEditing,
+       editing(":0"), 0},
+      {"editing on", [&] { manager.ActivateEditingCommands(1); manager.ActivateEditingCommands(1); }, kEditing,
+       editing(":1"), 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    command.Forget();
+    c.twice();
+    EXPECT_EQ(manager.IsSpellingMode(), c.spelling);
+    // A second switch, had it been made, would have arrived by now.
+    PumpUntil([] { return false; }, 500);
+    std::vector<std::string> got;
+    // The exclusive switch of a mode changes other groups too: only the watched ones count.
+    for (const std::string& a : command.Activations())
+      for (const std::string& name : c.watched)
+        if (a.rfind(name + ":", 0) == 0) got.push_back(a);
+    std::vector<std::string> want = c.activations;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace
