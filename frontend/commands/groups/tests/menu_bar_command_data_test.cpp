@@ -180,7 +180,8 @@ TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
     const char* mode;
     std::vector<std::string> toolbar;
   } kCases[] = {
-      {"texts", {"{Click}|Open / A=7 B=101 C=peer", "{Click}|Save / A=7 B=102 C=peer", "{Click}|Save / A=7 B=103 C=peer"}},
+      {"texts",
+       {"{Click}|Open / A=7 B=101 C=peer", "{Click}|Save / A=7 B=102 C=peer", "{Click}|Save / A=7 B=103 C=peer"}},
       {"tooltips", {}},
       {"rebar", {}},
       {"long", {"{Click}|Ok / A=7 B=101 C=peer"}},

@@ -139,7 +139,8 @@ TEST(MenuCommandDataTest, AMenuThatCannotBeReadLeavesThePhrasesAlone) {
     const char* name;
     HMENU menu;
     HWND owner;
-  } kCases[] = {{"destroyed menu", gone, nullptr}, {"no menu", nullptr, nullptr}, {"vanished owner", menu.file, vanished}};
+  } kCases[] = {
+      {"destroyed menu", gone, nullptr}, {"no menu", nullptr, nullptr}, {"vanished owner", menu.file, vanished}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(group.BuildMenuCommands(c.menu, c.owner), 0);
@@ -316,7 +317,8 @@ TEST_F(MenuExecuterTest, OwnerDrawnItemsAreReachedByArrows) {
     long index;
     const char* keys;
   } kCases[] = {
-      {"nothing highlighted", -1, -1, 9, 3, "+Down wait +Down wait +Down wait +Down wait wait -Down +Enter wait -Enter"},
+      {"nothing highlighted", -1, -1, 9, 3,
+       "+Down wait +Down wait +Down wait +Down wait wait -Down +Enter wait -Enter"},
       {"on the item", 5, 3, 9, 3, "wait -Up +Enter wait -Enter"},
       {"below the item", 6, 4, 8, 1, "+Up wait +Up wait +Up wait wait -Up +Enter wait -Enter"},
       {"separator and disabled item not counted", 3, 1, 8, 2, "+Down wait wait -Down +Enter wait -Enter"},

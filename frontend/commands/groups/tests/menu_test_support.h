@@ -34,7 +34,8 @@ inline std::string QxDescribePhrase(const CQxPhrase& phrase, const QxHandleNames
   for (unsigned long i = 0; i < annotations.Length(); ++i) {
     const std::string value = annotations[i].String().GetText();
     const auto named = names.find(value);
-    text += std::string(" ") + annotations[i].GetName().GetText() + "=" + (named != names.end() ? named->second : value);
+    text += std::string(" ") + annotations[i].GetName().GetText() + "=";
+    text += named != names.end() ? named->second : value;
   }
   return text;
 }

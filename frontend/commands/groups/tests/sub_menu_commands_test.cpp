@@ -51,7 +51,8 @@ TEST(SubMenuCommandDataTest, APopupIsNamedByTheItemThatOpensIt) {
   const struct {
     const char* name;
     HMENU popup, parent;
-  } kContexts[] = {{"no parent", context, nullptr}, {"not the parent's", context, parent}, {"no popup", nullptr, parent}};
+  } kContexts[] = {
+      {"no parent", context, nullptr}, {"not the parent's", context, parent}, {"no popup", nullptr, parent}};
   for (const auto& c : kContexts) {
     SCOPED_TRACE(c.name);
     CQxString name = "poison";
@@ -74,7 +75,8 @@ class StartMenuTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(hook.IsInstalled());
     ASSERT_TRUE(programs.IsReady()) << programs.Error();
-    const HANDLE process = programs.Start("qxfaketaskbar.exe", "\"" + std::string(scratch.Path("taskbar.log").GetText()) + "\"");
+    const std::string log = scratch.Path("taskbar.log").GetText();
+    const HANDLE process = programs.Start("qxfaketaskbar.exe", "\"" + log + "\"");
     ASSERT_NE(process, nullptr);
     ASSERT_TRUE(QxPumpUntil([&] {
       DWORD id = 0;
