@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr unsigned long kSplashBitmap = 160;  // the start-up splash's bitmap id
+constexpr unsigned long kSplashBitmap = 160;  // the start-up splash's bitmap id (the program's own art)
 
 // Lets the windows paint: dispatches this thread's messages for wait_ms.
 void Pump(unsigned long wait_ms) {

@@ -173,18 +173,39 @@ class InstalledHook {
 };
 
 // The dialog peer in one of its modes, with its log.
+// One installation for the suite. The peer's holder class is listed before any of its windows is read,
+// as the group reads a program's holder classes once.
 class DialogPeerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(programs_.IsReady()) << programs_.Error(); }
+  static void SetUpTestSuite() {
+    programs_ = new QxInstalledPrograms("dialogs", {"dialog_peer.exe"});
+    if (!programs_->IsReady()) return;
+    std::ofstream(HolderFile().str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), holders, program;
+    holder_listed_ =
+        root.OpenSubKey("Unknown-Control Holders", holders, 1) &&
+        holders.OpenSubKey(MvCommon::ProgramSubKeyName(CQxFileName(programs_->Path("dialog_peer.exe"))), program, 1) &&
+        program.SetValue("QxNoteDlg", HolderFile());
+  }
+  static void TearDownTestSuite() {
+    delete programs_;
+    programs_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_TRUE(programs_->IsReady()) << programs_->Error();
+    ASSERT_TRUE(holder_listed_);
+  }
+  void TearDown() override { programs_->EndPrograms(0, false); }
+  static CQxString HolderFile() { return programs_->Path("notes.ini"); }
   // The peer's top-level window titled title; null when it did not come.
   HWND Start(const char* mode, const char* title) {
     const HANDLE process =
-        programs_.Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
+        programs_->Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
     const HWND window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title) : nullptr;
     if (window != nullptr) QxInstalledPrograms::WaitUntilIdle(process, window, 5000);
     return window;
   }
-  CQxString Log() const { return programs_.Path("peer.log"); }
+  CQxString Log() const { return programs_->Path("peer.log"); }
   std::vector<std::string> TakeLog() const {
     std::vector<std::string> lines;
     {
@@ -207,8 +228,20 @@ class DialogPeerTest : public ::testing::Test {
     return lines;
   }
 
-  QxInstalledPrograms programs_{"dialogs", {"dialog_peer.exe"}};
+  static inline QxInstalledPrograms* programs_ = nullptr;
+  static inline bool holder_listed_ = false;
 };
+
+// The group for focus, built again while it has no phrases for up to 5 s: another program that is
+// slow under load gets no commands when it misses the group's time-out.
+std::unique_ptr<CQxDialogCommandData> AnsweredGroup(HWND focus) {
+  std::unique_ptr<CQxDialogCommandData> group;
+  QxPumpUntil([&] {
+    group = std::make_unique<CQxDialogCommandData>(focus);
+    return group->HasPhrases();
+  });
+  return group;
+}
 
 CQxCommandResult ResultOf(const CQxPhrase& phrase) {
   CQxAnnotationList annotations;
@@ -231,7 +264,8 @@ TEST_F(DialogPeerTest, APlainDialogsControlsByLabelAndByClick) {
   ASSERT_NE(dialog, nullptr);
   const HWND edit = GetDlgItem(dialog, 101);
   ASSERT_NE(edit, nullptr);
-  CQxDialogCommandData group(edit);
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(edit);
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), dialog);
   EXPECT_EQ(group.IsHolder(), 0);
   // A static without '&' and the hidden check box make no command.
@@ -279,7 +313,8 @@ TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
   // The page: the sheet's child dialog.
   const HWND page = FindWindowExA(sheet, nullptr, WC_DIALOG, nullptr);
   ASSERT_NE(page, nullptr);
-  CQxDialogCommandData group(page);
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(page);
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), page);
   std::vector<std::string> tab_phrases;
   for (const std::string& text : QxPhraseTexts(group.GetPhraseList()))
@@ -326,7 +361,8 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
     const HWND box = Start(c.mode, c.title);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(GetDlgItem(box, 0xFFFF), nullptr) << "the box's text";
-    CQxDialogCommandData group(box);
+    const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(box);
+    CQxDialogCommandData& group = *built;
     ASSERT_EQ(group.GetDialogWindow(), box);
     EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), c.want);
     const CQxPhrase* said = PhraseOf(group, c.said);
@@ -338,21 +374,16 @@ TEST_F(DialogPeerTest, MessageBoxButtons) {
 }
 
 TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
-  const CQxString ini = programs_.Path("notes.ini");
-  std::ofstream(ini.str(), std::ios::binary) << "[QxHolderPeer]\r\n1=&Send\r\n2=Discard\r\n3=\r\n";
-  {
-    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), holders, program;
-    ASSERT_TRUE(root.OpenSubKey("Unknown-Control Holders", holders, 1));
-    ASSERT_TRUE(holders.OpenSubKey(MvCommon::ProgramSubKeyName(CQxFileName(programs_.Path("dialog_peer.exe"))),
-                                   program, 1));
-    ASSERT_TRUE(program.SetValue("QxNoteDlg", ini));
-  }
+  const InstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
   const struct {
     const char* name;
     const char* title;
     std::vector<std::string> want;
   } kCases[] = {
-      {"a section for the caption", "QxHolderPeer", {"{Click} Send A=0 B=S", "{Click} Discard A=4 B=-1"}},
+      {"a section for the caption", "QxHolderPeer",
+       {"{Click} Send A=0 B=S", "{Click} Discard A=4 B=-1", "Extra {tab} A=6 B=0 D=Extra"}},
+      // Not even the tabs.
       {"no section for the caption", "QxOtherHolderPeer", {}},
   };
   for (const auto& c : kCases) {
@@ -363,8 +394,11 @@ TEST_F(DialogPeerTest, AHoldersTextsComeFromItsFileBySection) {
     int is_holder = 0;
     EXPECT_EQ(CQxDialogCommandData::FindDlgHandle(GetDlgItem(window, 101), &is_holder, &file), window);
     EXPECT_EQ(is_holder, 1);
-    EXPECT_EQ(file.GetOSString(), ini);
-    CQxDialogCommandData group(GetDlgItem(window, 101));
+    EXPECT_EQ(file.GetOSString(), HolderFile());
+    const HWND edit = GetDlgItem(window, 101);
+    const std::unique_ptr<CQxDialogCommandData> built =
+        c.want.empty() ? std::make_unique<CQxDialogCommandData>(edit) : AnsweredGroup(edit);
+    const CQxDialogCommandData& group = *built;
     EXPECT_EQ(group.GetDialogWindow(), window);
     EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), c.want);
     EXPECT_EQ(group.HasPhrases(), !c.want.empty());
@@ -384,7 +418,9 @@ TEST(DialogCommandDataTest, NotepadsFindDialog) {
     return find != nullptr && GetDlgItem(find, 1041) != nullptr;
   });
   ASSERT_NE(find, nullptr) << "notepad showed no Find dialog";
-  CQxDialogCommandData group(GetDlgItem(find, 1041));
+  QxPumpUntil([&] { return IsWindowVisible(find) != 0; });
+  const std::unique_ptr<CQxDialogCommandData> built = AnsweredGroup(GetDlgItem(find, 1041));
+  CQxDialogCommandData& group = *built;
   ASSERT_EQ(group.GetDialogWindow(), find);
   const std::vector<std::string> texts = QxPhraseTexts(group.GetPhraseList());
   const auto has = [&](const std::string& words) {

@@ -5,7 +5,8 @@
 // "sheet": a modeless property sheet titled <title> with the pages "Print", "print" and "Layout".
 // "yesnocancel", "okcancel": the system's message box of those buttons titled <title>; its answer is
 // logged as "answer=<id>".
-// "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit.
+// "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit
+// and a tab control of one tab, "Extra".
 // Each WM_COMMAND the dialog gets and each tab notification the sheet gets is appended to the log file
 // as one line, so the test sees what reached the program. The title is set last: a window with its
 // title has all its controls.
@@ -122,6 +123,11 @@ HWND MakeHolder(const char* title) {
                                     nullptr, GetModuleHandleA(nullptr), nullptr);
   if (window == nullptr) return nullptr;
   Control(window, "edit", "", WS_VISIBLE | WS_BORDER, 101, 10);
+  const HWND tabs = Control(window, WC_TABCONTROLA, "", WS_VISIBLE, 102, 40);
+  TCITEMA tab = {};
+  tab.mask = TCIF_TEXT;
+  tab.pszText = const_cast<char*>("Extra");
+  SendMessageA(tabs, TCM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&tab));
   SetWindowTextA(window, title);
   return window;
 }
