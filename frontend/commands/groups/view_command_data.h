@@ -93,8 +93,6 @@ class CQxViewCommandData : public CQxCommandData {
   // grammar file name becomes empty; a file that cannot be written leaves it as it was.
   int InitGrammarFile(const CQxViewItemList& items);
 
-  const CQxString& GetHookLibrary() const { return m_hook_library; }
-
   HWND m_view_window = nullptr;
 
  private:

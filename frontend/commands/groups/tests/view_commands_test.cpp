@@ -207,7 +207,7 @@ TEST_F(ListViewCommandsTest, GrammarListsTheVisibleItemsThatCanBeSpoken) {
   }
 }
 
-TEST_F(ListViewCommandsTest, NoGroupForAViewThatCannotBeRead) {
+TEST_F(ListViewCommandsTest, NoGroupWhenNothingCanBeSpokenOrRead) {
   const struct {
     const char* name;
     const char* arguments;
