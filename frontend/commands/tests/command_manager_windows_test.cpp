@@ -248,6 +248,30 @@ TEST_F(CommandManagerWindowsTest, AddInsOfTheFolderAreLoadedAndToldOfFocusChange
   for (const CQxString& path : {upper, lower}) EXPECT_EQ(Events(path).back(), "unloaded");
 }
 
+// While command listening runs, the recognizer takes group changes only while stopped: every change of
+// one focus change goes in one stop-change-start cycle.
+TEST_F(CommandManagerWindowsTest, OneFocusChangeIsOneListeningCycle) {
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING, 1, "&Go");
+  OwnWindow main("Cycle main", WS_OVERLAPPEDWINDOW, nullptr, menu);
+  OwnWindow dialog("", WS_CHILD | WS_VISIBLE, main.get(), nullptr, "#32770");
+  OwnWindow apply("&Apply", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, dialog.get(), reinterpret_cast<HMENU>(1001),
+                  "BUTTON");
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  ASSERT_EQ(app->SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(PumpUntilState(QXRA_COMMAND_LISTENING));
+  ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+  PumpUntil([] { return false; }, 500);  // the start-up's own cycles end
+  command.Forget();
+  manager.OnUserSetFocus(apply.get(), 0);
+  ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"MenuBarCommands", "Dialog Commands"}));
+  ASSERT_TRUE(PumpUntil([&] { return command.Bodies(QXRCG_START).size() >= 1; }));
+  PumpUntil([] { return false; }, 500);  // a second cycle would have come by now
+  EXPECT_EQ(command.Bodies(QXRCG_STOP).size(), 1u);
+  EXPECT_EQ(command.Bodies(QXRCG_START).size(), 1u);
+  EXPECT_EQ(app->GetState(), QXRA_COMMAND_LISTENING);
+}
+
 TEST(MenuPopupPathTest, AddsAfterTheMenuThatHoldsThePopupUpToItsCapacity) {
   // Fake menus: menu n opens n + 1 (a separator and a disabled item before it); 1000 + n is a sibling.
   const auto menu = [](UINT_PTR n) { return reinterpret_cast<HMENU>(n); };
