@@ -107,6 +107,11 @@ CQxSpokenCommandManager::~CQxSpokenCommandManager() {
   DropDialog();
   if (m_application != nullptr) {
     RemoveNonRegularMenus();
+    // A view's grammar registered at the last focus change names an executer that goes with the manager.
+    if (m_explorer_support) {
+      m_application->RemoveGrammar(CQxSystemListViewCommandData::kTitle);
+      m_application->RemoveGrammar(CQxTreeControlCommandData::kTitle);
+    }
     DeactivateAlternativeSelection();
     for (auto it = m_registered.rbegin(); it != m_registered.rend(); ++it) Unregister(**it);
   }
