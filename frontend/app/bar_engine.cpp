@@ -11,9 +11,9 @@ unsigned long CQxEngineForBar::Can(unsigned long activity) const {
 }
 
 void CQxEngineForBar::ActivateAlternativeSelection(unsigned long count) {
-  if (CQxSpokenCommandManager* manager = m_engine->GetCommandManager()) manager->ActivateAlternativeSelection(count);
+  if (CQxVoiceCommandEvents* manager = m_engine->GetCommandManager()) manager->ActivateAlternativeSelection(count);
 }
 
 void CQxEngineForBar::DeactivateAlternativeSelection() {
-  if (CQxSpokenCommandManager* manager = m_engine->GetCommandManager()) manager->DeactivateAlternativeSelection();
+  if (CQxVoiceCommandEvents* manager = m_engine->GetCommandManager()) manager->DeactivateAlternativeSelection();
 }

@@ -337,6 +337,10 @@ void CQxCtlBar::DrawInfoNow() {
 
 LRESULT CQxCtlBar::OnUserSetFocus(HWND window, LPARAM l) {
   m_engine->OnUserSetFocus(window, l);
+  // The editing commands are offered only where dictation goes.
+  if (CQxVoiceCommandEvents* commands = m_engine->GetCommandManager())
+    commands->ActivateEditingCommands(m_engine->GetWindowManager() != nullptr &&
+                                      m_engine->GetWindowManager()->IsDestination());
   UpdateLed();
   // A new destination need not change the recognizer's state: the buttons that need one follow it here.
   if (m_tool_bar && !m_whats_this && IsDestination() != m_buttons_destination) UpdateButtons();

@@ -19,7 +19,7 @@
 #include "frontend/app/engine_button_control.h"
 #include "frontend/app/mv_keyboard_hook.h"
 #include "frontend/app/mv_recognizer_app.h"
-#include "frontend/commands/spoken_command_manager.h"
+#include "frontend/commands/voice_command_events.h"
 #include "frontend/commands/window_manager.h"
 #include "platform/clientel.h"
 
@@ -45,9 +45,10 @@ class CQxMervaloEngine : public CQxObject {
     // The recognizer application's and the button control's ids with the broker.
     CQxString recognizer_id = "QXRECOGNIZERAPP";
     CQxString button_control_id = "QXBUTTONCONTROL";
-    // Makes the command manager; null for none.
-    std::function<CQxSpokenCommandManager*(CQxMvRecognizerApp*, CQxCtlBarOperations*, CQxWindowManager*)>
-        create_command_manager = QxCreateSpokenCommandManager;
+    // Makes the command manager (the program sets the spoken command manager's); empty or answering
+    // null: none.
+    std::function<CQxVoiceCommandEvents*(CQxMvRecognizerApp*, CQxCtlBarOperations*, CQxWindowManager*)>
+        create_command_manager;
   };
 
   // Loads the hook library and switches the screen saver off (on again at the end only if it was on).
@@ -100,7 +101,7 @@ class CQxMervaloEngine : public CQxObject {
   void OnActivate();
   CQxMvRecognizerApp* GetRecognizerApp() const { return m_application.get(); }
   CQxWindowManager* GetWindowManager() const { return m_window_manager.get(); }
-  CQxSpokenCommandManager* GetCommandManager() const { return m_command_manager.get(); }
+  CQxVoiceCommandEvents* GetCommandManager() const { return m_command_manager.get(); }
   // The bar given to StartUp; null before.
   CQxCtlBarOperations* GetBar() const { return m_bar; }
   int IsHookInstalled() const { return m_hook_installed; }
@@ -197,7 +198,7 @@ class CQxMervaloEngine : public CQxObject {
   std::unique_ptr<CQxEngineButtonControl> m_button_control;
   std::unique_ptr<CQxWindowManager> m_window_manager;
   std::unique_ptr<CQxWindowManager> m_parked_window_manager;
-  std::unique_ptr<CQxSpokenCommandManager> m_command_manager;
+  std::unique_ptr<CQxVoiceCommandEvents> m_command_manager;
   std::unique_ptr<CQxApplication> m_client_application;
   HWND m_early_focus_window = nullptr;
   std::unique_ptr<CQxBrevoCommunicator> m_communicator;

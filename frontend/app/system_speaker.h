@@ -45,6 +45,8 @@ class CQxSystemSpeaker : public CQxObject {
   // 1 when the stop call was made.
   unsigned long Stop();
   unsigned long IsSpeaking() const { return m_speaking; }
+  // 1 when the user stopped the last speaking (Stop after the last Speak).
+  unsigned long WasStopped() const { return m_stopped; }
   bool HasLibrary() const { return m_library != nullptr; }
 
  private:

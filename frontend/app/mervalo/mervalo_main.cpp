@@ -7,7 +7,7 @@
 #include "frontend/app/control_app.h"
 #include "frontend/app/ctl_bar.h"
 #include "frontend/app/message_data_area.h"
-#include "frontend/commands/groups/fixed_command_groups.h"
+#include "frontend/commands/spoken_command_manager.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ CQxControlApp g_app(
       QxOpenMessageDataArea(QxGetProgramFolder());
       CQxCtlBar::Options options;
       options.announce_window = QxSetSingleInstanceWindow;
-      options.engine.create_command_manager = QxCreateFixedCommandGroups;
+      options.engine.create_command_manager = QxCreateSpokenCommandManager;
       return std::make_unique<CQxCtlBar>(options);
     },
     [] {

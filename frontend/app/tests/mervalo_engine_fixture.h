@@ -40,7 +40,7 @@ class WindowedBar : public RecordingBar {
 };
 
 // Writes every call into the shared list, as "manager <call> [arguments]".
-class RecordingCommandManager : public CQxSpokenCommandManager {
+class RecordingCommandManager : public CQxVoiceCommandEvents {
  public:
   explicit RecordingCommandManager(Calls* calls) : m_calls(calls) {}
   void OnUserSetFocus(HWND window, LPARAM) override { Note("OnUserSetFocus " + Handle(window)); }
@@ -62,6 +62,7 @@ class RecordingCommandManager : public CQxSpokenCommandManager {
     Note("ActivateAlternativeSelection " + std::to_string(count));
   }
   void DeactivateAlternativeSelection() override { Note("DeactivateAlternativeSelection"); }
+  void ActivateEditingCommands(int on) override { Note("ActivateEditingCommands " + std::to_string(on)); }
 
   static std::string Handle(HWND window) { return std::to_string(reinterpret_cast<UINT_PTR>(window)); }
   int spelling = 0;
@@ -87,7 +88,7 @@ class MervaloEngineFixture : public ScriptedServersFixture {
               "[Commands]\r\n1=microphone off\r\n[Spelling]\r\n1=spell that\r\n");
     options.program_folder = m_scratch.Folder();
     options.create_command_manager = [this](CQxMvRecognizerApp* application, CQxCtlBarOperations*,
-                                            CQxWindowManager* window_manager) -> CQxSpokenCommandManager* {
+                                            CQxWindowManager* window_manager) -> CQxVoiceCommandEvents* {
       bar.calls.push_back(std::string("make command manager") + (application ? " with application" : "") +
                           (window_manager ? " with window manager" : ""));
       if (!with_command_manager) return nullptr;

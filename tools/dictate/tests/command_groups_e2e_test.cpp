@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "frontend/app/mervalo_resources.h"
-#include "frontend/commands/groups/fixed_command_groups.h"
+#include "frontend/commands/spoken_command_manager.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
 
 namespace {
@@ -250,8 +250,8 @@ TEST_F(CommandGroupsTest, StartCommandStartsTheNamedProgram) {
   EXPECT_TRUE(started);
 }
 
-// The fixed groups built from the shipped files and registered with the real command recognizer: the
-// time until the recognizer has taken the last of them.
+// The command manager's fixed groups built from the shipped files and registered with the real command
+// recognizer: the time until the recognizer has taken the last of them.
 TEST_F(CommandGroupsTest, FixedGroupsRegisterWithinTwoSeconds) {
   CQxMvRecognizerApp app(nullptr, QxGetProgramFolder(), "COMMANDGROUPSTEST");
   ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
@@ -262,7 +262,7 @@ TEST_F(CommandGroupsTest, FixedGroupsRegisterWithinTwoSeconds) {
   const ULONGLONG start = GetTickCount64();
   unsigned long taken = 0;
   {
-    CQxFixedCommandGroups groups(&app, nullptr, nullptr);
+    CQxSpokenCommandManager manager(&app, nullptr, nullptr);
     // The recognizer answers requests in order: its list of the last group's sentences comes after it
     // has taken every group.
     CQxGrammarStringList sentences;

@@ -1,41 +1,25 @@
-// The fixed groups with the front-end's recognizer application over the scripted command recognizer:
-// what is registered, in which order, which group starts switched off, the sleeping mode, and the
-// removal at the end; a grammar that does not build keeps its group out.
-#include "frontend/commands/groups/fixed_command_groups.h"
+// The command manager with the front-end's recognizer application over the scripted command recognizer:
+// what is registered, in which order, which group starts switched off, the modes, the alternative
+// selection, the editing groups, the add-ins and the removal at the end; a grammar that does not build
+// keeps its group out.
+#include "frontend/commands/spoken_command_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/mv_recognizer_app_fixture.h"
+#include "frontend/commands/tests/command_manager_fixture.h"
 #include "frontend/commands/tests/class_windows.h"
 #include "protocols/recognizer_protocol.h"
 
 namespace {
 
-class FixedCommandGroupsTest : public qx_scripted::MvRecognizerAppFixture {
- protected:
-  // The group names of the command recognizer's requests of id, in order.
-  std::vector<std::string> Groups(unsigned long id) {
-    std::vector<std::string> names;
-    for (CQxMessage& body : command.Bodies(id)) {
-      CQxString name;
-      body >> name;
-      names.push_back(name.str());
-    }
-    return names;
-  }
-  bool PumpUntilCount(unsigned long id, size_t count) {
-    return PumpUntil([&] { return command.Bodies(id).size() >= count; });
-  }
-  bool Has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-  }
-};
+using SpokenCommandManagerTest = qx_scripted::CommandManagerFixture;
 
-TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
+TEST_F(SpokenCommandManagerTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
   const std::vector<std::string> registered = {
       "System Commands",          "RichEditCommands",         "Quillora Commands",
       "Spelling Commands",        "Group Commands",           "SleepingCommands",
@@ -55,7 +39,7 @@ TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
     return activations;
   };
   {
-    CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+    CQxSpokenCommandManager groups(app.get(), &bar, nullptr);
     ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, registered.size()));
     EXPECT_EQ(Groups(QXRCG_ADD_GRAMMAR), registered);
     EXPECT_NE(groups.Find("Alternative Selection"), nullptr);
@@ -65,12 +49,12 @@ TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
 
     const struct {
       const char* name;
-      void (CQxFixedCommandGroups::*call)();
+      void (CQxSpokenCommandManager::*call)();
       int sleeping;
       std::vector<std::string> activations;  // in any order
     } kModes[] = {
-        {"enter", &CQxFixedCommandGroups::EnterSleepingMode, 1, with(":0", ":1")},
-        {"leave", &CQxFixedCommandGroups::LeaveSleepingMode, 0, with(":1", ":0")},
+        {"enter", &CQxSpokenCommandManager::EnterSleepingMode, 1, with(":0", ":1")},
+        {"leave", &CQxSpokenCommandManager::LeaveSleepingMode, 0, with(":1", ":0")},
     };
     for (const auto& mode : kModes) {
       SCOPED_TRACE(mode.name);
@@ -95,10 +79,10 @@ TEST_F(FixedCommandGroupsTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
   EXPECT_EQ(removed, want);
 }
 
-TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
+TEST_F(SpokenCommandManagerTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
   qx_scripted::WriteFile(m_scratch.Path("crsrmove.bnf"), "<cursor> = \"move\" [#A=0\n");
   qx_scripted::WriteFile(m_scratch.Path("showhide.bnf"), "<g> = \"show\" [#A=1] \"editing\" [#B=\"Editing\"].\n");
-  CQxFixedCommandGroups groups(app.get(), &bar, nullptr, m_scratch.Folder());
+  CQxSpokenCommandManager groups(app.get(), &bar, nullptr, InFolder(m_scratch.Folder()));
   // Neither the spelling grammar nor start.ini lies in the folder; the grammar groups without their files
   // stay out too, and phrase lists fall back to their defaults.
   ASSERT_TRUE(PumpUntilCount(QXRCG_ADD_GRAMMAR, 6));
@@ -108,8 +92,8 @@ TEST_F(FixedCommandGroupsTest, AGrammarThatDoesNotBuildKeepsOnlyItsGroupOut) {
                                       "Correction Commands", "Editing Commands"}));
 }
 
-TEST_F(FixedCommandGroupsTest, FocusSwitchesTheRichEditGroup) {
-  CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+TEST_F(SpokenCommandManagerTest, FocusSwitchesTheRichEditGroup) {
+  CQxSpokenCommandManager groups(app.get(), &bar, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "RichEditCommands:0"); }));
   QxClassWindows windows;
   const struct {
@@ -124,10 +108,10 @@ TEST_F(FixedCommandGroupsTest, FocusSwitchesTheRichEditGroup) {
   }
 }
 
-TEST_F(FixedCommandGroupsTest, AlternativeSelectionIsRegisteredWhileThePopupIsOpen) {
+TEST_F(SpokenCommandManagerTest, AlternativeSelectionIsRegisteredWhileThePopupIsOpen) {
   const char* kTitle = "Alternative Selection";
   {
-    CQxFixedCommandGroups groups(app.get(), &bar, nullptr);
+    CQxSpokenCommandManager groups(app.get(), &bar, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
     EXPECT_FALSE(Has(Groups(QXRCG_ADD_GRAMMAR), kTitle));
     groups.ActivateAlternativeSelection(3);
@@ -140,6 +124,55 @@ TEST_F(FixedCommandGroupsTest, AlternativeSelectionIsRegisteredWhileThePopupIsOp
   }
   // Still open when the groups go: removed with them.
   EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), kTitle); }));
+}
+
+// Each mode switch reaches the recognizer once, however often it is asked for; the editing groups only
+// change with the destination.
+TEST_F(SpokenCommandManagerTest, ModesAndEditingGroupsSwitchOnlyOnChange) {
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
+  const std::vector<std::string> kEditing = {"Correction Commands", "Editing Commands", "Cursor Movement Commands",
+                                             "Text Selection/Deletion Commands"};
+  const auto editing = [&](const char* flag) {
+    std::vector<std::string> names;
+    for (const std::string& name : kEditing) names.push_back(name + flag);
+    return names;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> twice;
+    std::vector<std::string> watched;      // the groups whose activations count
+    std::vector<std::string> activations;  // each once, in any order
+    int spelling;
+  } kCases[] = {
+      {"enter spelling", [&] { manager.EnterSpellingMode(); manager.EnterSpellingMode(); }, {"Spelling Commands"},
+       {"Spelling Commands:1"}, 1},
+      {"leave spelling", [&] { manager.LeaveSpellingMode(); manager.LeaveSpellingMode(); }, {"Spelling Commands"},
+       {"Spelling Commands:0"}, 0},
+      {"leave when not spelling", [&] { manager.LeaveSpellingMode(); }, {"Spelling Commands"}, {}, 0},
+      {"editing on when on", [&] { manager.ActivateEditingCommands(1); }, kEditing, {}, 0},
+      {"editing off", [&] { manager.ActivateEditingCommands(0); manager.ActivateEditingCommands(0); }, kEditing,
+       editing(":0"), 0},
+      {"editing on", [&] { manager.ActivateEditingCommands(1); manager.ActivateEditingCommands(1); }, kEditing,
+       editing(":1"), 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    command.Forget();
+    c.twice();
+    EXPECT_EQ(manager.IsSpellingMode(), c.spelling);
+    // A second switch, had it been made, would have arrived by now.
+    PumpUntil([] { return false; }, 500);
+    std::vector<std::string> got;
+    // The exclusive switch of a mode changes other groups too: only the watched ones count.
+    for (const std::string& a : command.Activations())
+      for (const std::string& name : c.watched)
+        if (a.rfind(name + ":", 0) == 0) got.push_back(a);
+    std::vector<std::string> want = c.activations;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
 }
 
 }  // namespace
