@@ -77,6 +77,7 @@ struct CQxSBServerStruct {
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
+  unsigned long long registered_ms = 0;  // GetTickCount64 at registration
   std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
@@ -194,8 +195,13 @@ class SystemBroker {
   void KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender);
   void UnregisterApplication(const CQxString& id);
   // Removes the registrations whose channel is still unopened after channel_wait_ms, and the oldest
-  // unopened ones beyond kBrokerUnopenedRegistrationsMax.
+  // unopened ones beyond kBrokerUnopenedRegistrationsMax, of applications and of servers each. A
+  // server that gave up waiting for its channel would otherwise stay registered with nobody behind
+  // it, and its clients would wait for answers that never come.
   void DropUnopenedRegistrations();
+  // The ids of records (oldest first) to remove by that rule.
+  template <class Record>
+  std::vector<CQxString> UnopenedToDrop(const std::vector<Record>& records, unsigned long long now) const;
   void RemoveServer(const CQxString& name);
   void Stop();
 

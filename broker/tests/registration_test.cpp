@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 #include "broker/tests/broker_fixture.h"
@@ -41,34 +43,58 @@ TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
   EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_A"}));
 }
 
-// Registrations whose client never opens its channel, as any local program can send without end: each
-// holds a receiver (a thread and a pipe in the broker) until it times out, and only so many at once.
+// Registrations whose client never opens its channel, as any local program can send without end, or
+// a server program that gave up waiting for the broker: each holds a receiver (a thread and a pipe in
+// the broker) until it times out, and only so many at once. A server left registered would have its
+// clients wait for answers that never come.
 TEST_F(RegistrationTest, UnopenedRegistrationsAreBoundedTimedOutAndGiveTheirChannelsBack) {
   channel_wait_ms = 300;
-  MakeBroker(BrokerSettings());
-  RegisterApp("A");
-  auto ghost_receivers = [this] {
-    std::size_t n = 0;
-    for (const auto& [name, receiver] : channels.receivers) n += name.rfind("GHOST", 0) == 0;
-    return n;
+  const struct {
+    const char* kind;
+    std::function<void(const char*)> register_client;
+    std::vector<CQxString> (SystemBroker::*registered)();
+  } kKinds[] = {
+      {"applications", [this](const char* id) { RegisterApp(id); }, &SystemBroker::ApplicationIds},
+      {"servers", [this](const char* id) { RegisterServer(id); }, &SystemBroker::ServerNames},
   };
-  for (int i = 0; i < 40; ++i) {
-    std::string id = "GHOST" + std::to_string(i);
-    channels.unopened.insert(QXCreateCommChannelName(id.c_str(), kQxBrokerId).str());
-    RegisterApp(id.c_str());
-  }
-  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
-  EXPECT_EQ(broker->ApplicationIds().size(), 1 + kBrokerUnopenedRegistrationsMax);
-  EXPECT_EQ(broker->ApplicationIds().back(), "GHOST39") << "the oldest give way";
-  RegisterApp("B");  // a client that opens its channel registers while the ghosts are held
-  EXPECT_EQ(broker->ApplicationIds().back(), "B");
-  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.kind);
+    MakeBroker(BrokerSettings());
+    channels.unopened.clear();
+    Clear();
+    RegisterApp("A");
+    auto registered = [&] { return ((*broker).*kind.registered)(); };
+    auto ghost_receivers = [this] {
+      std::size_t n = 0;
+      for (const auto& [name, receiver] : channels.receivers) n += name.rfind("GHOST", 0) == 0;
+      return n;
+    };
+    const std::size_t others = registered().size();  // "A" among the applications
+    for (int i = 0; i < 40; ++i) {
+      std::string id = "GHOST" + std::to_string(i);
+      channels.unopened.insert(QXCreateCommChannelName(id.c_str(), kQxBrokerId).str());
+      kind.register_client(id.c_str());
+    }
+    EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+    EXPECT_EQ(registered().size(), others + kBrokerUnopenedRegistrationsMax);
+    EXPECT_EQ(registered().back(), "GHOST39") << "the oldest give way";
+    kind.register_client("B");  // a client that opens its channel registers while the ghosts are held
+    EXPECT_EQ(registered().back(), "B");
+    EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
 
-  Sleep(channel_wait_ms + 100);  // the time-out itself
-  broker->OnWatchdog();
-  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"A", "B"}));
-  EXPECT_EQ(ghost_receivers(), 0u) << "every ghost's channel is given back";
-  EXPECT_EQ(stops, 0);
+    Sleep(channel_wait_ms + 100);  // the time-out itself
+    broker->OnWatchdog();
+    std::vector<CQxString> want{"B"};
+    if (others) want.insert(want.begin(), "A");
+    EXPECT_EQ(registered(), want);
+    EXPECT_EQ(ghost_receivers(), 0u) << "every ghost's channel is given back";
+    EXPECT_EQ(stops, 0);
+    if (kind.registered == &SystemBroker::ServerNames) {
+      const IdList ids = Ids("A");
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), BrokerId(kQxNoticeServerLeft)), 40)
+          << "every ghost server's clients hear that it left";
+    }
+  }
 }
 
 TEST_F(RegistrationTest, ReservedEmptyAndTakenIdsAreRefused) {
