@@ -268,14 +268,18 @@ bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxRec
 }
 
 template <class Record>
-void SystemBroker::KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender) {
-  if (sender->IsConnected()) std::swap(record.sender, sender);
+void SystemBroker::KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender, unsigned long long order) {
+  if (order > record.sender_order && sender->IsConnected()) {
+    std::swap(record.sender, sender);
+    record.sender_order = order;
+  }
   Retire(std::move(sender), nullptr, nullptr);
 }
 
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   Call call(*this);
   Log(message);
+  const unsigned long long order = ++m_registrations_arrived;
   if (!m_running) return;
   CQxString id = message.Sender().GetApplicationID();
   if (!IsUsableClientId(id)) return;
@@ -292,13 +296,14 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
     return;
   }
   if (long known = FindApplication(id); known >= 0) {
-    KeepNewerSender(m_applications[static_cast<std::size_t>(known)], std::move(sender));
+    KeepNewerSender(m_applications[static_cast<std::size_t>(known)], std::move(sender), order);
     return;
   }
   CQxSBAppStruct record;
   record.id = id;
   record.registration_text = text;
   record.registered_ms = GetTickCount64();
+  record.sender_order = order;
   if (!OpenClientChannels(record, id, &OnAppChannel, std::move(sender))) return;
   m_applications.push_back(std::move(record));
   DropUnopenedRegistrations();
@@ -312,6 +317,7 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
 void SystemBroker::OnServerRegister(CQxMessage& message) {
   Call call(*this);
   Log(message);
+  const unsigned long long order = ++m_registrations_arrived;
   if (!m_running) return;
   CQxString name = message.Sender().GetApplicationID();
   if (!IsUsableClientId(name)) return;
@@ -322,12 +328,13 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
     return;
   }
   if (long known = FindServer(name); known >= 0) {
-    KeepNewerSender(m_servers[static_cast<std::size_t>(known)], std::move(sender));
+    KeepNewerSender(m_servers[static_cast<std::size_t>(known)], std::move(sender), order);
     return;
   }
   CQxSBServerStruct record;
   record.name = name;
   record.registered_ms = GetTickCount64();
+  record.sender_order = order;
   if (!OpenClientChannels(record, name, &OnServerChannel, std::move(sender))) return;
   m_servers.push_back(std::move(record));
   DropUnopenedRegistrations();

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -23,6 +24,47 @@ TEST_F(RegistrationTest, RepeatedRegistrationKeepsOneRecordAndOneNotice) {
   EXPECT_EQ(notice.Sender().GetApplicationID(), kQxBrokerId);
   EXPECT_EQ(notice.Receiver().GetObjectID(), kQxCopyMessage);
   EXPECT_TRUE(Ids("APP1").empty());  // the newcomer hears nothing of the others
+}
+
+// A client whose registration was answered late registers again with a new receiver; the handler of
+// its first registration finishes last. The broker must reach the client through the newer sender.
+TEST_F(RegistrationTest, LaterRegistrationsSenderIsKeptWhateverOrderTheHandlersFinishIn) {
+  const struct {
+    const char* kind;
+    std::function<void(const char*)> register_client;
+  } kKinds[] = {
+      {"application", [this](const char* id) { RegisterApp(id); }},
+      {"server", [this](const char* id) { RegisterServer(id); }},
+  };
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.kind);
+    MakeBroker(BrokerSettings());
+    Clear();
+    RegisterApp("HOLDER");
+    const std::string to_client = QXCreateCommChannelName(kQxBrokerId, "LATE").str();
+    HANDLE first_may_go_on = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE first_opening = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> opens{0};
+    channels.on_open = [&](const CQxString& channel) {
+      if (channel.str() != to_client || ++opens != 1) return;
+      SetEvent(first_opening);
+      WaitForSingleObject(first_may_go_on, kBrokerChannelWaitMs);
+    };
+    std::thread first([&] { kind.register_client("LATE"); });
+    ASSERT_EQ(WaitForSingleObject(first_opening, kBrokerChannelWaitMs), WAIT_OBJECT_0);
+    ++channels.generation[to_client];  // the client gave up on the first and made a new receiver
+    kind.register_client("LATE");
+    SetEvent(first_may_go_on);
+    first.join();
+    channels.on_open = nullptr;
+    CloseHandle(first_may_go_on);
+    CloseHandle(first_opening);
+
+    Clear();
+    // Every client hears that the broker ends: the late one too, through the sender that reaches it.
+    broker.reset();
+    EXPECT_EQ(Ids("LATE"), IdList{kQxBrokerEnds});
+  }
 }
 
 TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
