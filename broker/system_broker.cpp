@@ -268,14 +268,18 @@ bool SystemBroker::OpenClientChannels(Record& record, const CQxString& id, QxRec
 }
 
 template <class Record>
-void SystemBroker::KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender) {
-  if (sender->IsConnected()) std::swap(record.sender, sender);
+void SystemBroker::KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender, unsigned long long order) {
+  if (order > record.sender_order && sender->IsConnected()) {
+    std::swap(record.sender, sender);
+    record.sender_order = order;
+  }
   Retire(std::move(sender), nullptr, nullptr);
 }
 
 void SystemBroker::OnApplicationRegister(CQxMessage& message) {
   Call call(*this);
   Log(message);
+  const unsigned long long order = ++m_registrations_arrived;
   if (!m_running) return;
   CQxString id = message.Sender().GetApplicationID();
   if (!IsUsableClientId(id)) return;
@@ -292,13 +296,14 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
     return;
   }
   if (long known = FindApplication(id); known >= 0) {
-    KeepNewerSender(m_applications[static_cast<std::size_t>(known)], std::move(sender));
+    KeepNewerSender(m_applications[static_cast<std::size_t>(known)], std::move(sender), order);
     return;
   }
   CQxSBAppStruct record;
   record.id = id;
   record.registration_text = text;
   record.registered_ms = GetTickCount64();
+  record.sender_order = order;
   if (!OpenClientChannels(record, id, &OnAppChannel, std::move(sender))) return;
   m_applications.push_back(std::move(record));
   DropUnopenedRegistrations();
@@ -312,6 +317,7 @@ void SystemBroker::OnApplicationRegister(CQxMessage& message) {
 void SystemBroker::OnServerRegister(CQxMessage& message) {
   Call call(*this);
   Log(message);
+  const unsigned long long order = ++m_registrations_arrived;
   if (!m_running) return;
   CQxString name = message.Sender().GetApplicationID();
   if (!IsUsableClientId(name)) return;
@@ -322,13 +328,17 @@ void SystemBroker::OnServerRegister(CQxMessage& message) {
     return;
   }
   if (long known = FindServer(name); known >= 0) {
-    KeepNewerSender(m_servers[static_cast<std::size_t>(known)], std::move(sender));
+    KeepNewerSender(m_servers[static_cast<std::size_t>(known)], std::move(sender), order);
     return;
   }
   CQxSBServerStruct record;
   record.name = name;
+  record.registered_ms = GetTickCount64();
+  record.sender_order = order;
   if (!OpenClientChannels(record, name, &OnServerChannel, std::move(sender))) return;
   m_servers.push_back(std::move(record));
+  DropUnopenedRegistrations();
+  if (!m_running || FindServer(name) < 0) return;
 
   CQxMessage arrived = BrokerMessage(kQxNoticeServerArrived);
   arrived.Receiver().SetServerID(message.Sender().GetServerID().IsEmpty() ? name : message.Sender().GetServerID());
@@ -393,18 +403,29 @@ void SystemBroker::UnregisterApplication(const CQxString& id) {
   if (m_applications.empty()) Stop();
 }
 
-void SystemBroker::DropUnopenedRegistrations() {
-  const unsigned long long now = GetTickCount64();
+template <class Record>
+std::vector<CQxString> SystemBroker::UnopenedToDrop(const std::vector<Record>& records, unsigned long long now) const {
   std::vector<std::pair<CQxString, bool>> unopened;  // oldest first, with whether its wait is over
-  for (const CQxSBAppStruct& a : m_applications) {
-    if (a.receiver->IsConnected() || a.receiver->WasClosed()) continue;
-    unopened.emplace_back(a.id, now - a.registered_ms >= m_options.channel_wait_ms);
+  for (const Record& r : records) {
+    if (r.receiver->IsConnected() || r.receiver->WasClosed()) continue;
+    unopened.emplace_back(r.tag->id, now - r.registered_ms >= m_options.channel_wait_ms);
   }
   std::size_t excess = unopened.size() > kBrokerUnopenedRegistrationsMax
                            ? unopened.size() - kBrokerUnopenedRegistrationsMax
                            : 0;
-  for (std::size_t i = 0; i < unopened.size() && m_running; ++i)
-    if (i < excess || unopened[i].second) UnregisterApplication(unopened[i].first);
+  std::vector<CQxString> drop;
+  for (std::size_t i = 0; i < unopened.size(); ++i)
+    if (i < excess || unopened[i].second) drop.push_back(unopened[i].first);
+  return drop;
+}
+
+void SystemBroker::DropUnopenedRegistrations() {
+  const unsigned long long now = GetTickCount64();
+  for (const CQxString& name : UnopenedToDrop(m_servers, now)) RemoveServer(name);
+  for (const CQxString& id : UnopenedToDrop(m_applications, now)) {
+    if (!m_running) return;
+    UnregisterApplication(id);
+  }
 }
 
 void SystemBroker::RemoveServer(const CQxString& name) {

@@ -77,6 +77,8 @@ struct CQxSBServerStruct {
   // One entry per connect (15) answered with 18 and not yet released, by UserKey; the use count is
   // its length.
   std::vector<CQxString> users;
+  unsigned long long registered_ms = 0;  // GetTickCount64 at registration
+  unsigned long long sender_order = 0;   // arrival order of the registration whose sender is kept
   std::unique_ptr<BrokerChannelTag> tag;  // the receiver's context: declared first, so it goes last
   std::unique_ptr<CQxSenderBase> sender;
   std::unique_ptr<CQxReceiverBase> receiver;
@@ -87,6 +89,7 @@ struct CQxSBAppStruct {
   CQxString registration_text;
   unsigned long ping_pending = 0;
   unsigned long long registered_ms = 0;  // GetTickCount64 at registration
+  unsigned long long sender_order = 0;   // arrival order of the registration whose sender is kept
   // Servers on other PCs this application is connected to (server id and the link's net address),
   // one per connect answered there; released over the link when the application leaves.
   std::vector<CQxTelvanAddress> remote_uses;
@@ -185,17 +188,24 @@ class SystemBroker {
   template <class Record>
   bool OpenClientChannels(Record& record, const CQxString& id, QxReceiveCallback callback,
                           std::unique_ptr<CQxSenderBase> sender);
-  // A client registers again when its first registration was answered too late for it: it has
+  // A client registers again when its first registration was answered too late for it: it may have
   // dropped the receiver the record's sender reaches and made a new one, which the sender just opened
-  // reaches. That sender takes the place of the old one, when it opened; the other is retired.
-  // Closing the newer one instead would end the client's only connection from the broker, which the
-  // client takes for the broker's end.
+  // reaches. The sender of the later registration (order: when it arrived) takes the place of the
+  // other, when it opened; the other is retired. Handlers of one client's registrations may finish in
+  // any order: keeping the sender of an earlier one would reach a receiver that is gone, and closing
+  // the newer one would end the client's only connection from the broker, which the client takes for
+  // the broker's end.
   template <class Record>
-  void KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender);
+  void KeepNewerSender(Record& record, std::unique_ptr<CQxSenderBase> sender, unsigned long long order);
   void UnregisterApplication(const CQxString& id);
   // Removes the registrations whose channel is still unopened after channel_wait_ms, and the oldest
-  // unopened ones beyond kBrokerUnopenedRegistrationsMax.
+  // unopened ones beyond kBrokerUnopenedRegistrationsMax, of applications and of servers each. A
+  // server that gave up waiting for its channel would otherwise stay registered with nobody behind
+  // it, and its clients would wait for answers that never come.
   void DropUnopenedRegistrations();
+  // The ids of records (oldest first) to remove by that rule.
+  template <class Record>
+  std::vector<CQxString> UnopenedToDrop(const std::vector<Record>& records, unsigned long long now) const;
   void RemoveServer(const CQxString& name);
   void Stop();
 
@@ -267,6 +277,7 @@ class SystemBroker {
   std::atomic<bool> m_running{false};
   std::atomic<bool> m_dumping{false};
   std::atomic<unsigned> m_waiting_opens{0};  // registrations whose sender open is waiting
+  std::atomic<unsigned long long> m_registrations_arrived{0};  // numbers registrations as they arrive
   std::mutex m_calls_mutex;
   std::condition_variable m_calls_ended;
   unsigned long m_calls = 0;  // handlers inside the broker

@@ -20,7 +20,7 @@ class FakeBrokerChannels;
 
 class FakeSender : public CQxSenderBase {
  public:
-  FakeSender(FakeBrokerChannels* owner, const CQxString& name) : CQxSenderBase(name), m_owner(owner) {}
+  FakeSender(FakeBrokerChannels* owner, const CQxString& name);
   QXCOMMRETVAL OpenConnection(unsigned long timeout_ms) override;
   QXCOMMRETVAL Send(const CQxMessage& message, unsigned long) override;
   void CloseConnection() override {}
@@ -29,6 +29,7 @@ class FakeSender : public CQxSenderBase {
 
  private:
   FakeBrokerChannels* m_owner;
+  int m_generation;  // of its channel's receiver when the sender was made
 };
 
 class FakeReceiver : public CQxReceiverBase {
@@ -93,9 +94,17 @@ class FakeBrokerChannels : public BrokerChannels {
   std::vector<CQxString> started;
   unsigned long start_result = 4242;
   std::function<void()> on_start;  // runs inside every start, on the handler's thread
+  // Runs at the start of every sender's open, on the handler's thread.
+  std::function<void(const CQxString& channel)> on_open;
+  // A client's receiver made anew: the senders made before it reach nothing (their sends fail).
+  std::map<std::string, int> generation;
 };
 
+inline FakeSender::FakeSender(FakeBrokerChannels* owner, const CQxString& name)
+    : CQxSenderBase(name), m_owner(owner), m_generation(owner->generation[name.str()]) {}
+
 inline QXCOMMRETVAL FakeSender::OpenConnection(unsigned long timeout_ms) {
+  if (m_owner->on_open) m_owner->on_open(m_name);
   if (!m_owner->absent.count(m_name.str())) return QXCOMM_OK;
   if (timeout_ms > 0) ++m_owner->waited_opens;
   Sleep(timeout_ms);
@@ -103,7 +112,7 @@ inline QXCOMMRETVAL FakeSender::OpenConnection(unsigned long timeout_ms) {
 }
 
 inline QXCOMMRETVAL FakeSender::Send(const CQxMessage& message, unsigned long) {
-  if (m_owner->failing.count(m_name.str())) return QXCOMM_CLOSED;
+  if (m_owner->failing.count(m_name.str()) || m_generation != m_owner->generation[m_name.str()]) return QXCOMM_CLOSED;
   m_owner->sent[m_name.str()].push_back(message);
   return QXCOMM_OK;
 }

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
 
 #include "broker/tests/broker_fixture.h"
@@ -23,6 +26,47 @@ TEST_F(RegistrationTest, RepeatedRegistrationKeepsOneRecordAndOneNotice) {
   EXPECT_TRUE(Ids("APP1").empty());  // the newcomer hears nothing of the others
 }
 
+// A client whose registration was answered late registers again with a new receiver; the handler of
+// its first registration finishes last. The broker must reach the client through the newer sender.
+TEST_F(RegistrationTest, LaterRegistrationsSenderIsKeptWhateverOrderTheHandlersFinishIn) {
+  const struct {
+    const char* kind;
+    std::function<void(const char*)> register_client;
+  } kKinds[] = {
+      {"application", [this](const char* id) { RegisterApp(id); }},
+      {"server", [this](const char* id) { RegisterServer(id); }},
+  };
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.kind);
+    MakeBroker(BrokerSettings());
+    Clear();
+    RegisterApp("HOLDER");
+    const std::string to_client = QXCreateCommChannelName(kQxBrokerId, "LATE").str();
+    HANDLE first_may_go_on = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE first_opening = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<int> opens{0};
+    channels.on_open = [&](const CQxString& channel) {
+      if (channel.str() != to_client || ++opens != 1) return;
+      SetEvent(first_opening);
+      WaitForSingleObject(first_may_go_on, kBrokerChannelWaitMs);
+    };
+    std::thread first([&] { kind.register_client("LATE"); });
+    ASSERT_EQ(WaitForSingleObject(first_opening, kBrokerChannelWaitMs), WAIT_OBJECT_0);
+    ++channels.generation[to_client];  // the client gave up on the first and made a new receiver
+    kind.register_client("LATE");
+    SetEvent(first_may_go_on);
+    first.join();
+    channels.on_open = nullptr;
+    CloseHandle(first_may_go_on);
+    CloseHandle(first_opening);
+
+    Clear();
+    // Every client hears that the broker ends: the late one too, through the sender that reaches it.
+    broker.reset();
+    EXPECT_EQ(Ids("LATE"), IdList{kQxBrokerEnds});
+  }
+}
+
 TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
   // Registrations for ids that have no receiver, as from several connections at once.
   const char* kGhosts[] = {"GHOST1", "GHOST2", "GHOST3", "GHOST4", "GHOST5", "GHOST6"};
@@ -41,34 +85,58 @@ TEST_F(RegistrationTest, ClientsWithoutReceiverHoldUpNoOtherClient) {
   EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_A"}));
 }
 
-// Registrations whose client never opens its channel, as any local program can send without end: each
-// holds a receiver (a thread and a pipe in the broker) until it times out, and only so many at once.
+// Registrations whose client never opens its channel, as any local program can send without end, or
+// a server program that gave up waiting for the broker: each holds a receiver (a thread and a pipe in
+// the broker) until it times out, and only so many at once. A server left registered would have its
+// clients wait for answers that never come.
 TEST_F(RegistrationTest, UnopenedRegistrationsAreBoundedTimedOutAndGiveTheirChannelsBack) {
   channel_wait_ms = 300;
-  MakeBroker(BrokerSettings());
-  RegisterApp("A");
-  auto ghost_receivers = [this] {
-    std::size_t n = 0;
-    for (const auto& [name, receiver] : channels.receivers) n += name.rfind("GHOST", 0) == 0;
-    return n;
+  const struct {
+    const char* kind;
+    std::function<void(const char*)> register_client;
+    std::vector<CQxString> (SystemBroker::*registered)();
+  } kKinds[] = {
+      {"applications", [this](const char* id) { RegisterApp(id); }, &SystemBroker::ApplicationIds},
+      {"servers", [this](const char* id) { RegisterServer(id); }, &SystemBroker::ServerNames},
   };
-  for (int i = 0; i < 40; ++i) {
-    std::string id = "GHOST" + std::to_string(i);
-    channels.unopened.insert(QXCreateCommChannelName(id.c_str(), kQxBrokerId).str());
-    RegisterApp(id.c_str());
-  }
-  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
-  EXPECT_EQ(broker->ApplicationIds().size(), 1 + kBrokerUnopenedRegistrationsMax);
-  EXPECT_EQ(broker->ApplicationIds().back(), "GHOST39") << "the oldest give way";
-  RegisterApp("B");  // a client that opens its channel registers while the ghosts are held
-  EXPECT_EQ(broker->ApplicationIds().back(), "B");
-  EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+  for (const auto& kind : kKinds) {
+    SCOPED_TRACE(kind.kind);
+    MakeBroker(BrokerSettings());
+    channels.unopened.clear();
+    Clear();
+    RegisterApp("A");
+    auto registered = [&] { return ((*broker).*kind.registered)(); };
+    auto ghost_receivers = [this] {
+      std::size_t n = 0;
+      for (const auto& [name, receiver] : channels.receivers) n += name.rfind("GHOST", 0) == 0;
+      return n;
+    };
+    const std::size_t others = registered().size();  // "A" among the applications
+    for (int i = 0; i < 40; ++i) {
+      std::string id = "GHOST" + std::to_string(i);
+      channels.unopened.insert(QXCreateCommChannelName(id.c_str(), kQxBrokerId).str());
+      kind.register_client(id.c_str());
+    }
+    EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
+    EXPECT_EQ(registered().size(), others + kBrokerUnopenedRegistrationsMax);
+    EXPECT_EQ(registered().back(), "GHOST39") << "the oldest give way";
+    kind.register_client("B");  // a client that opens its channel registers while the ghosts are held
+    EXPECT_EQ(registered().back(), "B");
+    EXPECT_EQ(ghost_receivers(), kBrokerUnopenedRegistrationsMax);
 
-  Sleep(channel_wait_ms + 100);  // the time-out itself
-  broker->OnWatchdog();
-  EXPECT_EQ(broker->ApplicationIds(), (std::vector<CQxString>{"A", "B"}));
-  EXPECT_EQ(ghost_receivers(), 0u) << "every ghost's channel is given back";
-  EXPECT_EQ(stops, 0);
+    Sleep(channel_wait_ms + 100);  // the time-out itself
+    broker->OnWatchdog();
+    std::vector<CQxString> want{"B"};
+    if (others) want.insert(want.begin(), "A");
+    EXPECT_EQ(registered(), want);
+    EXPECT_EQ(ghost_receivers(), 0u) << "every ghost's channel is given back";
+    EXPECT_EQ(stops, 0);
+    if (kind.registered == &SystemBroker::ServerNames) {
+      const IdList ids = Ids("A");
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), BrokerId(kQxNoticeServerLeft)), 40)
+          << "every ghost server's clients hear that it left";
+    }
+  }
 }
 
 TEST_F(RegistrationTest, ReservedEmptyAndTakenIdsAreRefused) {

@@ -28,12 +28,19 @@ unsigned long CQxBrokerEndpoint::Open(const CQxString& id, const CQxString& regi
   auto receiver = std::make_unique<CQxNonBlockingReceiver>(QXCreateCommChannelName(kQxBrokerId, id), &OnMessage, this,
                                                            1, kQxBrokerChannelCapacity, options);
   if (!receiver->IsAlive()) return 0;
-  CQxBlockingSender announce(register_channel, kQxBrokerChannelCapacity);
-  if (announce.OpenConnection(std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
-      announce.Send(registration, timeout_ms) != QXCOMM_OK)
-    return 0;
-  auto sender = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(id, kQxBrokerId), kQxBrokerChannelCapacity);
-  if (sender->OpenConnection(timeout_ms) != QXCOMM_OK) return 0;
+  std::shared_ptr<CQxBlockingSender> sender;
+  // A loaded broker may take the registration and open its side only after the wait, or find the
+  // side of an earlier registration of the id still closing and drop this one. Registering again
+  // with the same receiver covers both: every connection the broker opens reaches this receiver.
+  for (unsigned attempt = 0; !sender && attempt < kQxRegisterAttempts; ++attempt) {
+    CQxBlockingSender announce(register_channel, kQxBrokerChannelCapacity);
+    if (announce.OpenConnection(std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
+        announce.Send(registration, timeout_ms) != QXCOMM_OK)
+      return 0;
+    sender = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(id, kQxBrokerId), kQxBrokerChannelCapacity);
+    if (sender->OpenConnection(timeout_ms) != QXCOMM_OK) sender.reset();
+  }
+  if (!sender) return 0;
   std::lock_guard<std::mutex> lock(m_mutex);
   m_receiver = std::move(receiver);
   m_sender = std::move(sender);

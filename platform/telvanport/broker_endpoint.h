@@ -15,6 +15,9 @@
 
 #include "platform/telvancore.h"
 
+// How many times Open sends a registration whose channel the broker does not open in time.
+inline constexpr unsigned kQxRegisterAttempts = 3;
+
 class CQxBrokerEndpoint {
  public:
   // Sees every arriving message on the receiver's thread first; true means it was handled there
@@ -27,8 +30,10 @@ class CQxBrokerEndpoint {
   CQxBrokerEndpoint& operator=(const CQxBrokerEndpoint&) = delete;
 
   // Opens the receiver for id, sends registration on register_channel and waits up to timeout_ms
-  // for the broker's side of the pair. Nonzero when registered. Fails at once when another endpoint
-  // already receives for id.
+  // for the broker's side of the pair; when that does not open in time, sends the registration
+  // again, kQxRegisterAttempts times in all. Nonzero when registered. Fails at once when another
+  // endpoint already receives for id, and without a second attempt when no broker reads
+  // register_channel.
   unsigned long Open(const CQxString& id, const CQxString& register_channel, const CQxMessage& registration,
                      unsigned long timeout_ms);
   // Drops both channels (what waits in the inbox stays).

@@ -118,6 +118,24 @@ TEST(BrokerEndpointTest, FailedOpensLeaveTheIdFree) {
   ASSERT_TRUE(broker.WaitForMessages(1));
 }
 
+// A loaded broker takes the registration but opens the client's channel only after the client's wait.
+TEST(BrokerEndpointTest, BrokerSideOpeningLateIsWaitedForByRegisteringAgain) {
+  const CQxString channel = TestName("register"), id = TestName("client");
+  FakeBroker broker(channel);
+  broker.channel_open_delay_ms = 600;
+  CQxBrokerEndpoint endpoint;
+  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), 300), 1u);
+  ASSERT_EQ(broker.Registrations(2).size(), 2u) << "registered once more after the first wait";
+  ASSERT_EQ(endpoint.Send(Numbered(7)), 1u);
+  ASSERT_TRUE(broker.WaitForMessages(1));
+  ASSERT_TRUE(broker.SendTo(id, Numbered(8)));
+  std::vector<std::unique_ptr<CQxMessage>> taken;
+  ASSERT_TRUE(WaitForInbox(&endpoint, &taken, 1));
+  EXPECT_EQ(taken[0]->GetFunctionID(), 8u);
+  // The broker's older connection to the client closes when the newer takes its place: not its end.
+  EXPECT_FALSE(endpoint.WaitForMessage(300)) << "then got " << endpoint.Take()->GetFunctionID();
+}
+
 TEST(BrokerEndpointTest, SecondEndpointOfAnIdIsRefusedAndTheFirstKeepsWorking) {
   const CQxString channel = TestName("register"), id = TestName("client");
   FakeBroker broker(channel);

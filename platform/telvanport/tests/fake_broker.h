@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/telvanport.h"
@@ -42,6 +43,9 @@ class FakeBroker {
 
   // False: registrations are taken, but no client's channel to the broker is ever opened.
   std::atomic<bool> open_client_channels{true};
+  // How long a registration waits between the broker's connection to the client and the opening of
+  // the client's channel, as on a loaded broker.
+  std::atomic<unsigned long> channel_open_delay_ms{0};
   // Sees each message of a client on the receiving thread, after it was kept (set before clients register).
   std::function<void(const CQxString& id, const CQxMessage& message)> on_message;
 
@@ -95,32 +99,29 @@ class FakeBroker {
     std::unique_ptr<CQxMessage> owned(message);
     auto* self = static_cast<FakeBroker*>(context);
     const CQxString id = message->Sender().GetApplicationID();
-    // A client that registers again gets a new pair; the old one goes first, freeing its names.
-    std::unique_ptr<Client> replaced;
-    {
-      std::lock_guard<std::mutex> lock(self->m_mutex);
-      auto it = self->m_clients.find(id.str());
-      if (it != self->m_clients.end()) {
-        replaced = std::move(it->second);
-        self->m_clients.erase(it);
-      }
-    }
-    replaced.reset();
-    auto client = std::make_unique<Client>();
-    client->broker = self;
-    client->id = id;
-    client->to_client = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(kQxBrokerId, client->id),
-                                                            kQxBrokerChannelCapacity);
     // As the broker does: the client's receiver may not be listening yet.
-    client->to_client->OpenConnection(kQxBrokerOpenTimeoutMs);
-    if (self->open_client_channels)
-      client->from_client = std::make_unique<CQxNonBlockingReceiver>(
-          QXCreateCommChannelName(client->id, kQxBrokerId), &OnClientMessage, client.get(), 1,
-          kQxBrokerChannelCapacity);
+    auto to_client =
+        std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(kQxBrokerId, id), kQxBrokerChannelCapacity);
+    to_client->OpenConnection(kQxBrokerOpenTimeoutMs);
+    Sleep(self->channel_open_delay_ms);
+    std::shared_ptr<CQxBlockingSender> replaced;  // closed outside the lock
     {
       std::lock_guard<std::mutex> lock(self->m_mutex);
       self->m_registrations.push_back(*message);
-      self->m_clients[id.str()] = std::move(client);
+      std::unique_ptr<Client>& client = self->m_clients[id.str()];
+      if (client) {
+        // A client that registers again keeps its channel to the broker and is reached through the
+        // newer connection, as the broker does it.
+        replaced = to_client->IsConnected() ? std::exchange(client->to_client, to_client) : to_client;
+      } else {
+        client = std::make_unique<Client>();
+        client->broker = self;
+        client->id = id;
+        client->to_client = to_client;
+      }
+      if (self->open_client_channels && !client->from_client)
+        client->from_client = std::make_unique<CQxNonBlockingReceiver>(
+            QXCreateCommChannelName(id, kQxBrokerId), &OnClientMessage, client.get(), 1, kQxBrokerChannelCapacity);
     }
     self->m_changed.notify_all();
     return 1;
