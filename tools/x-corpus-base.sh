@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Makes the synthesized English corpus into build/english/corpus (after tools/english-data.sh):
+#   sentences drawn from the language model over the English context's words, all different:
+#     train.txt (Male and Female each speak their own half), dev.txt, test-a.txt, test-b.txt
+#   speech, 16-bit mono 16 kHz, one voice per sentence (tools/english-speak.sh):
+#     Male/    espeak-ng's male variants of en-us and en (the held-out m3 never), 150-200 words a minute,
+#              and in turn with them the male voices made from recordings (flite kal, kal16, awb,
+#              festival kal_diphone, ked_diphone), each of their utterances changed by the corpus tool
+#              (seeded)
+#     Female/  espeak-ng's female variants (the held-out f2 and f4 never) and in turn with them the
+#              recorded male voices raised to female ones, each of their utterances changed likewise
+#     dev/     espeak-ng male training voices, for tuning only (the voices of test-a and test-b are male)
+#     test-a/  en-us+m1, a training voice, on sentences no training text has
+#     test-b/  en-us+m3, a held-out voice
+#     test-fa/ en-us+f1, a training voice of the Female set, on the sentences of test-a
+#     test-fb/ en-us+f2, a held-out voice, on the sentences of test-b
+#   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
+#   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
+#   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
+#   them from a linear start.
+# Usage: english-corpus.sh [training sentences per set, default 1500, a little over an hour of speech]
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/wine-server.sh"
+per_set=${1:-1500}
+build="$root/build"
+english="$build/english"
+out="$english/corpus"
+model=/usr/share/pocketsphinx/model/en-us
+[ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
+wine_server_up "$build"
+trap 'wine_server_down' EXIT
+run() { (cd "$build" && nice -n 10 "$root/tools/wine-run.sh" bin/qxengcorpus.exe "$@" </dev/null); }
+
+rm -rf "$out"
+mkdir -p "$out"
+dev=100 test=100
+total=$((2 * per_set + dev + 2 * test))
+run sentences "Z:$model/cmudict-en-us.dict" "Z:$model/en-us.lm.bin" "$total" 31 "Z:$out/all.txt"
+sed -n "1,$((2 * per_set))p" "$out/all.txt" > "$out/train.txt"
+sed -n "$((2 * per_set + 1)),$((2 * per_set + dev))p" "$out/all.txt" > "$out/dev.txt"
+sed -n "$((2 * per_set + dev + 1)),$((2 * per_set + dev + test))p" "$out/all.txt" > "$out/test-a.txt"
+sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt"
+
+# Training voices: espeak-ng's male and female variants (never m3, f2, f4) and the male voices made from
+# recordings, flite's kal, kal16 and awb and festival's kal_diphone and ked_diphone (rms, slt and
+# festival's slt never). Half of each training set is recorded voices; the Female set's are raised to
+# female voices. Every recorded-voice utterance gets the corpus tool's seeded change of speed, formants
+# and pitch and a third each room reverberation or noise; espeak-ng's speech (its variants and speeds
+# are speakers enough) and development and test speech stay as made.
+recorded="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal"
+male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
+female="en-us+f1 en-us+f3 en-us+f5 en+f1 en+f3 en+f5"
+speeds="150 175 200"
+seed=31
+
+# voices <espeak-ng voices> <recorded voices>: espeak-ng's voices, each at every speed, in turn with the
+# recorded ones, one a line.
+voices() {
+  local espeak=() others=($2) v r i=0
+  for r in $speeds; do for v in $1; do espeak+=("espeak:$v:$r"); done; done
+  [ ${#others[@]} -gt 0 ] || { printf '%s\n' "${espeak[@]}"; return; }
+  for ((i = 0; i < ${#espeak[@]} * ${#others[@]}; i++)); do
+    echo "${espeak[i % ${#espeak[@]}]}"
+    echo "${others[i % ${#others[@]}]}"
+  done
+}
+# plan <folder> <sentences> <voices> <change of espeak-ng voices> <change of recorded voices>: one job
+# line "<wav> <voice> <change> <sentence>" per sentence.
+plan() {
+  local folder=$1 text=$2 voices=($3) i=0 voice
+  mkdir -p "$out/$folder"
+  while IFS= read -r sentence; do
+    voice=${voices[i % ${#voices[@]}]}
+    printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "$voice" \
+      "$([ "${voice#espeak:}" != "$voice" ] && echo "$4" || echo "$5")" "$sentence"
+    printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
+    i=$((i + 1))
+  done < "$text"
+}
+{
+  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$recorded")" none keep
+  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices "$female" "$recorded")" none female
+  plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5" "")" none none
+  plan test-a "$out/test-a.txt" "espeak:en-us+m1" none none
+  plan test-b "$out/test-b.txt" "espeak:en-us+m3" none none
+  plan test-fa "$out/test-a.txt" "espeak:en-us+f1" none none
+  plan test-fb "$out/test-b.txt" "espeak:en-us+f2" none none
+} > "$out/jobs.txt"
+run augment "Z:$out/jobs.txt" "$seed" "Z:$out/augmented.txt"
+"$root/tools/english-speak.sh" "$out/augmented.txt" "$seed"
+
+run inventory "Z:$english/US_ENGLI.LEX" "Z:$out/train.txt" "Z:$out"
+for set in Male Female; do
+  run blocks "Z:$english/US_ENGLI.LEX" "Z:$out/English.RSI" "Z:$out/$set/list.txt" "$set" "Z:$out/$set/$set.Trs"
+done
+trainings=()
+for set in Male Female; do
+  run train "Z:$out/English.RSI" "Z:$out/English.FED" "Z:$out/$set/$set.Trs" "Z:$out/$set/$set.QXAR" &
+  trainings+=($!)
+done
+for training in "${trainings[@]}"; do wait "$training"; done
+for folder in Male Female dev test-a test-b test-fa test-fb; do
+  seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
+  echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
+done
