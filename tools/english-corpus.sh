@@ -5,9 +5,10 @@
 #   speech, 16-bit mono 16 kHz, one voice per sentence (tools/english-speak.sh):
 #     Male/    espeak-ng's male variants of en-us and en (the held-out m3 never), 150-200 words a minute,
 #              and in turn with them the male voices made from recordings (flite kal, kal16, awb,
-#              festival kal_diphone, ked_diphone), each of their utterances changed by the corpus tool
-#              (seeded)
+#              festival kal_diphone, ked_diphone, rab_diphone, MBROLA us2 and en1), each of their
+#              utterances changed by the corpus tool (seeded)
 #     Female/  espeak-ng's female variants (the held-out f2 and f4 never) and in turn with them the
+#              female voices made from recordings (MBROLA us1, SVOX Pico en-US and en-GB) and the
 #              recorded male voices raised to female ones, each of their utterances changed likewise
 #     dev/     espeak-ng male training voices, for tuning only (the voices of test-a and test-b are male)
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
@@ -42,50 +43,61 @@ sed -n "$((2 * per_set + 1)),$((2 * per_set + dev))p" "$out/all.txt" > "$out/dev
 sed -n "$((2 * per_set + dev + 1)),$((2 * per_set + dev + test))p" "$out/all.txt" > "$out/test-a.txt"
 sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt"
 
-# Training voices: espeak-ng's male and female variants (never m3, f2, f4) and the male voices made from
-# recordings, flite's kal, kal16 and awb and festival's kal_diphone and ked_diphone (rms, slt and
-# festival's slt never). Half of each training set is recorded voices; the Female set's are raised to
-# female voices. Every recorded-voice utterance gets the corpus tool's seeded change of speed, formants
-# and pitch and a third each room reverberation or noise; espeak-ng's speech (its variants and speeds
-# are speakers enough) and development and test speech stay as made.
-recorded="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal"
+# Training voices: espeak-ng's male and female variants (never m3, f2, f4) and the voices made from
+# recordings: male, flite's kal, kal16 and awb, festival's kal_diphone, ked_diphone and rab_diphone and
+# MBROLA's us2 and en1 (through espeak-ng); female, MBROLA's us1 and SVOX Pico's en-US and en-GB (rms,
+# slt and festival's slt never; MBROLA's us3 is the development voice of tools/english-natural.sh).
+# Half of each training set is recorded voices: the Male set's are the male ones, the Female set's the
+# female ones and as many of the male ones raised to female voices. Every recorded-voice utterance gets
+# the corpus tool's seeded change of speed, formants and pitch and a third each room reverberation or
+# noise; espeak-ng's speech (its variants and speeds are speakers enough) and development and test
+# speech stay as made.
+recorded_male="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal festival:rab_diphone espeak:mb-us2 espeak:mb-en1"
+recorded_female="espeak:mb-us1 pico:en-US pico:en-GB"
 male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
 female="en-us+f1 en-us+f3 en-us+f5 en+f1 en+f3 en+f5"
 speeds="150 175 200"
 seed=31
 
-# voices <espeak-ng voices> <recorded voices>: espeak-ng's voices, each at every speed, in turn with the
-# recorded ones, one a line.
-voices() {
-  local espeak=() others=($2) v r i=0
-  for r in $speeds; do for v in $1; do espeak+=("espeak:$v:$r"); done; done
-  [ ${#others[@]} -gt 0 ] || { printf '%s\n' "${espeak[@]}"; return; }
-  for ((i = 0; i < ${#espeak[@]} * ${#others[@]}; i++)); do
-    echo "${espeak[i % ${#espeak[@]}]}"
-    echo "${others[i % ${#others[@]}]}"
+# changed <change> <voices>: each voice as "<voice>@<change>", one a line.
+changed() { local v; for v in $2; do echo "$v@$1"; done; }
+# alternate <list> <list>: the two lists' lines in turn, each repeated until both went round whole.
+alternate() {
+  local a b i
+  mapfile -t a <<< "$1"; mapfile -t b <<< "$2"
+  for ((i = 0; i < ${#a[@]} * ${#b[@]}; i++)); do
+    echo "${a[i % ${#a[@]}]}"
+    echo "${b[i % ${#b[@]}]}"
   done
 }
-# plan <folder> <sentences> <voices> <change of espeak-ng voices> <change of recorded voices>: one job
-# line "<wav> <voice> <change> <sentence>" per sentence.
+# voices <espeak-ng voices> [<recorded voices>]: espeak-ng's voices, each at every speed, unchanged, in
+# turn with the recorded ones ("<voice>@<change>"), one a line.
+voices() {
+  local espeak=() v r
+  for r in $speeds; do for v in $1; do espeak+=("espeak:$v:$r@none"); done; done
+  if [ -z "${2:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$2"; fi
+}
+# plan <folder> <sentences> <voices>: one job line "<wav> <voice> <change> <sentence>" per sentence,
+# the voices ("<voice>@<change>") in turn.
 plan() {
   local folder=$1 text=$2 voices=($3) i=0 voice
   mkdir -p "$out/$folder"
   while IFS= read -r sentence; do
     voice=${voices[i % ${#voices[@]}]}
-    printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "$voice" \
-      "$([ "${voice#espeak:}" != "$voice" ] && echo "$4" || echo "$5")" "$sentence"
+    printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voice%@*}" "${voice##*@}" "$sentence"
     printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
     i=$((i + 1))
   done < "$text"
 }
 {
-  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$recorded")" none keep
-  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices "$female" "$recorded")" none female
-  plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5" "")" none none
-  plan test-a "$out/test-a.txt" "espeak:en-us+m1" none none
-  plan test-b "$out/test-b.txt" "espeak:en-us+m3" none none
-  plan test-fa "$out/test-a.txt" "espeak:en-us+f1" none none
-  plan test-fb "$out/test-b.txt" "espeak:en-us+f2" none none
+  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$(changed keep "$recorded_male")")"
+  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") \
+    "$(voices "$female" "$(alternate "$(changed keep "$recorded_female")" "$(changed female "$recorded_male")")")"
+  plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5")"
+  plan test-a "$out/test-a.txt" "espeak:en-us+m1@none"
+  plan test-b "$out/test-b.txt" "espeak:en-us+m3@none"
+  plan test-fa "$out/test-a.txt" "espeak:en-us+f1@none"
+  plan test-fb "$out/test-b.txt" "espeak:en-us+f2@none"
 } > "$out/jobs.txt"
 run augment "Z:$out/jobs.txt" "$seed" "Z:$out/augmented.txt"
 "$root/tools/english-speak.sh" "$out/augmented.txt" "$seed"

@@ -5,13 +5,14 @@
 #     nat-dev.txt (100, for tuning), nat-test.txt (100), nat-enroll.txt (100, for enrollment)
 #   speech, 16-bit mono 16 kHz, each folder with its list.txt ("<sound file><TAB><sentence>"):
 #     nat-dev/    training voices only: espeak-ng en-us+m2 and en+m5, flite awb and kal16
+#     dev-us3/    MBROLA us3 (through espeak-ng), the development voice no training hears, on nat-dev
 #     nat-a/      espeak-ng en-us+m1 (a training voice) on nat-test
 #     nat-m3/     espeak-ng en-us+m3 (held out) on nat-test
 #     nat-f2/     espeak-ng en-us+f2 (held out) on nat-test
 #     nat-rms/    flite rms (held out) on nat-test
 #     nat-slt/    flite slt (held out) on nat-test
 #     nat-slthts/ festival cmu_us_slt_arctic_hts (held out) on nat-test
-#     enroll-<v>/ each held-out recorded voice on nat-enroll
+#     enroll-<v>/ each held-out recorded voice and the development voice us3 on nat-enroll
 # Usage: english-natural.sh [<folder>...]   (default: every folder; the sentence files are made always)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +37,8 @@ sed -n '101,200p' "$out/natural.txt" > "$out/nat-test.txt"
 sed -n '201,300p' "$out/natural.txt" > "$out/nat-enroll.txt"
 
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(nat-dev nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts)
+[ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts
+  enroll-us3)
 # plan <folder> <sentences> <voices>: one job line of tools/english-speak.sh per sentence, the speech
 # unchanged, when the folder is to be made; a voice is espeak:<name>, flite:<name> or festival:<name>.
 plan() {
@@ -52,6 +54,7 @@ plan() {
 }
 {
   plan nat-dev "$out/nat-dev.txt" "espeak:en-us+m2 espeak:en+m5 flite:awb flite:kal16"
+  plan dev-us3 "$out/nat-dev.txt" "espeak:mb-us3"
   plan nat-a "$out/nat-test.txt" "espeak:en-us+m1"
   plan nat-m3 "$out/nat-test.txt" "espeak:en-us+m3"
   plan nat-f2 "$out/nat-test.txt" "espeak:en-us+f2"
@@ -61,6 +64,7 @@ plan() {
   plan enroll-rms "$out/nat-enroll.txt" "flite:rms"
   plan enroll-slt "$out/nat-enroll.txt" "flite:slt"
   plan enroll-slthts "$out/nat-enroll.txt" "festival:cmu_us_slt_arctic_hts"
+  plan enroll-us3 "$out/nat-enroll.txt" "espeak:mb-us3"
 } > "$out/nat-jobs.txt"
 
 "$root/tools/english-speak.sh" "$out/nat-jobs.txt" 44

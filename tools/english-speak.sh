@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Speaks the lines of an augmented job file of `qxengcorpus augment` into 16-bit mono 16 kHz sound files:
 #   "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR dB, 0 for none><TAB><sentence>"
-# A voice is espeak:<name>[:<words a minute, default 175>], flite:<name> or festival:<name>. The
-# synthesizer's speech goes through sox with the effects, then `qxengcorpus noise` adds the noise
-# (seeded by <seed>). Festival speaks its jobs in batches, one process for many sentences. The wine
-# server of the build tree must be running.
+# A voice is espeak:<name>[:<words a minute, default 175>] (espeak-ng's own variants and its mb-<name>
+# voices made of MBROLA's recorded diphones), flite:<name>, festival:<name> or pico:<language>
+# (pico2wave, en-US or en-GB). The synthesizer's speech goes through sox with the effects, then
+# `qxengcorpus noise` adds the noise (seeded by <seed>). Festival speaks its jobs in batches, one
+# process for many sentences. The wine server of the build tree must be running.
 #   english-speak.sh <augmented jobs> <seed> [<parallel jobs, default one a processor>]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,6 +32,7 @@ raw() {
       if [ "${name#*:}" != "$name" ]; then rate=${name#*:}; name=${name%%:*}; fi
       espeak-ng -v "$name" -s "$rate" -w "$wav.raw.wav" "$sentence" ;;
     flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$wav.raw.wav" ;;
+    pico:*) pico2wave -l "${voice#pico:}" -w "$wav.raw.wav" "$sentence" ;;
   esac
 }
 # finish <job line>: the raw speech through sox with the job's effects, into the sound file.

@@ -14,7 +14,7 @@
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
 //   qxengcorpus augment <jobs> <seed> <out>
-//       each job line "<sound file><TAB><voice><TAB>none|keep|female<TAB><sentence>" (line n the
+//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male<TAB><sentence>" (line n the
 //       utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR
 //       dB, 0 for none><TAB><sentence>", the change chosen by the seed
 //   qxengcorpus noise <augmented jobs> <seed>
@@ -253,6 +253,8 @@ int Augment(char** argv) {
       change = QxVoiceChange::kKeep;
     } else if (f[2] == "female") {
       change = QxVoiceChange::kToFemale;
+    } else if (f[2] == "male") {
+      change = QxVoiceChange::kToMale;
     } else {
       return Fail("job line " + std::to_string(i + 1) + ": no change " + f[2]);
     }

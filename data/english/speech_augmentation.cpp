@@ -30,6 +30,9 @@ QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange
   if (change == QxVoiceChange::kToFemale) {
     a.formant = Uniform(random, 1.12, 1.22);
     a.pitch = Uniform(random, 1.5, 1.9) / a.formant;
+  } else if (change == QxVoiceChange::kToMale) {
+    a.formant = 1 / Uniform(random, 1.12, 1.22);
+    a.pitch = 1 / Uniform(random, 1.5, 1.9) / a.formant;
   } else {
     a.formant = Uniform(random, 0.88, 1.12);
     a.pitch = Uniform(random, 0.9, 1.1) / a.formant;

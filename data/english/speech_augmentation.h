@@ -13,6 +13,7 @@ enum class QxVoiceChange {
   kNone,      // spoken as the synthesizer made it
   kKeep,      // speed, formants (up to 12%) and pitch varied around the voice's own
   kToFemale,  // a male voice raised to a female one: formants by 12-22%, pitch by 1.5-1.9 times
+  kToMale,    // a female voice lowered to a male one: the inverse factors of kToFemale
 };
 
 struct QxAugmentation {

@@ -42,6 +42,13 @@ TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
     kept_low = std::min(kept_low, kept.formant), kept_high = std::max(kept_high, kept.formant);
     EXPECT_GE(kept.formant * kept.pitch, 0.9 - 1e-9);
     EXPECT_LT(kept.formant * kept.pitch, 1.1 + 1e-9);
+    // A female voice lowered to a male one: formants and pitch down by the inverse of the raise.
+    const QxAugmentation lowered = QxChooseAugmentation(7, i, QxVoiceChange::kToMale);
+    EXPECT_GT(lowered.formant, 1 / 1.22);
+    EXPECT_LE(lowered.formant, 1 / 1.12);
+    EXPECT_GT(lowered.formant * lowered.pitch, 1 / 1.9 - 1e-9);
+    EXPECT_LE(lowered.formant * lowered.pitch, 1 / 1.5 + 1e-9);
+    EXPECT_NE(QxSoxEffects(lowered), "");
   }
   EXPECT_EQ(speeds, (std::set<double>{0.9, 1.0, 1.1}));
   // The kept voices' formants span shorter and longer vocal tracts, not only the voice's own.
