@@ -1,14 +1,14 @@
 // qxtype: dictates into the window that has the keyboard focus (a client of the running system, not
 // part of it). Usage:
 //   qxtype <user> <sound file>|mic [<recording>]
-// It binds the focused window (waiting up to 20 s for one) through the recognizer-application library:
-// an edit or rich-edit control gets the edit target, any other window the key-stroke target. The
-// user comes from the store's server; a sound file is copied into the user's sound-file folder (the
-// recognizer reads only there) and dictated to its end; "mic" dictates from the audio server's
-// recorder until a line or the end of standard input arrives; with a recording named (a sound file in the
-// audio server's sound-file folder), the document's sound file, the recorder writes what it hears into
-// that file as well. Afterwards the window's text is printed when the target can read it. Errors go to
-// standard error as one line; exit code 0 on success.
+// It binds the focused window (waiting up to 20 s for the focus to settle on one) through the
+// recognizer-application library: an edit or rich-edit control gets the edit target, any other window
+// the key-stroke target. The user comes from the store's server; a sound file is copied into the
+// user's sound-file folder (the recognizer reads only there) and dictated to its end; "mic" dictates
+// from the audio server's recorder until a line or the end of standard input arrives; with a recording
+// named (a sound file in the audio server's sound-file folder), the document's sound file, the recorder
+// writes what it hears into that file as well. Afterwards the window's text is printed when the target
+// can read it. Errors go to standard error as one line; exit code 0 on success.
 #include <windows.h>
 
 #include <cstdio>
@@ -37,9 +37,25 @@ HWND FocusedWindow() {
   if (foreground == nullptr) return nullptr;
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
-  if (GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) && info.hwndFocus != nullptr)
-    return info.hwndFocus;
-  return foreground;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(foreground, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// The focused window once the focus has stayed on it for a moment: a program that is starting gives
+// the focus to its frame first and to its edit control after.
+HWND SettledFocusedWindow() {
+  constexpr ULONGLONG kSettleMs = 300;
+  HWND candidate = nullptr;
+  ULONGLONG since = 0;
+  for (const ULONGLONG end = GetTickCount64() + kQxToolWaitMs; GetTickCount64() <= end; Sleep(50)) {
+    const HWND focused = FocusedWindow();
+    if (focused != candidate) {
+      candidate = focused;
+      since = GetTickCount64();
+    } else if (candidate != nullptr && GetTickCount64() - since >= kSettleMs) {
+      return candidate;
+    }
+  }
+  return nullptr;
 }
 
 bool IsEditClass(HWND window) {
@@ -89,11 +105,8 @@ int main(int argc, char** argv) {
   const std::string user_name = argv[1], source = argv[2], recording = argc == 4 ? argv[3] : "";
   const bool live = source == "mic";
 
-  HWND focused = nullptr;
-  for (const ULONGLONG end = GetTickCount64() + kQxToolWaitMs; (focused = FocusedWindow()) == nullptr;) {
-    if (GetTickCount64() > end) return Fail(3, "no window has the focus");
-    Sleep(50);
-  }
+  const HWND focused = SettledFocusedWindow();
+  if (focused == nullptr) return Fail(3, "no window has the focus");
   CQxEditWindow edit(focused, 1);
   CQxTypeWindow keys(focused);
   CQxWindow* target = IsEditClass(focused) ? static_cast<CQxWindow*>(&edit) : &keys;
