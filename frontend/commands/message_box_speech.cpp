@@ -1,5 +1,7 @@
 #include "frontend/commands/message_box_speech.h"
 
+#include "frontend/commands/other_program_message.h"
+
 namespace {
 
 constexpr int kTextId = 0xFFFF;
@@ -9,9 +11,8 @@ constexpr int kButtonIds[] = {IDYES, IDOK, IDABORT, IDNO, IDRETRY, IDIGNORE, IDC
 // The control's text (up to max_chars), read with a time-out: the box may belong to a hung program.
 bool ReadText(HWND control, unsigned long max_chars, CQxString* text) {
   std::vector<char> buffer(max_chars + 1, 0);
-  DWORD_PTR copied = 0;
-  if (!SendMessageTimeoutA(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                           SMTO_ABORTIFHUNG, 200, &copied))
+  LRESULT copied = 0;
+  if (!QxSendToOtherProgram(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), &copied))
     return false;
   buffer.back() = 0;
   *text = buffer.data();

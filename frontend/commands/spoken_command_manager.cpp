@@ -3,6 +3,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/app/system_speaker.h"
 #include "frontend/commands/add_in_directory.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/groups/correction_commands.h"
 #include "frontend/commands/groups/cursor_movement_commands.h"
 #include "frontend/commands/groups/edit_commands.h"
@@ -40,10 +41,9 @@ CQxString ClassNameOf(HWND window) {
 
 CQxString TextOf(HWND window) {
   char text[256] = {};
-  DWORD_PTR copied = 0;
+  LRESULT copied = 0;
   // Another program's window may hang: its text is not worth waiting for.
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 200,
-                      &copied);
+  QxSendToOtherProgram(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), &copied);
   text[sizeof text - 1] = 0;
   return text;
 }

@@ -7,6 +7,7 @@
 
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/key_strokes.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/window_data.h"
 #include "platform/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
@@ -48,10 +49,10 @@ HWND HandleOf(const CQxAnnotation& value) { return reinterpret_cast<HWND>(static
 
 // A message to a window that may belong to another program: its answer, or 0 when none came in time.
 LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool* answered = nullptr) {
-  DWORD_PTR answer = 0;
-  const bool ok = SendMessageTimeoutA(window, message, wparam, lparam, SMTO_NORMAL, kQxDialogTimeoutMs, &answer) != 0;
+  LRESULT answer = 0;
+  const bool ok = QxSendToOtherProgram(window, message, wparam, lparam, &answer);
   if (answered != nullptr) *answered = ok;
-  return ok ? static_cast<LRESULT>(answer) : 0;
+  return answer;
 }
 
 bool HasStyle(HWND window, LONG_PTR bits) { return (GetWindowLongPtrA(window, GWL_STYLE) & bits) != 0; }

@@ -10,10 +10,8 @@ namespace {
 
 // SendMessageTimeout's answer, or -1 when the toolbar did not answer in time.
 LRESULT AskToolbar(HWND toolbar, UINT message, WPARAM wparam, LPARAM lparam) {
-  DWORD_PTR answer = 0;
-  if (SendMessageTimeoutA(toolbar, message, wparam, lparam, SMTO_ABORTIFHUNG, kQxToolbarTimeoutMs, &answer) == 0)
-    return -1;
-  return static_cast<LRESULT>(answer);
+  LRESULT answer = 0;
+  return QxSendToOtherProgram(toolbar, message, wparam, lparam, &answer) ? answer : -1;
 }
 
 }  // namespace

@@ -2,15 +2,14 @@
 // items of its menu bar, then the buttons with texts of its toolbar (the window's first direct child of
 // the class "ToolbarWindow32"; a toolbar inside a rebar is not looked for). The toolbar lies in another
 // program, so its button records and texts are written into the hook library's shared block; every
-// message to it waits at most kQxToolbarTimeoutMs, and a program that does not answer gives no toolbar
+// message to it waits at most kQxOtherProgramAnswerMs, and a program that does not answer gives no toolbar
 // commands.
 #ifndef FRONTEND_COMMANDS_GROUPS_MENU_BAR_COMMAND_DATA_H
 #define FRONTEND_COMMANDS_GROUPS_MENU_BAR_COMMAND_DATA_H
 
 #include "frontend/commands/groups/menu_command_data.h"
+#include "frontend/commands/other_program_message.h"
 #include "platform/focustap.h"
-
-inline constexpr unsigned kQxToolbarTimeoutMs = 200;
 
 // A button's text as the toolbar left it in the text area (area_size bytes) after answering written:
 // false when written is not a length that fits (0 or less, area_size or more); else the bytes up to the

@@ -80,7 +80,7 @@ QxViewRead CQxSystemListViewCommandData::GetItem(const CQxViewRecords& records, 
   item->cchTextMax = kQxItemTextSize - 1;
   buffer[0] = '\0';
   LRESULT answer = 0;
-  if (!QxSendViewMessage(m_view_window, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item), &answer)) {
+  if (!QxSendToOtherProgram(m_view_window, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item), &answer)) {
     return QxViewRead::kNoAnswer;
   }
   if (answer == 0) return QxViewRead::kNotGiven;
@@ -93,9 +93,9 @@ QxViewRead CQxSystemListViewCommandData::GetItem(const CQxViewRecords& records, 
 bool CQxSystemListViewCommandData::GetAllItems(const CQxViewRecords& records, CQxViewItemList* items) {
   CQxMvTracer trace("CQxSystemListViewCommandData::GetAllItems");
   LRESULT count = 0, top = 0, per_page = 0;
-  if (!QxSendViewMessage(m_view_window, LVM_GETITEMCOUNT, 0, 0, &count) ||
-      !QxSendViewMessage(m_view_window, LVM_GETTOPINDEX, 0, 0, &top) ||
-      !QxSendViewMessage(m_view_window, LVM_GETCOUNTPERPAGE, 0, 0, &per_page)) {
+  if (!QxSendToOtherProgram(m_view_window, LVM_GETITEMCOUNT, 0, 0, &count) ||
+      !QxSendToOtherProgram(m_view_window, LVM_GETTOPINDEX, 0, 0, &top) ||
+      !QxSendToOtherProgram(m_view_window, LVM_GETCOUNTPERPAGE, 0, 0, &per_page)) {
     return false;
   }
   for (LRESULT index = top; index >= 0 && index < count && index < top + per_page && index < INT_MAX; ++index) {

@@ -50,7 +50,7 @@ QxViewRead CQxTreeControlCommandData::GetItem(const CQxViewRecords& records, HTR
   item->cchTextMax = kQxItemTextSize - 1;
   buffer[0] = '\0';
   LRESULT answer = 0;
-  if (!QxSendViewMessage(m_view_window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item), &answer)) {
+  if (!QxSendToOtherProgram(m_view_window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(item), &answer)) {
     return QxViewRead::kNoAnswer;
   }
   if (answer == 0) return QxViewRead::kNotGiven;
@@ -63,7 +63,7 @@ QxViewRead CQxTreeControlCommandData::GetItem(const CQxViewRecords& records, HTR
 bool CQxTreeControlCommandData::GetAllItems(const CQxViewRecords& records, CQxViewItemList* items) {
   CQxMvTracer trace("CQxTreeControlCommandData::GetAllItems");
   LRESULT item = 0;
-  if (!QxSendViewMessage(m_view_window, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0, &item)) return false;
+  if (!QxSendToOtherProgram(m_view_window, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0, &item)) return false;
   while (item != 0) {
     CQxString text;
     const QxViewRead read = GetItem(records, reinterpret_cast<HTREEITEM>(item), &text);
@@ -75,7 +75,7 @@ bool CQxTreeControlCommandData::GetAllItems(const CQxViewRecords& records, CQxVi
     } else {
       items->push_back(CQxViewItem{words, static_cast<std::uint64_t>(item)});
     }
-    if (!QxSendViewMessage(m_view_window, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item, &item)) return false;
+    if (!QxSendToOtherProgram(m_view_window, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, item, &item)) return false;
   }
   return true;
 }

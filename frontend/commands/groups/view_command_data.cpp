@@ -28,14 +28,6 @@ bool ParseUnsigned(const CQxString& text, std::uint64_t* value) {
 
 }  // namespace
 
-bool QxSendViewMessage(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
-  DWORD_PTR result = 0;
-  const bool answered =
-      IsWindow(window) && SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, kQxViewAnswerMs, &result) != 0;
-  *answer = answered ? static_cast<LRESULT>(result) : 0;
-  return answered;
-}
-
 CQxString QxViewHandleText(HWND window) { return CQxString(std::to_string(HandleToULong(window))); }
 
 HWND QxViewHandleFromText(const CQxString& text) {

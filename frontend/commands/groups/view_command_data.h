@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frontend/commands/command_data.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/groups/start_command_data.h"
 #include "platform/basalk/windows_dll.h"
 
@@ -26,14 +27,6 @@ struct CQxViewItem {
   std::uint64_t key = 0;
 };
 using CQxViewItemList = std::vector<CQxViewItem>;
-
-// While a focus change builds a group, messages to the view's program wait at most this long: a hung
-// program must not hold the front-end. A spoken command, which the user waits for, waits for its answer.
-inline constexpr unsigned kQxViewAnswerMs = 200;
-
-// Sends message to window (another program's) with the time-out above; false when the window is gone or
-// did not answer in time (*answer then 0).
-bool QxSendViewMessage(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer);
 
 // The view handle as annotation A holds it: the handle's 32 significant bits as an unsigned decimal, and
 // back (sign-extended, as handles are); null for a text that is not such a number.
