@@ -93,13 +93,14 @@ constexpr std::size_t kQxTreeViewTextOffset = kQxTreeViewItemOffset + sizeof(TVI
 constexpr std::size_t kQxNotifyHeaderOffset = kQxTreeViewTextOffset + kQxItemTextSize;
 constexpr std::size_t kQxRequestOffset = kQxNotifyHeaderOffset + sizeof(NMHDR);
 constexpr std::size_t kQxAnswerOffset = kQxRequestOffset + sizeof(QxTapRequest);
-constexpr std::size_t kQxMessageDataAreaSize = kQxAnswerOffset + sizeof(QxTapAnswer);
+constexpr std::size_t kQxIdentityOffset = kQxAnswerOffset + sizeof(QxTapAnswer);  // 64 bits, never 0
+constexpr std::size_t kQxMessageDataAreaSize = kQxIdentityOffset + sizeof(std::uint64_t);
 
 static_assert(sizeof(TCITEMA) == 40 && sizeof(TBBUTTON) == 32 && sizeof(LVITEMA) == 88 && sizeof(TVITEMA) == 56 &&
               sizeof(NMHDR) == 24 && sizeof(CHARFORMATA) == 60 && sizeof(PARAFORMAT) == 156);
 static_assert(kQxTabItemOffset % 8 == 0 && kQxToolbarButtonOffset % 8 == 0 && kQxListViewItemOffset % 8 == 0 &&
               kQxTreeViewItemOffset % 8 == 0 && kQxNotifyHeaderOffset % 8 == 0 && kQxRequestOffset % 8 == 0 &&
-              kQxAnswerOffset % 8 == 0);
+              kQxAnswerOffset % 8 == 0 && kQxIdentityOffset % 8 == 0);
 static_assert(kQxCharFormatOffset % 4 == 0 && kQxParaFormatOffset % 4 == 0);
 
 // Installs the hooks (focus, destruction and menu events of every program; the caller's key strokes).

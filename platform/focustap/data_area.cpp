@@ -13,20 +13,34 @@ namespace {
 HANDLE g_mapping = nullptr;
 unsigned char* g_view = nullptr;
 
-void RecordViewProcess(DWORD process_id, bool sees_view) {
-  const LONG id = static_cast<LONG>(process_id);
-  for (volatile LONG& entry : g_qx_tap_shared.view_processes) {
-    if (sees_view ? InterlockedCompareExchange(&entry, id, 0) == 0 : InterlockedCompareExchange(&entry, 0, id) == id) {
-      return;
-    }
-  }
+std::uint64_t* Identity() { return reinterpret_cast<std::uint64_t*>(g_view + kQxIdentityOffset); }
+
+// The block's identity is set once, by the first process that maps it; a process sees the block when
+// the same identity stands at the same address in its memory. Process ids are given again after a
+// process ends, so they cannot stand for a view.
+void SetIdentity() {
+  LARGE_INTEGER counter = {};
+  QueryPerformanceCounter(&counter);
+  std::uint64_t value = static_cast<std::uint64_t>(counter.QuadPart) ^
+                        (static_cast<std::uint64_t>(GetCurrentProcessId()) << 32) ^ 0x9E3779B97F4A7C15ull;
+  value ^= value >> 31;
+  value *= 0xBF58476D1CE4E5B9ull;
+  value ^= value >> 29;
+  if (value == 0) value = 1;
+  InterlockedCompareExchange64(reinterpret_cast<volatile LONG64*>(Identity()), static_cast<LONG64>(value), 0);
 }
 
 bool ProcessSeesView(DWORD process_id) {
-  for (LONG entry : g_qx_tap_shared.view_processes) {
-    if (entry != 0 && static_cast<DWORD>(entry) == process_id) return true;
-  }
-  return false;
+  if (process_id == GetCurrentProcessId()) return true;
+  const HANDLE process = OpenProcess(PROCESS_VM_READ, FALSE, process_id);
+  if (process == nullptr) return false;
+  std::uint64_t identity = 0;
+  SIZE_T read = 0;
+  const bool same = ReadProcessMemory(process, reinterpret_cast<void*>(kQxMessageDataAreaBase + kQxIdentityOffset),
+                                      &identity, sizeof(identity), &read) &&
+                    read == sizeof(identity) && identity == *Identity();
+  CloseHandle(process);
+  return same;
 }
 
 // A taken address leaves the process without the block (ERROR_INVALID_ADDRESS): addresses this library
@@ -42,12 +56,11 @@ void MapView() {
     g_mapping = nullptr;
     return;
   }
-  RecordViewProcess(GetCurrentProcessId(), true);
+  SetIdentity();
 }
 
 void UnmapView() {
   if (g_view == nullptr) return;
-  RecordViewProcess(GetCurrentProcessId(), false);
   UnmapViewOfFile(g_view);
   CloseHandle(g_mapping);
   g_view = nullptr;
@@ -103,6 +116,7 @@ UINT QxTapRequestMessage() {
 }
 
 bool QxTapWindowSeesView(HWND window) {
+  if (g_view == nullptr) return false;
   DWORD process_id = 0;
   if (GetWindowThreadProcessId(window, &process_id) == 0) return false;
   if (ProcessSeesView(process_id)) return true;

@@ -6,7 +6,6 @@
 #include "platform/focustap.h"
 
 constexpr std::size_t kQxMenuClassesSize = 1024;
-constexpr std::size_t kQxViewProcessCount = 256;
 
 // One copy in the library's shared section: the same bytes in every process that loads the library.
 // Only values that mean the same in every process (window and hook handles, process ids) stand here.
@@ -14,8 +13,6 @@ struct QxTapSharedState {
   HHOOK call_hook;
   HWND comm_window;
   char menu_classes[kQxMenuClassesSize];
-  // Processes that see the block at the fixed address; 0 is a free entry.
-  volatile LONG view_processes[kQxViewProcessCount];
 };
 
 extern QxTapSharedState g_qx_tap_shared;
@@ -23,7 +20,8 @@ extern HMODULE g_qx_tap_module;
 
 // The block as this process sees it at the fixed address, or null.
 unsigned char* QxTapView();
-// 1 when the process of window sees the block (the hook is given one chance to load there first).
+// 1 when the process of window sees this block at the fixed address (the hook is given one chance to
+// load there first); 0 where its memory cannot be read.
 bool QxTapWindowSeesView(HWND window);
 // Carries out a request addressed to this process (the hook calls it for kQxTapRequestMessage).
 void QxTapAnswerRequest(WPARAM sequence);
