@@ -205,7 +205,9 @@ class MervaloBarTest : public QxMervaloTest {
       Sample();
       m_timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) { Current()->Sample(); });
     }
+    // The trail ends with the state at its end, which may have come since the last tick.
     ~StateTrail() {
+      Sample();
       KillTimer(nullptr, m_timer);
       Current() = nullptr;
     }
@@ -216,10 +218,13 @@ class MervaloBarTest : public QxMervaloTest {
       return current;
     }
     void Sample() {
-      std::string state = m_test->State();
+      // Open is read on both sides of the state, so that a change between the reads is not taken for a
+      // busy state that offers Open.
       const HWND tool_bar = GetDlgItem(m_test->m_window, kToolBarId);
-      if (state != "Ready" && state != "Command mode" && SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0))
-        state += " with Open";
+      const auto open = [&] { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0) != 0; };
+      const bool open_before = open();
+      std::string state = m_test->State();
+      if (state != "Ready" && state != "Command mode" && open_before && open()) state += " with Open";
       if (m_trail->empty() || m_trail->back() != state) m_trail->push_back(state);
     }
     const MervaloBarTest* m_test;
