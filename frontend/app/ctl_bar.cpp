@@ -157,7 +157,12 @@ bool CQxCtlBar::RunNewUserWizard() {
   settings.SetMode(0);
   // Out of the top-most band, so that the wizard's page is not hidden behind the bar.
   SetTopMost(FALSE);
-  if (!settings.StartNewUserDlg(1)) return false;
+  trace.Log(CQxMvTracer::kScopes, "the new-user page comes");
+  if (!settings.StartNewUserDlg(1)) {
+    trace.Log(CQxMvTracer::kErrors, "the new-user page made no user");
+    return false;
+  }
+  trace.Log(CQxMvTracer::kScopes, "the new-user page made the user");
   SetTopMost(TRUE);
   return true;
 }

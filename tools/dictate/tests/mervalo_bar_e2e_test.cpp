@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,11 @@ class MervaloBarTest : public QxMervaloTest {
     QxMervaloTest::TearDown();
   }
   CQxString TaskBarLog() const { return m_install->Path("taskbar.log"); }
+  // The message boxes the programs showed (the kernel's log of them).
+  std::string BoxesShown() const {
+    std::ifstream in(m_install->MessageBoxLog().GetText(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   // The task bar's calls (0 add, 1 modify, 2 delete) and their tips, in order.
   static constexpr int kTrayDelete = 2;
   std::vector<int> TrayActions() const {
@@ -342,7 +348,7 @@ TEST_F(MervaloFirstStartTest, TheWizardsUserIsTheBarsAndTheNextStartAsksNoMore) 
                                           reinterpret_cast<LPARAM>("Newcomer"));
                              PostMessageA(page, WM_COMMAND, IDOK, 0);
                            }}});
-  ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(StartMervalo()) << "pages answered: " << wizard.Done() << "; boxes: " << BoxesShown();
   EXPECT_EQ(wizard.Done(), 1u);
   EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), CQxString("Newcomer"));
   EXPECT_EQ(Title().rfind("Quillora [Newcomer::", 0), 0u) << Title();
