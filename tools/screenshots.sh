@@ -2,11 +2,11 @@
 # Takes pictures of the front-end's secondary windows and dialogs: the hint, the splash, the "What can I
 # say" window, the tip of the day, the About box (with a frame of its clip), the warning, the user-settings
 # dialog, the settings popup with its owner-drawn items (the whole screen) and the control bar (docked at
-# the top, at the left and floating, its tray menu and its toolbar's customise menu), each drawn by Wine's
-# X11 driver on a private Xvfb display and written as a PNG file into build/screenshots (hint.png,
-# splash.png, wcis.png, tip.png, about.png, warning.png, settings.png, settingsmenu.png, bar-top.png,
-# bar-left.png, bar-floating.png, tray-menu.png, customise-menu.png). Not a test: the pictures are for
-# people to look at.
+# the top, at the left and floating, dictating and listening for commands, its tray menu and its toolbar's
+# customise menu), each drawn by Wine's X11 driver on a private Xvfb display and written as a PNG file into
+# build/screenshots (hint.png, splash.png, wcis.png, tip.png, about.png, warning.png, settings.png,
+# settingsmenu.png, bar-top.png, bar-left.png, bar-floating.png, bar-dictation.png, bar-command.png,
+# tray-menu.png, customise-menu.png). Not a test: the pictures are for people to look at.
 # The tests' prefix draws nothing (graphics driver null), so the pictures are taken in a prefix of their
 # own (build/screenshots/wineprefix, made on first use), whose wineserver is ended afterwards.
 set -eu
@@ -40,8 +40,8 @@ if [ ! -f "$ready" ]; then
 fi
 
 status=0
-for window in hint splash wcis tip about warning settings settingsmenu bar-top bar-left bar-floating tray-menu \
-  customise-menu; do
+for window in hint splash wcis tip about warning settings settingsmenu bar-top bar-left bar-floating bar-dictation \
+  bar-command tray-menu customise-menu; do
   rm -f "$out/$window.bmp" "$out/$window.png"
   if (cd "$build/bin" && wine ./qxwindowshot.exe "$window" "$out/$window.bmp" </dev/null); then
     python3 - "$out/$window.bmp" "$out/$window.png" <<'PY'

@@ -122,6 +122,7 @@ BOOL CQxCtlBar::OnInitDialog() {
     if (!m_tip->Create()) m_tip.reset();
   }
   m_tray->Add(0);
+  m_tray_shown = 0;
   CSplashWnd::HideSplashScreen();
   SendMessage(WM_SETICON, ICON_SMALL,
               reinterpret_cast<LPARAM>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PRODUCT), IMAGE_ICON,
@@ -135,7 +136,8 @@ BOOL CQxCtlBar::OnInitDialog() {
     tool.hwnd = m_hWnd;
     tool.uId = kLedTool;
     tool.hinst = GetModuleHandleA(nullptr);
-    tool.lpszText = MAKEINTRESOURCEA(IsDestination() ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
+    m_tip_destination = IsDestination();
+    tool.lpszText = MAKEINTRESOURCEA(m_tip_destination ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
     GetWindowRect(m_led->GetSafeHwnd(), &tool.rect);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tool.rect), 2);
     ::SendMessageA(m_tool_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
@@ -155,7 +157,12 @@ bool CQxCtlBar::RunNewUserWizard() {
   settings.SetMode(0);
   // Out of the top-most band, so that the wizard's page is not hidden behind the bar.
   SetTopMost(FALSE);
-  if (!settings.StartNewUserDlg(1)) return false;
+  trace.Log(CQxMvTracer::kScopes, "the new-user page comes");
+  if (!settings.StartNewUserDlg(1)) {
+    trace.Log(CQxMvTracer::kErrors, "the new-user page made no user");
+    return false;
+  }
+  trace.Log(CQxMvTracer::kScopes, "the new-user page made the user");
   SetTopMost(TRUE);
   return true;
 }
@@ -214,14 +221,16 @@ void CQxCtlBar::UpdateLed() {
   else
     m_led->SetDestinationOff();
   m_led->Update(-1, -1);
-  if (m_tool_tip == nullptr) return;
   // The destination alone chooses the text; the level light is the tray icon's to show.
+  const int destination = IsDestination();
+  if (m_tool_tip == nullptr || destination == m_tip_destination) return;
+  m_tip_destination = destination;
   TOOLINFOA tool{};
   tool.cbSize = TTTOOLINFOA_V2_SIZE;
   tool.hwnd = m_hWnd;
   tool.uId = kLedTool;
   tool.hinst = GetModuleHandleA(nullptr);
-  tool.lpszText = MAKEINTRESOURCEA(IsDestination() ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
+  tool.lpszText = MAKEINTRESOURCEA(destination ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
   ::SendMessageA(m_tool_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -269,8 +278,24 @@ void CQxCtlBar::SetAboveVOR(unsigned long flag) {
   // The tray picture has a variant per side of the speech threshold: a change of side within one mode
   // shows as well, not only at the next change of mode (which sets the picture itself).
   const int tray_state = QxBarTrayState(m_mode, m_above_vor != 0);
-  if (m_mode == mode && tray_state != shown && tray_state >= 0 && m_tray)
-    m_tray->Modify(static_cast<unsigned long>(tray_state));
+  if (m_mode == mode && tray_state != shown) ShowTrayState(tray_state);
+}
+
+void CQxCtlBar::ShowTrayState(int state) {
+  if (state < 0 || !m_tray) return;
+  m_tray_pending = state;
+  if (m_tray_posted) return;
+  m_tray_posted = m_hWnd != nullptr && PostMessage(kTrayUpdateMessage);
+  if (!m_tray_posted) OnTrayUpdate();
+}
+
+void CQxCtlBar::OnTrayUpdate() {
+  m_tray_posted = false;
+  const int state = m_tray_pending;
+  m_tray_pending = -1;
+  if (state < 0 || state == m_tray_shown || !m_tray) return;
+  m_tray->Modify(static_cast<unsigned long>(state));
+  m_tray_shown = state;
 }
 
 void CQxCtlBar::OnMicrophoneOn() {
@@ -319,7 +344,7 @@ void CQxCtlBar::UpdateTitle() {
   const int image = QxBarMicrophoneImage(m_mode);
   if (image >= 0 && m_tool_bar) m_tool_bar->SetMicrophoneState(image);
   const int tray_state = QxBarTrayState(m_mode, m_above_vor != 0);
-  if (tray_state >= 0 && m_tray) m_tray->Modify(static_cast<unsigned long>(tray_state));
+  ShowTrayState(tray_state);
   char shown[513] = {};
   ::GetWindowTextA(m_hWnd, shown, sizeof(shown));
   if (title == shown) return;
@@ -478,6 +503,7 @@ bool CQxCtlBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       return true;
     case kRelayNotifyMessage: *result = OnRelayNotify(l); return true;
     case kTaskbarNotifyMessage: *result = m_menus->OnTaskbarNotify(l); return true;
+    case kTrayUpdateMessage: OnTrayUpdate(); return true;
     case WM_MEASUREITEM: {
       auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
       if (measure->CtlType != ODT_MENU) return false;

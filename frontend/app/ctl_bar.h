@@ -35,6 +35,8 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   static constexpr UINT kRelayTimeoutMs = 200;
   // The tray icon's callback message.
   static constexpr UINT kTaskbarNotifyMessage = WM_USER + 100;
+  // Posted to itself: the tray icon takes the latest state once the bar's thread is done with the change.
+  static constexpr UINT kTrayUpdateMessage = WM_APP + 1;
   static constexpr const char* kInterfaceOwnerMessage = "IAmAnInterfaceOwner";
   // The tool-tip tool over the LED window.
   static constexpr UINT kLedTool = IDC_BAR_LED;
@@ -159,6 +161,10 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   void LoadDockState();
   void StoreDockState();
   void UpdateLed();
+  // The tray icon shows state from the next turn of the message loop: the shell's answer, another
+  // program's, need not hold up a state change. Changes in between leave the latest.
+  void ShowTrayState(int state);
+  void OnTrayUpdate();
   // Redraws the information area at once, and counts it in m_info_drawn.
   void DrawInfoNow();
   // The toolbar's buttons for the recognizer state and the destination.
@@ -208,6 +214,13 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   // The destination test the buttons were last set for.
   int m_buttons_destination = 0;
   unsigned long m_info_drawn = 0;
+  // The tray state last shown, the one waiting for kTrayUpdateMessage (-1: none), and whether that
+  // message is on its way.
+  int m_tray_shown = -1;
+  int m_tray_pending = -1;
+  bool m_tray_posted = false;
+  // The destination test the LED's tool tip last told (-1: none yet).
+  int m_tip_destination = -1;
 };
 
 #endif  // FRONTEND_APP_CTL_BAR_H

@@ -149,7 +149,12 @@ void CQxCtlBar::OnPaint() {
     return;
   }
   const int edge = GetCurrentEdge();
-  if (m_level_meter && m_level_meter->GetSafeHwnd() != nullptr)
+  // The meter is cleared when the paint reaches it, not for a redraw of the title area alone (each
+  // state change makes one): repainting the meter then costs the change more than the title does.
+  const HWND meter = m_level_meter ? m_level_meter->GetSafeHwnd() : nullptr;
+  const RECT meter_place = meter != nullptr ? ClientRectOf(meter, m_hWnd) : RECT{};
+  RECT overlap{};
+  if (meter != nullptr && IntersectRect(&overlap, &paint.rcPaint, &meter_place))
     m_level_meter->Clear(edge == CQxDockBlock::kRight ? 1 : edge == CQxDockBlock::kLeft ? 2 : 0);
   if (edge != CQxDockBlock::kFloating) {
     RECT info{};

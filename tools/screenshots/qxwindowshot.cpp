@@ -1,4 +1,4 @@
-// qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu> <picture.bmp>: shows one of the front-end's secondary windows as the
+// qxwindowshot <window> <picture.bmp> (the windows: see Usage): shows one of the front-end's windows as the
 // front-end shows it and writes what the screen shows of it as a 24-bit BMP file. A tool for a display
 // that draws (Wine's X11 driver under Xvfb, tools/screenshots.sh), not a test.
 #include <windows.h>
@@ -193,7 +193,7 @@ bool ShootSettingsMenu(const char* path) {
 
 int Usage() {
   std::fputs("usage: qxwindowshot <hint|splash|wcis|tip|about|warning|settings|settingsmenu|bar-top|bar-left|"
-             "bar-floating|tray-menu|customise-menu> <picture.bmp>\n",
+             "bar-floating|bar-dictation|bar-command|tray-menu|customise-menu> <picture.bmp>\n",
              stderr);
   return 2;
 }
@@ -286,6 +286,16 @@ int main(int argc, char** argv) {
         DestroyMenu(menu);
       }
       return g_menu_written ? 0 : 1;
+    }
+    // The bar in a recognizer state of its own: dictating with speech above the threshold, or
+    // listening for commands.
+    const unsigned long state = which == "bar-dictation" ? QXRA_LISTENING
+                                : which == "bar-command"  ? QXRA_COMMAND_LISTENING
+                                                          : bar->GetRecognizerState();
+    if (state != bar->GetRecognizerState()) {
+      bar->OnStateSet(bar->GetRecognizerState(), state);
+      bar->SetAboveVOR(state == QXRA_LISTENING);
+      Pump(500);
     }
     const bool written = WriteScreenOf(bar->GetSafeHwnd(), argv[2]);
     return written ? 0 : 1;

@@ -237,6 +237,41 @@ TEST_F(CtlBarTest, TheTitleIsRewrittenOnlyWhenTheModeChanges) {
   EXPECT_EQ(Title(), "Quillora [" + TestUser().GetName().str() + "::--]  Command Mode");
 }
 
+// A state change redraws the title area at once and leaves the level meter alone; a paint of the whole
+// bar clears the meter too.
+TEST_F(CtlBarTest, AStateChangeRepaintsTheTitleAreaButNotTheLevelMeter) {
+  const HWND meter = GetDlgItem(Bar(), CQxLevelMeter::kControlId);
+  ASSERT_NE(meter, nullptr);
+  static HWND s_meter, s_bar;
+  static int s_meter_paints, s_bar_paints;
+  s_meter = meter;
+  s_bar = Bar();
+  const HHOOK hook = SetWindowsHookExA(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(l);
+        if (code == HC_ACTION && message->message == WM_PAINT) {
+          if (message->hwnd == s_meter) ++s_meter_paints;
+          if (message->hwnd == s_bar) ++s_bar_paints;
+        }
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  const unsigned long state = ctl_bar->GetRecognizerState();
+  for (const unsigned long next : {static_cast<unsigned long>(QXRA_COMMAND_LISTENING), state}) {
+    s_meter_paints = s_bar_paints = 0;
+    ctl_bar->OnStateSet(ctl_bar->GetRecognizerState(), next);
+    EXPECT_EQ(s_bar_paints, 1) << next;
+    EXPECT_EQ(s_meter_paints, 0) << next;
+  }
+  s_meter_paints = s_bar_paints = 0;
+  RedrawWindow(Bar(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_EQ(s_bar_paints, 1);
+  EXPECT_GE(s_meter_paints, 1);
+  UnhookWindowsHookEx(hook);
+}
+
 TEST_F(CtlBarTest, TheErrorStateShowsItsBoxAndRecovers) {
   bar.calls.clear();
   ctl_bar->OnStateSet(ctl_bar->GetRecognizerState(), QXRA_ERROR);
@@ -376,10 +411,21 @@ TEST_F(CtlBarTrayTest, TheTrayIconFollowsTheModeAndTheSideOfTheSpeechThreshold) 
   Focus("Edit");
   const unsigned long idle = ctl_bar->GetRecognizerState();
   ctl_bar->OnStateSet(idle, QXRA_LISTENING);
-  for (unsigned long above_vor : {1, 1, 0}) ctl_bar->SetAboveVOR(above_vor);
+  Settle(20);
+  ctl_bar->SetAboveVOR(1);
+  Settle(20);
+  // The icon is changed once the bar's thread is free again, to the latest picture of the changes.
+  ctl_bar->SetAboveVOR(1);
+  ctl_bar->SetAboveVOR(0);
+  Settle(20);
   ctl_bar->OnStateSet(QXRA_LISTENING, idle);
   // Microphone off has one picture for both sides.
   ctl_bar->SetAboveVOR(1);
+  Settle(20);
+  // Back where it was before the icon changed: no change.
+  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
+  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
+  Settle(20);
   SendMessageA(Bar(), WM_CLOSE, 0, 0);
   EXPECT_EQ(Calls(), std::vector<std::string>({"Microphone Off", "Dictation Below VOR", "Dictation Above VOR",
                                                "Dictation Below VOR", "Microphone Off", "delete"}));

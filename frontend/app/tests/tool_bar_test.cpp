@@ -284,11 +284,24 @@ TEST_F(ToolBarTest, SizeIsTheButtonsInARowOrAColumn) {
   EXPECT_EQ(column.cy, (button.bottom - button.top) + 5 + (last.bottom - last.top));
 }
 
-// Against the oracle of the two messages it stands for, on a twin toolbar, from every starting state.
+// Against the oracle of the two messages it stands for, on a twin toolbar, from every starting state;
+// none of its work passes the system's hooks, whose check costs a state change of the bar its time.
 TEST_F(ToolBarTest, ButtonStatesEndAsCheckingAndEnablingLeaveThem) {
   const auto tool_bar = Make();
   const auto twin = Make();
   const HWND ours = tool_bar->GetSafeHwnd(), theirs = twin->GetSafeHwnd();
+  static HWND s_watched;
+  static int s_hooked;
+  s_watched = ours;
+  s_hooked = 0;
+  const HHOOK hook = SetWindowsHookExA(
+      WH_CALLWNDPROC,
+      [](int code, WPARAM w, LPARAM l) -> LRESULT {
+        if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(l)->hwnd == s_watched) ++s_hooked;
+        return CallNextHookEx(nullptr, code, w, l);
+      },
+      nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
   constexpr BYTE kStarts[] = {0,
                               TBSTATE_ENABLED,
                               TBSTATE_CHECKED,
@@ -302,13 +315,16 @@ TEST_F(ToolBarTest, ButtonStatesEndAsCheckingAndEnablingLeaveThem) {
                      std::to_string(enabled));
         for (const HWND window : {ours, theirs})
           SendMessageA(window, TB_SETSTATE, ID_BAR_DICTATION, MAKELONG(start, 0));
+        s_hooked = 0;
         tool_bar->SetButtonState(ID_BAR_DICTATION, pressed, enabled);
+        EXPECT_EQ(s_hooked, 0) << "messages that passed the hooks";
         if (pressed >= 0) twin->CheckButton(ID_BAR_DICTATION, pressed);
         twin->EnableButton(ID_BAR_DICTATION, enabled);
         EXPECT_EQ(SendMessageA(ours, TB_GETSTATE, ID_BAR_DICTATION, 0), SendMessageA(theirs, TB_GETSTATE, ID_BAR_DICTATION, 0));
       }
     }
   }
+  UnhookWindowsHookEx(hook);
   // A button the toolbar does not show.
   tool_bar->SetButtonState(ID_BAR_SPELLING, 1, TRUE);
   EXPECT_EQ(SendMessageA(ours, TB_GETSTATE, ID_BAR_SPELLING, 0), -1);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,11 @@ class MervaloBarTest : public QxMervaloTest {
     QxMervaloTest::TearDown();
   }
   CQxString TaskBarLog() const { return m_install->Path("taskbar.log"); }
+  // The message boxes the programs showed (the kernel's log of them).
+  std::string BoxesShown() const {
+    std::ifstream in(m_install->MessageBoxLog().GetText(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
   // The task bar's calls (0 add, 1 modify, 2 delete) and their tips, in order.
   static constexpr int kTrayDelete = 2;
   std::vector<int> TrayActions() const {
@@ -205,7 +211,9 @@ class MervaloBarTest : public QxMervaloTest {
       Sample();
       m_timer = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) { Current()->Sample(); });
     }
+    // The trail ends with the state at its end, which may have come since the last tick.
     ~StateTrail() {
+      Sample();
       KillTimer(nullptr, m_timer);
       Current() = nullptr;
     }
@@ -216,10 +224,13 @@ class MervaloBarTest : public QxMervaloTest {
       return current;
     }
     void Sample() {
-      std::string state = m_test->State();
+      // Open is read on both sides of the state, so that a change between the reads is not taken for a
+      // busy state that offers Open.
       const HWND tool_bar = GetDlgItem(m_test->m_window, kToolBarId);
-      if (state != "Ready" && state != "Command mode" && SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0))
-        state += " with Open";
+      const auto open = [&] { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0) != 0; };
+      const bool open_before = open();
+      std::string state = m_test->State();
+      if (state != "Ready" && state != "Command mode" && open_before && open()) state += " with Open";
       if (m_trail->empty() || m_trail->back() != state) m_trail->push_back(state);
     }
     const MervaloBarTest* m_test;
@@ -337,7 +348,7 @@ TEST_F(MervaloFirstStartTest, TheWizardsUserIsTheBarsAndTheNextStartAsksNoMore) 
                                           reinterpret_cast<LPARAM>("Newcomer"));
                              PostMessageA(page, WM_COMMAND, IDOK, 0);
                            }}});
-  ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(StartMervalo()) << "pages answered: " << wizard.Done() << "; boxes: " << BoxesShown();
   EXPECT_EQ(wizard.Done(), 1u);
   EXPECT_EQ(CQxSystem().GetCurrentUser().GetName(), CQxString("Newcomer"));
   EXPECT_EQ(Title().rfind("Quillora [Newcomer::", 0), 0u) << Title();
