@@ -169,7 +169,8 @@ class CQxMervaloEngine : public CQxObject {
   // Stores user as the system's current user, then ChangeUser.
   void SetCurrentUser(const CQxUser& user);
   // Takes the system's current user: the bar and the window manager are told; another user gets a
-  // new command manager, the same user (settings changed) keeps its own.
+  // new command manager (the bar told that its sleeping or spelling mode ended), the same user (settings
+  // changed) keeps its own and its modes.
   void ChangeUser();
 
  private:

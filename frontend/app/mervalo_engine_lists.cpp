@@ -184,7 +184,13 @@ void CQxMervaloEngine::ChangeUser() {
   CQxMvTracer trace("CQxMervaloEngine::ChangeUser");
   const CQxUser user = CQxSystem().GetCurrentUser();
   if (!m_application || !m_window_manager) return;
-  if (user.GetName() != m_window_manager->GetUserName()) m_command_manager.reset();
+  if (user.GetName() != m_window_manager->GetUserName() && m_command_manager) {
+    // The modes go with the manager: the bar must not go on showing them.
+    const int sleeping = IsSleeping(), spelling = IsSpelling();
+    m_command_manager.reset();
+    if (m_bar != nullptr && sleeping) m_bar->OnSleepingChanged(0);
+    if (m_bar != nullptr && spelling) m_bar->OnSpellingChanged(0);
+  }
   if (m_bar != nullptr) m_bar->OnUserChanged(user);
   m_window_manager->ChangeUser(user);
   if (!m_command_manager && m_options.create_command_manager) {
