@@ -2,7 +2,7 @@
 
 #include "recognition/acoustic/server/ac_ad_messages.h"
 #include "recognition/lexica/user_lexicon.h"
-#include "recognition/server/core/phonetic_tree_builder.h"
+#include "recognition/core/phonetic_tree_builder.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_language_data.h"

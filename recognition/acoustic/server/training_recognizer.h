@@ -18,8 +18,8 @@
 #include "recognition/models/language_model_interface.h"
 #include "recognition/models/short_term_language_model.h"
 #include "recognition/records/recognizer_parameters.h"
-#include "recognition/server/core/phonetic_tree.h"
-#include "recognition/server/core/recognizer_core_wrapper.h"
+#include "recognition/core/phonetic_tree.h"
+#include "recognition/core/recognizer_core_wrapper.h"
 
 class CQxPersistentDataManager;
 

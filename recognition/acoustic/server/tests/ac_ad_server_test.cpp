@@ -11,7 +11,7 @@
 #include "recognition/acoustic/server/recognizer_excluder.h"
 #include "recognition/acoustic/server/tests/ac_ad_fixture.h"
 #include "recognition/acoustic/server/tests/trainable_user_fixture.h"
-#include "recognition/server/features/feature_processor.h"
+#include "recognition/features/feature_processor.h"
 #include "recognition/store/stored_acoustics.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/server/tests/trainable_user_fixture.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/lexica/user_lexicon.h"
-#include "recognition/server/features/feature_processor.h"
+#include "recognition/features/feature_processor.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_lexica.h"
 
