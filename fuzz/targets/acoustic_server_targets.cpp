@@ -7,8 +7,8 @@
 
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
-#include "recognition/acoustic/server/ac_ad_manager.h"
-#include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic-server/ac_ad_manager.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
 #include "recognition/recognizers/testing/tone_task.h"
 
 namespace {

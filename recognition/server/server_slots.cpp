@@ -1,6 +1,6 @@
 #include "recognition/server/server_slots.h"
 
-#include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
 #include "recognition/language/alternatives_server.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/performance_analyser_server.h"

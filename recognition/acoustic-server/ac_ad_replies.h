@@ -6,7 +6,7 @@
 
 #include "platform/tessary/ac_ad_info.h"
 #include "platform/tessary/recognition_dictation.h"
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 
 class CQxAcAdReplies {
  public:

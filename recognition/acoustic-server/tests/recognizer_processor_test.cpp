@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/glyphora/text_format_data.h"
-#include "recognition/acoustic/server/recognizer_processor.h"
-#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic-server/recognizer_processor.h"
+#include "recognition/acoustic-server/tests/ac_ad_fixture.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/models/user_language_model.h"
 #include "recognition/store/stored_acoustics.h"

@@ -1,12 +1,12 @@
-#include "recognition/acoustic/server/ac_ad_manager.h"
+#include "recognition/acoustic-server/ac_ad_manager.h"
 
 #include <algorithm>
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
-#include "recognition/acoustic/server/ac_ad_replies.h"
-#include "recognition/acoustic/server/recognizer_excluder.h"
-#include "recognition/acoustic/server/recognizer_processor.h"
+#include "recognition/acoustic-server/ac_ad_replies.h"
+#include "recognition/acoustic-server/recognizer_excluder.h"
+#include "recognition/acoustic-server/recognizer_processor.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"

@@ -1,6 +1,6 @@
-#include "recognition/acoustic/server/training_recognizer.h"
+#include "recognition/acoustic-server/training_recognizer.h"
 
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/core/phonetic_tree_builder.h"
 #include "recognition/store/persistent_data_manager.h"

@@ -2,7 +2,7 @@
 // optional lock file.
 #include <gtest/gtest.h>
 
-#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic-server/tests/ac_ad_fixture.h"
 #include "recognition/store/stored_acoustics.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/tessary/recognition_dictation.h"
 #include "recognition/acoustic/ac_block.h"
 #include "recognition/acoustic/ac_processor.h"
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 
 class CQxAlternativesServerManager;
 class CQxPersistentDataManager;

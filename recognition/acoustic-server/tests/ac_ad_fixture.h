@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "recognition/acoustic/server/ac_ad_manager.h"
-#include "recognition/acoustic/server/ac_ad_server.h"
-#include "recognition/acoustic/server/tests/ac_ad_reply_names.h"
+#include "recognition/acoustic-server/ac_ad_manager.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
+#include "recognition/acoustic-server/tests/ac_ad_reply_names.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
 #include "recognition/store/tests/store_manager_fixture.h"
 #include "testing/registry_root.h"

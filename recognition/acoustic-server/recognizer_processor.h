@@ -13,8 +13,8 @@
 #include <memory>
 #include <mutex>
 
-#include "recognition/acoustic/server/ac_adaptor_processor.h"
-#include "recognition/acoustic/server/training_recognizer.h"
+#include "recognition/acoustic-server/ac_adaptor_processor.h"
+#include "recognition/acoustic-server/training_recognizer.h"
 
 class CQxRecognizerProcessor : public CQxBlockProcessor {
  public:

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/telvanport.h"
-#include "recognition/acoustic/server/ac_ad_replies.h"
+#include "recognition/acoustic-server/ac_ad_replies.h"
 
 class CQxAcAdManager;
 class CQxAlternativesServerManager;

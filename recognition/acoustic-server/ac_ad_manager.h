@@ -20,9 +20,9 @@
 #include "platform/tessary/named_object.h"
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"
-#include "recognition/acoustic/server/demon_manager.h"
-#include "recognition/acoustic/server/eod_acoustical_adaptor.h"
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/demon_manager.h"
+#include "recognition/acoustic-server/eod_acoustical_adaptor.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/acoustic/trainer_agent.h"
 
 class CQxAcAdReplies;

@@ -1,6 +1,6 @@
-#include "recognition/acoustic/server/demon_manager.h"
+#include "recognition/acoustic-server/demon_manager.h"
 
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 
 CQxDemonManager::CQxDemonManager(CQxDemonOwner* owner, unsigned long step_pause_ms)
     : m_owner(owner),

@@ -1,6 +1,6 @@
-#include "recognition/acoustic/server/recognizer_processor.h"
+#include "recognition/acoustic-server/recognizer_processor.h"
 
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_language_models.h"

@@ -5,9 +5,9 @@
 // the CTest lock "mediast".
 #include <gtest/gtest.h>
 
-#include "recognition/acoustic/server/ac_ad_server.h"
-#include "recognition/acoustic/server/tests/ac_ad_reply_names.h"
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
+#include "recognition/acoustic-server/tests/ac_ad_reply_names.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 

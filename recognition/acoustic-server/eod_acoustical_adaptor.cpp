@@ -1,8 +1,8 @@
-#include "recognition/acoustic/server/eod_acoustical_adaptor.h"
+#include "recognition/acoustic-server/eod_acoustical_adaptor.h"
 
 #include "recognition/acoustic/ac_adaptor_map.h"
 #include "recognition/acoustic/adapt_param_set.h"
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/store/persistent_data_manager.h"

@@ -1,4 +1,4 @@
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 
 #include "platform/basalk/process.h"
 #include "platform/basalk/registry_key.h"

@@ -1,7 +1,7 @@
-#include "recognition/acoustic/server/ac_adaptor_processor.h"
+#include "recognition/acoustic-server/ac_adaptor_processor.h"
 
 #include "recognition/acoustic/adapt_param_set.h"
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_language_data.h"

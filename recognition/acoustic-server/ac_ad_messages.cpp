@@ -1,4 +1,4 @@
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 
 #include <istream>
 #include <ostream>

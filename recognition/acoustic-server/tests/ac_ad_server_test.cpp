@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "recognition/acoustic/server/recognizer_excluder.h"
-#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
-#include "recognition/acoustic/server/tests/trainable_user_fixture.h"
+#include "recognition/acoustic-server/recognizer_excluder.h"
+#include "recognition/acoustic-server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic-server/tests/trainable_user_fixture.h"
 #include "recognition/features/feature_processor.h"
 #include "recognition/store/stored_acoustics.h"
 

@@ -1,4 +1,4 @@
-#include "recognition/acoustic/server/ac_ad_server.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
 
 #include <sstream>
 #include <string>
@@ -8,7 +8,7 @@
 #include "platform/tessary/recognition_result.h"
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"
-#include "recognition/acoustic/server/ac_ad_manager.h"
+#include "recognition/acoustic-server/ac_ad_manager.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "recognition/acoustic/server/tests/trainable_user_fixture.h"
+#include "recognition/acoustic-server/tests/trainable_user_fixture.h"
 #include "recognition/language/alternatives_server_manager.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/features/feature_processor.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "recognition/acoustic/server/tests/ac_ad_fixture.h"
+#include "recognition/acoustic-server/tests/ac_ad_fixture.h"
 #include "recognition/store/stored_acoustics.h"
 
 namespace {

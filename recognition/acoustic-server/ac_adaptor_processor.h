@@ -8,8 +8,8 @@
 #define RECOGNITION_ACOUSTIC_SERVER_AC_ADAPTOR_PROCESSOR_H
 
 #include "recognition/acoustic/ac_adaptor_map.h"
-#include "recognition/acoustic/server/demon_manager.h"
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/demon_manager.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 
 class CQxAcAdaptorProcessor : public CQxBlockProcessor {
  public:
