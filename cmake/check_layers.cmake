@@ -80,7 +80,8 @@ endfunction()
 
 set(failures 0)
 foreach(layer ${layers})
-  file(GLOB_RECURSE files RELATIVE ${QX_ROOT} ${QX_ROOT}/${layer}/*.h ${QX_ROOT}/${layer}/*.cpp)
+  file(GLOB_RECURSE files RELATIVE ${QX_ROOT} ${QX_ROOT}/${layer}/*.h ${QX_ROOT}/${layer}/*.cpp
+                              ${QX_ROOT}/${layer}/*.rc)
   foreach(file ${files})
     owner_layer(${file} file_folder)
     list(GET layers ${file_folder} file_folder_name)

@@ -15,6 +15,9 @@ set(cases
   "low/a.cpp|#include <windows.h>|pass"
   "low/tests/a_test.cpp|#include \"testing/t.h\"|pass"
   "low/a.cpp|#include <testing/t.h>|fail"
+  # Resource scripts include headers too.
+  "low/a.rc|#include \"high/c.h\"|fail"
+  "low/a.rc|#include \"low/b.h\"|pass"
   # A layer that names what it may use: those layers, what they may use in turn, nothing else.
   "high/a.cpp|#include \"low/b.h\"|pass|low/side/testing/high: low"
   "high/a.cpp|#include \"side/d.h\"|fail|low/side/testing/high: low"

@@ -44,7 +44,7 @@
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/train_set.h"
 #include "recognition/records/recognizer_parameters.h"
-#include "recognition/server/features/feature_processor.h"
+#include "recognition/features/feature_processor.h"
 
 namespace {
 

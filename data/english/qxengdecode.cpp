@@ -25,9 +25,9 @@
 #include "recognition/models/short_term_language_model.h"
 #include "recognition/models/user_language_model.h"
 #include "recognition/records/recognizer_parameters.h"
-#include "recognition/server/core/phonetic_tree_builder.h"
-#include "recognition/server/core/recognizer_core_wrapper.h"
-#include "recognition/server/core/result_graphemizer.h"
+#include "recognition/core/phonetic_tree_builder.h"
+#include "recognition/core/recognizer_core_wrapper.h"
+#include "recognition/core/result_graphemizer.h"
 
 namespace {
 

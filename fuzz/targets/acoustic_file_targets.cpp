@@ -10,7 +10,7 @@
 #include "recognition/acoustic/path.h"
 #include "recognition/acoustic/segment_seq.h"
 #include "recognition/acoustic/train_set.h"
-#include "recognition/server/core/testing/synthetic_models.h"
+#include "recognition/core/testing/synthetic_models.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
-#include "recognition/acoustic/server/ac_ad_manager.h"
-#include "recognition/acoustic/server/ac_ad_server.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/acoustic-server/ac_ad_manager.h"
+#include "recognition/acoustic-server/ac_ad_server.h"
+#include "recognition/recognizers/testing/tone_task.h"
 
 namespace {
 

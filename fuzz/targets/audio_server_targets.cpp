@@ -9,7 +9,7 @@
 #include "audio/server/record_server.h"
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/testing/tone_task.h"
 
 namespace {
 

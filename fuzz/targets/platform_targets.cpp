@@ -11,8 +11,8 @@
 #include "platform/lautmark.h"
 #include "platform/numerel.h"
 #include "platform/tessary.h"
-#include "recognition/server/core/testing/synthetic_models.h"
-#include "recognition/server/features/feature_processor.h"
+#include "recognition/core/testing/synthetic_models.h"
+#include "recognition/features/feature_processor.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
-#include "recognition/server/recognizers/recognizer_managers.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/recognizer_managers.h"
+#include "recognition/recognizers/testing/tone_task.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #define PLATFORM_CLIENTEL_SOUND_FILE_CHECK_H
 
 #include "platform/audiary/sound_file.h"  // the error codes
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 
 // 0 when the file at file's path opens as a sound file recognition takes; otherwise the sound file's
 // error code: QXSOUNDFILE_ERROR_OPEN (missing, a folder, unreadable) or QXSOUNDFILE_ERROR_FORMAT.

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "recognition/server/core/proto_distance.h"
+#include "recognition/core/proto_distance.h"
 
 void CQxAcDistanceCalculator::ComputeDistance(const CQxPackedFeature& feature, const CQxRcgSegment* segment,
                                               CQxAcDistance* out) const {

@@ -15,7 +15,7 @@
 #include "platform/lautmark.h"
 #include "platform/numerel.h"
 
-// A packed feature vector: 32 bytes, component + 128 (recognition/server/features/feature_vector.h).
+// A packed feature vector: 32 bytes, component + 128 (recognition/features/feature_vector.h).
 using CQxPackedFeature = CQxVector<unsigned char, 32>;
 
 struct CQxAcDistance {

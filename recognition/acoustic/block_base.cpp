@@ -8,10 +8,10 @@
 #include "platform/audiary/sound_file.h"
 #include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/record_header.h"
-#include "recognition/server/features/feature_chain.h"
-#include "recognition/server/features/feature_vector.h"
-#include "recognition/server/features/scaling_feature_filter.h"
-#include "recognition/server/features/the_feature_calculator.h"
+#include "recognition/features/feature_chain.h"
+#include "recognition/features/feature_vector.h"
+#include "recognition/features/scaling_feature_filter.h"
+#include "recognition/features/the_feature_calculator.h"
 
 namespace {
 

@@ -31,7 +31,7 @@
 #include "recognition/acoustic/path.h"
 #include "recognition/acoustic/segment_seq.h"
 #include "recognition/acoustic/sound_file_info.h"
-#include "recognition/server/features/feature_source.h"
+#include "recognition/features/feature_source.h"
 
 // Code of the CQxWarningException with which a block cannot be made from its source.
 inline constexpr unsigned long kQxAcBlockNotCreated = 6027;

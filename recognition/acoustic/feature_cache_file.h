@@ -20,7 +20,7 @@
 #include <fstream>
 #include <vector>
 
-#include "recognition/server/features/feature_source.h"
+#include "recognition/features/feature_source.h"
 
 inline constexpr uint32_t kQxFeatureCacheMagic = 0xAD753B2C;
 inline constexpr uint32_t kQxFeatureCacheVersion = 1;

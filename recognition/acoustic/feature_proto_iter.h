@@ -13,7 +13,7 @@
 
 #include "recognition/acoustic/mixture_statistic.h"
 #include "recognition/acoustic/path.h"
-#include "recognition/server/features/feature_source.h"
+#include "recognition/features/feature_source.h"
 
 class CQxFeatureProtoIter : public CQxObject {
  public:

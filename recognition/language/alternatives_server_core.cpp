@@ -5,7 +5,7 @@
 #include <map>
 
 #include "recognition/language/alternatives_errors.h"
-#include "recognition/server/core/result_graphemizer.h"
+#include "recognition/core/result_graphemizer.h"
 
 namespace {
 

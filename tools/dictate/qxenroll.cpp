@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/tessary/word_list.h"
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 #include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
 

@@ -16,7 +16,7 @@
 #include "platform/audiary/audio_endpoint.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/recognizer_protocol.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 #include "testing/mci_driver_registration.h"

@@ -21,7 +21,7 @@
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/focustap/testing/notepad_program.h"
-#include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
 

@@ -19,7 +19,7 @@
 
 #include "audio/server/audio_manager.h"
 #include "audio/server/record_server.h"
-#include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/engine/recognizer_engine.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 

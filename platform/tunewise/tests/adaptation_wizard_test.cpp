@@ -14,7 +14,7 @@
 #include "platform/clientel.h"
 #include "platform/dictalink/tests/scripted_server.h"
 #include "protocols/acoustic_adaptation_protocol.h"
-#include "recognition/acoustic/server/wrapped_ac_data_manager.h"
+#include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"

@@ -17,7 +17,7 @@
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/tests/acoustic_fixture.h"
-#include "recognition/server/features/feature_processor.h"
+#include "recognition/features/feature_processor.h"
 
 namespace {
 

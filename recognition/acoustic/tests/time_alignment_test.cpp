@@ -6,7 +6,7 @@
 #include <random>
 
 #include "recognition/acoustic/tests/alignment_fixture.h"
-#include "recognition/server/core/proto_distance.h"
+#include "recognition/core/proto_distance.h"
 
 namespace {
 

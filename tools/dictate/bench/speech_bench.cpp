@@ -15,7 +15,7 @@
 #include "platform/dictalink.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "testing/installed_programs.h"

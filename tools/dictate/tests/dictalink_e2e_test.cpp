@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/clientel/sound_file_check.h"
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/testing/tone_task.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {

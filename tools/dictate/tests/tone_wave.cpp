@@ -2,7 +2,7 @@
 //   tone_wave <file>
 #include <cstdio>
 
-#include "recognition/server/recognizers/testing/tone_task.h"
+#include "recognition/recognizers/testing/tone_task.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,0 +1,93 @@
+// The two recognizer servers, "DICTATIONRECOGNIZER" and "COMMANDRECOGNIZER": thin message front ends
+// over the one recognizer engine. Every request goes to the engine; the engine (through the reply face
+// CQxRecognizerReplies) and the managers answer through the error replies and notices here. The dictation server makes and owns the engine; the
+// command server borrows it (SetDictationImpl) and drops requests until then.
+// Sending keeps no state, so any thread may send (user-interface, recognizer and receiver threads).
+#ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
+#define RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
+
+#include "platform/telvanport.h"
+#include "protocols/recognizer_protocol.h"
+#include "recognition/engine/recognizer_replies.h"
+
+class CQxRecognizerEngine;
+class CQxCommandRcgImpl;
+class CQxPersistentDataManager;
+class CQxPhoneticTranscriptionManager;
+
+class CQxRecognizerImpl : public CQxServerImpl, public CQxRecognizerReplies {
+ public:
+  CQxRecognizerImpl(const CQxString& name, unsigned long window);
+  CQxString GetObjectType() const override { return "CQxRecognizerImpl"; }
+
+  void OnFocusChangeRequired(CQxMessage& message) override = 0;
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override = 0;
+
+  // Forwarded to the engine; false, 0 or "no receiver" while there is none.
+  bool IsDictationRcgRunning() const;
+  bool IsCommandRcgRunning() const;
+  bool IsStopRequested() const;
+  unsigned long GetAudioConnectionStatus() const;
+  CQxThread* GetRecognizerThread() const;
+  unsigned long GetSyncFifoLength() const;
+
+  // Error reply to request_id: the mapped reply id with the code as body, to the sender of the request
+  // this thread is handling (RequestScope), else to the focus holder. A refusal for one client never
+  // reaches another that happens to hold the focus.
+  void SendRecognizerError(unsigned long request_id, unsigned long code) override;
+  // As SendRecognizerError (same destination), but grammar requests 10-15 have their own reply ids
+  // (45-50), and 45 carries an empty message list after the code.
+  void SendCommandError(unsigned long request_id, unsigned long code) override;
+  using RequestScope = CQxRequestScope;
+  // A notice without a body / with one u32, to the focus holder.
+  void SendNotice(unsigned long notice_id) override;
+  void SendNotice(unsigned long notice_id, unsigned long value) override;
+  // A notice whose id and body the caller wrote, to the focus holder.
+  void SendNoticeMessage(const CQxMessage& notice) { Post(notice, nullptr); }
+  // Notice 4 to the client whose start succeeded; to the focus holder while starter has no object id.
+  void SendStoppedNotice(const CQxTelvanAddress& starter);
+  // Lets the broker hand the focus on.
+  void GrantFocusChange() override { AllowFocusChange(); }
+
+ protected:
+  // Every message the server sends passes here: to address when given, else to the focus holder.
+  virtual void Post(const CQxMessage& message, const CQxTelvanAddress* address);
+  // The sender of the request this thread handles, or null.
+  static const CQxTelvanAddress* CurrentRequester();
+  // A message of id with one u32 value, posted as Post does.
+  void PostValue(unsigned long id, unsigned long value, const CQxTelvanAddress* address);
+
+  CQxRecognizerEngine* m_engine = nullptr;
+};
+
+class CQxDictationRcgImpl : public CQxRecognizerImpl {
+ public:
+  // Makes the engine (statistics flag, overflow threshold 100), which this server owns.
+  explicit CQxDictationRcgImpl(unsigned long window = 0, unsigned long statistics = 0);
+  ~CQxDictationRcgImpl() override;
+  CQxString GetObjectType() const override { return "CQxDictationRcgImpl"; }
+
+  // Binds the engine to both servers and the two managers, and starts its recognizer thread. Once.
+  void Init(CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
+            CQxPhoneticTranscriptionManager* transcription);
+  CQxRecognizerEngine* GetEngine() const { return m_engine; }
+  // The engine's in-process audio sender (direct mode only, else null).
+  CQxDirectSender* GetDirectAudioSender() const;
+
+  void OnFocusChangeRequired(CQxMessage& message) override;
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
+};
+
+class CQxCommandRcgImpl : public CQxRecognizerImpl {
+ public:
+  explicit CQxCommandRcgImpl(unsigned long window = 0);
+  CQxString GetObjectType() const override { return "CQxCommandRcgImpl"; }
+
+  // Borrows the dictation server's engine; requests before this are dropped without reply.
+  void SetDictationImpl(CQxDictationRcgImpl* dictation);
+
+  void OnFocusChangeRequired(CQxMessage& message) override;
+  void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
+};
+
+#endif  // RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H

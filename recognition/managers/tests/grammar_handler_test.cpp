@@ -1,0 +1,227 @@
+// The grammar handler: adding, removing and switching grammars with their answers, the newest active
+// grammar winning a match, and the penalties the recognizer core asks for.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "recognition/managers/grammar_handler.h"
+
+namespace {
+
+constexpr uint16_t kValidBigram = 11, kInvalidBigram = 1111, kValidUnigram = 22, kInvalidUnigram = 2222;
+constexpr uint32_t kBegin = 1;  // the grammar-word lexicon's artificial begin
+
+class GrammarHandlerTest : public ::testing::Test {
+ protected:
+  GrammarHandlerTest() : handler(kValidBigram, kInvalidBigram, kValidUnigram, kInvalidUnigram) {}
+
+  // Adds the grammar text and binds its words to ids shared by all grammars, as the command manager
+  // binds them to its grammar-word lexicon.
+  CQxGrammarLanguageModel* Add(const char* name, const char* text, uint32_t* code = nullptr,
+                               CQxGrammarStringList* messages = nullptr) {
+    CQxTokenList tokens;
+    CQxGrammarStringList scratch;
+    EXPECT_EQ(QxTokenizeGrammar(text, &tokens, &scratch), QXGR_OK);
+    uint32_t own_code = 0;
+    CQxGrammarLanguageModel* grammar =
+        handler.AddGrammar(code ? code : &own_code, messages ? messages : &scratch, name, tokens);
+    if (grammar == nullptr) return nullptr;
+    for (CQxGrammarWordIter it(grammar); it.IsValid(); ++it) {
+      auto found = ids.find(it.GetSpelling().GetText());
+      if (found == ids.end()) found = ids.emplace(it.GetSpelling().GetText(), 100 + ids.size()).first;
+      it.SetID(found->second);
+    }
+    grammar->SetArtificialBegin(kBegin);
+    grammar->CreateHash();
+    return grammar;
+  }
+
+  CQxGrammarIDList Ids(std::initializer_list<const char*> words) {
+    CQxGrammarIDList list;
+    for (const char* w : words) list.Append(ids.at(w));
+    return list;
+  }
+
+  static std::vector<uint32_t> Vector(const CQxGrammarIDList& list) {
+    std::vector<uint32_t> v;
+    for (unsigned long i = 0; i < list.Length(); ++i) v.push_back(list[static_cast<long>(i)]);
+    return v;
+  }
+
+  CQxGrammarHandler handler;
+  std::map<std::string, uint32_t> ids;
+};
+
+TEST_F(GrammarHandlerTest, DefaultPenalties) {
+  CQxGrammarHandler fresh;
+  CQxResultWord none;
+  EXPECT_EQ(fresh.GetUnigramPenalty(5), 1000);
+  EXPECT_EQ(fresh.GetBigramPenalty(5, 6), 1500);
+  fresh.SetValidUnigramPenalty(1);
+  fresh.SetInValidUnigramPenalty(2);
+  fresh.SetValidBigramPenalty(3);
+  fresh.SetInValidBigramPenalty(4);
+  EXPECT_EQ(fresh.GetUnigramPenalty(5), 2);
+  EXPECT_EQ(fresh.GetPenalty(nullptr, 5), 4);
+}
+
+TEST_F(GrammarHandlerTest, AddGrammarReportsBuilderMessagesAndRefusesKnownNames) {
+  ASSERT_NE(Add("open", "<r> = \"open\" \"file\"."), nullptr);
+  const struct {
+    const char* name;
+    const char* text;
+    uint32_t code;
+    unsigned long messages;
+  } cases[] = {
+      {"open", "<r> = \"other\".", 0xdeadbeef, 0},  // the name exists: untouched
+      {"bad", "<r> = \"x\" <y>.", QXGR_ERROR_UNDEFINED, 1},
+      {"bad", "<r> = .", QXGR_ERROR_SYNTAX, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    uint32_t code = 0xdeadbeef;
+    CQxGrammarStringList messages;
+    EXPECT_EQ(Add(c.name, c.text, &code, &messages), nullptr);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(messages.Length(), c.messages);
+  }
+  EXPECT_EQ(handler.GetGrammarCount(), 1u);
+  EXPECT_EQ(handler.FindGrammarIndex("bad"), -1);
+}
+
+TEST_F(GrammarHandlerTest, UnknownNamesAnswerZero) {
+  Add("a", "<r> = \"x\".");
+  CQxGrammarIDList removed;
+  uint32_t flag = 0xdeadbeef;
+  CQxGrammarStringList list;
+  EXPECT_EQ(handler.RemoveGrammar("b", &removed), 0u);
+  EXPECT_EQ(handler.ActivateGrammar("b", 1), 0u);
+  EXPECT_EQ(handler.IsGrammarActive("b", &flag), 0u);
+  EXPECT_EQ(flag, 0xdeadbeef);
+  EXPECT_EQ(handler.GetGrammarCommands("b", &list), 0u);
+  EXPECT_EQ(handler.FindGrammar("b"), nullptr);
+  EXPECT_EQ(removed.Length(), 0u);
+}
+
+TEST_F(GrammarHandlerTest, ActivateStoresTheValueGiven) {
+  Add("a", "<r> = \"x\".");
+  uint32_t flag = 0;
+  ASSERT_EQ(handler.IsGrammarActive("a", &flag), 1u);
+  EXPECT_EQ(flag, 1u);  // new grammars are active
+  for (uint32_t value : {2u, 0u, 1u}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(handler.ActivateGrammar("a", value), 1u);
+    EXPECT_EQ(handler.IsGrammarActive("a", &flag), 1u);
+    EXPECT_EQ(flag, value);
+  }
+}
+
+TEST_F(GrammarHandlerTest, RemovingGivesTheWordsNoOtherActiveGrammarUses) {
+  Add("files", "<r> = \"open\" \"file\" | \"close\" \"file\".");
+  Add("windows", "<r> = \"close\" \"window\".");
+  Add("idle", "<r> = \"open\" \"window\".");
+  handler.ActivateGrammar("idle", 0);
+  CQxGrammarIDList removed;
+  // "open" is only in an inactive grammar, "close" also in "windows".
+  ASSERT_EQ(handler.RemoveGrammar("files", &removed), 1u);
+  EXPECT_EQ(Vector(removed), (std::vector<uint32_t>{ids["open"], ids["file"]}));
+  // An inactive grammar gives no ids: its words are not in the tree.
+  removed.Clear(0);
+  ASSERT_EQ(handler.RemoveGrammar("idle", &removed), 1u);
+  EXPECT_EQ(removed.Length(), 0u);
+  // A grammar whose words are all in another active grammar gives none.
+  Add("close", "<r> = \"close\".");
+  ASSERT_EQ(handler.RemoveGrammar("close", &removed), 1u);
+  EXPECT_EQ(removed.Length(), 0u);
+  CQxGrammarStringList names;
+  EXPECT_EQ(handler.GetGrammarNames(&names), 1u);
+  ASSERT_EQ(names.Length(), 1u);
+  EXPECT_STREQ(names[0].GetText(), "windows");
+}
+
+TEST_F(GrammarHandlerTest, DeactivationIdsLeaveOutWordsOfOtherActiveGrammars) {
+  CQxGrammarLanguageModel* files = Add("files", "<r> = \"open\" \"file\".");
+  Add("more", "<r> = \"open\" \"folder\".");
+  handler.ActivateGrammar("files", 0);
+  CQxGrammarIDList removed;
+  handler.GetIDsToRemove(*files, &removed);
+  EXPECT_EQ(Vector(removed), (std::vector<uint32_t>{ids["file"]}));
+}
+
+TEST_F(GrammarHandlerTest, TheNewestActiveGrammarWins) {
+  Add("old", "<r> = \"scroll\" \"down\" [#A=1].");
+  Add("new", "<r> = \"scroll\" \"down\" [#A=2] | \"scroll\" \"up\" [#A=3].");
+  const struct {
+    const char* text;
+    uint32_t new_active;
+    uint32_t found;
+    const char* grammar;
+    long a;
+  } cases[] = {
+      {"scroll down", 1, 1, "new", 2},
+      {" scroll up", 1, 1, "new", 3},
+      {"scroll down", 0, 1, "old", 1},
+      {"scroll up", 0, 0, "", 0},
+      {"scroll  down", 1, 0, "", 0},  // two blanks make an empty word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    handler.ActivateGrammar("new", c.new_active);
+    CQxAnnotationList annotations;
+    ASSERT_EQ(handler.Check(CQxString(c.text), &annotations), c.found);
+    if (!c.found) continue;
+    CQxString name = "poison";
+    EXPECT_EQ(handler.GetGrammarIndex(&name), handler.FindGrammarIndex(c.grammar));
+    EXPECT_STREQ(name.GetText(), c.grammar);
+    EXPECT_EQ(annotations.Find("A")->Integer(), c.a);
+  }
+  handler.ActivateGrammar("new", 1);
+  CQxAnnotationList annotations;
+  ASSERT_EQ(handler.Check(Ids({"scroll", "up"}), &annotations), 1u);
+  EXPECT_EQ(annotations.Find("A")->Integer(), 3);
+  EXPECT_EQ(handler.IsValid(Ids({"scroll"})), 1u);
+  EXPECT_EQ(handler.IsValid(Ids({"up"})), 0u);
+}
+
+TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
+  Add("a", "<r> = \"open\" \"file\" [\"now\"].");
+  const uint32_t open = ids["open"], file = ids["file"], now = ids["now"];
+  EXPECT_EQ(handler.GetUnigramPenalty(file), kValidUnigram);
+  EXPECT_EQ(handler.GetUnigramPenalty(999), kInvalidUnigram);
+  EXPECT_EQ(handler.GetBigramPenalty(open, file), kValidBigram);
+  EXPECT_EQ(handler.GetBigramPenalty(file, open), kInvalidBigram);
+  EXPECT_EQ(handler.GetBigramPenalty(kBegin, open), kValidBigram);
+  EXPECT_EQ(handler.GetBigramPenalty(kBegin, file), kInvalidBigram);
+  // Paths: begin -> open -> file -> now.
+  CQxResultWord w_open(open), w_file(file, &w_open), w_now(now, &w_file), w_file_first(file);
+  const struct {
+    CQxResultWord* path;
+    uint32_t next;
+    uint16_t penalty;
+  } paths[] = {
+      {nullptr, open, kValidBigram},   {nullptr, file, kInvalidBigram}, {&w_open, file, kValidBigram},
+      {&w_file, now, kValidBigram},    {&w_now, now, kInvalidBigram},   {&w_file_first, now, kInvalidBigram},
+      {&w_open, now, kInvalidBigram},
+  };
+  for (const auto& p : paths) {
+    SCOPED_TRACE(p.next);
+    EXPECT_EQ(handler.GetPenalty(p.path, static_cast<uint16_t>(p.next)), p.penalty);
+  }
+  handler.ActivateGrammar("a", 0);
+  EXPECT_EQ(handler.GetUnigramPenalty(file), kInvalidUnigram);
+  EXPECT_EQ(handler.GetPenalty(nullptr, open), kInvalidBigram);
+}
+
+TEST_F(GrammarHandlerTest, CommandsAreTheGrammarsSentences) {
+  Add("a", "<r> = (\"open\" | \"close\") \"file\".");
+  CQxGrammarStringList commands;
+  ASSERT_EQ(handler.GetGrammarCommands("a", &commands), 1u);
+  ASSERT_EQ(commands.Length(), 2u);
+  EXPECT_STREQ(commands[0].GetText(), "open file");
+  EXPECT_STREQ(commands[1].GetText(), "close file");
+}
+
+}  // namespace
