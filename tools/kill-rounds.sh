@@ -5,8 +5,9 @@
 # of the user (the acoustic adaptation server).
 # - Kill rounds: per kind and round, a saver saves until its first save without an answer while this
 #   script sends SIGKILL to Auralith.exe's process after a random 1 to 4 s of saving.
-# - Full disk: the store copied onto a tmpfs with <margin> KB free (mounting needs root); the saver runs
-#   until the disk refuses ten saves in a row; the tmpfs then grows so that the check can start.
+# - Full disk: the store copied onto a tmpfs (mounting needs root); 20 saves with room, then a file
+#   fills the disk up to <margin> KB and the saver runs until the disk refuses ten saves in a row; the
+#   tmpfs then grows so that the check can start.
 # After each case a new broker and Auralith.exe look every acknowledged name up. Prints a table:
 # kind, case, acknowledged, found, lost, refused; the exit status is 1 when a save was lost.
 # The wine server of the build tree must be running (tools/wine-prefix.sh).
@@ -88,18 +89,24 @@ for kind in users words enroll; do
   done
   report "$kind" "kill -9 × $rounds" "$(check "$kind" "$ack")" "$(refused_of "$lines")"
 
-  # The full disk: a copy of the store on a tmpfs with margin KB free.
+  # The full disk: a copy of the store on a tmpfs; 20 saves with room, then a file fills the disk
+  # up to margin KB and the saver goes on until the disk refuses.
   disk="$work/disk-$kind"
   mkdir -p "$disk"
-  mount -t tmpfs -o "size=$(($(du -sk "$source_store" | cut -f1) + margin))k" tmpfs "$disk"
+  size=$(($(du -sk "$source_store" | cut -f1) + 16384))
+  mount -t tmpfs -o "size=${size}k" tmpfs "$disk"
   cp -a "$source_store/." "$disk/"
   use_store "$disk"
   ack="$work/$kind-full.ack" lines="$work/$kind-full.lines"
   : >"$ack"
   start_broker
-  saves "$kind" 0 100000 "$ack" >"$lines"
+  saves "$kind" 0 20 "$ack" >"$lines"
   end_broker
-  mount -o remount,size=$(($(du -sk "$source_store" | cut -f1) + 65536))k "$disk"
+  dd if=/dev/zero of="$disk/filler" bs=1k count=$(($(df -k --output=avail "$disk" | tail -1) - margin)) 2>/dev/null || true
+  start_broker
+  saves "$kind" 1000 100000 "$ack" >>"$lines"
+  end_broker
+  mount -o remount,size=$((size + 65536))k "$disk"
   report "$kind" "full disk" "$(check "$kind" "$ack")" "$(refused_of "$lines")"
   umount "$disk"
 done

@@ -158,7 +158,7 @@ void RunClient(unsigned long index, const Options& options, ClientReport* report
 // The highest thread count and resident memory seen of the processes of one program name, the last
 // ones seen, and the ids of its processes seen.
 struct ProgramPeak {
-  const char* name;
+  const char* name = nullptr;
   unsigned long threads = 0;
   unsigned long long resident_kb = 0;
   unsigned long now_threads = 0;
@@ -223,7 +223,9 @@ int main(int argc, char** argv) {
   CQxApplication holder("QXLOADHOLDER", 0, kQxToolWaitMs);
   if (report_every && (!holder.RegisterWithBroker() || !holder.Connect(kQxDictationRecognizerName)))
     return Fail(3, "the holder could not connect the dictation recognizer");
-  std::vector<ProgramPeak> peaks{{"Mediast.exe"}, {"Auralith.exe"}};
+  std::vector<ProgramPeak> peaks(2);
+  peaks[0].name = "Mediast.exe";
+  peaks[1].name = "Auralith.exe";
   std::atomic<bool> running{true};
   std::thread sampler([&] {
     for (unsigned long reported = 0, first = 1; running; first = 0) {

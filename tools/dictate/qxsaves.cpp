@@ -2,7 +2,8 @@
 // keeps the names of those whose save was answered with success, to find them again later. Usage:
 //   qxsaves save <kind> <user> <first> <count> <acknowledged file> [<sound file>]
 //   qxsaves check <kind> <user> <acknowledged file>
-// Kinds: "users" saves new users (<user> is their names' prefix) through the store's server; "words"
+// Kinds (a long-term edit whose lexicon cannot be opened or saved is refused with the general
+// diagnostics reply, not the edit's own): "users" saves new users (<user> is their names' prefix) through the store's server; "words"
 // adds new words to the user's lexicon through "LONGTERMADAPTATIONSERVER" with the user's default
 // context selection; "enroll" registers the sound file with words as training data for the user
 // through "SRV_ACAD". Saves are numbered from <first>; each acknowledged name is appended to the file
@@ -128,7 +129,8 @@ Answer SaveOne(CQxApplication& client, Session& words, Session& acoustic, const 
     entry.spelling = CQxString(name->c_str());
     entry.phonetics.Append("K AW");
     return words.Ask(kQxLtOnAddLexiconEntry, [&](CQxMessage& m) { m << dictation << entry; },
-                     {kQxAdWordToLexAdded, kQxAdDiagAddWordToLex, kQxAdDiagNoManager}, &reply, code);
+                     {kQxAdWordToLexAdded, kQxAdDiagAddWordToLex, kQxAdDiagGeneral, kQxAdDiagNoManager}, &reply,
+                     code);
   }
   *name = std::to_string(n);
   CQxSoundFile file(CQxString(job.sound.c_str()));
@@ -163,7 +165,8 @@ unsigned long Found(CQxApplication& client, const Job& job, const std::vector<st
     unsigned long found = 0;
     for (const std::string& name : names)
       found += words.Ask(kQxLtOnLexEntryInfo, [&](CQxMessage& m) { m << dictation << CQxString(name.c_str()); },
-                         {kQxLtLexEntryInfoProvided, kQxLtDiagLexEntryInfo}, &reply, &code) == Answer::kSaved;
+                         {kQxLtLexEntryInfoProvided, kQxLtDiagLexEntryInfo, kQxAdDiagGeneral, kQxAdDiagNoManager},
+                         &reply, &code) == Answer::kSaved;
     return found;
   }
   Session acoustic(client, kQxAcAdServerName);
