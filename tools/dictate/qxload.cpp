@@ -8,8 +8,8 @@
 // refused or failed request, a server or broker gone, no notice for 120 s).
 // Prints one table line: clients, turns, turns with a result, errors, the longest wait for the focus
 // (connect to grant), the utterance latency (start of a file to its stopped notice: median and 95th
-// percentile), and the highest thread count and resident memory seen of the broker ("Mediast.exe") and
-// the recognition server ("Auralith.exe") while the clients ran. Each error goes to standard error.
+// percentile), the highest thread count and resident memory seen of the broker ("Mediast.exe") and
+// the recognition server ("Auralith.exe") while the clients ran, and the longest registration. Each error goes to standard error.
 // With a report interval, one more client stays connected to the recognizer throughout, so that one
 // broker and one "Auralith.exe" serve the whole run (a soak), and after every n turns a line gives the
 // turns and results so far, the broker's and Auralith.exe's threads and resident memory at that moment
@@ -50,7 +50,7 @@ struct Options {
 
 struct ClientReport {
   unsigned long results = 0, errors = 0;
-  double longest_focus_wait_ms = 0;
+  double longest_focus_wait_ms = 0, register_ms = 0;
   std::vector<double> latencies_ms;
 };
 
@@ -136,8 +136,10 @@ bool RunTurn(unsigned long index, CQxApplication& client, const Options& options
 void RunClient(unsigned long index, const Options& options, ClientReport* report) {
   CQxApplication client(CQxString("QXLOAD" + std::to_string(index)), 0, kClientWaitMs);
   bool registered = false;
-  for (const ULONGLONG deadline = GetTickCount64() + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
+  const ULONGLONG start = GetTickCount64();
+  for (const ULONGLONG deadline = start + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
     registered = client.Register(1000) != 0;
+  report->register_ms = Since(start);
   if (!registered) {
     Report(index, "no broker");
     report->errors += options.turns;
@@ -259,14 +261,15 @@ int main(int argc, char** argv) {
     all.results += r.results;
     all.errors += r.errors;
     all.longest_focus_wait_ms = std::max(all.longest_focus_wait_ms, r.longest_focus_wait_ms);
+    all.register_ms = std::max(all.register_ms, r.register_ms);
     all.latencies_ms.insert(all.latencies_ms.end(), r.latencies_ms.begin(), r.latencies_ms.end());
   }
   std::printf(
       "clients %lu turns %lu results %lu errors %lu focus-wait-max-ms %.0f latency-median-ms %.0f latency-p95-ms %.0f "
-      "broker-threads %lu broker-kb %llu auralith-threads %lu auralith-kb %llu\n",
+      "broker-threads %lu broker-kb %llu auralith-threads %lu auralith-kb %llu register-max-ms %.0f\n",
       clients, clients * options.turns, all.results, all.errors, all.longest_focus_wait_ms,
       Percentile(all.latencies_ms, 0.5), Percentile(all.latencies_ms, 0.95), peaks[0].threads, peaks[0].resident_kb,
-      peaks[1].threads, peaks[1].resident_kb);
+      peaks[1].threads, peaks[1].resident_kb, all.register_ms);
   std::fflush(stdout);
   return all.results == clients * options.turns ? 0 : 1;
 }
