@@ -138,7 +138,7 @@ void RunClient(unsigned long index, const Options& options, ClientReport* report
   bool registered = false;
   const ULONGLONG start = GetTickCount64();
   for (const ULONGLONG deadline = start + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
-    registered = client.Register(1000) != 0;
+    registered = client.Register() != 0;
   report->register_ms = Since(start);
   if (!registered) {
     Report(index, "no broker");
