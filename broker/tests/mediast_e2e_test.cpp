@@ -125,17 +125,23 @@ unsigned long ThreadCount(HANDLE process) {
   return count;
 }
 
+unsigned long ResidentKilobytes(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  return GetProcessMemoryInfo(process, &counters, sizeof(counters)) ? counters.WorkingSetSize / 1024 : 0;
+}
+
 // Registrations from a local program that never opens their channels: the broker holds a bounded
 // number of them, a normal client still registers meanwhile, and their threads are given back.
 TEST_F(MediastTest, GhostRegistrationsAreBoundedAndGiveTheirThreadsBack) {
-  constexpr unsigned long kGhosts = 100;
+  constexpr unsigned long kGhosts = 300;
   constexpr unsigned long kSlack = 4;  // threads the broker may start or end meanwhile
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
   CQxApplicationClient watcher("GHOSTWATCH", "watch");
   ASSERT_NE(watcher.Register(), 0u);
   Sleep(500);  // the broker's own threads settle after the first client
-  const unsigned long idle = ThreadCount(broker);
+  const unsigned long idle = ThreadCount(broker), idle_kb = ResidentKilobytes(broker);
   // One connection each, as from many programs: the broker handles them side by side.
   for (unsigned long i = 0; i < kGhosts; ++i) {
     CQxBlockingSender announce(kQxAppRegisterChannel, kQxBrokerChannelCapacity);
@@ -148,7 +154,7 @@ TEST_F(MediastTest, GhostRegistrationsAreBoundedAndGiveTheirThreadsBack) {
   }
   // The registration connections' own threads end within the open time-out of a new client's channel.
   Sleep(2 * kQxBrokerOpenTimeoutMs);
-  const unsigned long held = ThreadCount(broker);
+  const unsigned long held = ThreadCount(broker), held_kb = ResidentKilobytes(broker);
   HANDLE client = Start("qxtestclient.exe", std::string("GHOSTTIME ") + kTestServerName + " 1");
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(ExitCode(client), 0) << "a normal client could not register while the ghosts were held";
@@ -158,19 +164,13 @@ TEST_F(MediastTest, GhostRegistrationsAreBoundedAndGiveTheirThreadsBack) {
   ASSERT_NE(late.Register(), 0u);
   unsigned long after = ThreadCount(broker);
   for (int i = 0; i < 100 && after > idle + kSlack; ++i, Sleep(100)) after = ThreadCount(broker);
-  std::printf("broker threads: idle %lu, with %lu ghosts %lu, after their time-out %lu\n", idle, kGhosts, held,
-              after);
+  std::printf("broker threads: idle %lu (%lu KB), with %lu ghosts %lu (%lu KB), after their time-out %lu (%lu KB)\n",
+              idle, idle_kb, kGhosts, held, held_kb, after, ResidentKilobytes(broker));
   EXPECT_LE(held, idle + kBrokerUnopenedRegistrationsMax + kSlack);
   EXPECT_LE(after, idle + kSlack);
   late.Unregister();
   watcher.Unregister();
   EXPECT_EQ(ExitCode(broker), 0);
-}
-
-unsigned long ResidentKilobytes(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof(counters);
-  return GetProcessMemoryInfo(process, &counters, sizeof(counters)) ? counters.WorkingSetSize / 1024 : 0;
 }
 
 // Connections to the registration channel that never send: the broker reads a bounded number of them

@@ -33,7 +33,8 @@ bool CQxApplication::IsAnyOpenedServerGone() const {
 }
 
 bool CQxApplication::RegisterWithBroker() {
-  for (ULONGLONG deadline = GetTickCount64() + m_wait_ms; !Register(1000); Sleep(50)) {
+  // Each attempt waits as long as a loaded broker may take; a missing broker fails it within a second.
+  for (ULONGLONG deadline = GetTickCount64() + m_wait_ms; !Register(); Sleep(50)) {
     if (GetTickCount64() > deadline) return false;
   }
   return true;

@@ -109,14 +109,18 @@ bool CQxBlockingSender::TryConnect(unsigned long* error) {
 }
 
 QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms) {
+  return OpenConnection(timeout_ms, timeout_ms);
+}
+
+QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms, unsigned long absent_ms) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (m_pipe) return QXCOMM_OK;
-  ULONGLONG deadline = GetTickCount64() + timeout_ms;
+  const ULONGLONG start = GetTickCount64(), deadline = start + timeout_ms, absent_deadline = start + absent_ms;
   for (;;) {
     unsigned long error = 0;
     if (TryConnect(&error)) return QXCOMM_OK;
     ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return QXCOMM_PENDING;
+    if (now >= deadline || (error == ERROR_FILE_NOT_FOUND && now >= absent_deadline)) return QXCOMM_PENDING;
     DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10));
     if (error == ERROR_PIPE_BUSY) WaitNamedPipeA(PipePath(m_name).c_str(), slice);
     else if (error == ERROR_FILE_NOT_FOUND) Sleep(slice);  // the receiver is not there yet

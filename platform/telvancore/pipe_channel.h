@@ -22,6 +22,9 @@ class CQxBlockingSender : public CQxSenderBase {
 
   // Waits up to timeout_ms for the channel's receiver: OK, PENDING (no receiver in time) or FAILED.
   QXCOMMRETVAL OpenConnection(unsigned long timeout_ms) override;
+  // As above, but gives up after absent_ms while the channel has no receiver at all; a receiver whose
+  // connections are all taken for the moment (a burst of senders) is waited for up to timeout_ms.
+  QXCOMMRETVAL OpenConnection(unsigned long timeout_ms, unsigned long absent_ms);
   // Writes one frame. Not connected: one immediate connection attempt (CLOSED when it fails).
   // A broken pipe gives CLOSED, a write that does not finish in time PENDING; both close the
   // connection, so a half-written frame is never followed by another.

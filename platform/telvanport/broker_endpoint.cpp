@@ -7,7 +7,8 @@
 #include "platform/telvanport/broker_protocol.h"
 
 namespace {
-// The broker reads the registration channel at once; a missing broker shows within this time.
+// A missing broker shows within this time; a broker whose registration channel is busy with a burst
+// of clients is waited for as long as the registration may take.
 constexpr unsigned long kRegisterChannelTimeoutMs = 1000;
 
 // Tells the target window that a broker message waits.
@@ -34,7 +35,7 @@ unsigned long CQxBrokerEndpoint::Open(const CQxString& id, const CQxString& regi
   // with the same receiver covers both: every connection the broker opens reaches this receiver.
   for (unsigned attempt = 0; !sender && attempt < kQxRegisterAttempts; ++attempt) {
     CQxBlockingSender announce(register_channel, kQxBrokerChannelCapacity);
-    if (announce.OpenConnection(std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
+    if (announce.OpenConnection(timeout_ms, std::min(timeout_ms, kRegisterChannelTimeoutMs)) != QXCOMM_OK ||
         announce.Send(registration, timeout_ms) != QXCOMM_OK)
       return 0;
     sender = std::make_shared<CQxBlockingSender>(QXCreateCommChannelName(id, kQxBrokerId), kQxBrokerChannelCapacity);

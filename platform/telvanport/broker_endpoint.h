@@ -33,7 +33,8 @@ class CQxBrokerEndpoint {
   // for the broker's side of the pair; when that does not open in time, sends the registration
   // again, kQxRegisterAttempts times in all. Nonzero when registered. Fails at once when another
   // endpoint already receives for id, and without a second attempt when no broker reads
-  // register_channel.
+  // register_channel within a second (a channel busy with other clients is waited for up to
+  // timeout_ms).
   unsigned long Open(const CQxString& id, const CQxString& register_channel, const CQxMessage& registration,
                      unsigned long timeout_ms);
   // Drops both channels (what waits in the inbox stays).

@@ -1,5 +1,5 @@
 // qxload: a load client of the running system (not part of it). Usage:
-//   qxload <clients> <user> <sound file>|@<list file> [<turns per client>]
+//   qxload <clients> <user> <sound file>|@<list file> [<turns per client> [<report every n turns>]]
 // Starts the clients side by side in one process, each its own application ("QXLOAD<n>"), as as many
 // programs would. A client's turn: load the user from the store's server, connect to
 // "DICTATIONRECOGNIZER" and wait for its focus, prepare a dictation, recognise every sound file of the
@@ -8,8 +8,12 @@
 // refused or failed request, a server or broker gone, no notice for 120 s).
 // Prints one table line: clients, turns, turns with a result, errors, the longest wait for the focus
 // (connect to grant), the utterance latency (start of a file to its stopped notice: median and 95th
-// percentile), and the highest thread count and resident memory seen of the broker ("Mediast.exe") and
-// the recognition server ("Auralith.exe") while the clients ran. Each error goes to standard error.
+// percentile), the highest thread count and resident memory seen of the broker ("Mediast.exe") and
+// the recognition server ("Auralith.exe") while the clients ran, and the longest registration. Each error goes to standard error.
+// With a report interval, one more client stays connected to the recognizer throughout, so that one
+// broker and one "Auralith.exe" serve the whole run (a soak), and after every n turns a line gives the
+// turns and results so far, the broker's and Auralith.exe's threads and resident memory at that moment
+// and how many copies of Auralith.exe were seen since the start.
 // Exit code 0 when every turn ended in a result.
 #include <windows.h>
 #include <psapi.h>
@@ -19,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,11 +50,12 @@ struct Options {
 
 struct ClientReport {
   unsigned long results = 0, errors = 0;
-  double longest_focus_wait_ms = 0;
+  double longest_focus_wait_ms = 0, register_ms = 0;
   std::vector<double> latencies_ms;
 };
 
 std::mutex g_output;
+std::atomic<unsigned long> g_turns{0}, g_results{0};
 
 void Report(unsigned long client, const std::string& text) {
   std::lock_guard<std::mutex> lock(g_output);
@@ -130,25 +136,36 @@ bool RunTurn(unsigned long index, CQxApplication& client, const Options& options
 void RunClient(unsigned long index, const Options& options, ClientReport* report) {
   CQxApplication client(CQxString("QXLOAD" + std::to_string(index)), 0, kClientWaitMs);
   bool registered = false;
-  for (const ULONGLONG deadline = GetTickCount64() + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
-    registered = client.Register(1000) != 0;
+  const ULONGLONG start = GetTickCount64();
+  for (const ULONGLONG deadline = start + kQxToolWaitMs; !registered && GetTickCount64() < deadline;)
+    registered = client.Register() != 0;
+  report->register_ms = Since(start);
   if (!registered) {
     Report(index, "no broker");
     report->errors += options.turns;
     return;
   }
   for (unsigned long turn = 0; turn < options.turns; ++turn) {
-    if (RunTurn(index, client, options, report)) ++report->results;
-    else ++report->errors;
+    if (RunTurn(index, client, options, report)) {
+      ++report->results;
+      ++g_results;
+    } else {
+      ++report->errors;
+    }
+    ++g_turns;
   }
   client.Unregister();
 }
 
-// The highest thread count and resident memory seen of the processes of one program name.
+// The highest thread count and resident memory seen of the processes of one program name, the last
+// ones seen, and the ids of its processes seen.
 struct ProgramPeak {
-  const char* name;
+  const char* name = nullptr;
   unsigned long threads = 0;
   unsigned long long resident_kb = 0;
+  unsigned long now_threads = 0;
+  unsigned long long now_kb = 0;
+  std::set<DWORD> processes;
 };
 
 void Sample(std::vector<ProgramPeak>* peaks) {
@@ -159,13 +176,17 @@ void Sample(std::vector<ProgramPeak>* peaks) {
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
     for (ProgramPeak& peak : *peaks) {
       if (lstrcmpiA(entry.szExeFile, peak.name) != 0) continue;
+      peak.processes.insert(entry.th32ProcessID);
+      peak.now_threads = entry.cntThreads;
       peak.threads = std::max<unsigned long>(peak.threads, entry.cntThreads);
       HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID);
       if (!process) continue;
       PROCESS_MEMORY_COUNTERS counters{};
       counters.cb = sizeof(counters);
-      if (GetProcessMemoryInfo(process, &counters, sizeof(counters)))
-        peak.resident_kb = std::max<unsigned long long>(peak.resident_kb, counters.WorkingSetSize / 1024);
+      if (GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
+        peak.now_kb = counters.WorkingSetSize / 1024;
+        peak.resident_kb = std::max<unsigned long long>(peak.resident_kb, peak.now_kb);
+      }
       CloseHandle(process);
     }
   }
@@ -184,11 +205,13 @@ int Fail(int code, const std::string& text) { return QxToolFail("qxload", code, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return Fail(2, "usage: qxload <clients> <user> <sound file>|@<list file> [<turns per client>]");
+  if (argc < 4)
+    return Fail(2, "usage: qxload <clients> <user> <sound file>|@<list file> [<turns per client> [<report every>]]");
   const unsigned long clients = std::strtoul(argv[1], nullptr, 10);
   Options options;
   options.user = argv[2];
   options.turns = argc > 4 ? std::strtoul(argv[4], nullptr, 10) : 1;
+  const unsigned long report_every = argc > 5 ? std::strtoul(argv[5], nullptr, 10) : 0;
   if (clients == 0 || clients > 256 || options.turns == 0) return Fail(2, "clients 1 to 256, turns at least 1");
   const std::string file = argv[3];
   std::vector<QxListLine> lines{{file, ""}};
@@ -198,11 +221,27 @@ int main(int argc, char** argv) {
     if (!QxPlaceSoundFile(options.user, line.file, &options.files.back())) return Fail(7, "cannot place " + line.file);
   }
 
-  std::vector<ProgramPeak> peaks{{"Mediast.exe"}, {"Auralith.exe"}};
+  // The holder keeps one broker and one Auralith.exe for the whole run.
+  CQxApplication holder("QXLOADHOLDER", 0, kQxToolWaitMs);
+  if (report_every && (!holder.RegisterWithBroker() || !holder.Connect(kQxDictationRecognizerName)))
+    return Fail(3, "the holder could not connect the dictation recognizer");
+  std::vector<ProgramPeak> peaks(2);
+  peaks[0].name = "Mediast.exe";
+  peaks[1].name = "Auralith.exe";
   std::atomic<bool> running{true};
   std::thread sampler([&] {
-    while (running) {
+    for (unsigned long reported = 0, first = 1; running; first = 0) {
       Sample(&peaks);
+      if (report_every && (first || g_turns >= reported + report_every)) {
+        reported = g_turns / report_every * report_every;
+        std::lock_guard<std::mutex> lock(g_output);
+        std::printf(
+            "turns %lu results %lu broker-threads %lu broker-kb %llu auralith-threads %lu auralith-kb %llu "
+            "auralith-copies %zu\n",
+            g_turns.load(), g_results.load(), peaks[0].now_threads, peaks[0].now_kb, peaks[1].now_threads,
+            peaks[1].now_kb, peaks[1].processes.size());
+        std::fflush(stdout);
+      }
       Sleep(kSampleMs);
     }
   });
@@ -212,20 +251,25 @@ int main(int argc, char** argv) {
   for (std::thread& t : threads) t.join();
   running = false;
   sampler.join();
+  if (report_every) {
+    holder.DisconnectServer(kQxDictationRecognizerName);
+    holder.Unregister();
+  }
 
   ClientReport all;
   for (const ClientReport& r : reports) {
     all.results += r.results;
     all.errors += r.errors;
     all.longest_focus_wait_ms = std::max(all.longest_focus_wait_ms, r.longest_focus_wait_ms);
+    all.register_ms = std::max(all.register_ms, r.register_ms);
     all.latencies_ms.insert(all.latencies_ms.end(), r.latencies_ms.begin(), r.latencies_ms.end());
   }
   std::printf(
       "clients %lu turns %lu results %lu errors %lu focus-wait-max-ms %.0f latency-median-ms %.0f latency-p95-ms %.0f "
-      "broker-threads %lu broker-kb %llu auralith-threads %lu auralith-kb %llu\n",
+      "broker-threads %lu broker-kb %llu auralith-threads %lu auralith-kb %llu register-max-ms %.0f\n",
       clients, clients * options.turns, all.results, all.errors, all.longest_focus_wait_ms,
       Percentile(all.latencies_ms, 0.5), Percentile(all.latencies_ms, 0.95), peaks[0].threads, peaks[0].resident_kb,
-      peaks[1].threads, peaks[1].resident_kb);
+      peaks[1].threads, peaks[1].resident_kb, all.register_ms);
   std::fflush(stdout);
   return all.results == clients * options.turns ? 0 : 1;
 }
