@@ -25,7 +25,7 @@
 #include "platform/tessary.h"
 #include "protocols/acoustic_adaptation_protocol.h"
 #include "protocols/long_term_adaptation_protocol.h"
-#include "recognition/acoustic/server/ac_ad_messages.h"
+#include "recognition/acoustic-server/ac_ad_messages.h"
 #include "recognition/language/lexicon_entries.h"
 #include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
