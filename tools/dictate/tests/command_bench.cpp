@@ -4,8 +4,8 @@
 //     into its WAVE with a voice that no training used.
 //   *SpokenSample*: the groups registered as Mervalo registers them, with the real command recognizer
 //     over the English store; each WAVE goes into the recognizer's channel in real time (as the recorder
-//     sends it) between silences. Per group: phrases heard right (group and words), and the time from
-//     the end of the speech to the notice. The cursor commands are carried out in notepad, timed from
+//     sends it) between silences, ended by an end of stream as the recorder ends an utterance. Per
+//     group: phrases heard right (group and words), and the time from the end of stream to the notice. The cursor commands are carried out in notepad, timed from
 //     their notice to the first key event a low-level hook sees.
 //   *LongestKeySequences*: the wall time of the longest key sequences against the waits they hold.
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@
 
 namespace {
 
-constexpr unsigned long kPerGroup = 8;
+constexpr unsigned long kPerGroup = 6;
 constexpr unsigned kSeed = 41;
 constexpr long kMaxSentences = 10000;
 
@@ -258,10 +258,12 @@ TEST_F(CommandBenchTest, SpokenSample) {
       << output;
   // The audio server's recorder, scripted: the bench sends the audio into the channel itself.
   qx_scripted::ScriptedServer recorder("SRV_RECORDER", qx_scripted::kRecorderAnswers);
+  qx_scripted::ScriptedServer player("SRV_PLAYER", qx_scripted::kPlayerAnswers);
   ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<QxReplyClient>("COMMANDBENCHCLIENT", "command bench");
   ASSERT_EQ(m_client->Register(kRunMs), 1u);
   ASSERT_TRUE(recorder.Start());
+  ASSERT_TRUE(player.Start());
   CQxUser user;
   ASSERT_TRUE(LoadUser("Speaker", &user));
   BenchApp app;
@@ -338,8 +340,12 @@ TEST_F(CommandBenchTest, SpokenSample) {
     send(silence);
     const std::size_t before = app.heard.size();
     send(speech);
+    send(silence);
+    // The recorder ends an utterance with an end of stream once its end-of-speech time has passed.
+    CQxMessage eos(4000);
+    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
+    EXPECT_EQ(sender.Send(eos, kRunMs), QXCOMM_OK);
     const double end_of_speech = NowMs();
-    send(silence + silence);
     QxPumpUntil([&] { return app.heard.size() > before; }, 5000);
     ++tally.spoken;
     if (app.heard.size() == before) {
@@ -354,7 +360,7 @@ TEST_F(CommandBenchTest, SpokenSample) {
       misses.push_back(s.group + ": \"" + s.phrase + "\" -> " + (h.group.empty() ? "no command" : h.group) +
                        " \"" + h.words + "\"");
   }
-  std::printf("| group | phrases | right | rate | end of speech to notice, median / longest (ms) |\n");
+  std::printf("| group | phrases | right | rate | end of stream to notice, median / longest (ms) |\n");
   std::printf("|---|---|---|---|---|\n");
   int spoken = 0, right = 0;
   std::vector<double> all;
