@@ -38,7 +38,7 @@ TEST(KeyCommandGroupsTest, EditingKeys) {
       {"cut", b(1), 1, "+Ctrl wait +X wait -X wait -Ctrl"},
       {"paste", b(2), 1, "+Ctrl wait +V wait -V wait -Ctrl"},
       {"delete", b(3), 1, "+Del wait -Del"},
-      {"undo, the Alt release masked from the menu bar", b(4), 1, "+Alt wait +Back wait -Back +0xE8 wait -0xE8 wait -Alt"},
+      {"undo", b(4), 1, "+Alt wait +Back wait -Back wait -Alt"},
       {"outside the table", b(5), 0, ""},
       {"negative", b(-1), 0, ""},
   });
