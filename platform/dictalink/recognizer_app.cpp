@@ -679,6 +679,20 @@ void CQxRecognizerApp::ReleaseDummyRecorder() {
   if (m_recorder_is_dummy) CloseRecorder();
 }
 
+void CQxRecognizerApp::AddChannelOutput() {
+  m_recorder_stage = Recorder::kAddingOutput;
+  CQxMessage output;
+  output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
+  SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
+}
+
+void CQxRecognizerApp::OpenCommandRecorder() {
+  ReleaseDummyRecorder();
+  if (!m_recorder_available || m_recorder_stage != Recorder::kClosed || m_dictation_stage != Dictation::kNone) return;
+  m_recorder_stage = Recorder::kOpening;
+  SendRecorder(QXTORECORDER_OPEN, CQxMessage());
+}
+
 void CQxRecognizerApp::Notify(const std::function<void(CQxCommunicator*)>& call) {
   // A communicator may remove itself during its call.
   const std::vector<CQxCommunicator*> listeners = m_communicators;
@@ -759,11 +773,11 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
         SendRecorder(QXTORECORDER_START, start);
         return;
       }
-      m_recorder_stage = Recorder::kAddingOutput;
-      CQxMessage output;
-      output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
-      SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
-      return;
+      if (m_dictation_stage == Dictation::kNone && m_command_stage == Command::kConnecting) {
+        m_recorder_stage = Recorder::kAwaitingChannel;  // the sender needs the recognizer's channel
+        return;
+      }
+      return AddChannelOutput();
     }
     case QXTORECORDER_ADD_OUTPUT: {
       if (m_recorder_stage == Recorder::kAddingOutput && m_recording_file.Length() > 0) {
@@ -861,8 +875,9 @@ void CQxRecognizerApp::DriveCommand() {
         m_command_stage = Command::kConnecting;
         CQxMessage connect;
         connect << GetApplicationID() << 0ul;
-        Send(kQxCommandRecognizerName, QXRCG_CONNECT_AUDIO, connect);
-        return;
+        if (!Send(kQxCommandRecognizerName, QXRCG_CONNECT_AUDIO, connect)) return;
+        // Opened meanwhile, so that it runs as soon as the channel is there.
+        return OpenCommandRecorder();
       }
       m_command_stage = Command::kStarting;
       Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
@@ -884,17 +899,15 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_AUDIO_CONNECTED:
       if (m_command_stage != Command::kConnecting) return;
       m_command_stage = Command::kStarting;
-      Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
+      if (!Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage())) return;
+      // The recorder's audio waits in the recognizer's queue until it has started.
+      if (m_recorder_stage == Recorder::kAwaitingChannel) AddChannelOutput();
       return;
     case QXRCG_STARTED:
       if (m_command_stage != Command::kStarting) return;
       m_command_stage = Command::kListening;
       if (m_state == QXRA_READY || m_state == QXRA_NO_DOCUMENT) SetState(QXRA_COMMAND_LISTENING);
-      ReleaseDummyRecorder();
-      if (m_recorder_available && m_recorder_stage == Recorder::kClosed && m_dictation_stage == Dictation::kNone) {
-        m_recorder_stage = Recorder::kOpening;
-        SendRecorder(QXTORECORDER_OPEN, CQxMessage());
-      }
+      OpenCommandRecorder();  // unless it is open already
       return DriveCommand();
     case QXRCG_STOPPED:
     case QXRCG_STOP_ERROR:  // nothing to stop: it was not listening any more

@@ -20,7 +20,9 @@
 // selected, so that the next preview or result replaces it.
 //
 // Command listening hears the recorder the same way: the command recognizer is connected to the
-// application's channel before each start, and the recorder runs while it listens. The command
+// application's channel before each start, and the recorder runs while it listens. The recorder is
+// opened as listening is asked, beside the recognizer's connection, and starts once that channel is
+// there: speech that follows the command key at once is queued for the recognizer, not lost. The command
 // recognizer's notices end with the words heard, spelled: a recognised command's text, and what an
 // utterance that matched no command held (OnNotRecognized; empty when only silence was heard).
 //
@@ -205,7 +207,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
     bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
-  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping };
+  // kAwaitingChannel: input set, waiting for the command recognizer's channel to add it as output.
+  enum class Recorder {
+    kClosed, kOpening, kSettingInput, kAwaitingChannel, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping
+  };
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
@@ -228,6 +233,10 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void DriveDummyRecording();
   // Closes the recorder when the dummy recording holds it, for dictation or command listening.
   void ReleaseDummyRecorder();
+  // Opens the recorder for command listening when it is free (the dummy recording gives way).
+  void OpenCommandRecorder();
+  // Adds the sender on the application's channel to the recorder whose input is set.
+  void AddChannelOutput();
   void OnAdaptationMessage(CQxMessage& message);
   bool ConnectAdaptation();
   // Waits for arriving messages, handled in order, until done holds or wait_ms passed.

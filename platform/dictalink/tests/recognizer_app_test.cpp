@@ -734,6 +734,54 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
 }
 
+// Speech that follows the command key at once: the recorder is opened beside the recognizer's
+// connection and runs into its channel before the recognizer has answered its start.
+TEST_F(RecognizerAppTest, TheCommandRecorderRunsBeforeTheRecognizerHasStarted) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  Forget();
+  command.Expect(QXRCG_CONNECT_AUDIO, {});
+  command.Expect(QXRCG_START, {});
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  // Without the channel the sender has nowhere to go: the recorder waits with its input set.
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 2; }));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT}));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO}));
+
+  command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
+  ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"}; }));
+  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_EQ(recorder.Received(),
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT)) << "listening shown before the start";
+
+  command.Tell(Plain(QXRCG_STARTED));
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  EXPECT_EQ(recorder.Received().size(), 4u) << "a second recorder was opened";
+
+  // Let go of at once: the recorder that waits for the channel is closed with the listening.
+  Forget();
+  ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  command.Expect(QXRCG_CONNECT_AUDIO, {});
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
+  ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
+  command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  // The recognizer's start and the recorder's answers cross: however they come, the recorder is closed.
+  const auto closes = [&] {
+    const Requests received = recorder.Received();
+    return std::count(received.begin(), received.end(), Request(QXTORECORDER_CLOSE));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return closes() == 2; }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(closes(), 2);
+  EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
+}
+
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);

@@ -112,7 +112,8 @@ class CommandGroupsTest : public QxMervaloTest {
       }
     }
     return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
-                                         << observe() << ", not " << want << "; state: " << State();
+                                         << observe() << ", not " << want << "; state: " << State()
+                                         << "; foreground: " << Describe(GetForegroundWindow());
   }
   // With the caret put at caret, speaks phrase until notepad's selection is want.
   ::testing::AssertionResult CaretCommand(const QxSpokenSentence& phrase, int caret, const std::string& want) {
@@ -127,6 +128,13 @@ class CommandGroupsTest : public QxMervaloTest {
   // Speaks phrase until the bar's title ends with mode.
   ::testing::AssertionResult ModeCommand(const QxSpokenSentence& phrase, const std::string& mode) {
     return Command(phrase, [] {}, [&] { return TitleEndsWith(mode) ? mode : "not " + mode; }, mode);
+  }
+  // A window's class and title, for failures.
+  static std::string Describe(HWND window) {
+    char name[64] = {}, title[128] = {};
+    GetClassNameA(window, name, sizeof(name));
+    GetWindowTextA(window, title, sizeof(title));
+    return std::string(name) + " \"" + title + "\"" + (window == nullptr ? " (none)" : "");
   }
   // notepad's caret line.
   std::string CaretLine() const {

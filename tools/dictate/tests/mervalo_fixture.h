@@ -274,9 +274,13 @@ class QxMervaloTest : public QxTypingTest {
   bool first_start = false;
 
  private:
-  // The last lines of Mervalo's trace (in the store's log folder).
+  // The last lines of Mervalo's trace (in the store's log folder); the whole trace is kept in the working
+  // folder as <test>.dictalink.log, which the sound server leaves behind after a failure.
   void PrintTrace() const {
-    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
+    const CQxString log = DataFolder() + CQxString("LOG\\dictalink.log");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    CopyFileA(log.GetText(), (std::string(test->name()) + ".dictalink.log").c_str(), FALSE);
+    std::ifstream in(log.GetText(), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     constexpr std::size_t kLines = 80;

@@ -1,0 +1,418 @@
+// Benchmarks of the shipped voice commands, run by tools/command-bench.sh (not part of the test suite):
+//   *SampleOfEachGroup*: a seeded sample of each fixed group's phrases, written to the bench folder
+//     beside the program as phrases.tsv ("group<TAB>phrase<TAB>wave" a line); the script speaks each
+//     into its WAVE with a voice that no training used.
+//   *SpokenSample*: the groups registered as Mervalo registers them, with the real command recognizer
+//     over the English store; each WAVE goes into the recognizer's channel in real time (as the recorder
+//     sends it) between silences, ended by an end of stream as the recorder ends an utterance. Per
+//     group: phrases heard right (group and words), and the time from the end of stream to the notice. The cursor commands are carried out in notepad, timed from
+//     their notice to the first key event a low-level hook sees.
+//   *LongestKeySequences*: the wall time of the longest key sequences against the waits they hold.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "frontend/commands/groups/correction_commands.h"
+#include "frontend/commands/groups/cursor_movement_commands.h"
+#include "frontend/commands/groups/edit_commands.h"
+#include "frontend/commands/groups/keyboard_mouse_commands.h"
+#include "frontend/commands/groups/mervalo_command_data.h"
+#include "frontend/commands/groups/navigation_commands.h"
+#include "frontend/commands/groups/show_hide_group_commands.h"
+#include "frontend/commands/groups/sleeping_commands.h"
+#include "frontend/commands/groups/spelled_keys.h"
+#include "frontend/commands/groups/spelling_command_data.h"
+#include "frontend/commands/groups/start_command_data.h"
+#include "frontend/commands/groups/system_command_data.h"
+#include "frontend/commands/groups/system_keys.h"
+#include "frontend/commands/groups/text_sel_del_commands.h"
+#include "frontend/commands/key_strokes.h"
+#include "frontend/commands/spoken_command_manager.h"
+#include "platform/audiary/audio_stream_objects.h"
+#include "platform/dictalink/phrase_tokens.h"
+#include "platform/dictalink/tests/scripted_server.h"
+#include "platform/syntarel.h"
+#include "protocols/audio_stream_protocol.h"
+#include "recognition/server/engine/recognizer_engine.h"
+#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/tests/typing_fixture.h"
+
+namespace {
+
+constexpr unsigned long kPerGroup = 6;
+constexpr unsigned kSeed = 41;
+constexpr long kMaxSentences = 10000;
+
+CQxString BenchFolder() { return QxGetProgramFolder() + CQxString("command-bench\\"); }
+
+double NowMs() {
+  LARGE_INTEGER now, frequency;
+  QueryPerformanceCounter(&now);
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The fixed groups a user speaks in notepad: those of the normal command mode, and the two exclusive
+// modes' groups, each heard alone as in its mode. The rich-edit group is off outside rich-edit windows
+// and the alternative selection only after a dictation: neither is measured.
+struct BenchGroup {
+  std::unique_ptr<CQxCommandData> data;
+  bool exclusive;
+};
+std::vector<BenchGroup> FixedGroups(const CQxString& folder) {
+  std::vector<BenchGroup> groups;
+  const auto add = [&](std::unique_ptr<CQxCommandData> data, bool exclusive = false) {
+    groups.push_back({std::move(data), exclusive});
+  };
+  add(std::make_unique<CQxSystemCommandData>(folder));
+  add(std::make_unique<CQxMervaloCommandData>(folder));
+  add(std::make_unique<CQxShowHideGroupCommandData>(folder));
+  add(std::make_unique<CQxNavigationCommandData>(folder));
+  add(std::make_unique<CQxKeyboardMouseCommandData>(folder));
+  add(std::make_unique<CQxCorrectionCommandData>(folder));
+  add(std::make_unique<CQxEditCommandData>(folder));
+  add(std::make_unique<CQxCursorMovementCommandData>(folder));
+  add(std::make_unique<CQxTextSelDelCommandData>(folder));
+  add(std::make_unique<CQxStartCommandData>(folder));
+  add(std::make_unique<CQxSpellingCommandData>(folder), true);
+  add(std::make_unique<CQxSleepingCommandData>(folder), true);
+  return groups;
+}
+
+// Every sentence of a group (at most kMaxSentences), expanded from its grammar or phrase list.
+std::vector<std::string> Sentences(const CQxCommandData& data) {
+  CQxTokenList tokens;
+  CQxGrammarStringList messages;
+  const CQxString file = data.GetGrammarFileName().GetOSString();
+  if (file.IsEmpty()) {
+    if (!QxPhraseListTokens(data.GetPhraseList(), &tokens)) return {};
+  } else {
+    std::ifstream in(file.str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &messages) != QXGR_OK) return {};
+  }
+  CQxExtendedGrammar grammar(tokens);
+  if (CQxGrammarBuilder(&grammar, tokens).GetError(&messages) != QXGR_OK) return {};
+  CQxGrammarStringList sentences;
+  grammar.Expand(&sentences, kMaxSentences);
+  std::vector<std::string> all;
+  for (unsigned long i = 0; i < sentences.Length(); ++i) all.push_back(sentences[static_cast<long>(i)].str());
+  return all;
+}
+
+TEST(CommandBench, SampleOfEachGroup) {
+  std::ofstream out((BenchFolder() + CQxString("phrases.tsv")).str(), std::ios::binary);
+  ASSERT_TRUE(out) << "no folder " << BenchFolder().str();
+  std::mt19937 random(kSeed);
+  int wave = 0;
+  for (const BenchGroup& group : FixedGroups(QxGetProgramFolder())) {
+    std::vector<std::string> sentences = Sentences(*group.data);
+    EXPECT_FALSE(sentences.empty()) << group.data->GetName().str();
+    std::shuffle(sentences.begin(), sentences.end(), random);
+    if (sentences.size() > kPerGroup) sentences.resize(kPerGroup);
+    for (const std::string& sentence : sentences) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "phrase-%03d.wav", ++wave);
+      out << group.data->GetName().str() << '\t' << sentence << '\t' << name << '\n';
+    }
+  }
+}
+
+// The 16-bit mono samples of a WAVE file's data chunk, as bytes.
+std::string WaveData(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::string id = bytes.substr(at, 4);
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    if (id == "data") return bytes.substr(at + 8, std::min<std::size_t>(size, bytes.size() - at - 8));
+    at += 8 + size + (size & 1);
+  }
+  return std::string();
+}
+
+// The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
+class FirstKeyClock {
+ public:
+  FirstKeyClock() {
+    m_thread = std::thread([this] {
+      MSG message;
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+      m_thread_id = GetCurrentThreadId();
+      const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, &Hook, GetModuleHandleA(nullptr), 0);
+      m_ready = true;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      if (hook != nullptr) UnhookWindowsHookEx(hook);
+    });
+    while (!m_ready) Sleep(1);
+  }
+  ~FirstKeyClock() {
+    PostThreadMessageA(m_thread_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  void Arm() { s_first = 0; }
+  double First() const { return s_first; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    double none = 0;
+    if (code == HC_ACTION) s_first.compare_exchange_strong(none, NowMs());
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static inline std::atomic<double> s_first{0};
+  std::thread m_thread;
+  std::atomic<DWORD> m_thread_id{0};
+  std::atomic<bool> m_ready{false};
+};
+
+// What the recognizer answered to an utterance: the group (empty: no command) and the words.
+struct Heard {
+  double at;
+  std::string group, words;
+};
+
+// Mervalo's recognizer application that keeps the command notices for the bench; only the commands of
+// one group (executed) reach their executers, timed to their first key event.
+class BenchApp : public CQxMvRecognizerApp {
+ public:
+  BenchApp() : CQxMvRecognizerApp(nullptr, QxGetProgramFolder(), "COMMANDBENCH") {}
+  void OnReceived(CQxMessage& message) override {
+    const unsigned long id = message.GetFunctionID();
+    const bool notice = id == QXRCG_COMMAND_RECOGNISED || id == QXRCG_NO_COMMAND;
+    if (!notice || !(message.Sender().GetServerID() == CQxString(kQxCommandRecognizerName)))
+      return CQxMvRecognizerApp::OnReceived(message);
+    CQxMessage copy(message);
+    copy.Reset();
+    CQxString group;
+    CQxAnnotationList annotations;
+    CQxRecognitionResult utterance;
+    CQxWordList words;
+    if (id == QXRCG_COMMAND_RECOGNISED) copy >> group >> annotations;
+    copy >> utterance >> words;
+    Heard h{NowMs(), group.str(), ""};
+    for (unsigned long i = 0; i < words.Length(); ++i)
+      h.words += (i ? " " : "") + Lower(words[static_cast<long>(i)].GetSpelling().str());
+    if (h.words.empty()) return;  // silence
+    heard.push_back(h);
+    if (id != QXRCG_COMMAND_RECOGNISED || h.group != executed) return;
+    clock.Arm();
+    const double notice_at = NowMs();
+    CQxMvRecognizerApp::OnReceived(message);
+    if (clock.First() > 0) to_first_key.push_back(clock.First() - notice_at);
+  }
+  std::vector<Heard> heard;
+  std::string executed;
+  FirstKeyClock clock;
+  std::vector<double> to_first_key;
+};
+
+struct Sampled {
+  std::string group, phrase, wave;
+};
+
+std::string Summary(std::vector<double> values) {
+  if (values.empty()) return "-";
+  std::sort(values.begin(), values.end());
+  char text[64];
+  std::snprintf(text, sizeof(text), "%.0f / %.0f", values[values.size() / 2], values.back());
+  return text;
+}
+
+class CommandBenchTest : public QxTypingTest {
+ protected:
+  CommandBenchTest() : QxTypingTest("command-bench", {"qxenginstall.exe"}) {}
+};
+
+TEST_F(CommandBenchTest, SpokenSample) {
+  std::vector<Sampled> sample;
+  std::ifstream list((BenchFolder() + CQxString("phrases.tsv")).str());
+  for (std::string line; std::getline(list, line);) {
+    const std::size_t a = line.find('\t'), b = line.rfind('\t');
+    if (a == std::string::npos || a == b) continue;
+    sample.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  ASSERT_FALSE(sample.empty()) << "no phrases.tsv: run tools/command-bench.sh";
+  std::string output;
+  ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output), 0)
+      << output;
+  // The audio server's recorder, scripted: the bench sends the audio into the channel itself.
+  qx_scripted::ScriptedServer recorder("SRV_RECORDER", qx_scripted::kRecorderAnswers);
+  qx_scripted::ScriptedServer player("SRV_PLAYER", qx_scripted::kPlayerAnswers);
+  ASSERT_TRUE(StartBroker());
+  m_client = std::make_unique<QxReplyClient>("COMMANDBENCHCLIENT", "command bench");
+  ASSERT_EQ(m_client->Register(kRunMs), 1u);
+  ASSERT_TRUE(recorder.Start());
+  ASSERT_TRUE(player.Start());
+  CQxUser user;
+  ASSERT_TRUE(LoadUser("Speaker", &user));
+  BenchApp app;
+  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+  ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs));
+  CQxSpokenCommandManager manager(&app, nullptr, nullptr);
+  app.executed = CQxCursorMovementCommandData::kTitle;
+  const CQxString channel = app.GetApplicationID();
+  CQxBlockingSender sender(channel, kQxAudioChannelCapacity);
+  // Listening (again, after a change of the groups): the recorder has been started anew.
+  std::size_t starts = 0;
+  const auto listening = [&] {
+    const auto started = [&] {
+      const qx_scripted::Requests received = recorder.Received();
+      return static_cast<std::size_t>(std::count(received.begin(), received.end(), QXTORECORDER_START));
+    };
+    EXPECT_TRUE(QxPumpUntil([&] { return started() > starts && app.GetState() == QXRA_COMMAND_LISTENING; }, kRunMs));
+    starts = started();
+    sender.CloseConnection();
+    EXPECT_EQ(sender.OpenConnection(kRunMs), QXCOMM_OK);
+  };
+  app.SetAlwaysInCommandMode(1, 0);
+  listening();
+  // Audio in 20 ms blocks at the pace of speech, the application's messages handled meanwhile.
+  const auto send = [&](const std::string& bytes) {
+    constexpr std::size_t kBlock = 640;
+    double due = NowMs();
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+      CQxMessage audio(4000);
+      CQxAudioData block;
+      block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min(kBlock, bytes.size() - at)));
+      audio.SetFunctionID(QXAUDIO_STREAM_DATA);
+      audio << block;
+      EXPECT_EQ(sender.Send(audio, kRunMs), QXCOMM_OK);
+      due += 20;
+      QxPumpUntil([&] { return NowMs() >= due; }, 1000);
+    }
+  };
+  const std::string silence(16000, '\0');  // half a second
+
+  struct Tally {
+    int spoken = 0, right = 0;
+    std::vector<double> latency;
+  };
+  std::map<std::string, Tally> tallies;
+  std::vector<std::string> order, misses;
+  std::string exclusive;
+  for (const Sampled& s : sample) {
+    const std::string wanted_mode = [&] {
+      for (const char* name : {CQxSpellingCommandData::kTitle, CQxSleepingCommandData::kTitle})
+        if (s.group == name) return s.group;
+      return std::string();
+    }();
+    if (wanted_mode != exclusive) {
+      if (!exclusive.empty()) {
+        app.SetGrammarExclusive(exclusive.c_str(), 0);
+        app.ActivateGrammar(exclusive.c_str(), 0);
+      }
+      if (!wanted_mode.empty()) {
+        app.ActivateGrammar(wanted_mode.c_str(), 1);
+        app.SetGrammarExclusive(wanted_mode.c_str(), 1);
+      }
+      exclusive = wanted_mode;
+      listening();
+    }
+    if (tallies.count(s.group) == 0) order.push_back(s.group);
+    Tally& tally = tallies[s.group];
+    const std::string speech = WaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
+    ASSERT_FALSE(speech.empty()) << s.wave << " is missing: run tools/command-bench.sh";
+    // Notepad takes the cursor commands; it holds text to move in.
+    SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));
+    SetForegroundWindow(m_notepad->Window());
+    send(silence);
+    const std::size_t before = app.heard.size();
+    send(speech);
+    send(silence);
+    // The recorder ends an utterance with an end of stream once its end-of-speech time has passed.
+    CQxMessage eos(4000);
+    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
+    EXPECT_EQ(sender.Send(eos, kRunMs), QXCOMM_OK);
+    const double end_of_speech = NowMs();
+    QxPumpUntil([&] { return app.heard.size() > before; }, 5000);
+    ++tally.spoken;
+    if (app.heard.size() == before) {
+      misses.push_back(s.group + ": \"" + s.phrase + "\" -> nothing");
+      continue;
+    }
+    const Heard& h = app.heard[before];
+    tally.latency.push_back(h.at - end_of_speech);
+    if (h.group == s.group && h.words == Lower(s.phrase))
+      ++tally.right;
+    else
+      misses.push_back(s.group + ": \"" + s.phrase + "\" -> " + (h.group.empty() ? "no command" : h.group) +
+                       " \"" + h.words + "\"");
+  }
+  std::printf("| group | phrases | right | rate | end of stream to notice, median / longest (ms) |\n");
+  std::printf("|---|---|---|---|---|\n");
+  int spoken = 0, right = 0;
+  std::vector<double> all;
+  for (const std::string& group : order) {
+    const Tally& t = tallies[group];
+    spoken += t.spoken;
+    right += t.right;
+    all.insert(all.end(), t.latency.begin(), t.latency.end());
+    std::printf("| %s | %d | %d | %.0f%% | %s |\n", group.c_str(), t.spoken, t.right, 100.0 * t.right / t.spoken,
+                Summary(t.latency).c_str());
+  }
+  std::printf("| all | %d | %d | %.0f%% | %s |\n", spoken, right, 100.0 * right / spoken, Summary(all).c_str());
+  std::printf("misses:\n");
+  for (const std::string& miss : misses) std::printf("  %s\n", miss.c_str());
+  std::printf("cursor commands, notice to first key event (ms), median / longest: %s over %zu\n",
+              Summary(app.to_first_key).c_str(), app.to_first_key.size());
+  app.SetAlwaysInCommandMode(0, 0);
+  app.Stop(1);
+}
+
+// The longest sequences sent for real into notepad: previous document (Ctrl+Shift+Tab with its
+// waits) and a character typed with Shift, Ctrl and Alt.
+TEST(CommandBench, LongestKeySequences) {
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Edit(), nullptr);
+  SetForegroundWindow(notepad.Window());
+  QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); });
+  QxKeyStrokes previous_document, three_modifiers;
+  const QxKeyScan layout = [](char c) { return VkKeyScanA(c); };
+  ASSERT_TRUE(QxAddSystemCommandKeys(kQxPreviousDocument, layout, &previous_document));
+  // A layout that types 'a' with all three modifiers, as AltGr layouts do for some characters.
+  ASSERT_TRUE(QxAddSpelledKey(kQxCharacterByCode, "97", 0, [](char c) { return static_cast<SHORT>(0x700 | 'A'); },
+                              &three_modifiers));
+  std::printf("| sequence | key events | waits (ms) | wall time, median / longest of 5 (ms) |\n|---|---|---|---|\n");
+  const std::pair<const char*, const QxKeyStrokes*> kSequences[] = {
+      {"system command 11", &previous_document}, {"character with Shift, Ctrl and Alt", &three_modifiers}};
+  for (const auto& [name, keys] : kSequences) {
+    int events = 0, waits = 0;
+    for (const QxKeyEvent& e : keys->Events()) {
+      if (e.kind == QxKeyEvent::kPause)
+        waits += e.code;
+      else
+        ++events;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+      const double start = NowMs();
+      keys->Send();
+      times.push_back(NowMs() - start);
+    }
+    std::printf("| %s | %d | %d | %s |\n", name, events, waits, Summary(times).c_str());
+  }
+}
+
+}  // namespace
