@@ -1,0 +1,102 @@
+// Fixture of the tests that speak voice commands to Mervalo.exe: the groups' grammar and phrase files
+// installed beside the programs, the command trace switched on, the command key (Ctrl+Shift+A) held as
+// a user holds it, and phrases spoken until their effect shows, as a user repeats a command that was not
+// understood. The build gives the files' names as QX_COMMAND_FILES.
+#ifndef TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
+#define TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/dictate/tests/mervalo_fixture.h"
+
+class QxCommandListeningTest : public QxMervaloTest {
+ protected:
+  explicit QxCommandListeningTest(const char* label, std::vector<std::string> more_programs = {})
+      : QxMervaloTest(label, WithCommandFiles(std::move(more_programs))) {}
+
+  void SetUp() override {
+    QxMervaloTest::SetUp();
+    if (HasFatalFailure()) return;
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
+    for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
+  }
+  void TearDown() override {
+    ReleaseCommandKey();
+    QxMervaloTest::TearDown();
+  }
+
+  // Holds the command key down as a user does, until ReleaseCommandKey.
+  ::testing::AssertionResult HoldCommandKey() {
+    for (BYTE key : kCommandKey) keybd_event(key, 0, 0, 0);
+    m_holding = true;
+    if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
+      return ::testing::AssertionFailure() << "no command listening; state: " << State();
+    return ::testing::AssertionSuccess();
+  }
+  void ReleaseCommandKey() {
+    if (!m_holding) return;
+    for (auto key = std::rbegin(kCommandKey); key != std::rend(kCommandKey); ++key)
+      keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
+    m_holding = false;
+  }
+
+  // Speaks phrase until observe() gives want (at most kAttempts times); prepare runs before each attempt.
+  // Prints the time from the end of the speech to the effect.
+  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
+                                     const std::function<std::string()>& observe, const std::string& want) {
+    static constexpr int kAttempts = 3;
+    static constexpr unsigned long kAttemptMs = 8000;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      prepare();
+      const std::string cue = Speak(phrase);
+      if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
+        return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
+      const ULONGLONG end_of_speech = GetTickCount64();
+      if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
+        std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
+                    GetTickCount64() - end_of_speech);
+        return ::testing::AssertionSuccess();
+      }
+    }
+    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
+                                         << observe() << ", not " << want << "; state: " << State();
+  }
+
+  // The lines of Mervalo's trace so far.
+  std::vector<std::string> TraceLines() const {
+    std::ifstream in(TraceFile().GetText(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // How many lines of the trace hold text.
+  std::size_t TraceCount(const std::string& text) const {
+    std::size_t count = 0;
+    for (const std::string& line : TraceLines())
+      if (line.find(text) != std::string::npos) ++count;
+    return count;
+  }
+
+ private:
+  CQxString TraceFile() const { return DataFolder() + CQxString("LOG\\dictalink.log"); }
+  static std::vector<std::string> WithCommandFiles(std::vector<std::string> programs) {
+    std::istringstream list(QX_COMMAND_FILES);
+    for (std::string name; std::getline(list, name, ',');) programs.push_back(name);
+    return programs;
+  }
+
+  static constexpr BYTE kCommandKey[] = {VK_CONTROL, VK_SHIFT, 'A'};
+  bool m_holding = false;
+};
+
+#endif  // TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H

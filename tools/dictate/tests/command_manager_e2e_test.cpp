@@ -1,0 +1,218 @@
+// The command manager of Mervalo.exe spoken end to end through the real programs, with the command key
+// held: notepad's menu bar and Edit menu, regedit's tree, notepad's Find dialog, a message box that is
+// read aloud, and the owner-drawn Start menu of the fake task bar. Prints the time from a focus change to
+// the menu bar's group and from the end of speech to each command's effect. Runs beside a sound server
+// (tools/sound-server.sh) whose microphone speaks each phrase as a cue; the system's names and the
+// desktop are shared: locks "desktop" and "mediast".
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frontend/app/mv_common.h"
+#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/commands/start_menu_model.h"
+#include "platform/loquim32.h"
+#include "tools/dictate/tests/command_listening_fixture.h"
+
+namespace {
+
+constexpr QxSpokenSentence kEdit{"manager_edit.wav", "edit"};
+constexpr QxSpokenSentence kSelectAll{"command_select_all.wav", "select all"};
+constexpr QxSpokenSentence kExpand{"manager_expand.wav", "expand"};
+constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
+constexpr QxSpokenSentence kHelp{"manager_help.wav", "help"};
+
+// The trace line of a group the manager registered.
+std::string Registered(const char* group) { return std::string("group \"") + group + "\" registered"; }
+
+// The whole text of a file; empty when it cannot be read.
+std::string FileText(const CQxString& path) {
+  std::ifstream in(path.GetText(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A visible menu window ("#32768") of the thread of window, or null.
+HWND OpenMenuOf(HWND window) {
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  HWND menu = nullptr;
+  while ((menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) != nullptr)
+    if (IsWindowVisible(menu) && GetWindowThreadProcessId(menu, nullptr) == thread) return menu;
+  return nullptr;
+}
+
+class CommandManagerTest : public QxCommandListeningTest {
+ protected:
+  CommandManagerTest() : QxCommandListeningTest("command-manager", {"qxfaketaskbar.exe", "dialog_peer.exe"}) {}
+
+  // Waits until the trace holds one more line with text than count, and answers how long that took from
+  // since (a tick count), or -1 when it did not come.
+  long long WaitForTrace(const std::string& text, std::size_t count, ULONGLONG since) {
+    if (!QxPumpUntil([&] { return TraceCount(text) > count; }, kWaitMs)) return -1;
+    return static_cast<long long>(GetTickCount64() - since);
+  }
+  // Moves the focus to a window of this test for a moment and back to window, so that the hook reports
+  // the focus change; the tick count when window was brought to the front.
+  ::testing::AssertionResult FocusAgain(HWND window, ULONGLONG* when) {
+    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    const bool moved = moment != nullptr && Focus(moment);
+    *when = GetTickCount64();
+    const bool back = Focus(window);
+    if (moment != nullptr) DestroyWindow(moment);
+    if (!moved) return ::testing::AssertionFailure() << "the focus did not move to the test's window";
+    if (!back) return ::testing::AssertionFailure() << "the window did not come to the front";
+    return ::testing::AssertionSuccess();
+  }
+};
+
+// Focusing notepad registers its menu bar; "Edit" opens that menu, whose group registers, and "Select all"
+// from it selects the whole text (the menu closes, so the menu item did it, not the editing keys).
+TEST_F(CommandManagerTest, NotepadsMenusAreSpoken) {
+  ASSERT_TRUE(StartMervalo());
+  const HWND edit = m_notepad->Edit();
+  const std::string kText = "one two three";
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText.c_str()));
+  SendMessageA(edit, EM_SETSEL, 4, 4);
+  ASSERT_TRUE(HoldCommandKey());
+  const std::size_t bars = TraceCount(Registered("MenuBarCommands"));
+  ULONGLONG focused = 0;
+  ASSERT_TRUE(FocusAgain(m_notepad->Window(), &focused));
+  const long long bar_ms = WaitForTrace(Registered("MenuBarCommands"), bars, focused);
+  ASSERT_GE(bar_ms, 0) << "notepad's menu bar group was not registered again";
+  std::printf("focus change to notepad's registered menu-bar group: %lld ms\n", bar_ms);
+
+  const std::size_t popups = TraceCount(Registered("Menu-Edit"));
+  ASSERT_TRUE(Command(kEdit, [] {}, [&] { return OpenMenuOf(m_notepad->Window()) ? "open" : "closed"; }, "open"));
+  ASSERT_GE(WaitForTrace(Registered("Menu-Edit"), popups, GetTickCount64()), 0)
+      << "the Edit menu's group was not registered";
+  const std::string all = "0-" + std::to_string(kText.size());
+  EXPECT_TRUE(Command(kSelectAll, [] {}, [&] {
+    DWORD start = 0, end = 0;
+    SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return std::to_string(start) + "-" + std::to_string(end) + (OpenMenuOf(m_notepad->Window()) ? " menu" : "");
+  }, all));
+  ReleaseCommandKey();
+  EXPECT_EQ(TextOf(edit), kText);
+}
+
+// With explorer support on, focusing regedit's tree registers the tree's grammar, and "expand" expands the
+// item at the caret: the root, collapsed before.
+TEST_F(CommandManagerTest, RegeditsRootExpandsByVoice) {
+  ASSERT_TRUE(MvCommon::SetGrammarSupportForExplorer(1));
+  const QxRegedit regedit;
+  const HWND tree = regedit.Tree();
+  ASSERT_NE(tree, nullptr) << "regedit did not start";
+  const auto root = reinterpret_cast<LPARAM>(
+      reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+  ASSERT_NE(root, 0);
+  const auto expanded = [&] {
+    return (SendMessageA(tree, TVM_GETITEMSTATE, root, TVIS_EXPANDED) & TVIS_EXPANDED) ? "expanded" : "collapsed";
+  };
+  SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, root);
+  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, root);
+  ASSERT_STREQ(expanded(), "collapsed");
+  ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(HoldCommandKey());
+  // The hook may enter regedit too late for the first read of its tree: the user focuses it again.
+  const std::string registered = Registered("TreeControl");
+  const std::size_t before = TraceCount(registered);
+  bool built = false;
+  for (int attempt = 0; attempt < 3 && !built; ++attempt) {
+    ULONGLONG focused = 0;
+    ASSERT_TRUE(FocusAgain(regedit.Window(), &focused));
+    ASSERT_EQ(FocusOf(regedit.Window()), tree) << "regedit's tree does not have the focus";
+    const long long took = WaitForTrace(registered, before, focused);
+    built = took >= 0 && took < 3000;
+    if (built) std::printf("focus change to regedit's registered tree grammar: %lld ms\n", took);
+  }
+  ASSERT_TRUE(built) << "regedit's tree grammar was not registered";
+  EXPECT_TRUE(Command(kExpand, [] {}, expanded, "expanded"));
+}
+
+// In notepad's Find dialog the labelled check box "Match Case" is toggled by its spoken label.
+TEST_F(CommandManagerTest, FindDialogCheckBoxTogglesByVoice) {
+  constexpr WPARAM kNotepadSearch = 288;  // "&Search...", as notepad's menu lists it
+  constexpr int kMatchCaseId = 1041;
+  ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(HoldCommandKey());
+  const std::size_t before = TraceCount(Registered("Dialog Commands"));
+  PostMessageA(m_notepad->Window(), WM_COMMAND, kNotepadSearch, 0);
+  HWND find = nullptr;
+  ASSERT_TRUE(QxPumpUntil([&] {
+    find = FindWindowA(WC_DIALOG, "Find");
+    return find != nullptr && IsWindowVisible(find) && GetDlgItem(find, kMatchCaseId) != nullptr;
+  })) << "notepad showed no Find dialog";
+  ASSERT_TRUE(Focus(find));
+  ASSERT_GE(WaitForTrace(Registered("Dialog Commands"), before, GetTickCount64()), 0)
+      << "the Find dialog's group was not registered";
+  const HWND box = GetDlgItem(find, kMatchCaseId);
+  const auto checked = [&] { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "clear"; };
+  ASSERT_STREQ(checked(), "clear");
+  EXPECT_TRUE(Command(kMatchCase, [] {}, checked, "checked"));
+  ReleaseCommandKey();
+  PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
+}
+
+// A message box that takes the focus is read aloud: its text, then its buttons.
+TEST_F(CommandManagerTest, AMessageBoxIsReadAloud) {
+  ASSERT_TRUE(MvCommon::SetSpeakingEnabled(1));
+  ASSERT_TRUE(StartMervalo());
+  const std::string log = m_install->Path("peer.log").GetText();
+  const HANDLE peer = m_install->Start("dialog_peer.exe", "yesnocancel \"Manager box\" \"" + log + "\"");
+  ASSERT_NE(peer, nullptr);
+  HWND box = nullptr;
+  ASSERT_TRUE(QxPumpUntil([&] {
+    box = FindWindowA(WC_DIALOG, "Manager box");
+    return box != nullptr && IsWindowVisible(box);
+  })) << "the peer showed no message box";
+  ASSERT_TRUE(Focus(box));
+  const CQxString spoken = DataFolder() + CQxString("LOG\\") + CQxString(kQxLoquimLogName);
+  EXPECT_TRUE(QxPumpUntil([&] { return FileText(spoken).find("Please select Yes, No or Cancel") != std::string::npos; },
+                          kWaitMs))
+      << "spoken: " << FileText(spoken);
+  EXPECT_NE(FileText(spoken).find("Save the changes?"), std::string::npos) << FileText(spoken);
+  PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(peer, kWaitMs), 0);
+}
+
+// The task bar's Start menu is owner-drawn without texts: the manager names its items from the Start menu's
+// sources, and a spoken item is reached by arrows inside the task bar's menu loop.
+TEST_F(CommandManagerTest, AnOwnerDrawnStartMenuItemIsChosenByVoice) {
+  CQxChunkValueList<CQxString> names(0, 16);
+  ASSERT_EQ(GetStartMenuItemNames(nullptr, 0, &names), 1);
+  std::string listed;
+  for (unsigned long i = 0; i < names.Length(); ++i) listed += names[static_cast<long>(i)].str() + "|";
+  std::printf("start menu names: %s\n", listed.c_str());
+  const std::string log = m_install->Path("taskbar.log").GetText();
+  const HANDLE bar = m_install->Start("qxfaketaskbar.exe", "\"" + log + "\"");
+  ASSERT_NE(bar, nullptr);
+  HWND tray = nullptr;
+  ASSERT_TRUE(QxPumpUntil([&] {
+    DWORD id = 0;
+    tray = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr);
+    return tray != nullptr && GetWindowThreadProcessId(tray, &id) && id == GetProcessId(bar);
+  }, 10000));
+  ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(HoldCommandKey());
+  const std::size_t before = TraceCount(Registered("Menu-Start"));
+  SetForegroundWindow(tray);
+  PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(tray) != nullptr; })) << "the Start menu did not open";
+  ASSERT_GE(WaitForTrace(Registered("Menu-Start"), before, GetTickCount64()), 0)
+      << "the Start menu's group was not registered";
+  EXPECT_TRUE(Command(kHelp, [] {}, [&] {
+    const std::string text = FileText(CQxString(log.c_str()));
+    const std::size_t at = text.find("start menu command=");
+    return at == std::string::npos ? std::string("open") : text.substr(at, text.find_first_of("\r\n", at) - at);
+  }, "start menu command=302"));
+  ReleaseCommandKey();
+  PostMessageA(tray, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
