@@ -1,18 +1,12 @@
 #include "recognition/server/recognizers/command_recognizer_manager.h"
 
 #include <cstdio>
-#include <string>
 
-#include "platform/lautmark/phoneme_inventory.h"
 #include "recognition/server/core/phonetic_tree_builder.h"
 #include "recognition/server/core/result_graphemizer.h"
 
 namespace {
 
-bool IsMarkerWord(const CQxString& spelling) {
-  const std::string text = spelling.str();
-  return text.size() > 2 && text.front() == '{' && text.back() == '}';
-}
 
 bool IsPlaceholder(const CQxPhonemeSequenceList& variants) {
   return variants.Length() == 0 || variants[0L]->Length() == 0 || (*variants[0L])[0L] == kQxPlaceholderPhoneme;
@@ -263,11 +257,6 @@ uint32_t CQxCommandRecognizerManager::GetTranscriptions(const CQxUserLexicon& le
     if (!IsPlaceholder(*variants)) return 1;
     *code = QXRCG_ERR_KNOWN_WORD_UNUSABLE;
     return 0;
-  }
-  if (IsMarkerWord(spelling)) {
-    const signed char silence = CQxPhonemeInventory::GetSilencePhonemeID();
-    variants->AppendCopy(CQxPhonemeSequence(&silence, 1));
-    return 1;
   }
   const CQxString language = m_dictation.GetContextSelection().GetLanguageName();
   if (m_transcription == nullptr ||

@@ -57,9 +57,8 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   void InitCore(const CQxAcousticalReferences* references);
   // "<what> ttttt" (the audio time, at least five digits) in the result log, when it is on.
   void LogLine(const char* what) const;
-  // The words' transcriptions for the command lexicon: its own when usable, else the service's. A marker
-  // word ("{Click}", "{menu}", "{tab}": braces around a name) tells phrases apart and is not spoken: it
-  // sounds like silence. 0 with *code set when there is none.
+  // The words' transcriptions for the command lexicon: its own when usable, else the service's.
+  // 0 with *code set when there is none.
   uint32_t GetTranscriptions(const CQxUserLexicon& lexicon, const CQxString& spelling,
                              CQxPhonemeSequenceList* variants, uint32_t* code);
   void OnGrammarRequest(CQxMessage& message);

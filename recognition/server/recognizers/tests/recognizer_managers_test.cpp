@@ -685,32 +685,6 @@ TEST_F(RecognizerManagersTest, SpokenCommandIsReportedWithItsGrammarAndAnnotatio
   EXPECT_NE(log.find("after flush 01"), std::string::npos) << log;  // 2 s less the look-ahead
 }
 
-// Marker words in braces tell phrases apart without being spoken: no transcription service knows them,
-// yet the grammar is taken and its phrase is recognised from the spoken words alone.
-TEST_F(RecognizerManagersTest, MarkerWordsAreNotSpoken) {
-  Ask(*m_command, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation(); });
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_PREPARED));
-  CQxTokenList tokens;
-  CQxChunkValueList<CQxString> messages;
-  QxTokenizeGrammar("<root> = \"{Click}\" \"low\" \"high\" \"{menu}\" [#A=1] | \"high\" \"{tab}\" [#A=2].\n", &tokens,
-                    &messages);
-  Ask(*m_command, QXRCG_ADD_GRAMMAR, [&](CQxMessage& m) { m << CQxString("marked") << tokens; });
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_GRAMMAR_ADDED));
-  Ask(*m_command, QXRCG_START);
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
-  SendSound();
-  auto command = m_command->WaitFor(QXRCG_COMMAND_RECOGNISED);
-  ASSERT_TRUE(command) << "no command; no-command notices: " << m_command->All(QXRCG_NO_COMMAND).size();
-  CQxString name;
-  CQxAnnotationList annotations;
-  *command >> name >> annotations;
-  EXPECT_EQ(name, CQxString("marked"));
-  ASSERT_EQ(annotations.Length(), 1u);
-  EXPECT_EQ(annotations[0].Integer(), 1);
-  Ask(*m_command, QXRCG_STOP);
-  EXPECT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
-}
-
 // The long-term adaptation server in process, answering into a list.
 class AdaptationServer : public CQxLongTermAdaptationImpl {
  public:
