@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "recognition/server/managers/recognition_logs.h"
+#include "recognition/server/managers/resource_set_settings.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
 
 class QxCommandListeningTest : public QxMervaloTest {
@@ -29,9 +31,14 @@ class QxCommandListeningTest : public QxMervaloTest {
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
     ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
     for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
+    // The recognizers' result log: what they heard, for a failure to show.
+    CQxRegistryKey machine(kQxDefaultRegistryRoot, 0), recognition;
+    ASSERT_TRUE(machine.OpenSubKey(kQxRecognitionServerKey, recognition, 1));
+    ASSERT_TRUE(recognition.SetValue(kQxLogResultValue, 1ul));
   }
   void TearDown() override {
     ReleaseCommandKey();
+    if (HasFailure()) PrintTraceEvents();
     QxMervaloTest::TearDown();
   }
 
@@ -50,11 +57,12 @@ class QxCommandListeningTest : public QxMervaloTest {
     m_holding = false;
   }
 
-  // Speaks phrase until observe() gives want (at most kAttempts times); prepare runs before each attempt.
+  // Speaks phrase until observe() gives want (at most kAttempts times: the small English data of the tests
+  // often misses a short phrase); prepare runs before each attempt.
   // Prints the time from the end of the speech to the effect.
   ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
                                      const std::function<std::string()>& observe, const std::string& want) {
-    static constexpr int kAttempts = 3;
+    static constexpr int kAttempts = 5;
     static constexpr unsigned long kAttemptMs = 8000;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
       prepare();
@@ -88,6 +96,22 @@ class QxCommandListeningTest : public QxMervaloTest {
   }
 
  private:
+  // The trace's lines other than the scopes entered, except the executers', the last 60: what the groups
+  // did and which commands were carried out.
+  void PrintTraceEvents() const {
+    std::vector<std::string> events;
+    for (const std::string& line : TraceLines())
+      if (line.find(": entered") == std::string::npos || line.find("Execute") != std::string::npos)
+        events.push_back(line);
+    constexpr std::size_t kLines = 60;
+    std::printf("the groups' events in Mervalo's trace:\n");
+    for (std::size_t i = events.size() > kLines ? events.size() - kLines : 0; i < events.size(); ++i)
+      std::printf("  %s\n", events[i].c_str());
+    std::ifstream heard((DataFolder() + CQxString("LOG\\result.log")).GetText(), std::ios::binary);
+    std::printf("what the recognizers heard:\n");
+    for (std::string line; std::getline(heard, line);)
+      if (line.find(": ") != std::string::npos) std::printf("  %s\n", line.c_str());
+  }
   CQxString TraceFile() const { return DataFolder() + CQxString("LOG\\dictalink.log"); }
   static std::vector<std::string> WithCommandFiles(std::vector<std::string> programs) {
     std::istringstream list(QX_COMMAND_FILES);
