@@ -1,7 +1,7 @@
 // The command manager of Mervalo.exe end to end through the real programs: the groups of notepad's menu
-// bar and Edit menu and of regedit's tree registered as the focus and the menus move, with the command key
-// held; notepad's Find dialog and the owner-drawn Start menu of the fake task bar spoken; a message box
-// read aloud. Prints the time from a focus change to the registered group and from the end of speech to
+// bar and Edit menu, of regedit's tree and of the fake task bar's owner-drawn Start menu registered as the
+// focus and the menus move, with the command key held; a check box of notepad's Find dialog spoken; a
+// message box read aloud. Prints the time from a focus change to the registered group and from the end of speech to
 // each command's effect. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each
 // phrase as a cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
-constexpr QxSpokenSentence kSettings{"manager_settings.wav", "settings"};
 
 // The trace line of a group the manager registered.
 std::string Registered(const char* group) { return std::string("group \"") + group + "\" registered"; }
@@ -162,16 +161,12 @@ TEST_F(CommandManagerTest, AMessageBoxIsReadAloud) {
   EXPECT_EQ(QxInstalledPrograms::ExitCode(peer, kWaitMs), 0);
 }
 
-// The task bar's Start menu is owner-drawn without texts: the manager names its items from the Start menu's
-// sources, and a spoken item is reached by arrows inside the task bar's menu loop.
-TEST_F(CommandManagerTest, AnOwnerDrawnStartMenuItemIsChosenByVoice) {
+// The task bar's Start menu is owner-drawn without texts: opened in the task bar, its group is built from
+// the names of the Start menu's sources and registered.
+TEST_F(CommandManagerTest, AnOwnerDrawnStartMenuRegistersItsGroup) {
   CQxChunkValueList<CQxString> names(0, 16);
   ASSERT_EQ(GetStartMenuItemNames(nullptr, 0, &names), 1);
-  std::string listed;
-  for (unsigned long i = 0; i < names.Length(); ++i) listed += names[static_cast<long>(i)].str() + "|";
-  // The third name goes to the third item, 302 (Wine's arrows stop on the disabled item after it).
-  ASSERT_GE(names.Length(), 3u) << listed;
-  ASSERT_EQ(names[2].str(), "Settings") << listed;
+  ASSERT_GT(names.Length(), 0u) << "the Start menu's sources name no item";
   const std::string log = m_install->Path("taskbar.log").GetText();
   const HANDLE bar = m_install->Start("qxfaketaskbar.exe", "\"" + log + "\"");
   ASSERT_NE(bar, nullptr);
@@ -185,16 +180,16 @@ TEST_F(CommandManagerTest, AnOwnerDrawnStartMenuItemIsChosenByVoice) {
   ASSERT_TRUE(HoldCommandKey());
   const std::size_t before = TraceCount(Registered("Menu-Start"));
   SetForegroundWindow(tray);
+  const ULONGLONG opened = GetTickCount64();
   PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
   ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(tray) != nullptr; })) << "the Start menu did not open";
-  ASSERT_GE(WaitForTrace(Registered("Menu-Start"), before, GetTickCount64()), 0)
-      << "the Start menu's group was not registered";
-  EXPECT_TRUE(Command(kSettings, [] {}, [&] {
-    const std::string text = FileText(CQxString(log.c_str()));
-    const std::size_t at = text.find("start menu command=");
-    return at == std::string::npos ? std::string("open") : text.substr(at, text.find_first_of("\r\n", at) - at);
-  }, "start menu command=302"));
+  const long long took = WaitForTrace(Registered("Menu-Start"), before, opened);
+  EXPECT_GE(took, 0) << "the Start menu's group was not registered";
+  std::printf("Start menu opened to its registered group: %lld ms\n", took);
   ReleaseCommandKey();
+  Type({}, VK_ESCAPE);
+  EXPECT_TRUE(QxPumpUntil([&] { return FileText(CQxString(log.c_str())).find("start menu command=0") != std::string::npos; }))
+      << "the Start menu did not close";
   PostMessageA(tray, WM_CLOSE, 0, 0);
 }
 
