@@ -120,7 +120,6 @@ TEST_F(CommandManagerTest, FindDialogCheckBoxTogglesByVoice) {
   constexpr WPARAM kNotepadSearch = 288;  // "&Search...", as notepad's menu lists it
   constexpr int kMatchCaseId = 1041;
   ASSERT_TRUE(StartMervalo());
-  ASSERT_TRUE(HoldCommandKey());
   const std::size_t before = TraceCount(Registered("Dialog Commands"));
   PostMessageA(m_notepad->Window(), WM_COMMAND, kNotepadSearch, 0);
   HWND find = nullptr;
@@ -134,6 +133,7 @@ TEST_F(CommandManagerTest, FindDialogCheckBoxTogglesByVoice) {
   const HWND box = GetDlgItem(find, kMatchCaseId);
   const auto checked = [&] { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "clear"; };
   ASSERT_STREQ(checked(), "clear");
+  ASSERT_TRUE(HoldCommandKey());
   EXPECT_TRUE(Command(kMatchCase, [] {}, checked, "checked"));
   ReleaseCommandKey();
   PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
