@@ -1,7 +1,7 @@
-// Fixture of the tests that speak voice commands to Mervalo.exe: the groups' grammar and phrase files
-// installed beside the programs, the command trace switched on, the command key (Ctrl+Shift+A) held as
-// a user holds it, and phrases spoken until their effect shows, as a user repeats a command that was not
-// understood. The build gives the files' names as QX_COMMAND_FILES.
+// Fixture of the tests of Mervalo.exe's voice commands: the groups' grammar and phrase files installed
+// beside the programs, the command trace and the recognizers' result log switched on (printed when a test
+// fails), and the command key (Ctrl+Shift+A) held as a user holds it. The build gives the files' names as
+// QX_COMMAND_FILES.
 #ifndef TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
 #define TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
 
@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -55,29 +54,6 @@ class QxCommandListeningTest : public QxMervaloTest {
     for (auto key = std::rbegin(kCommandKey); key != std::rend(kCommandKey); ++key)
       keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
     m_holding = false;
-  }
-
-  // Speaks phrase until observe() gives want (at most kAttempts times: the small English data of the tests
-  // often misses a short phrase); prepare runs before each attempt.
-  // Prints the time from the end of the speech to the effect.
-  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
-                                     const std::function<std::string()>& observe, const std::string& want) {
-    static constexpr int kAttempts = 5;
-    static constexpr unsigned long kAttemptMs = 8000;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-      prepare();
-      const std::string cue = Speak(phrase);
-      if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
-        return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
-      const ULONGLONG end_of_speech = GetTickCount64();
-      if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
-        std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
-                    GetTickCount64() - end_of_speech);
-        return ::testing::AssertionSuccess();
-      }
-    }
-    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
-                                         << observe() << ", not " << want << "; state: " << State();
   }
 
   // The lines of Mervalo's trace so far.

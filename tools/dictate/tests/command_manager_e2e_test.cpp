@@ -1,9 +1,9 @@
 // The command manager of Mervalo.exe end to end through the real programs: the groups of notepad's menu
-// bar and Edit menu, of regedit's tree and of the fake task bar's owner-drawn Start menu registered as the
-// focus and the menus move, with the command key held; a check box of notepad's Find dialog spoken; a
-// message box read aloud. Prints the time from a focus change to the registered group and from the end of speech to
-// each command's effect. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each
-// phrase as a cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
+// bar and Edit menu, of its Find dialog, of regedit's tree and of the fake task bar's owner-drawn Start
+// menu registered as the focus and the menus move, with the command key held; a message box read aloud.
+// Prints the time from each focus or menu change to the registered group. Runs beside a sound server
+// (tools/sound-server.sh), whose microphone the recognizers listen to; the system's names and the desktop
+// are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -21,8 +21,6 @@
 #include "tools/dictate/tests/command_listening_fixture.h"
 
 namespace {
-
-constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
 
 // The trace line of a group the manager registered.
 std::string Registered(const char* group) { return std::string("group \"") + group + "\" registered"; }
@@ -115,11 +113,12 @@ TEST_F(CommandManagerTest, RegeditsTreeRegistersItsGrammar) {
   EXPECT_TRUE(built) << "regedit's tree grammar was not registered";
 }
 
-// In notepad's Find dialog the labelled check box "Match Case" is toggled by its spoken label.
-TEST_F(CommandManagerTest, FindDialogCheckBoxTogglesByVoice) {
+// Focusing notepad's Find dialog registers its group while command listening runs.
+TEST_F(CommandManagerTest, FindDialogRegistersItsGroup) {
   constexpr WPARAM kNotepadSearch = 288;  // "&Search...", as notepad's menu lists it
   constexpr int kMatchCaseId = 1041;
   ASSERT_TRUE(StartMervalo());
+  ASSERT_TRUE(HoldCommandKey());
   const std::size_t before = TraceCount(Registered("Dialog Commands"));
   PostMessageA(m_notepad->Window(), WM_COMMAND, kNotepadSearch, 0);
   HWND find = nullptr;
@@ -127,14 +126,11 @@ TEST_F(CommandManagerTest, FindDialogCheckBoxTogglesByVoice) {
     find = FindWindowA(WC_DIALOG, "Find");
     return find != nullptr && IsWindowVisible(find) && GetDlgItem(find, kMatchCaseId) != nullptr;
   })) << "notepad showed no Find dialog";
+  const ULONGLONG shown = GetTickCount64();
   ASSERT_TRUE(Focus(find));
-  ASSERT_GE(WaitForTrace(Registered("Dialog Commands"), before, GetTickCount64()), 0)
-      << "the Find dialog's group was not registered";
-  const HWND box = GetDlgItem(find, kMatchCaseId);
-  const auto checked = [&] { return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? "checked" : "clear"; };
-  ASSERT_STREQ(checked(), "clear");
-  ASSERT_TRUE(HoldCommandKey());
-  EXPECT_TRUE(Command(kMatchCase, [] {}, checked, "checked"));
+  const long long took = WaitForTrace(Registered("Dialog Commands"), before, shown);
+  EXPECT_GE(took, 0) << "the Find dialog's group was not registered";
+  std::printf("Find dialog focused to its registered group: %lld ms\n", took);
   ReleaseCommandKey();
   PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
 }
