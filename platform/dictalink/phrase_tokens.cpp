@@ -6,11 +6,16 @@
 
 namespace {
 
-// The word's blank-separated parts: the grammar reads a quoted text that way.
+// A marker word ("{Click}", "{menu}", "{tab}": a name in braces) tells the front-end's phrases apart and
+// is not spoken.
+bool IsMarker(const std::string& word) { return word.size() > 2 && word.front() == '{' && word.back() == '}'; }
+
+// Whether the text is spoken: it has a blank-separated part (the grammar reads a quoted text that way)
+// and is no marker word.
 bool HasWords(const CQxString& text) {
   std::istringstream in(text.str());
   std::string word;
-  return static_cast<bool>(in >> word);
+  return static_cast<bool>(in >> word) && !IsMarker(text.str());
 }
 
 bool HasWords(const CQxPhrase& phrase) {

@@ -7,8 +7,8 @@
 #include "platform/clientel/phrase_list.h"
 #include "platform/tessary/token_list.h"
 
-// The tokens of the phrases' rule; phrases without words are left out, and so are annotations other
-// than A to D. False (tokens untouched) when no phrase is left.
+// The tokens of the phrases' rule; marker words ("{menu}": a name in braces, never spoken) and phrases
+// without other words are left out, and so are annotations other than A to D. False (tokens untouched) when no phrase is left.
 bool QxPhraseListTokens(const CQxPhraseList& phrases, CQxTokenList* tokens);
 
 #endif  // PLATFORM_DICTALINK_PHRASE_TOKENS_H

@@ -55,6 +55,9 @@ TEST(PhraseTokensTest, PhrasesWithGrammarCharactersStayWords) {
        {"say \"hello\"", "open [file] <now>"}},
       {"grammar symbols as words", {Phrase("a | b ."), Phrase("#A = 1 ;")}, {"a | b .", "#A = 1 ;"}},
       {"phrases without words left out", {Phrase("  "), Phrase("undo")}, {"undo"}},
+      {"marker words are not spoken", {Phrase("{Click} Match Case"), Phrase("Edit {menu}"), Phrase("{menu}")},
+       {"Match Case", "Edit"}},
+      {"braces inside a word or alone stay", {Phrase("a{b} {} {x"), Phrase("undo")}, {"a{b} {} {x", "undo"}},
       {"annotation-like words", {Phrase("\"#A\" [#B=1]")}, {"\"#A\" [#B=1]"}},
   };
   for (const auto& c : kCases) {

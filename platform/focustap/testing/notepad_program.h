@@ -106,4 +106,31 @@ class QxNotepad : public QxDesktopProgram {
   HWND Edit() const { return Control(); }
 };
 
+// Regedit opens at the key it showed last ("LastKey", written when it closes); without it, it opens with
+// the root keys below "My Computer". Forgotten while the object lives and when it goes.
+class QxRegeditLastKeyForgotten {
+ public:
+  QxRegeditLastKeyForgotten() { Forget(); }
+  ~QxRegeditLastKeyForgotten() { Forget(); }
+
+ private:
+  static void Forget() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", 0,
+                      KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
+      return;
+    }
+    RegDeleteValueA(key, "LastKey");
+    RegCloseKey(key);
+  }
+};
+
+// Regedit opened at its root, with its tree view; its last key is forgotten before it starts and after
+// it closed.
+class QxRegedit : private QxRegeditLastKeyForgotten, public QxDesktopProgram {
+ public:
+  QxRegedit() : QxDesktopProgram("regedit.exe", "RegEdit_RegEdit", "SysTreeView32") {}
+  HWND Tree() const { return Control(); }
+};
+
 #endif  // PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H

@@ -297,25 +297,6 @@ std::vector<std::string> VisibleItems(HWND tree) {
   return handles;
 }
 
-// Regedit opens at the key it showed last ("LastKey", written when it closes); without it, it opens
-// with the root keys below "My Computer". Forgotten while the object lives and when it goes.
-class RegeditLastKeyForgotten {
- public:
-  RegeditLastKeyForgotten() { Forget(); }
-  ~RegeditLastKeyForgotten() { Forget(); }
-
- private:
-  static void Forget() {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit", 0,
-                      KEY_SET_VALUE, &key) != ERROR_SUCCESS) {
-      return;
-    }
-    RegDeleteValueA(key, "LastKey");
-    RegCloseKey(key);
-  }
-};
-
 class RegeditTreeTest : public QxScratchFolderTest {
  protected:
   RegeditTreeTest() : QxScratchFolderTest("tvc") {}
@@ -330,8 +311,7 @@ class RegeditTreeTest : public QxScratchFolderTest {
   HWND Tree() const { return m_regedit.Control(); }
 
   QxInstalledHook m_hook;
-  RegeditLastKeyForgotten m_last_key;
-  QxDesktopProgram m_regedit{"regedit.exe", "RegEdit_RegEdit", CQxTreeControlCommandData::kClassName};
+  QxRegedit m_regedit;
 };
 
 TEST_F(RegeditTreeTest, GrammarBytesOfRegeditsTree) {

@@ -1,0 +1,102 @@
+// Fixture of the tests of Mervalo.exe's voice commands: the groups' grammar and phrase files installed
+// beside the programs, the command trace and the recognizers' result log switched on (printed when a test
+// fails), and the command key (Ctrl+Shift+A) held as a user holds it. The build gives the files' names as
+// QX_COMMAND_FILES.
+#ifndef TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
+#define TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "recognition/server/managers/recognition_logs.h"
+#include "recognition/server/managers/resource_set_settings.h"
+#include "tools/dictate/tests/mervalo_fixture.h"
+
+class QxCommandListeningTest : public QxMervaloTest {
+ protected:
+  explicit QxCommandListeningTest(const char* label, std::vector<std::string> more_programs = {})
+      : QxMervaloTest(label, WithCommandFiles(std::move(more_programs))) {}
+
+  void SetUp() override {
+    QxMervaloTest::SetUp();
+    if (HasFatalFailure()) return;
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
+    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
+    for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
+    // The recognizers' result log: what they heard, for a failure to show.
+    CQxRegistryKey machine(kQxDefaultRegistryRoot, 0), recognition;
+    ASSERT_TRUE(machine.OpenSubKey(kQxRecognitionServerKey, recognition, 1));
+    ASSERT_TRUE(recognition.SetValue(kQxLogResultValue, 1ul));
+  }
+  void TearDown() override {
+    ReleaseCommandKey();
+    if (HasFailure()) PrintTraceEvents();
+    QxMervaloTest::TearDown();
+  }
+
+  // Holds the command key down as a user does, until ReleaseCommandKey.
+  ::testing::AssertionResult HoldCommandKey() {
+    for (BYTE key : kCommandKey) keybd_event(key, 0, 0, 0);
+    m_holding = true;
+    if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
+      return ::testing::AssertionFailure() << "no command listening; state: " << State();
+    return ::testing::AssertionSuccess();
+  }
+  void ReleaseCommandKey() {
+    if (!m_holding) return;
+    for (auto key = std::rbegin(kCommandKey); key != std::rend(kCommandKey); ++key)
+      keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
+    m_holding = false;
+  }
+
+  // The lines of Mervalo's trace so far.
+  std::vector<std::string> TraceLines() const {
+    std::ifstream in(TraceFile().GetText(), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  // How many lines of the trace hold text.
+  std::size_t TraceCount(const std::string& text) const {
+    std::size_t count = 0;
+    for (const std::string& line : TraceLines())
+      if (line.find(text) != std::string::npos) ++count;
+    return count;
+  }
+
+ private:
+  // The trace's lines other than the scopes entered, except the executers', the last 60: what the groups
+  // did and which commands were carried out.
+  void PrintTraceEvents() const {
+    std::vector<std::string> events;
+    for (const std::string& line : TraceLines())
+      if (line.find(": entered") == std::string::npos || line.find("Execute") != std::string::npos)
+        events.push_back(line);
+    constexpr std::size_t kLines = 60;
+    std::printf("the groups' events in Mervalo's trace:\n");
+    for (std::size_t i = events.size() > kLines ? events.size() - kLines : 0; i < events.size(); ++i)
+      std::printf("  %s\n", events[i].c_str());
+    std::ifstream heard((DataFolder() + CQxString("LOG\\result.log")).GetText(), std::ios::binary);
+    std::printf("what the recognizers heard:\n");
+    for (std::string line; std::getline(heard, line);)
+      if (line.find(": ") != std::string::npos) std::printf("  %s\n", line.c_str());
+  }
+  CQxString TraceFile() const { return DataFolder() + CQxString("LOG\\dictalink.log"); }
+  static std::vector<std::string> WithCommandFiles(std::vector<std::string> programs) {
+    std::istringstream list(QX_COMMAND_FILES);
+    for (std::string name; std::getline(list, name, ',');) programs.push_back(name);
+    return programs;
+  }
+
+  static constexpr BYTE kCommandKey[] = {VK_CONTROL, VK_SHIFT, 'A'};
+  bool m_holding = false;
+};
+
+#endif  // TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
