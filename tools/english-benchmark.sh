@@ -13,7 +13,10 @@
 #       "SpeakerF" (the Female references, added by qxenguser) for the female voices' sets test-fa and
 #       test-fb, nat-f2, nat-slt and nat-slthts, each set dictated by qxdictate through the broker and Auralith.exe on one core
 #       (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
-#       start (loading the English context included) to its end.
+#       start (loading the English context included) to its end. Then, for each held-out voice with
+#       enrollment speech (enroll-rms, enroll-slt, enroll-slthts) whose natural set was measured, a new
+#       user of that voice's references is enrolled through "SRV_ACAD" with those 100 sentences
+#       (tools/english-adapt.sh) and dictates the natural set again: the rows "lumetra/enr".
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
@@ -124,4 +127,18 @@ for set in "${sets[@]}"; do
   read -r errors words < <(wer "$list" "$work/$set.ours")
   [ -z "$keep" ] || cp "$work/$set.ours" "$keep/$set.ours"
   row "$system" "$set" "$refs" "$words" "$errors" "$cpu" "$seconds" "$kb"
+done
+[ "$server" = 1 ] || exit 0
+for set in "${sets[@]}"; do
+  voice=${set#nat-}
+  [ "$voice" != "$set" ] && [ -f "$corpus/enroll-$voice/list.txt" ] || continue
+  list="$corpus/$set/list.txt"
+  user="Enrolled$voice" sex=0
+  [ "$(references_of "$set")" = Male ] || sex=1
+  (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker "$user" "$sex" </dev/null >/dev/null)
+  "$root/tools/english-adapt.sh" "$work/store" "$user" "$corpus/enroll-$voice/list.txt" "$work/acoustic-$voice" >/dev/null
+  read -r cpu kb < <(ours_server "$list" "$work/$set.enrolled" "$user")
+  read -r errors words < <(wer "$list" "$work/$set.enrolled")
+  [ -z "$keep" ] || cp "$work/$set.enrolled" "$keep/$set.enrolled"
+  row lumetra/enr "$set" "$(references_of "$set")" "$words" "$errors" "$cpu" "$(speech_seconds "$list")" "$kb"
 done

@@ -67,17 +67,7 @@ wer() { wine_run qxwer.exe "$(windows "$work/test/list.txt")" "$(windows "$1")" 
 "$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/before.txt"
 
 # The enrollment: the broker starts Auralith for the store's server and "SRV_ACAD" and ends with qxenroll.
-key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
-wine_run reg add "$key\\Broker\\Servers" /v SRV_ACAD /d 'Auralith.exe' /f >/dev/null 2>&1
-wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windows "$work/acoustic/")" /f >/dev/null 2>&1
-started=$(date +%s)
-wine_run ./Mediast.exe &
-broker=$!
-wine_run ./qxenroll.exe "$user" "@$(windows "$work/enroll/list.txt")"
-for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
-if kill "$broker" 2>/dev/null; then echo "english-enroll: the broker did not end with its last application" >&2; fi
-wait "$broker" || true
-enrolled=$(($(date +%s) - started))
+enrolled=$("$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll/list.txt" "$work/acoustic" | tail -1)
 
 "$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/after.txt"
 

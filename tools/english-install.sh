@@ -9,7 +9,7 @@
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development set (140, 0, 2000) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
-# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 5: a regression class needs
+# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2: a regression class needs
 # 8000 speech frames, so an enrollment needs that many). -a replaces the fast enrollment (qxengadapt).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Fast enrollment of a user of an installed store (tools/english-install.sh) through the real programs:
+# the broker starts Auralith.exe for the store's server and "SRV_ACAD", qxenroll registers the
+# enrollment sentences with their words and waits for the training's end notice, and the broker ends
+# with it. The wine server of the build tree must be running (tools/wine-prefix.sh).
+#   english-adapt.sh <data root> <user> <enrollment list> <acoustic data root>
+# The enrollment list is a corpus list ("<sound file><TAB><sentence>"); the acoustic data root is made
+# when missing. Prints the seconds it took to register and train.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 4 ] || { echo "usage: $0 <data root> <user> <enrollment list> <acoustic data root>" >&2; exit 2; }
+data=$(cd "$1" && pwd)
+user=$2
+list=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+mkdir -p "$4"
+acoustic=$(cd "$4" && pwd)
+build="$root/build"
+windows() { printf 'Z:%s' "${1//\//\\}"; }
+cd "$build/bin"
+wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
+key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
+for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER SRV_ACAD; do
+  wine_run reg add "$key\\Broker\\Servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1
+done
+wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$data/")" /f >/dev/null 2>&1
+wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windows "$acoustic/")" /f >/dev/null 2>&1
+started=$(date +%s)
+wine_run ./Mediast.exe &
+broker=$!
+wine_run ./qxenroll.exe "$user" "@$(windows "$list")"
+for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
+if kill "$broker" 2>/dev/null; then echo "english-adapt: the broker did not end with its last application" >&2; fi
+wait "$broker" || true
+echo $(($(date +%s) - started))
