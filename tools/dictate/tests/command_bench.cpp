@@ -47,7 +47,7 @@
 #include "platform/dictalink/tests/scripted_server.h"
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
-#include "recognition/server/engine/recognizer_engine.h"
+#include "recognition/engine/recognizer_engine.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "recognition/server/managers/recognition_logs.h"
-#include "recognition/server/managers/resource_set_settings.h"
+#include "recognition/managers/recognition_logs.h"
+#include "recognition/managers/resource_set_settings.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
 
 class QxCommandListeningTest : public QxMervaloTest {
