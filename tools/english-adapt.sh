@@ -15,15 +15,9 @@ list=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
 mkdir -p "$4"
 acoustic=$(cd "$4" && pwd)
 build="$root/build"
-windows() { printf 'Z:%s' "${1//\//\\}"; }
+. "$root/tools/english-servers.sh"
 cd "$build/bin"
-wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
-key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
-for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER SRV_ACAD; do
-  wine_run reg add "$key\\Broker\\Servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1
-done
-wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$data/")" /f >/dev/null 2>&1
-wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windows "$acoustic/")" /f >/dev/null 2>&1
+english_servers "$data" "$acoustic"
 started=$(date +%s)
 wine_run ./Mediast.exe &
 broker=$!

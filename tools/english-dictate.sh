@@ -12,18 +12,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 data=$(cd "$1" && pwd)
 user=$2 files=$3 measures=${4:-}
 build="$root/build"
-windows() { printf 'Z:%s' "${1//\//\\}"; }
-case "$files" in
-  @*) files="@$(windows "$(cd "$(dirname "${files#@}")" && pwd)/$(basename "${files#@}")")" ;;
-  *) files=$(windows "$(cd "$(dirname "$files")" && pwd)/$(basename "$files")") ;;
-esac
+. "$root/tools/english-servers.sh"
+files=$(windows_files "$files")
 cd "$build/bin"
-wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
-key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
-for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER; do
-  wine_run reg add "$key\\Broker\\Servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1
-done
-wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$data/")" /f >/dev/null 2>&1
+english_servers "$data"
 
 pin=()
 [ -z "$measures" ] || pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')")

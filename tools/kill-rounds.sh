@@ -19,17 +19,9 @@ source_store=$(cd "$1" && pwd)
 user=$2 sound=$(cd "$(dirname "$3")" && pwd)/$(basename "$3") rounds=${4:-5} margin=${5:-256}
 build="$root/build"
 work=$(mktemp -d /tmp/kill-rounds.XXXXXX)
-windows() { printf 'Z:%s' "${1//\//\\}"; }
+. "$root/tools/english-servers.sh"
 cd "$build/bin"
-wine_run() { "$root/tools/wine-run.sh" "$@" </dev/null; }
-key='HKLM\SOFTWARE\Vandrel\Lumetra Brevo'
-for name in DICTATIONRECOGNIZER COMMANDRECOGNIZER PERSISTENTDATASERVER SRV_ACAD LONGTERMADAPTATIONSERVER; do
-  wine_run reg add "$key\\Broker\\Servers" /v "$name" /d 'Auralith.exe' /f >/dev/null 2>&1
-done
-use_store() {
-  wine_run reg add "$key\\Persistent Data Server" /v 'Data Root' /d "$(windows "$1/")" /f >/dev/null 2>&1
-  wine_run reg add "$key\\Acoustical Adaptation Server" /v 'Data Root' /d "$(windows "$1/acoustic/")" /f >/dev/null 2>&1
-}
+use_store() { english_servers "$1" "$1/acoustic"; }
 
 # The Auralith.exe processes of this build tree's prefix.
 auralith() {

@@ -15,7 +15,7 @@
 
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/commands/spoken_command_manager.h"
-#include "tools/dictate/tests/mervalo_fixture.h"
+#include "tools/dictate/tests/command_listening_fixture.h"
 
 namespace {
 
@@ -38,51 +38,15 @@ constexpr QxSpokenSentence kTakeANap{"command_take_a_nap.wav", "take a nap"};
 constexpr QxSpokenSentence kWakeUp{"command_wake_up.wav", "wake up"};
 constexpr QxSpokenSentence kStartNotepad{"command_start_notepad.wav", "start notepad"};
 
-// The groups' grammar and phrase files, installed beside Mervalo.exe.
-std::vector<std::string> CommandFiles() {
-  std::vector<std::string> files;
-  std::istringstream list(QX_COMMAND_FILES);
-  for (std::string name; std::getline(list, name, ',');) files.push_back(name);
-  return files;
-}
-
-class CommandGroupsTest : public QxMervaloTest {
+class CommandGroupsTest : public QxCommandListeningTest {
  protected:
-  CommandGroupsTest() : QxMervaloTest("command-groups", CommandFiles()) {}
+  CommandGroupsTest() : QxCommandListeningTest("command-groups") {}
 
   // notepad's selection as "start-end".
   std::string Selection() const {
     DWORD start = 0, end = 0;
     SendMessageA(m_notepad->Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return std::to_string(start) + "-" + std::to_string(end);
-  }
-
-  void SetUp() override {
-    QxMervaloTest::SetUp();
-    if (HasFatalFailure()) return;
-    // The command groups' trace, for a failure to show.
-    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
-    ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
-    for (const char* name : {"Commands", "Grammars"}) ASSERT_TRUE(logging.SetValue(name, 1L));
-  }
-  void TearDown() override {
-    ReleaseCommandKey();
-    QxMervaloTest::TearDown();
-  }
-
-  // Holds the command key (Ctrl+Shift+A) down as a user does, until ReleaseCommandKey.
-  ::testing::AssertionResult HoldCommandKey() {
-    for (BYTE key : kCommandKey) keybd_event(key, 0, 0, 0);
-    m_holding = true;
-    if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
-      return ::testing::AssertionFailure() << "no command listening; state: " << State();
-    return ::testing::AssertionSuccess();
-  }
-  void ReleaseCommandKey() {
-    if (!m_holding) return;
-    for (auto key = std::rbegin(kCommandKey); key != std::rend(kCommandKey); ++key)
-      keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
-    m_holding = false;
   }
 
   // Whether the bar's title ends with end: its mode ("Command Mode", "Sleeping", "Spelling", ...).
@@ -140,10 +104,6 @@ class CommandGroupsTest : public QxMervaloTest {
   std::string CaretLine() const {
     return std::to_string(SendMessageA(m_notepad->Edit(), EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0));
   }
-
- private:
-  static constexpr BYTE kCommandKey[] = {VK_CONTROL, VK_SHIFT, 'A'};
-  bool m_holding = false;
 };
 
 // notepad's top-level windows other than except.
