@@ -74,3 +74,15 @@ kill "$notepad"
 wait "$notepad" 2>/dev/null || true
 end_broker
 echo "notepad:    $typed"
+# The front-end program as a person starts it: with the broker running, qxmervalorun makes the store's
+# user the current user and starts Mervalo.exe, whose servers (Auralith.exe, and Sonavel.exe for the
+# microphone) the broker starts on demand; once its bar is docked at the top edge and the recognizer is
+# ready, it prints the bar's title and closes the bar as a user does, and checks that Mervalo, the
+# servers and the broker end.
+for name in SRV_RECORDER SRV_PLAYER; do
+  "$root/tools/wine-run.sh" reg add "$servers" /v "$name" /d 'Sonavel.exe' /f >/dev/null 2>&1 </dev/null
+done
+"$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
+broker=$!
+(set -o pipefail; "$root/tools/wine-run.sh" ./qxmervalorun.exe Speaker close </dev/null | tr -d '\r')
+end_broker
