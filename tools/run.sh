@@ -24,6 +24,13 @@ end_broker() {
   echo "the broker ended with its last application"
 }
 
+# Starts the broker ($broker) for steps whose servers include Sonavel.exe: this machine may have no
+# sound card, and the ALSA library's complaints about that are left out of the broker's error output.
+start_audio_broker() {
+  "$root/tools/wine-run.sh" ./Mediast.exe </dev/null 2> >(grep -v '^ALSA lib ' >&2) &
+  broker=$!
+}
+
 "$root/tools/wine-run.sh" ./qxkernelcheck.exe
 # The message broker: a client reaches a server that the broker starts on demand from its stored
 # command line; server and broker end when the client leaves.
@@ -63,14 +70,25 @@ echo "recognised: $text"
 # The same sentence dictated into notepad: qxtype binds notepad's focused Edit control through the
 # recognizer-application library, writes the recognised words into it and prints notepad's text. The
 # broker (its servers recorded by english-dictate.sh) starts Auralith on demand; notepad, whose text
-# changed, is ended by its process id.
+# changed, is ended by its process id. The audio server Sonavel.exe is recorded for the recorder and
+# the player from here on, as a person's system has it.
+for name in SRV_RECORDER SRV_PLAYER; do
+  "$root/tools/wine-run.sh" reg add "$servers" /v "$name" /d 'Sonavel.exe' /f >/dev/null 2>&1 </dev/null
+done
 WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64 wine notepad.exe </dev/null >/dev/null 2>&1 &
 notepad=$!
-"$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
-broker=$!
+start_audio_broker
 typed=$(set -o pipefail; "$root/tools/wine-run.sh" ./qxtype.exe Speaker "Z:${store//\//\\}\\spoken.wav" </dev/null | tr -d '\r') || {
   kill "$notepad"; exit 1; }
 kill "$notepad"
 wait "$notepad" 2>/dev/null || true
 end_broker
 echo "notepad:    $typed"
+# The front-end program as a person starts it: with the broker running, qxmervalorun makes the store's
+# user the current user and starts Mervalo.exe, whose servers (Auralith.exe, and Sonavel.exe for the
+# microphone) the broker starts on demand; once its bar is docked at the top edge and the recognizer is
+# idle, it prints the bar's title, exits Mervalo through the bar's Exit command and checks that
+# Mervalo, the servers and the broker end.
+start_audio_broker
+(set -o pipefail; "$root/tools/wine-run.sh" ./qxmervalorun.exe Speaker close </dev/null | tr -d '\r')
+end_broker

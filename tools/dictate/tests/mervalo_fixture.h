@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/dictate/mervalo_bar.h"
 #include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
@@ -32,10 +33,11 @@ class QxMervaloTest : public QxTypingTest {
  protected:
   static constexpr unsigned long kWaitMs = 60000;
   // The level meter Mervalo's bar owns: how the test tells that window from other windows.
-  static constexpr int kLevelMeterId = 1002;
+  static constexpr int kLevelMeterId = IDC_BAR_LEVEL_METER;
   // The bar's toolbar and the buttons whose states tell the recognizer's.
-  static constexpr int kToolBarId = 1003;
-  static constexpr UINT kRecordButton = 32773, kPlayButton = 32774, kOpenButton = 32776, kSettingsButton = 32782;
+  static constexpr int kToolBarId = IDC_BAR_TOOLBAR;
+  static constexpr UINT kRecordButton = ID_BAR_DICTATION, kPlayButton = ID_BAR_PLAY, kOpenButton = ID_BAR_OPEN,
+                        kSettingsButton = ID_BAR_SETTINGS;
 
   explicit QxMervaloTest(const char* label, std::vector<std::string> more_programs = {})
       : QxTypingTest(label, With(std::move(more_programs), {"qxenginstall.exe", "Mervalo.exe"})) {}
@@ -124,28 +126,8 @@ class QxMervaloTest : public QxTypingTest {
     return ::testing::AssertionSuccess();
   }
 
-  // The recognizer's state as the bar shows it in its title's mode and its toolbar's buttons: "Playing",
-  // "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode"
-  // (idle, Open offered), "Command listening" (command mode, Open not offered: listening for commands),
-  // "Ready" (Open offered: idle at a destination), "Ready, no document", or "Preparing commands"
-  // (Settings not offered: the recognizer is busy, as while it prepares the commands for the user).
-  std::string State() const {
-    char title[512] = {};
-    GetWindowTextA(m_window, title, sizeof(title));
-    const std::string mode(title);
-    const HWND tool_bar = GetDlgItem(m_window, kToolBarId);
-    if (tool_bar == nullptr) return "no toolbar: " + mode;
-    const auto checked = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONCHECKED, id, 0) != 0; };
-    const auto enabled = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, id, 0) != 0; };
-    const auto ends_with = [&](const std::string& end) {
-      return mode.size() >= end.size() && mode.compare(mode.size() - end.size(), end.size(), end) == 0;
-    };
-    if (checked(kPlayButton)) return "Playing";
-    if (ends_with("Dictation")) return checked(kRecordButton) ? "Listening" : "Recognising";
-    if (!enabled(kSettingsButton)) return "Preparing commands";
-    if (ends_with("Command Mode")) return enabled(kOpenButton) ? "Command mode" : "Command listening";
-    return enabled(kOpenButton) ? "Ready" : "Ready, no document";
-  }
+  // The recognizer's state as the bar shows it (QxMervaloBarState).
+  std::string State() const { return QxMervaloBarState(m_window); }
   bool WaitForState(const std::string& state) {
     return QxPumpUntil([&] { return State() == state; }, kWaitMs);
   }
@@ -292,22 +274,8 @@ class QxMervaloTest : public QxTypingTest {
     more.insert(more.end(), programs.begin(), programs.end());
     return more;
   }
-  // Mervalo's top-level window: the one of its process that holds the level meter.
-  HWND MervaloWindow() const {
-    struct Search {
-      DWORD process_id;
-      HWND found;
-    } search{GetProcessId(m_mervalo), nullptr};
-    EnumWindows([](HWND window, LPARAM l) -> BOOL {
-      auto* s = reinterpret_cast<Search*>(l);
-      DWORD owner = 0;
-      GetWindowThreadProcessId(window, &owner);
-      if (owner != s->process_id || GetDlgItem(window, kLevelMeterId) == nullptr) return TRUE;
-      s->found = window;
-      return FALSE;
-    }, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
+  // Mervalo's top-level window: its bar.
+  HWND MervaloWindow() const { return QxMervaloBarWindow(GetProcessId(m_mervalo)); }
 
   static inline int s_cues = 0;
 };
