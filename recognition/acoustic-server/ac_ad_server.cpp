@@ -48,12 +48,14 @@ void CQxAcAdImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
   const CQxString client = OwnerOf(sender);
   try {
     if (!m_owner.IsEmpty() && client != m_owner) {
-      RefuseForeignClient(id, message);
+      Refuse(id, message, kQxAcNotInitialised);
       return;
     }
     Dispatch(client, id, message);
   } catch (const CQxException&) {
-    // A body that cannot be read gets no reply.
+    // A body that cannot be read gets the request's failure reply, with empty names.
+    CQxMessage nothing(0);
+    Refuse(id, nothing, kQxAcOtherException);
   }
 }
 
@@ -155,13 +157,20 @@ void CQxAcAdImpl::Dispatch(const CQxString& client, unsigned long id, CQxMessage
   }
 }
 
-void CQxAcAdImpl::RefuseForeignClient(unsigned long id, CQxMessage& message) {
+void CQxAcAdImpl::Refuse(unsigned long id, CQxMessage& message, unsigned long code) {
   CQxSoundFile file;
   CQxUser user;
   CQxLanguage language;
   CQxContextSelection selection;
   CQxRecognitionDictation dictation;
   CQxResult result;
+  // What cannot be read stays empty in the reply.
+  const auto read = [](const auto& fields) {
+    try {
+      fields();
+    } catch (const CQxException&) {
+    }
+  };
   switch (id) {
     case QXACAD_INIT:
     case QXACAD_RESET:
@@ -169,36 +178,36 @@ void CQxAcAdImpl::RefuseForeignClient(unsigned long id, CQxMessage& message) {
       break;
     case QXACAD_REGISTER_DATA:
     case QXACAD_REGISTER_DATA_WITH_WORDS:
-      message >> file >> user >> selection;
-      DataNotRegistered(CQxFileName(file.GetPath()), user.GetName(), selection.GetName(), kQxAcNotInitialised);
+      read([&] { message >> file >> user >> selection; });
+      DataNotRegistered(CQxFileName(file.GetPath()), user.GetName(), selection.GetName(), code);
       break;
     case QXACAD_START_TRAINING:
-      message >> user >> language;
-      TrainingNotStarted(user.GetName(), language.GetName(), kQxAcNotInitialised);
+      read([&] { message >> user >> language; });
+      TrainingNotStarted(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_INTERRUPT_TRAINING:
-      message >> user >> language;
+      read([&] { message >> user >> language; });
       TrainingNotInterrupted(user.GetName(), language.GetName());
       break;
     case QXACAD_RESUME_TRAINING:
-      message >> user >> language;
-      TrainingNotResumed(user.GetName(), language.GetName(), kQxAcNotInitialised);
+      read([&] { message >> user >> language; });
+      TrainingNotResumed(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_GET_INFO:
-      message >> user >> language;
+      read([&] { message >> user >> language; });
       NoInfo(user.GetName(), language.GetName());
       break;
     case QXACAD_GET_TRAINING_TIME_INFO:
-      message >> user >> language;
-      NoTrainingTimeInfo(user.GetName(), language.GetName(), kQxAcNotInitialised);
+      read([&] { message >> user >> language; });
+      NoTrainingTimeInfo(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_GET_PROGRESS:
-      message >> user >> language;
+      read([&] { message >> user >> language; });
       NoProgress(user.GetName(), language.GetName());
       break;
     case QXACAD_START_DEMON:
     case QXACAD_START_USER_SPECIFIC_DEMON:
-      AcousticalAdaptationDemonNotStarted(kQxAcNotInitialised);
+      AcousticalAdaptationDemonNotStarted(code);
       break;
     case QXACAD_STOP_DEMON:
       AcousticalAdaptationDemonNotStopped();
@@ -210,15 +219,15 @@ void CQxAcAdImpl::RefuseForeignClient(unsigned long id, CQxMessage& message) {
       AcousticalAdaptationDemonNotResumed();
       break;
     case QXACAD_START_REGISTRATION:
-      message >> file >> result >> dictation;
-      OnRegistrationFailed(dictation, kQxAcNotInitialised);
+      read([&] { message >> file >> result >> dictation; });
+      OnRegistrationFailed(dictation, code);
       break;
     case QXACAD_GET_REGISTRATION_PROGRESS:
-      message >> dictation;
+      read([&] { message >> dictation; });
       OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
       break;
     case QXACAD_CANCEL_REGISTRATION:
-      message >> dictation;
+      read([&] { message >> dictation; });
       OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
       break;
   }

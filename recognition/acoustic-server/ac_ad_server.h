@@ -83,8 +83,8 @@ class CQxAcAdImpl : public CQxServerImpl, public CQxAcAdReplies {
 
  private:
   void Dispatch(const CQxString& client, unsigned long id, CQxMessage& message);
-  // Refuses request id of a client that did not initialise the server.
-  void RefuseForeignClient(unsigned long id, CQxMessage& message);
+  // The failure reply of request id with code where the reply has one, names from what message holds.
+  void Refuse(unsigned long id, CQxMessage& message, unsigned long code);
   void SendCode(unsigned long id, unsigned long code);
   // A registration reply: the progress when given, then the dictation.
   void SendDictation(unsigned long id, const CQxProgress* progress, const CQxRecognitionDictation& dictation);

@@ -34,7 +34,40 @@ TEST_F(AcAdServerTest, RequestsBeforeInitAreRefusedWithTheirCodes) {
   for (const Case& c : cases) EXPECT_EQ(IdAndCode(AskUser(c.request)), c.reply) << QxAcAdRequestName(c.request);
   EXPECT_EQ(IdAndCode(Register(m_sound)), Reply(QXACAD_DATA_NOT_REGISTERED, kQxAcNotInitialised));
   EXPECT_TRUE(Ask(QXACAD_CANCEL_REGISTRATION + 1).empty()) << "an unknown id gets no reply";
-  EXPECT_TRUE(Ask(QXACAD_GET_INFO).empty()) << "a body that cannot be read gets no reply";
+}
+
+// A body that cannot be read is answered with its request's failure reply, so that a client can tell a
+// bad request from a slow one; from the owner and from another client alike.
+TEST_F(AcAdServerTest, EveryRequestWithABadBodyGetsItsFailureReply) {
+  const struct {
+    unsigned long request;
+    QXACAD_REPLY reply;
+  } cases[] = {
+      {QXACAD_INIT, QXACAD_INIT_FAILED},
+      {QXACAD_REGISTER_DATA, QXACAD_DATA_NOT_REGISTERED},
+      {QXACAD_REGISTER_DATA_WITH_WORDS, QXACAD_DATA_NOT_REGISTERED},
+      {QXACAD_START_TRAINING, QXACAD_TRAINING_NOT_STARTED},
+      {QXACAD_INTERRUPT_TRAINING, QXACAD_TRAINING_NOT_INTERRUPTED},
+      {QXACAD_RESUME_TRAINING, QXACAD_TRAINING_NOT_RESUMED},
+      {QXACAD_GET_INFO, QXACAD_NO_INFO},
+      {QXACAD_GET_TRAINING_TIME_INFO, QXACAD_NO_TRAINING_TIME_INFO},
+      {QXACAD_GET_PROGRESS, QXACAD_NO_PROGRESS},
+      {QXACAD_START_USER_SPECIFIC_DEMON, QXACAD_DEMON_NOT_STARTED},
+      {QXACAD_START_REGISTRATION, QXACAD_ON_REGISTRATION_FAILED},
+      {QXACAD_GET_REGISTRATION_PROGRESS, QXACAD_ON_NO_REGISTRATION_PROGRESS},
+      {QXACAD_CANCEL_REGISTRATION, QXACAD_ON_REGISTRATION_NOT_CANCELED},
+  };
+  const auto truncated = [](CQxMessage& m) { m << 7ul; };
+  for (const char* client : {"Client", "Other"}) {
+    if (std::string(client) == "Other") ASSERT_EQ(IdAndCode(Init("Anna")), Reply(QXACAD_INIT_SUCCESSFUL, 0));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(client) + " " + QxAcAdRequestName(c.request));
+      for (const auto& replies : {Ask(c.request, client), Ask(c.request, truncated, client)}) {
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_EQ(ReplyId(replies[0]), c.reply);
+      }
+    }
+  }
 }
 
 TEST_F(AcAdServerTest, InitServesOneUserForTheClientThatMadeIt) {
