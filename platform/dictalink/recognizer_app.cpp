@@ -946,12 +946,13 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       for (unsigned long i = 0; i < messages.Length(); ++i)
         Tracer().Log(CQxMvTracer::kErrors, "%s %lu: %s", QxRecognizerNoticeName(id), code, messages[i].GetText());
       if (m_command_pending.empty()) return DriveCommand();
+      const CQxString group = m_command_pending.front();
+      m_command_pending.pop_front();
       // A grammar the recognizer refused has no group: its executer is let go.
       if (id == QXRCG_ADD_GRAMMAR_ERROR) {
         m_grammar_messages = messages;
-        m_groups.erase(m_command_pending.front());
+        DropGroup(group);
       }
-      m_command_pending.pop_front();
       return DriveCommand();
     }
     case QXRCG_COMMAND_RECOGNISED: {
@@ -1052,16 +1053,19 @@ unsigned long CQxRecognizerApp::WhatCanISay(CQxGrammarStringList& list, const CQ
 
 unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
   if (m_groups.count(group) == 0) return 0;
-  const std::map<CQxString, bool> before = Listening();
-  m_groups.erase(group);
   CQxMessage request;
   request << group;
   QueueCommandRequest(QXRCG_REMOVE_GRAMMAR, request);
-  if (group == m_exclusive) {
-    m_exclusive = CQxString();
-    SendActivationChanges(before);
-  }
+  DropGroup(group);
   return 1;
+}
+
+void CQxRecognizerApp::DropGroup(const CQxString& group) {
+  const std::map<CQxString, bool> before = Listening();
+  m_groups.erase(group);
+  if (group != m_exclusive) return;
+  m_exclusive = CQxString();
+  SendActivationChanges(before);
 }
 
 unsigned long CQxRecognizerApp::ActivateGroup(const CQxString& group, unsigned long flag) {

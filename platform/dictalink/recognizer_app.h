@@ -161,8 +161,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long ActivateGrammar(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
   unsigned long ActivatePhraseList(const CQxString& group, unsigned long flag) { return ActivateGroup(group, flag); }
   // flag nonzero: only group is listened to; the other groups are switched off in the recognizer and
-  // get their own activation back when the flag is cleared or the group removed (activations asked
-  // meanwhile are kept for then). 0 for an unknown group.
+  // get their own activation back when the flag is cleared or the group removed or refused
+  // (activations asked meanwhile are kept for then). 0 for an unknown group.
   unsigned long SetGrammarExclusive(const CQxString& group, unsigned long flag);
   // Replaces list's contents with the group's sentences: flag 0 expands the group's grammar here (at
   // most kWhatCanISayMax sentences), flag 1 asks the command recognizer (which must be prepared) and
@@ -265,6 +265,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool WantsCommandListening() const;
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
   unsigned long RemoveGroup(const CQxString& group);
+  // Forgets a removed or refused group; when it was exclusive, the others get their activation back.
+  void DropGroup(const CQxString& group);
   unsigned long ActivateGroup(const CQxString& group, unsigned long flag);
   // Whether the recognizer is to listen to the group: active and not silenced by an exclusive group.
   bool Listened(const CQxString& name, const Group& group) const;

@@ -782,6 +782,86 @@ TEST_F(RecognizerAppTest, TheCommandRecorderRunsBeforeTheRecognizerHasStarted) {
   EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
 }
 
+// However a change cycle of the groups goes, listening resumes with the recognizer started and one
+// recorder running into its channel, and the groups that were not refused are heard.
+TEST_F(RecognizerAppTest, ListeningResumesAfterEveryChangeCycle) {
+  const Reply refused = {QXRCG_ADD_GRAMMAR_ERROR, [](CQxMessage& m) {
+                           CQxGrammarStringList messages;
+                           messages.Append("Grammar word could not be added");
+                           m << static_cast<unsigned long>(QXRCG_ERR_NO_TRANSCRIPTION) << messages;
+                         }};
+  const struct {
+    const char* name;
+    std::function<void(Executer&)> cycle;
+  } kCycles[] = {
+      {"a refused add", [&](Executer& e) {
+         command.Expect(QXRCG_ADD_GRAMMAR, {refused});
+         ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("file menu")}), "Menu", &e), 1u);
+         ASSERT_EQ(app.ActivatePhraseList("Menu", 1), 1u);
+       }},
+      {"a refused add of the group made exclusive", [&](Executer& e) {
+         command.Expect(QXRCG_ADD_GRAMMAR, {refused});
+         ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("wake up")}), "Sleep", &e), 1u);
+         ASSERT_EQ(app.SetGrammarExclusive("Sleep", 1), 1u);
+       }},
+      {"a second change while the first one's listening starts", [&](Executer& e) {
+         command.Expect(QXRCG_START, {});
+         ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("one")}), "One", &e), 1u);
+         ASSERT_TRUE(PumpUntil([&] {
+           const Requests received = command.Received();
+           return !received.empty() && received.back() == Request(QXRCG_START);
+         }));
+         ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("two")}), "Two", &e), 1u);
+         command.Tell(Plain(QXRCG_STARTED));
+       }},
+      {"a change while the recorder opens", [&](Executer& e) {
+         ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
+         ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+         recorder.Expect(QXTORECORDER_OPEN, {});
+         ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+         ASSERT_TRUE(PumpUntilState(QXRA_COMMAND_LISTENING));
+         recorder.Forget();
+         // The first open is answered after the cycle's own open was sent, in its turn: the first
+         // device serves, the second is closed.
+         recorder.Expect(QXTORECORDER_OPEN,
+                         {Device(QXTORECORDER_OPEN), {QXTORECORDER_OPEN, [](CQxMessage& m) { m << kDevice + 1; }}});
+         ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("three")}), "Three", &e), 1u);
+         ASSERT_TRUE(PumpUntil([&] { return !recorder.Bodies(QXTORECORDER_CLOSE).empty(); }));
+         unsigned long closed = 0;
+         recorder.Bodies(QXTORECORDER_CLOSE).back() >> closed;
+         EXPECT_EQ(closed, kDevice + 1);
+       }},
+  };
+  for (const auto& c : kCycles) {
+    SCOPED_TRACE(c.name);
+    Executer edit, changed;
+    ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+    ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+    ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+    Forget();
+    c.cycle(changed);
+    ASSERT_TRUE(PumpUntil([&] { return app.GetState() == QXRA_COMMAND_LISTENING && !listener.audio.empty() &&
+                                       listener.audio.back() == "on"; }));
+    ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+    EXPECT_EQ(listener.audio.back(), "on") << "the recorder does not run";
+    const Requests received = recorder.Received();
+    EXPECT_EQ(std::count(received.begin(), received.end(), Request(QXTORECORDER_START)), 1);
+    EXPECT_EQ(received.back(), Request(QXTORECORDER_START)) << "the running recorder was closed";
+    // The recognizer was started last and hears the groups left.
+    EXPECT_EQ(command.Received().back(), Request(QXRCG_START));
+    const std::vector<std::string> activations = command.Activations();
+    EXPECT_EQ(std::count(activations.begin(), activations.end(), "Edit:0"),
+              std::count(activations.begin(), activations.end(), "Edit:1"))
+        << "the group that was not refused stays off";
+    command.Tell(Command("Edit", "all", {"select", "all"}));
+    ASSERT_TRUE(PumpUntil([&] { return !edit.heard.empty(); }));
+
+    ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
+    for (const char* group : {"Edit", "Menu", "Sleep", "One", "Two", "Three"}) app.RemovePhraseList(group);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
+}
+
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
