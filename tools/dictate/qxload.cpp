@@ -12,8 +12,8 @@
 // the recognition server ("Auralith.exe") while the clients ran, and the longest registration. Each error goes to standard error.
 // With a report interval, one more client stays connected to the recognizer throughout, so that one
 // broker and one "Auralith.exe" serve the whole run (a soak), and after every n turns a line gives the
-// turns and results so far, the broker's and Auralith.exe's threads and resident memory at that moment
-// and how many copies of Auralith.exe were seen since the start.
+// turns ended and their results up to then, the broker's and Auralith.exe's threads and resident memory
+// at that moment and how many copies of Auralith.exe were seen since the start.
 // Exit code 0 when every turn ended in a result.
 #include <windows.h>
 #include <psapi.h>

@@ -56,7 +56,7 @@ class QxCommandListeningTest : public QxMervaloTest {
     m_holding = false;
   }
 
-  // The lines of Mervalo's trace so far.
+  // The lines Mervalo's trace holds when called.
   std::vector<std::string> TraceLines() const {
     std::ifstream in(TraceFile().GetText(), std::ios::binary);
     std::vector<std::string> lines;
