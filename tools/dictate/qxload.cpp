@@ -9,7 +9,8 @@
 // Prints one table line: clients, turns, turns with a result, errors, the longest wait for the focus
 // (connect to grant), the utterance latency (start of a file to its stopped notice: median and 95th
 // percentile), the highest thread count and resident memory seen of the broker ("Mediast.exe") and
-// the recognition server ("Auralith.exe") while the clients ran, and the longest registration. Each error goes to standard error.
+// the recognition server ("Auralith.exe") while the clients ran, and the longest registration. Each
+// error goes to standard error.
 // With a report interval, one more client stays connected to the recognizer throughout, so that one
 // broker and one "Auralith.exe" serve the whole run (a soak), and after every n turns a line gives the
 // turns ended and their results up to then, the broker's and Auralith.exe's threads and resident memory
