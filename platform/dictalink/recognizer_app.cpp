@@ -1061,9 +1061,12 @@ unsigned long CQxRecognizerApp::RemoveGroup(const CQxString& group) {
 }
 
 void CQxRecognizerApp::DropGroup(const CQxString& group) {
+  if (group != m_exclusive) {
+    m_groups.erase(group);
+    return;
+  }
   const std::map<CQxString, bool> before = Listening();
   m_groups.erase(group);
-  if (group != m_exclusive) return;
   m_exclusive = CQxString();
   SendActivationChanges(before);
 }
