@@ -294,6 +294,12 @@ void CQxSpokenCommandManager::OnUserEnterMenu(WPARAM flag, LPARAM owner) {
 void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnInitMenuPopup");
   if (m_selecting_alternative) return;
+  // A keyboard accelerator sends the popup notification of its item without showing the menu: only a popup
+  // inside a menu loop gets a group.
+  if (!CQxMenuCommandExecuter::GetInMenu()) {
+    trace.Log(kQxCommandTraceCategories, "popup outside a menu loop: no group");
+    return;
+  }
   HMENU popup = reinterpret_cast<HMENU>(menu);
   const CQxMenuPopupPath::ReadItems read = [this](HMENU m, std::vector<QxMenuItem>* items) {
     return QxReadMenuItems(m_top_level, m, items);

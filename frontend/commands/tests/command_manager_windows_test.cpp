@@ -73,6 +73,10 @@ TEST_F(CommandManagerWindowsTest, MenuGroupsFollowTheMenuLoop) {
     CQxSpokenCommandManager manager(app.get(), &this->bar, nullptr);
     manager.OnUserSetFocus(main.get(), 0);
     ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"MenuBarCommands"}));
+    // An accelerator's popup notification comes without a menu loop and builds nothing.
+    manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(edit), 0);
+    EXPECT_TRUE(NeverAsked(QXRCG_ADD_GRAMMAR, "Menu-Edit"));
+    EXPECT_EQ(manager.GetMenuGroupCount(), 1u);
     manager.OnUserEnterMenu(0, reinterpret_cast<LPARAM>(main.get()));
     manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(file), 0);
     manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(recent), 2);
@@ -125,6 +129,7 @@ TEST_F(CommandManagerWindowsTest, AFullMenuStackRegistersNoNewGroup) {
   OwnWindow main("Deep menus", WS_OVERLAPPEDWINDOW, nullptr, bar);
   CQxSpokenCommandManager manager(app.get(), &this->bar, nullptr);
   manager.OnUserSetFocus(main.get(), 0);
+  manager.OnUserEnterMenu(0, reinterpret_cast<LPARAM>(main.get()));
   for (HMENU popup : popups) manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(popup), 0);
   // The bar and 15 popups fill the stack; the last popup's group is not registered.
   EXPECT_EQ(manager.GetMenuGroupCount(), 16u);
