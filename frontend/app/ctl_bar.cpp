@@ -353,10 +353,17 @@ void CQxCtlBar::UpdateTitle() {
   DrawInfoNow();
 }
 
+// Erased and drawn straight into the window's DC: a redraw through the window's paint messages shows the
+// same but costs a state change several times as much (a dozen server round trips, each slow under load).
 void CQxCtlBar::DrawInfoNow() {
   RECT info{};
   GetInfoRect(&info);
-  RedrawWindow(m_hWnd, &info, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
+  if (!IsRectEmpty(&info) && IsWindowVisible(m_hWnd)) {
+    const HDC dc = ::GetDC(m_hWnd);
+    FillRect(dc, &info, GetSysColorBrush(COLOR_3DFACE));
+    m_painter.Draw(dc, GetWindowText(), info, GetCurrentEdge());
+    ::ReleaseDC(m_hWnd, dc);
+  }
   ++m_info_drawn;
 }
 

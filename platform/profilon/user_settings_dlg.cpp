@@ -5,6 +5,7 @@
 #include "platform/basalk/message_box.h"
 #include "platform/clientel.h"
 #include "platform/mfc/dialog_template.h"
+#include "platform/tessary/context_selection_generator.h"
 
 namespace {
 
@@ -22,12 +23,23 @@ constexpr NotifyButton kNotifyButtons[] = {
     {kQxDialogCancelled, "Cancel"},
 };
 
-// Makes name a user of the store, with the selections of the current user, and the current user.
-// 1, or 0 with the user told why.
+// A new user starts from the defaults: the own lexicon and language model of the context the current
+// user dictates in, which every user shares. The current user's selections may name his own copies,
+// which another user's dictation must not adapt. No selection when there is no current user.
+CQxUser NewUser(const CQxString& name, unsigned long sex) {
+  CQxUser user(name, sex);
+  const CQxContextSelection current = CQxSystem().GetCurrentUser().GetDefaultContextSelection();
+  if (current.GetContextName().IsEmpty()) return user;
+  const CQxContextSelection selection = CQxContextSelectionGenerator::GetDefaultContextSelection(
+      current.GetContextName(), CQxLanguage(current.GetLanguageName()), CQxTopic(current.GetTopicName()));
+  user.SetDefaultContextSelection(selection);
+  user.GetContextSelectionList().Insert(selection);
+  return user;
+}
+
+// Makes name a new user of the store and the current user. 1, or 0 with the user told why.
 int CreateUser(HWND owner, const CQxString& name, unsigned long sex) {
-  CQxUser user = CQxSystem().GetCurrentUser();
-  user.SetName(name);
-  user.SetSex(sex);
+  const CQxUser user = NewUser(name, sex);
   const std::string id = "QXPROFILON" + std::to_string(GetCurrentProcessId());
   CQxApplication application(id.c_str(), 0, kStoreWaitMs);
   CQxDataStorage storage("DataStorage", &application);

@@ -40,8 +40,10 @@ class CQxUserSettingsDlg : public CWnd {
   int IsOpen() const { return GetSafeHwnd() != nullptr; }
   const CQxUser& GetUser() const { return m_user; }
 
-  // The new-user wizard, modal: creates the named user in the store and makes it current. 1 when a
-  // user was created, 0 when the user gave up or the store refused.
+  // The new-user wizard, modal: creates the named user in the store and makes it current. The new user
+  // dictates in the current user's default context with that context's own lexicon and language model,
+  // never with the current user's copies. 1 when a user was created, 0 when the user gave up or the
+  // store refused.
   int StartNewUserDlg(int first_start);
 
   // The button ids of the dialog's face (its buttons send the notification of the same number).

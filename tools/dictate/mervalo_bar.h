@@ -1,5 +1,5 @@
-// What a program beside Mervalo.exe reads of its control bar: the bar's window among the windows of
-// Mervalo's process, and the recognizer's state as the bar shows it in its title and toolbar buttons.
+// What a program beside Mervalo.exe reads of its control bar: the bar's window (QxMervaloBarWindow, the
+// bar's own header) and the recognizer's state as the bar shows it in its title and toolbar buttons.
 #ifndef TOOLS_DICTATE_MERVALO_BAR_H
 #define TOOLS_DICTATE_MERVALO_BAR_H
 
@@ -8,24 +8,8 @@
 
 #include <string>
 
+#include "frontend/app/mervalo_bar_window.h"
 #include "frontend/app/mervalo_resources.h"
-
-// The bar's top-level window: the one of process_id that holds the level meter; null when none does.
-inline HWND QxMervaloBarWindow(DWORD process_id) {
-  struct Search {
-    DWORD process_id;
-    HWND found;
-  } search{process_id, nullptr};
-  EnumWindows([](HWND window, LPARAM l) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(l);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != s->process_id || GetDlgItem(window, IDC_BAR_LEVEL_METER) == nullptr) return TRUE;
-    s->found = window;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
 
 // The recognizer's state as the bar shows it in its title's mode and its toolbar's buttons: "Playing",
 // "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode"

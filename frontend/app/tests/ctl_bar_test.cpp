@@ -237,9 +237,21 @@ TEST_F(CtlBarTest, TheTitleIsRewrittenOnlyWhenTheModeChanges) {
   EXPECT_EQ(Title(), "Quillora [" + TestUser().GetName().str() + "::--]  Command Mode");
 }
 
-// A state change redraws the title area at once and leaves the level meter alone; a paint of the whole
-// bar clears the meter too.
-TEST_F(CtlBarTest, AStateChangeRepaintsTheTitleAreaButNotTheLevelMeter) {
+// The title area's pixels that are not the bar's face colour.
+int InkedPixels(HWND bar, const RECT& area) {
+  const HDC dc = GetDC(bar);
+  const COLORREF face = GetSysColor(COLOR_3DFACE);
+  int inked = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) inked += GetPixel(dc, x, y) != face ? 1 : 0;
+  ReleaseDC(bar, dc);
+  return inked;
+}
+
+// A state change draws the new title into the title area at once, without a paint of the bar (whose
+// round of messages costs the change several times the drawing) and leaving the level meter alone; a
+// paint of the whole bar clears the meter too.
+TEST_F(CtlBarTest, AStateChangeDrawsTheTitleAreaWithoutPaintingTheBarOrTheLevelMeter) {
   const HWND meter = GetDlgItem(Bar(), CQxLevelMeter::kControlId);
   ASSERT_NE(meter, nullptr);
   static HWND s_meter, s_bar;
@@ -259,10 +271,19 @@ TEST_F(CtlBarTest, AStateChangeRepaintsTheTitleAreaButNotTheLevelMeter) {
       nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
   const unsigned long state = ctl_bar->GetRecognizerState();
+  RECT info{};
+  ctl_bar->GetInfoRect(&info);
+  ASSERT_FALSE(IsRectEmpty(&info));
   for (const unsigned long next : {static_cast<unsigned long>(QXRA_COMMAND_LISTENING), state}) {
     s_meter_paints = s_bar_paints = 0;
+    // Poisoned: only the change's drawing puts the title back.
+    const HDC dc = GetDC(Bar());
+    FillRect(dc, &info, GetSysColorBrush(COLOR_3DFACE));
+    ReleaseDC(Bar(), dc);
+    ASSERT_EQ(InkedPixels(Bar(), info), 0);
     ctl_bar->OnStateSet(ctl_bar->GetRecognizerState(), next);
-    EXPECT_EQ(s_bar_paints, 1) << next;
+    EXPECT_GT(InkedPixels(Bar(), info), 0) << next;
+    EXPECT_EQ(s_bar_paints, 0) << next;
     EXPECT_EQ(s_meter_paints, 0) << next;
   }
   s_meter_paints = s_bar_paints = 0;

@@ -113,6 +113,31 @@ TEST_F(NewUserPageTest, ANamedUserIsMadeInTheStoreAndBecomesCurrent) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// The current user dictates with his own copy of a context's lexicon and model and has a second
+// selection: the new user gets the context's own lexicon and model alone, so that his dictation adapts
+// nobody else's copies.
+TEST_F(NewUserPageTest, ANewUserStartsFromTheDefaultSelectionOfTheCurrentUsersContext) {
+  CQxUser anna("Anna", 1);
+  const CQxContextSelection own("Anna's Letters", "AnnaLex", "AnnaLm", "Letters", "US English", "Office");
+  anna.SetDefaultContextSelection(own);
+  anna.GetContextSelectionList().Insert(own);
+  anna.GetContextSelectionList().Insert(
+      CQxContextSelection("Anna's Notes", "Notes", "AnnaNotesLm", "Notes", "US English", "Office"));
+  ASSERT_EQ(CQxSystem().SetCurrentUser(anna), 1u);
+  CQxUserSettingsDlg dialog(nullptr, {});
+  PageDriver driver("New User", {Type("Gustav", false), Press(IDOK)});
+  ASSERT_EQ(dialog.StartNewUserDlg(0), 1);
+
+  CQxDataStorage storage("DataStorage", m_application.get());
+  CQxUser stored;
+  ASSERT_EQ(storage.LoadUser("Gustav", &stored), 1u) << "error " << storage.GetLastError();
+  const CQxContextSelection letters("Letters", "Letters", "Letters", "Letters", "US English", "Office");
+  EXPECT_EQ(stored.GetDefaultContextSelection(), letters) << stored.GetDefaultContextSelection().GetLexiconName();
+  ASSERT_EQ(stored.GetContextSelectionList().Length(), 1u);
+  EXPECT_EQ(stored.GetContextSelectionList().Get(0), letters);
+  EXPECT_EQ(CQxSystem().GetCurrentUser(), stored);
+}
+
 TEST_F(NewUserPageTest, CancelAndARefusedNameMakeNobody) {
   const struct {
     const char* name;

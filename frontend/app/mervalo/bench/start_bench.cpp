@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "frontend/app/mervalo_bar_window.h"
 #include "platform/clientel.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
@@ -31,25 +32,6 @@ std::string ReadAll(const CQxString& path) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Mervalo's window: a top-level window of process with the level meter (1002).
-HWND MervaloWindow(DWORD process_id) {
-  struct Search {
-    DWORD process_id;
-    HWND found;
-  } search{process_id, nullptr};
-  EnumWindows(
-      [](HWND window, LPARAM l) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(l);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner != s->process_id || GetDlgItem(window, 1002) == nullptr) return TRUE;
-        s->found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
 }
 
 }  // namespace
@@ -87,7 +69,7 @@ int main() {
   HWND window = nullptr;
   bool bound = false;
   while (!bound && GetTickCount64() - start < 60000) {
-    if (window == nullptr) window = MervaloWindow(GetProcessId(mervalo));
+    if (window == nullptr) window = QxMervaloBarWindow(GetProcessId(mervalo));
     // A focus change that the hook reports: away from notepad and back.
     if (window != nullptr) SetForegroundWindow(window);
     QxPumpUntil([] { return false; }, 50);
