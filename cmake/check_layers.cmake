@@ -55,7 +55,8 @@ if(config_errors GREATER 0)
   message(FATAL_ERROR "${config_errors} error(s) in the layer list; see the top-level CMakeLists.txt")
 endif()
 
-# Sets <out> to the index in "layers" of the longest folder that holds <path>, or -1.
+# Sets <out> to the index in "layers" of the longest folder that holds <path>, or of the folder <path> is the
+# header of (platform/mfc.h), or -1.
 function(owner_layer path out)
   set(best -1)
   set(best_length 0)
@@ -111,8 +112,12 @@ endfunction()
 
 set(failures 0)
 foreach(layer ${layers})
+  # A layer's files, with the header that stands beside its folder and names it (platform/mfc.h).
   file(GLOB_RECURSE files RELATIVE ${QX_ROOT} ${QX_ROOT}/${layer}/*.h ${QX_ROOT}/${layer}/*.cpp
                               ${QX_ROOT}/${layer}/*.rc)
+  if(EXISTS ${QX_ROOT}/${layer}.h)
+    list(APPEND files ${layer}.h)
+  endif()
   foreach(file ${files})
     owner_layer(${file} file_folder)
     list(GET layers ${file_folder} file_folder_name)

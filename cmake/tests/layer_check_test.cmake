@@ -19,6 +19,10 @@ set(cases
   # Resource scripts include headers too.
   "low/a.rc|#include \"high/c.h\"|fail"
   "low/a.rc|#include \"low/b.h\"|pass"
+  # The header beside a layer's folder, named as the folder, belongs to that layer.
+  "low.h|#include \"high/c.h\"|fail"
+  "low.h|#include \"low/b.h\"|pass"
+  "high.h|#include \"low.h\"|pass"
   # A layer that names what it may use: those layers, what they may use in turn, nothing else.
   "high/a.cpp|#include \"low/b.h\"|pass|low/side/testing/high: low"
   "high/a.cpp|#include \"side/d.h\"|fail|low/side/testing/high: low"
@@ -39,6 +43,8 @@ set(cases
 # "low", "testing", "high".
 set(guard_cases
   "low/g.h|#ifndef LOW_G_H\n#define LOW_G_H\n\n// What g is for.\n\n#endif  // LOW_G_H\n|pass"
+  "low.h|#ifndef LOW_H\n#define LOW_H\n#endif  // LOW_H\n|pass"
+  "low.h|#ifndef LOW_LOW_H\n#define LOW_LOW_H\n#endif  // LOW_LOW_H\n|fail"
   "low/two-part/g2.h|#ifndef LOW_TWO_PART_G2_H\n#define LOW_TWO_PART_G2_H\n#endif  // LOW_TWO_PART_G2_H\n|pass"
   # Directives inside the guard are not taken for it.
   "low/g.h|#ifndef LOW_G_H\n#define LOW_G_H\n#ifndef X\n#define X\n#endif\n#define N 4\n#endif  // LOW_G_H\n|pass"
@@ -87,7 +93,13 @@ foreach(row ${cases})
   else()
     set(layer_list "low/testing/high")
   endif()
-  run_check(${path} "${line}\n" "${layer_list}" got)
+  set(text "${line}\n")
+  if(path MATCHES "\\.h$")  # a header without its guard would fail for that
+    string(MAKE_C_IDENTIFIER "${path}" guard)
+    string(TOUPPER "${guard}" guard)
+    set(text "#ifndef ${guard}\n#define ${guard}\n${line}\n#endif  // ${guard}\n")
+  endif()
+  run_check(${path} "${text}" "${layer_list}" got)
   if(NOT got STREQUAL want)
     message(SEND_ERROR "${path}: '${line}' under '${layer_list}': got ${got}, expected ${want}")
     math(EXPR failed "${failed} + 1")
