@@ -3,7 +3,9 @@
 # the build. A layer may use every layer listed before it, unless its entry names the ones it may use:
 # "<folders>: <layer> <layer>..." (earlier layers, each named by one of its folders); it may then use those
 # and, in turn, whatever they may use. Tests (files under a "tests" folder) may also include the shared
-# test support in "testing". A file belongs to the longest layer folder it lies under.
+# test support in "testing". A file belongs to the longest layer folder it lies under; the header beside a
+# layer folder that bears its name (platform/mfc.h) belongs to that layer. The same step fails on a header
+# whose include guard does not follow its path (see cmake/check_layers.cmake).
 #
 # qx_add_layers(<layer>...) adds each layer's folders with add_subdirectory, in the order given. A layer is
 # one folder, or several joined by "+" that may include each other.

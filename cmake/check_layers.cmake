@@ -3,6 +3,7 @@
 # one layer; "<folders>: <layer> <layer>..." names the earlier layers that layer may use).
 # A layer may use its own folders and, when its line names no layers, every earlier layer; when it names
 # some, those and whatever they may use in turn. Tests may also use the shared test support in "testing".
+# It also fails when a header's include guard does not follow its path (see check_guard below).
 file(STRINGS ${QX_LAYERS_FILE} layer_lines)
 set(layers "")
 set(rank "")
@@ -54,7 +55,8 @@ if(config_errors GREATER 0)
   message(FATAL_ERROR "${config_errors} error(s) in the layer list; see the top-level CMakeLists.txt")
 endif()
 
-# Sets <out> to the index in "layers" of the longest folder that holds <path>, or -1.
+# Sets <out> to the index in "layers" of the longest folder that holds <path>, or of the folder <path> is the
+# header of (platform/mfc.h), or -1.
 function(owner_layer path out)
   set(best -1)
   set(best_length 0)
@@ -78,10 +80,44 @@ function(owner_layer path out)
   set(${out} ${best} PARENT_SCOPE)
 endfunction()
 
+# Sets <out> to a description of what is wrong with the include guard of header <file>, or to "".
+# The guard is the path from the source root in upper case, every other character "_"
+# (recognition/core/search_pool.h: RECOGNITION_CORE_SEARCH_POOL_H). "#ifndef <guard>" and "#define <guard>"
+# are the header's first such directives, "#endif  // <guard>" its last, so a moved header's guard moves too.
+function(check_guard file out)
+  string(TOUPPER "${file}" guard)
+  string(REGEX REPLACE "[^A-Z0-9]" "_" guard "${guard}")
+  # Only bare names after #ifndef and #define: a define with a body may hold ";", which would split the list.
+  file(STRINGS ${QX_ROOT}/${file} lines REGEX "^#[ \t]*(ifndef|define)[ \t]+[A-Za-z0-9_]+[ \t]*$|^#[ \t]*endif")
+  list(LENGTH lines count)
+  set(problem "")
+  if(count LESS 3)
+    set(problem "no include guard")
+  else()
+    list(GET lines 0 opening)
+    list(GET lines 1 definition)
+    list(GET lines -1 closing)
+    if(NOT opening STREQUAL "#ifndef ${guard}" OR NOT definition STREQUAL "#define ${guard}"
+       OR NOT closing STREQUAL "#endif  // ${guard}")
+      set(problem "guard is '${opening}', '${definition}' ... '${closing}'")
+    endif()
+  endif()
+  if(problem)
+    set(${out} "${problem}; its path asks for '#ifndef ${guard}', '#define ${guard}' ... '#endif  // ${guard}'"
+        PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(failures 0)
 foreach(layer ${layers})
+  # A layer's files, with the header that stands beside its folder and names it (platform/mfc.h).
   file(GLOB_RECURSE files RELATIVE ${QX_ROOT} ${QX_ROOT}/${layer}/*.h ${QX_ROOT}/${layer}/*.cpp
                               ${QX_ROOT}/${layer}/*.rc)
+  if(EXISTS ${QX_ROOT}/${layer}.h)
+    list(APPEND files ${layer}.h)
+  endif()
   foreach(file ${files})
     owner_layer(${file} file_folder)
     list(GET layers ${file_folder} file_folder_name)
@@ -89,6 +125,13 @@ foreach(layer ${layers})
       continue()  # lies in a deeper layer folder, checked there
     endif()
     list(GET rank ${file_folder} file_rank)
+    if(file MATCHES "\\.h$")
+      check_guard(${file} guard_problem)
+      if(guard_problem)
+        message(SEND_ERROR "${file}: ${guard_problem}")
+        math(EXPR failures "${failures} + 1")
+      endif()
+    endif()
     string(FIND "${file}" "/tests/" in_tests)
     get_filename_component(file_dir ${file} DIRECTORY)
     file(STRINGS ${QX_ROOT}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]*[>\"]")
@@ -123,5 +166,6 @@ foreach(layer ${layers})
   endforeach()
 endforeach()
 if(failures GREATER 0)
-  message(FATAL_ERROR "${failures} include(s) of a layer not allowed; see the layers in the top-level CMakeLists.txt")
+  message(FATAL_ERROR "${failures} include(s) of a layer not allowed or include guard(s) not following their path; "
+                      "see the layers in the top-level CMakeLists.txt")
 endif()

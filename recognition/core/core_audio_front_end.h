@@ -4,8 +4,8 @@
 // them, and each comes out as a 32-byte feature vector (normalised even bands, the level against its
 // mean, deltas over three frames, and the level's first and second difference) 50 frames (25
 // blocks) after it went in, with its own time stamp.
-#ifndef RECOGNITION_SERVER_CORE_CORE_AUDIO_FRONT_END_H
-#define RECOGNITION_SERVER_CORE_CORE_AUDIO_FRONT_END_H
+#ifndef RECOGNITION_CORE_CORE_AUDIO_FRONT_END_H
+#define RECOGNITION_CORE_CORE_AUDIO_FRONT_END_H
 
 #include <cstdint>
 
@@ -40,4 +40,4 @@ class CQxCoreAudioFrontEnd {
   bool m_stop = false;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_CORE_AUDIO_FRONT_END_H
+#endif  // RECOGNITION_CORE_CORE_AUDIO_FRONT_END_H

@@ -2,8 +2,8 @@
 // convention around one core object, each the like-named operation of the core with the prefix QX.
 // The core handle is the first argument of all but the two creators. Shared by the libraries that
 // export them and by CQxRecognizerCoreWrapper, which binds them by name in this order.
-#ifndef RECOGNITION_SERVER_CORE_CORE_ENTRY_POINTS_H
-#define RECOGNITION_SERVER_CORE_CORE_ENTRY_POINTS_H
+#ifndef RECOGNITION_CORE_CORE_ENTRY_POINTS_H
+#define RECOGNITION_CORE_CORE_ENTRY_POINTS_H
 
 #include "platform/numerel/fixed_vector.h"
 
@@ -49,4 +49,4 @@ inline constexpr const char* kQxCoreEntryPoints[24] = {
     "QXGetResult", "QXGetFinalResult", "QXSetPhonemRecognitionMode", "QXResetPhonemRecognitionMode",
 };
 
-#endif  // RECOGNITION_SERVER_CORE_CORE_ENTRY_POINTS_H
+#endif  // RECOGNITION_CORE_CORE_ENTRY_POINTS_H

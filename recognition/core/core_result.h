@@ -2,8 +2,8 @@
 // search frame and one word per accepted word end. From it the core delivers the part on which all
 // surviving hypotheses agree (a fixed point), a preview of the current best word sequence, and at the
 // end of an utterance the final result. It owns its nodes, words, preview and result object.
-#ifndef RECOGNITION_SERVER_CORE_CORE_RESULT_H
-#define RECOGNITION_SERVER_CORE_CORE_RESULT_H
+#ifndef RECOGNITION_CORE_CORE_RESULT_H
+#define RECOGNITION_CORE_CORE_RESULT_H
 
 #include <cstdint>
 #include <vector>
@@ -52,4 +52,4 @@ class CQxRecognitionCoreResult : public CQxRecognitionResultBase {
   std::vector<uint32_t> m_span_scratch;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_CORE_RESULT_H
+#endif  // RECOGNITION_CORE_CORE_RESULT_H

@@ -4,8 +4,8 @@
 // per segment rows). Monophone slots are scored for every vector (with preselection); context-symbol
 // slots are scored on demand from the delayed vector, the first time the search needs them.
 // Pure computation: it does not own the references or the inventory; it allocates only in Init.
-#ifndef RECOGNITION_SERVER_CORE_FRAME_SCORER_H
-#define RECOGNITION_SERVER_CORE_FRAME_SCORER_H
+#ifndef RECOGNITION_CORE_FRAME_SCORER_H
+#define RECOGNITION_CORE_FRAME_SCORER_H
 
 #include <cstdint>
 #include <vector>
@@ -76,4 +76,4 @@ class CQxFrameScorer {
   uint32_t m_search_time = 0, m_previous_search_time = 0;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_FRAME_SCORER_H
+#endif  // RECOGNITION_CORE_FRAME_SCORER_H

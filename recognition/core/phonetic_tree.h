@@ -10,8 +10,8 @@
 // edit the tree only while no search runs on it (the recognizer managers apply word additions
 // between utterances). Words are at most kMaxDepth symbols long. Numbering uses a table of its own
 // per call, so trees may be numbered concurrently.
-#ifndef RECOGNITION_SERVER_CORE_PHONETIC_TREE_H
-#define RECOGNITION_SERVER_CORE_PHONETIC_TREE_H
+#ifndef RECOGNITION_CORE_PHONETIC_TREE_H
+#define RECOGNITION_CORE_PHONETIC_TREE_H
 
 #include <cstdint>
 #include <iosfwd>
@@ -91,4 +91,4 @@ class CQxPhoneticTree : public CQxObject {
   unsigned long m_edits = 0;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_PHONETIC_TREE_H
+#endif  // RECOGNITION_CORE_PHONETIC_TREE_H

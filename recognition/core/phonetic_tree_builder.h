@@ -7,8 +7,8 @@
 // cannot be searched: Build leaves it out and counts it, UpdateUnigrams passes over it likewise.
 // Inventory, lexicon interface and language-model interface are not owned; none may change while
 // the builder works. Trees are edited in place: only between utterances (see phonetic_tree.h).
-#ifndef RECOGNITION_SERVER_CORE_PHONETIC_TREE_BUILDER_H
-#define RECOGNITION_SERVER_CORE_PHONETIC_TREE_BUILDER_H
+#ifndef RECOGNITION_CORE_PHONETIC_TREE_BUILDER_H
+#define RECOGNITION_CORE_PHONETIC_TREE_BUILDER_H
 
 #include <cstdint>
 
@@ -52,4 +52,4 @@ class CQxPhoneticTreeBuilder : public CQxObject {
   unsigned long m_skipped = 0;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_PHONETIC_TREE_BUILDER_H
+#endif  // RECOGNITION_CORE_PHONETIC_TREE_BUILDER_H

@@ -6,8 +6,8 @@
 // Two forms with one result: the plain form works on four bytes per 32-bit word; the fast form uses
 // 16-byte sums of absolute differences. The plain core library uses the first, the fast one the
 // second (chosen when the core is compiled, QX_FAST_DISTANCES).
-#ifndef RECOGNITION_SERVER_CORE_PROTO_DISTANCE_H
-#define RECOGNITION_SERVER_CORE_PROTO_DISTANCE_H
+#ifndef RECOGNITION_CORE_PROTO_DISTANCE_H
+#define RECOGNITION_CORE_PROTO_DISTANCE_H
 
 #include <cstdint>
 
@@ -16,4 +16,4 @@ uint32_t QxProtoDistancePlain(const uint8_t* feature, const uint8_t* proto, uint
 // feature_halved: the 32 feature bytes as v / 2 (16-byte aligned); proto as above.
 uint32_t QxProtoDistanceFast(const uint8_t* feature_halved, const uint8_t* proto, uint32_t weight);
 
-#endif  // RECOGNITION_SERVER_CORE_PROTO_DISTANCE_H
+#endif  // RECOGNITION_CORE_PROTO_DISTANCE_H

@@ -1,7 +1,7 @@
 // CQxRecogniserData: one (word, pronunciation variant) pair as the recogniser iterator hands it to
 // the tree builder: the word id, the variant's number and phonemes, and the word's unigram penalty.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNISER_DATA_H
-#define RECOGNITION_SERVER_CORE_RECOGNISER_DATA_H
+#ifndef RECOGNITION_CORE_RECOGNISER_DATA_H
+#define RECOGNITION_CORE_RECOGNISER_DATA_H
 
 #include <cstdint>
 
@@ -27,4 +27,4 @@ class CQxRecogniserData {
   CQxPhonemeSequence m_phonemes;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNISER_DATA_H
+#endif  // RECOGNITION_CORE_RECOGNISER_DATA_H

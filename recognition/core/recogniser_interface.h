@@ -1,7 +1,7 @@
 // CQxRecogniserInterface: the lexicon interface and the language-model interface that a recognizer
 // works with, handed around as one pair. Owns neither; copies share both.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNISER_INTERFACE_H
-#define RECOGNITION_SERVER_CORE_RECOGNISER_INTERFACE_H
+#ifndef RECOGNITION_CORE_RECOGNISER_INTERFACE_H
+#define RECOGNITION_CORE_RECOGNISER_INTERFACE_H
 
 #include "recognition/lexica/lexicon_interface.h"
 #include "recognition/models/language_model_interface.h"
@@ -20,4 +20,4 @@ class CQxRecogniserInterface {
   CQxLanguageModelInterface* m_language_model = nullptr;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNISER_INTERFACE_H
+#endif  // RECOGNITION_CORE_RECOGNISER_INTERFACE_H

@@ -5,8 +5,8 @@
 //
 // The lexica must not change while an iterator walks them. Neither interface is owned; a lexicon
 // interface without a user or short-term lexicon walks what it has.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNISER_ITERATOR_H
-#define RECOGNITION_SERVER_CORE_RECOGNISER_ITERATOR_H
+#ifndef RECOGNITION_CORE_RECOGNISER_ITERATOR_H
+#define RECOGNITION_CORE_RECOGNISER_ITERATOR_H
 
 #include <cstdint>
 
@@ -45,4 +45,4 @@ class CQxRecogniserIterator : public CQxObject {
   CQxRecogniserData m_data;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNISER_ITERATOR_H
+#endif  // RECOGNITION_CORE_RECOGNISER_ITERATOR_H

@@ -14,8 +14,8 @@
 // capacity of 0, more than kMaxSymbols symbols, a model shape other than
 // 6 states per symbol, tree symbols or word ids out of range); function "Install" or "Init", class
 // "CQxRecognizerCore". The core is then not ready and ProcessFeature answers 0.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_H
-#define RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_H
+#ifndef RECOGNITION_CORE_RECOGNIZER_CORE_H
+#define RECOGNITION_CORE_RECOGNIZER_CORE_H
 
 #include "platform/lautmark.h"
 #include "platform/numerel/fixed_vector.h"
@@ -99,4 +99,4 @@ class CQxRecognizerCore : public CQxObject {
   uint32_t m_warm_up = 0;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_H
+#endif  // RECOGNITION_CORE_RECOGNIZER_CORE_H

@@ -10,8 +10,8 @@
 //
 // Result ownership: GetResult and GetFinalResult answer the core's own result object, valid until
 // the next call into the core; callers that keep a result copy or concatenate it.
-#ifndef RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_WRAPPER_H
-#define RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_WRAPPER_H
+#ifndef RECOGNITION_CORE_RECOGNIZER_CORE_WRAPPER_H
+#define RECOGNITION_CORE_RECOGNIZER_CORE_WRAPPER_H
 
 #include <memory>
 
@@ -80,4 +80,4 @@ class CQxRecognizerCoreWrapper : public CQxObject {
   void* m_entry[24] = {};
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RECOGNIZER_CORE_WRAPPER_H
+#endif  // RECOGNITION_CORE_RECOGNIZER_CORE_WRAPPER_H

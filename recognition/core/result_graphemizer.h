@@ -4,8 +4,8 @@
 // Every result word gets a spelled word, so that word lists stay parallel to their paths. Ids that
 // name no word of the lexicon (silence and the other special ids, or a word deleted since it was
 // recognised) are spelled empty with flags 0. The lexicon interface is not owned; copies share it.
-#ifndef RECOGNITION_SERVER_CORE_RESULT_GRAPHEMIZER_H
-#define RECOGNITION_SERVER_CORE_RESULT_GRAPHEMIZER_H
+#ifndef RECOGNITION_CORE_RESULT_GRAPHEMIZER_H
+#define RECOGNITION_CORE_RESULT_GRAPHEMIZER_H
 
 #include "platform/basalk.h"
 #include "platform/tessary/result_word_path.h"
@@ -28,4 +28,4 @@ class CQxResultGraphemizer : public CQxObject {
   const CQxLexiconInterface* m_lexicon;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_RESULT_GRAPHEMIZER_H
+#endif  // RECOGNITION_CORE_RESULT_GRAPHEMIZER_H

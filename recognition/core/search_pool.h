@@ -2,8 +2,8 @@
 // record before it reads it (each pool has a count of the records written this frame), so the
 // storage is allocated without being filled: a large capacity costs address space, not the time and
 // the touched memory of zeroing it.
-#ifndef RECOGNITION_SERVER_CORE_SEARCH_POOL_H
-#define RECOGNITION_SERVER_CORE_SEARCH_POOL_H
+#ifndef RECOGNITION_CORE_SEARCH_POOL_H
+#define RECOGNITION_CORE_SEARCH_POOL_H
 
 #include <cstddef>
 #include <memory>
@@ -31,4 +31,4 @@ class QxSearchPool {
   std::size_t m_size = 0;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_SEARCH_POOL_H
+#endif  // RECOGNITION_CORE_SEARCH_POOL_H

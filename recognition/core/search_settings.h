@@ -8,8 +8,8 @@
 //     factor, when it is not 0, becomes the beam (the core's SetPruningThreshold), and the beam then
 //     follows the number of active nodes (the core's dynamic threshold mode).
 // The word-end beam follows the beam in every step: the parameter set's kWordEndBeamPercent of it.
-#ifndef RECOGNITION_SERVER_CORE_SEARCH_SETTINGS_H
-#define RECOGNITION_SERVER_CORE_SEARCH_SETTINGS_H
+#ifndef RECOGNITION_CORE_SEARCH_SETTINGS_H
+#define RECOGNITION_CORE_SEARCH_SETTINGS_H
 
 #include <cstdint>
 
@@ -36,4 +36,4 @@ void QxSetSearchBeam(int32_t beam, const CQxRecognizerParameters& parameters, Qx
 // Step 3: whether the word-list set's pruning factor replaces the beam.
 inline bool QxWordListSetsBeam(unsigned long pruning_factor) { return pruning_factor != 0; }
 
-#endif  // RECOGNITION_SERVER_CORE_SEARCH_SETTINGS_H
+#endif  // RECOGNITION_CORE_SEARCH_SETTINGS_H

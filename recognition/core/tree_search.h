@@ -21,8 +21,8 @@
 //   of the kept instances takes that instance's place (its nodes and tokens go), else its own nodes
 //   and tokens go; word-end candidates already found in either stay.
 // Nothing allocates per frame.
-#ifndef RECOGNITION_SERVER_CORE_TREE_SEARCH_H
-#define RECOGNITION_SERVER_CORE_TREE_SEARCH_H
+#ifndef RECOGNITION_CORE_TREE_SEARCH_H
+#define RECOGNITION_CORE_TREE_SEARCH_H
 
 #include <algorithm>
 #include <cstdint>
@@ -743,4 +743,4 @@ class CQxTreeSearch {
   bool m_phoneme_mode = false, m_dynamic_mode = false;
 };
 
-#endif  // RECOGNITION_SERVER_CORE_TREE_SEARCH_H
+#endif  // RECOGNITION_CORE_TREE_SEARCH_H

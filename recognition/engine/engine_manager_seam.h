@@ -2,8 +2,8 @@
 // elsewhere; the engine only sees this interface, which keeps it testable and lets the program run
 // with no managers installed (the engine then refuses every request with "manager does not exist").
 // Every operation is called on the thread named beside it; IsRunning from any thread.
-#ifndef RECOGNITION_SERVER_ENGINE_ENGINE_MANAGER_SEAM_H
-#define RECOGNITION_SERVER_ENGINE_ENGINE_MANAGER_SEAM_H
+#ifndef RECOGNITION_ENGINE_ENGINE_MANAGER_SEAM_H
+#define RECOGNITION_ENGINE_ENGINE_MANAGER_SEAM_H
 
 #include "platform/telvancore.h"
 
@@ -36,4 +36,4 @@ class CQxEngineManagerSeam : public CQxObject {
   virtual unsigned long GetSoundFileBacklog() const { return 0; }
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_ENGINE_MANAGER_SEAM_H
+#endif  // RECOGNITION_ENGINE_ENGINE_MANAGER_SEAM_H

@@ -7,8 +7,8 @@
 // The managers come in through CQxEngineManagerSeam; without them every request is refused with
 // "manager does not exist" (4001). Threads: requests and ConnectAudioSource on the user-interface
 // thread, OnAudioMessage on the receivers' threads, the queue's hand-over on the recognizer thread.
-#ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_ENGINE_H
-#define RECOGNITION_SERVER_ENGINE_RECOGNIZER_ENGINE_H
+#ifndef RECOGNITION_ENGINE_RECOGNIZER_ENGINE_H
+#define RECOGNITION_ENGINE_RECOGNIZER_ENGINE_H
 
 #include <atomic>
 #include <memory>
@@ -165,4 +165,4 @@ class CQxRecognizerEngine : public CQxObject {
   std::unique_ptr<CQxEngineManagerSeam> m_command;
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_RECOGNIZER_ENGINE_H
+#endif  // RECOGNITION_ENGINE_RECOGNIZER_ENGINE_H

@@ -2,8 +2,8 @@
 // error replies to the request the current thread handles (CQxRequestScope), notices to the focus
 // holder, and the focus hand-over. The servers implement it; the engine knows only this face.
 // Callable from any thread.
-#ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_REPLIES_H
-#define RECOGNITION_SERVER_ENGINE_RECOGNIZER_REPLIES_H
+#ifndef RECOGNITION_ENGINE_RECOGNIZER_REPLIES_H
+#define RECOGNITION_ENGINE_RECOGNIZER_REPLIES_H
 
 #include "platform/telvancore.h"
 
@@ -33,4 +33,4 @@ class CQxRequestScope {
   static const CQxTelvanAddress* Current();
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_RECOGNIZER_REPLIES_H
+#endif  // RECOGNITION_ENGINE_RECOGNIZER_REPLIES_H

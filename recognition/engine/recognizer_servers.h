@@ -3,8 +3,8 @@
 // CQxRecognizerReplies) and the managers answer through the error replies and notices here. The dictation server makes and owns the engine; the
 // command server borrows it (SetDictationImpl) and drops requests until then.
 // Sending keeps no state, so any thread may send (user-interface, recognizer and receiver threads).
-#ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
-#define RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
+#ifndef RECOGNITION_ENGINE_RECOGNIZER_SERVERS_H
+#define RECOGNITION_ENGINE_RECOGNIZER_SERVERS_H
 
 #include "platform/telvanport.h"
 #include "protocols/recognizer_protocol.h"
@@ -90,4 +90,4 @@ class CQxCommandRcgImpl : public CQxRecognizerImpl {
   void OnReceived(CQxTelvanAddress& sender, CQxMessage& message) override;
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_RECOGNIZER_SERVERS_H
+#endif  // RECOGNITION_ENGINE_RECOGNIZER_SERVERS_H

@@ -1,6 +1,6 @@
 // Registry values the recognizer engine reads, each below the registry root (machine-wide).
-#ifndef RECOGNITION_SERVER_ENGINE_RECOGNIZER_SETTINGS_H
-#define RECOGNITION_SERVER_ENGINE_RECOGNIZER_SETTINGS_H
+#ifndef RECOGNITION_ENGINE_RECOGNIZER_SETTINGS_H
+#define RECOGNITION_ENGINE_RECOGNIZER_SETTINGS_H
 
 #include "platform/basalk.h"
 
@@ -15,4 +15,4 @@ unsigned long QxUseMCIAudio();
 // "Recognition Server\Audio Interface", or "127.0.0.1".
 CQxString QxGetAudioSocketInterface();
 
-#endif  // RECOGNITION_SERVER_ENGINE_RECOGNIZER_SETTINGS_H
+#endif  // RECOGNITION_ENGINE_RECOGNIZER_SETTINGS_H

@@ -1,8 +1,8 @@
 // Entries of the recognizer engine's queue: a message pointer and what kind of message it is, so the
 // recognizer thread tells audio from requests of either recognizer without reading the message.
 // An entry never deletes its message: whoever takes the entry out owns the message.
-#ifndef RECOGNITION_SERVER_ENGINE_SYNC_FIFO_DATA_H
-#define RECOGNITION_SERVER_ENGINE_SYNC_FIFO_DATA_H
+#ifndef RECOGNITION_ENGINE_SYNC_FIFO_DATA_H
+#define RECOGNITION_ENGINE_SYNC_FIFO_DATA_H
 
 #include "containers/sync_fifo.h"
 #include "platform/telvancore.h"
@@ -47,4 +47,4 @@ class CQxCommandFifoData : public CQxSyncFifoData {
   QX_RCG_MESSAGE_TYPE IsA() const override { return QX_RCG_COMMAND; }
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_SYNC_FIFO_DATA_H
+#endif  // RECOGNITION_ENGINE_SYNC_FIFO_DATA_H

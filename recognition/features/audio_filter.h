@@ -1,8 +1,8 @@
 // Audio filters sit between an audio data source and its reader. CQxAudioFilter forwards everything
 // to its source (not owned); CQxAudioReadBuffer reads the source ahead in large blocks (a sound file
 // in 3 s steps) and serves the small requests of a feature calculator from them.
-#ifndef RECOGNITION_SERVER_FEATURES_AUDIO_FILTER_H
-#define RECOGNITION_SERVER_FEATURES_AUDIO_FILTER_H
+#ifndef RECOGNITION_FEATURES_AUDIO_FILTER_H
+#define RECOGNITION_FEATURES_AUDIO_FILTER_H
 
 #include "platform/audiary.h"
 #include "platform/basalk.h"
@@ -46,4 +46,4 @@ class CQxAudioReadBuffer : public CQxAudioFilter {
   unsigned long m_position = 0;  // bytes of m_block already delivered
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_AUDIO_FILTER_H
+#endif  // RECOGNITION_FEATURES_AUDIO_FILTER_H

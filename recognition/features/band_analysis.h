@@ -4,8 +4,8 @@
 // Per block: DC filter, then two 400-sample Hamming frames at offsets 0 and 160 of the previous and
 // the current block, a 512-point FFT scaled by 1/1024, levels 20 log10(1024 P), a padded spectrum of
 // 396 levels, and 30 band sums with normalised sinc windows.
-#ifndef RECOGNITION_SERVER_FEATURES_BAND_ANALYSIS_H
-#define RECOGNITION_SERVER_FEATURES_BAND_ANALYSIS_H
+#ifndef RECOGNITION_FEATURES_BAND_ANALYSIS_H
+#define RECOGNITION_FEATURES_BAND_ANALYSIS_H
 
 #include <cstdint>
 
@@ -30,4 +30,4 @@ class CQxSpectralAnalysis {
   bool m_first_block;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_BAND_ANALYSIS_H
+#endif  // RECOGNITION_FEATURES_BAND_ANALYSIS_H

@@ -1,8 +1,8 @@
 // The speech-codec frame of data format 1 (24 bytes per 10 ms): bytes 0-22 are a bit string read most
 // significant bit first whose first fields hold the 20 reflection-coefficient indexes in mixed radix;
 // byte 23 is the frame's energy as a signed byte. The excitation fields after the indexes are not used.
-#ifndef RECOGNITION_SERVER_FEATURES_CODEC_FRAME_H
-#define RECOGNITION_SERVER_FEATURES_CODEC_FRAME_H
+#ifndef RECOGNITION_FEATURES_CODEC_FRAME_H
+#define RECOGNITION_FEATURES_CODEC_FRAME_H
 
 constexpr unsigned long kQxCodecFrameBytes = 24;
 constexpr int kQxCodecCoefficients = 20;
@@ -15,4 +15,4 @@ bool QxCodecReflection(const unsigned char* frame, double* k);
 // The frame's energy, byte 23 as a signed value.
 int QxCodecEnergy(const unsigned char* frame);
 
-#endif  // RECOGNITION_SERVER_FEATURES_CODEC_FRAME_H
+#endif  // RECOGNITION_FEATURES_CODEC_FRAME_H

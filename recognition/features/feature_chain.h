@@ -1,8 +1,8 @@
 // Builds a feature chain from a front-end descriptor: the first descriptor names the calculator, every
 // further one a filter over the chain so far. Shared by the push processor, the pull calculator and
 // the trainers that stack filters over stored features.
-#ifndef RECOGNITION_SERVER_FEATURES_FEATURE_CHAIN_H
-#define RECOGNITION_SERVER_FEATURES_FEATURE_CHAIN_H
+#ifndef RECOGNITION_FEATURES_FEATURE_CHAIN_H
+#define RECOGNITION_FEATURES_FEATURE_CHAIN_H
 
 #include <memory>
 
@@ -31,4 +31,4 @@ std::unique_ptr<CQxFeatureSource> QxBuildFeatureChain(const CQxFrontEndDescripto
                                                       const QxFeatureChainErrors& errors,
                                                       CQxFeatureCalculator** calculator);
 
-#endif  // RECOGNITION_SERVER_FEATURES_FEATURE_CHAIN_H
+#endif  // RECOGNITION_FEATURES_FEATURE_CHAIN_H

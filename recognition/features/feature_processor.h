@@ -4,8 +4,8 @@
 // boundary is not an end: pushing a signal in blocks of any size gives the same vectors as pushing it
 // whole. Only Flush ends an utterance: it drains the chain's look-ahead and resets the chain.
 // The processor is the audio data source of its own chain's calculator.
-#ifndef RECOGNITION_SERVER_FEATURES_FEATURE_PROCESSOR_H
-#define RECOGNITION_SERVER_FEATURES_FEATURE_PROCESSOR_H
+#ifndef RECOGNITION_FEATURES_FEATURE_PROCESSOR_H
+#define RECOGNITION_FEATURES_FEATURE_PROCESSOR_H
 
 #include <memory>
 #include <vector>
@@ -80,4 +80,4 @@ class CQxFeatureProcessor : public CQxAudioDataSource {
 // the 32-value layout.
 CQxFrontEndDescriptor QxDefaultFrontEndDescriptor();
 
-#endif  // RECOGNITION_SERVER_FEATURES_FEATURE_PROCESSOR_H
+#endif  // RECOGNITION_FEATURES_FEATURE_PROCESSOR_H

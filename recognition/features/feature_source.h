@@ -3,8 +3,8 @@
 // next frame. Each element owns the element behind it, so deleting the head deletes the chain.
 // Frames travel as one-row float matrices; an element sizes the caller's vector up to its dimension
 // when it is shorter.
-#ifndef RECOGNITION_SERVER_FEATURES_FEATURE_SOURCE_H
-#define RECOGNITION_SERVER_FEATURES_FEATURE_SOURCE_H
+#ifndef RECOGNITION_FEATURES_FEATURE_SOURCE_H
+#define RECOGNITION_FEATURES_FEATURE_SOURCE_H
 
 #include "platform/audiary.h"
 #include "platform/basalk.h"
@@ -88,4 +88,4 @@ bool QxReadAudio(CQxAudioDataSource* source, unsigned long length_ms, CQxAudioDa
 // Makes sure *feature has at least length components.
 void QxSizeFeature(CQxVectorTpl<float>* feature, unsigned long length);
 
-#endif  // RECOGNITION_SERVER_FEATURES_FEATURE_SOURCE_H
+#endif  // RECOGNITION_FEATURES_FEATURE_SOURCE_H

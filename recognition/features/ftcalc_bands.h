@@ -2,8 +2,8 @@
 // mean, and the mean level) every 10 ms, computed from 16-bit PCM (format 3, 20 ms blocks through the
 // calculator's own 30-band analysis) or taken from blocks that carry two precomputed frames (format 2).
 // CQxSpectralFrameReader holds the reading logic it shares with the scaled spectral calculator.
-#ifndef RECOGNITION_SERVER_FEATURES_FTCALC_BANDS_H
-#define RECOGNITION_SERVER_FEATURES_FTCALC_BANDS_H
+#ifndef RECOGNITION_FEATURES_FTCALC_BANDS_H
+#define RECOGNITION_FEATURES_FTCALC_BANDS_H
 
 #include "recognition/features/feature_source.h"
 #include "recognition/features/band_analysis.h"
@@ -44,4 +44,4 @@ class CQxFtCalc_Spectral : public CQxFeatureCalculator {
   CQxSpectralFrameReader m_reader;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_FTCALC_BANDS_H
+#endif  // RECOGNITION_FEATURES_FTCALC_BANDS_H

@@ -4,8 +4,8 @@
 // Each raw frame (20 cepstra, log energy) enters a ring of 601; outputs lag the newest raw frame by 51
 // frames so that the deltas can look 3 frames ahead, and the cepstra are normalised by the running
 // mean of up to 601 frames. Frames before the first or after the last count as zeros in the deltas.
-#ifndef RECOGNITION_SERVER_FEATURES_FTCALC_CEPSTRAL_H
-#define RECOGNITION_SERVER_FEATURES_FTCALC_CEPSTRAL_H
+#ifndef RECOGNITION_FEATURES_FTCALC_CEPSTRAL_H
+#define RECOGNITION_FEATURES_FTCALC_CEPSTRAL_H
 
 #include "recognition/features/feature_source.h"
 
@@ -55,4 +55,4 @@ class CQxFtCalc_Cepstral : public CQxFeatureCalculator {
   bool m_draining = false;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_FTCALC_CEPSTRAL_H
+#endif  // RECOGNITION_FEATURES_FTCALC_CEPSTRAL_H

@@ -4,8 +4,8 @@
 // Outputs lag the newest frame by 51 (a ring of 54 frames); the first 51 frames set the statistics.
 // Frames before the first or after the last count as zeros in the differences; a component whose
 // deviation is 0 (constant input) gives 0.
-#ifndef RECOGNITION_SERVER_FEATURES_FTCALC_SCALED_BANDS_H
-#define RECOGNITION_SERVER_FEATURES_FTCALC_SCALED_BANDS_H
+#ifndef RECOGNITION_FEATURES_FTCALC_SCALED_BANDS_H
+#define RECOGNITION_FEATURES_FTCALC_SCALED_BANDS_H
 
 #include "recognition/features/ftcalc_bands.h"
 
@@ -46,4 +46,4 @@ class CQxFtCalc_ScaledSpectral : public CQxFeatureCalculator {
   bool m_draining = false;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_FTCALC_SCALED_BANDS_H
+#endif  // RECOGNITION_FEATURES_FTCALC_SCALED_BANDS_H

@@ -4,8 +4,8 @@
 // level's second difference). Outputs lag the input by 51 frames; with fewer than 51 input frames in
 // all it gives nothing. Frames before the first count as zeros in the differences, and a second
 // difference that would need a frame after the last is 0.
-#ifndef RECOGNITION_SERVER_FEATURES_FTFILTER_LONG_TERM_BANDS_H
-#define RECOGNITION_SERVER_FEATURES_FTFILTER_LONG_TERM_BANDS_H
+#ifndef RECOGNITION_FEATURES_FTFILTER_LONG_TERM_BANDS_H
+#define RECOGNITION_FEATURES_FTFILTER_LONG_TERM_BANDS_H
 
 #include "recognition/features/feature_source.h"
 
@@ -40,4 +40,4 @@ class CQxFtFilterLTS_Spectral : public CQxFeatureFilter {
   bool m_draining = false;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_FTFILTER_LONG_TERM_BANDS_H
+#endif  // RECOGNITION_FEATURES_FTFILTER_LONG_TERM_BANDS_H

@@ -1,8 +1,8 @@
 // CQxLdaFeatureFilter (descriptor id 4): stacks each input frame with its neighbours,
 // [f(t-1), f(t), f(t+1)] (the first and last frames repeated at the edges), and projects the stack
 // through the LDA matrix of its descriptor: one output per input frame.
-#ifndef RECOGNITION_SERVER_FEATURES_LDA_FEATURE_FILTER_H
-#define RECOGNITION_SERVER_FEATURES_LDA_FEATURE_FILTER_H
+#ifndef RECOGNITION_FEATURES_LDA_FEATURE_FILTER_H
+#define RECOGNITION_FEATURES_LDA_FEATURE_FILTER_H
 
 #include "recognition/features/feature_source.h"
 #include "recognition/features/super_frame.h"
@@ -36,4 +36,4 @@ class CQxLdaFeatureFilter : public CQxFeatureFilter {
   bool m_start_over = true;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_LDA_FEATURE_FILTER_H
+#endif  // RECOGNITION_FEATURES_LDA_FEATURE_FILTER_H

@@ -2,8 +2,8 @@
 // the Levinson-Durbin recursion, the step-up recursion from reflection coefficients, and the
 // predictor-to-cepstrum recursion with its lifter. Arrays are indexed from 1 like the coefficients
 // (element 0 is unused), so a[k] is the weight of x[n - k] in x[n] ~ sum a[k] x[n - k].
-#ifndef RECOGNITION_SERVER_FEATURES_LPC_CEPSTRUM_H
-#define RECOGNITION_SERVER_FEATURES_LPC_CEPSTRUM_H
+#ifndef RECOGNITION_FEATURES_LPC_CEPSTRUM_H
+#define RECOGNITION_FEATURES_LPC_CEPSTRUM_H
 
 constexpr int kQxLpcOrder = 20;
 
@@ -18,4 +18,4 @@ void QxStepUp(const double* k, int order, double* a);
 // c[n] = a[n] + sum_{k=1}^{n-1} (k/n) c[k] a[n-k], then the lifter c[n] *= 1 + 10 sin(pi n / 20).
 void QxLpcToCepstrum(const double* a, int order, double* c);
 
-#endif  // RECOGNITION_SERVER_FEATURES_LPC_CEPSTRUM_H
+#endif  // RECOGNITION_FEATURES_LPC_CEPSTRUM_H

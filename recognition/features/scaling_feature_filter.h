@@ -1,7 +1,7 @@
 // CQxScalingFeatureFilter (descriptor id 5): multiplies each component of its input's frames by the
 // scaling vector of its descriptor.
-#ifndef RECOGNITION_SERVER_FEATURES_SCALING_FEATURE_FILTER_H
-#define RECOGNITION_SERVER_FEATURES_SCALING_FEATURE_FILTER_H
+#ifndef RECOGNITION_FEATURES_SCALING_FEATURE_FILTER_H
+#define RECOGNITION_FEATURES_SCALING_FEATURE_FILTER_H
 
 #include "recognition/features/feature_source.h"
 
@@ -20,4 +20,4 @@ class CQxScalingFeatureFilter : public CQxFeatureFilter {
   CQxVectorTpl<float> m_input_frame;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_SCALING_FEATURE_FILTER_H
+#endif  // RECOGNITION_FEATURES_SCALING_FEATURE_FILTER_H

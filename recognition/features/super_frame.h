@@ -1,7 +1,7 @@
 // CQxSuperFrameTempl<T>: several consecutive frames side by side in one row (oldest first), the input
 // of the LDA projection. Appending a frame shifts the row left by the frame's length.
-#ifndef RECOGNITION_SERVER_FEATURES_SUPER_FRAME_H
-#define RECOGNITION_SERVER_FEATURES_SUPER_FRAME_H
+#ifndef RECOGNITION_FEATURES_SUPER_FRAME_H
+#define RECOGNITION_FEATURES_SUPER_FRAME_H
 
 #include <algorithm>
 #include <cassert>
@@ -53,4 +53,4 @@ class CQxSuperFrameTempl : public CQxObject {
   unsigned long m_frames = 0;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_SUPER_FRAME_H
+#endif  // RECOGNITION_FEATURES_SUPER_FRAME_H

@@ -1,8 +1,8 @@
 // CQxTheFeatureCalculator: feature extraction for audio that can be read on demand (a sound file,
 // stored training audio). Builds the chain of a front-end descriptor over an audio data source (not
 // owned), optionally behind a read buffer, and is itself the feature source to pull frames from.
-#ifndef RECOGNITION_SERVER_FEATURES_THE_FEATURE_CALCULATOR_H
-#define RECOGNITION_SERVER_FEATURES_THE_FEATURE_CALCULATOR_H
+#ifndef RECOGNITION_FEATURES_THE_FEATURE_CALCULATOR_H
+#define RECOGNITION_FEATURES_THE_FEATURE_CALCULATOR_H
 
 #include <memory>
 
@@ -36,4 +36,4 @@ class CQxTheFeatureCalculator : public CQxFeatureSource {
   std::unique_ptr<CQxFeatureSource> m_head;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_THE_FEATURE_CALCULATOR_H
+#endif  // RECOGNITION_FEATURES_THE_FEATURE_CALCULATOR_H

@@ -2,8 +2,8 @@
 // the language's recognizer parameters, its phoneme inventory (frozen) with the recognition-symbol
 // inventory over it, and the user's acoustic references (loaded for the set's life, frozen only while
 // a manager uses them). Dictation and command sets share it, so both give it back the same way.
-#ifndef RECOGNITION_SERVER_MANAGERS_ACOUSTIC_RESOURCES_H
-#define RECOGNITION_SERVER_MANAGERS_ACOUSTIC_RESOURCES_H
+#ifndef RECOGNITION_MANAGERS_ACOUSTIC_RESOURCES_H
+#define RECOGNITION_MANAGERS_ACOUSTIC_RESOURCES_H
 
 #include <cstdint>
 #include <functional>
@@ -44,4 +44,4 @@ class CQxAcousticResources {
   uint32_t m_frozen = 0;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_ACOUSTIC_RESOURCES_H
+#endif  // RECOGNITION_MANAGERS_ACOUSTIC_RESOURCES_H

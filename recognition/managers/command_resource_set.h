@@ -2,8 +2,8 @@
 // part, the language's command lexicon from the store (it supplies the transcriptions of grammar
 // words and is locked only while they are added), and, in memory, the grammar handler with the
 // client's grammars and the grammar-word lexicon holding the words of those grammars.
-#ifndef RECOGNITION_SERVER_MANAGERS_COMMAND_RESOURCE_SET_H
-#define RECOGNITION_SERVER_MANAGERS_COMMAND_RESOURCE_SET_H
+#ifndef RECOGNITION_MANAGERS_COMMAND_RESOURCE_SET_H
+#define RECOGNITION_MANAGERS_COMMAND_RESOURCE_SET_H
 
 #include <cstdint>
 #include <memory>
@@ -74,4 +74,4 @@ class CQxCommandResourceSet : public CQxGrammarResourceSet {
   uint32_t m_command_lexicon_locked = 0;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_COMMAND_RESOURCE_SET_H
+#endif  // RECOGNITION_MANAGERS_COMMAND_RESOURCE_SET_H

@@ -3,8 +3,8 @@
 // all shared through the store. Lexica and models are blocked only while the set loads and the tree
 // is built, and stay loaded until Unload. A context without short-term lexicon or model gets new
 // empty ones stored under the dictation's name.
-#ifndef RECOGNITION_SERVER_MANAGERS_DICTATION_RESOURCE_SET_H
-#define RECOGNITION_SERVER_MANAGERS_DICTATION_RESOURCE_SET_H
+#ifndef RECOGNITION_MANAGERS_DICTATION_RESOURCE_SET_H
+#define RECOGNITION_MANAGERS_DICTATION_RESOURCE_SET_H
 
 #include "recognition/managers/recognition_resource_set.h"
 
@@ -25,4 +25,4 @@ class CQxDictationResourceSet : public CQxStoreResourceSet {
   uint32_t Fail(Level from, uint32_t code);
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_DICTATION_RESOURCE_SET_H
+#endif  // RECOGNITION_MANAGERS_DICTATION_RESOURCE_SET_H

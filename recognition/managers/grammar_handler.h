@@ -3,8 +3,8 @@
 // wins), and, as the language-model interface of the command recognizer, answers the core's penalty
 // questions from the active grammars: the valid penalty when an active grammar allows the word, pair
 // or path, else the invalid one. The handler owns its grammars.
-#ifndef RECOGNITION_SERVER_MANAGERS_GRAMMAR_HANDLER_H
-#define RECOGNITION_SERVER_MANAGERS_GRAMMAR_HANDLER_H
+#ifndef RECOGNITION_MANAGERS_GRAMMAR_HANDLER_H
+#define RECOGNITION_MANAGERS_GRAMMAR_HANDLER_H
 
 #include <cstdint>
 
@@ -76,4 +76,4 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
   uint16_t m_valid_bigram, m_invalid_bigram, m_valid_unigram, m_invalid_unigram;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_GRAMMAR_HANDLER_H
+#endif  // RECOGNITION_MANAGERS_GRAMMAR_HANDLER_H

@@ -1,8 +1,8 @@
 // CQxGrammarLanguageModel: one named command grammar as the command recognizer uses it: the grammar
 // library's extended grammar plus an active flag and the lexicon id of the word that stands before an
 // utterance, so that the recognizer's path questions can start at that word.
-#ifndef RECOGNITION_SERVER_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H
-#define RECOGNITION_SERVER_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H
+#ifndef RECOGNITION_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H
+#define RECOGNITION_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H
 
 #include <cstdint>
 
@@ -34,4 +34,4 @@ class CQxGrammarLanguageModel : public CQxExtendedGrammar {
   uint32_t m_active = 1;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H
+#endif  // RECOGNITION_MANAGERS_GRAMMAR_LANGUAGE_MODEL_H

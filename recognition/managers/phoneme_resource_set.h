@@ -1,8 +1,8 @@
 // CQxPhonemeResourceSet: the resources of phoneme recognition (mode 2): one word per phoneme, from a
 // phoneme language model over the language's inventories, behind a flip-flop language-model
 // interface in which only that model weighs.
-#ifndef RECOGNITION_SERVER_MANAGERS_PHONEME_RESOURCE_SET_H
-#define RECOGNITION_SERVER_MANAGERS_PHONEME_RESOURCE_SET_H
+#ifndef RECOGNITION_MANAGERS_PHONEME_RESOURCE_SET_H
+#define RECOGNITION_MANAGERS_PHONEME_RESOURCE_SET_H
 
 #include <memory>
 
@@ -26,4 +26,4 @@ class CQxPhonemeResourceSet : public CQxStoreResourceSet {
   std::unique_ptr<CQxShortTermLanguageModel> m_own_short_term_model;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_PHONEME_RESOURCE_SET_H
+#endif  // RECOGNITION_MANAGERS_PHONEME_RESOURCE_SET_H

@@ -7,8 +7,8 @@
 //   feature:  the 32 bytes of one vector, each as two upper-case hex digits and a blank
 //   result:   an empty line, then per word "n: spelling" padded with blanks to 18 characters,
 //             then "  starttime: ttttt   endtime: ttttt" (ms, at least five digits)
-#ifndef RECOGNITION_SERVER_MANAGERS_RECOGNITION_LOGS_H
-#define RECOGNITION_SERVER_MANAGERS_RECOGNITION_LOGS_H
+#ifndef RECOGNITION_MANAGERS_RECOGNITION_LOGS_H
+#define RECOGNITION_MANAGERS_RECOGNITION_LOGS_H
 
 #include <cstdint>
 
@@ -48,4 +48,4 @@ class CQxRecognitionLogs {
   CQxString m_result_path;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RECOGNITION_LOGS_H
+#endif  // RECOGNITION_MANAGERS_RECOGNITION_LOGS_H

@@ -1,7 +1,7 @@
 // CQxRecognitionProgress: what a dictation resource set needs of its server while it loads: one
 // progress notice per step (percent). The dictation recognizer server implements it.
-#ifndef RECOGNITION_SERVER_MANAGERS_RECOGNITION_PROGRESS_H
-#define RECOGNITION_SERVER_MANAGERS_RECOGNITION_PROGRESS_H
+#ifndef RECOGNITION_MANAGERS_RECOGNITION_PROGRESS_H
+#define RECOGNITION_MANAGERS_RECOGNITION_PROGRESS_H
 
 #include <cstdint>
 
@@ -11,4 +11,4 @@ class CQxRecognitionProgress {
   virtual void SendProgress(uint32_t percent) = 0;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RECOGNITION_PROGRESS_H
+#endif  // RECOGNITION_MANAGERS_RECOGNITION_PROGRESS_H

@@ -4,8 +4,8 @@
 // store: the concrete sets (dictation, word list, phoneme) implement Load and Unload over it and give
 // back what they took in reverse order; it builds the phonetic tree and freezes the references while
 // a manager uses them. A failed Load leaves the set unloaded with nothing of the store held.
-#ifndef RECOGNITION_SERVER_MANAGERS_RECOGNITION_RESOURCE_SET_H
-#define RECOGNITION_SERVER_MANAGERS_RECOGNITION_RESOURCE_SET_H
+#ifndef RECOGNITION_MANAGERS_RECOGNITION_RESOURCE_SET_H
+#define RECOGNITION_MANAGERS_RECOGNITION_RESOURCE_SET_H
 
 #include <cstdint>
 #include <memory>
@@ -94,4 +94,4 @@ class CQxStoreResourceSet : public CQxRecognitionResourceSet {
   CQxRecognitionProgress* m_server = nullptr;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RECOGNITION_RESOURCE_SET_H
+#endif  // RECOGNITION_MANAGERS_RECOGNITION_RESOURCE_SET_H

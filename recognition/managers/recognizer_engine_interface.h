@@ -2,8 +2,8 @@
 // owns it: the recognizer thread (its priority follows audio processing), the one flag telling
 // whether recognizer parameters are installed in the shared core, and the program's log folder for
 // the feature and result logs. The engine implements it.
-#ifndef RECOGNITION_SERVER_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H
-#define RECOGNITION_SERVER_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H
+#ifndef RECOGNITION_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H
+#define RECOGNITION_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H
 
 #include <cstdint>
 
@@ -20,4 +20,4 @@ class CQxRecognizerEngineInterface {
   virtual CQxString GetLogFolder() const = 0;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H
+#endif  // RECOGNITION_MANAGERS_RECOGNIZER_ENGINE_INTERFACE_H

@@ -4,8 +4,8 @@
 // tree, the update interval of intermediate results, the recognizer thread's priority while audio is
 // processed, the starter's address, and the feature and result logs. The engine binds it to its
 // server, the engine and the shared core wrapper (none owned) and calls its virtual operations.
-#ifndef RECOGNITION_SERVER_MANAGERS_RECOGNIZER_MANAGER_H
-#define RECOGNITION_SERVER_MANAGERS_RECOGNIZER_MANAGER_H
+#ifndef RECOGNITION_MANAGERS_RECOGNIZER_MANAGER_H
+#define RECOGNITION_MANAGERS_RECOGNIZER_MANAGER_H
 
 #include <cstdint>
 
@@ -131,4 +131,4 @@ class CQxRecognizerManager : public CQxObject {
   mutable CQxCriticalSection m_lock;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RECOGNIZER_MANAGER_H
+#endif  // RECOGNITION_MANAGERS_RECOGNIZER_MANAGER_H

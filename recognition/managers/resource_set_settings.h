@@ -3,8 +3,8 @@
 // otherwise the default stays. Settings marked "stored" are written back after reading, so that the
 // registry shows the values in use after the first load; the dictation set's two are written only
 // when missing. When the key does not open, the defaults are used and nothing is written.
-#ifndef RECOGNITION_SERVER_MANAGERS_RESOURCE_SET_SETTINGS_H
-#define RECOGNITION_SERVER_MANAGERS_RESOURCE_SET_SETTINGS_H
+#ifndef RECOGNITION_MANAGERS_RESOURCE_SET_SETTINGS_H
+#define RECOGNITION_MANAGERS_RESOURCE_SET_SETTINGS_H
 
 #include "platform/basalk.h"
 
@@ -66,4 +66,4 @@ struct CQxCommandSetSettings {
   void Load();
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RESOURCE_SET_SETTINGS_H
+#endif  // RECOGNITION_MANAGERS_RESOURCE_SET_SETTINGS_H

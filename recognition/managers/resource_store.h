@@ -2,8 +2,8 @@
 // that the sets can be run against a store that fails at any step. CQxPersistentResourceStore passes
 // each to the persistent data manager unchanged (results, shared objects and error record are the
 // manager's). Every operation answers as the manager's accessor of the same name.
-#ifndef RECOGNITION_SERVER_MANAGERS_RESOURCE_STORE_H
-#define RECOGNITION_SERVER_MANAGERS_RESOURCE_STORE_H
+#ifndef RECOGNITION_MANAGERS_RESOURCE_STORE_H
+#define RECOGNITION_MANAGERS_RESOURCE_STORE_H
 
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
@@ -104,4 +104,4 @@ class CQxPersistentResourceStore : public CQxResourceStore {
   CQxPersistentDataManager* m_manager;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_RESOURCE_STORE_H
+#endif  // RECOGNITION_MANAGERS_RESOURCE_STORE_H

@@ -3,8 +3,8 @@
 // and a user language model adapted to expect exactly the word list; the other models are empty and
 // weigh nothing. The private lexicon survives Unload so that a load without full load (same user and
 // context) only renews the model and the tree's unigram penalties.
-#ifndef RECOGNITION_SERVER_MANAGERS_WORD_LIST_RESOURCE_SET_H
-#define RECOGNITION_SERVER_MANAGERS_WORD_LIST_RESOURCE_SET_H
+#ifndef RECOGNITION_MANAGERS_WORD_LIST_RESOURCE_SET_H
+#define RECOGNITION_MANAGERS_WORD_LIST_RESOURCE_SET_H
 
 #include <memory>
 
@@ -39,4 +39,4 @@ class CQxWordListResourceSet : public CQxStoreResourceSet {
   std::unique_ptr<CQxShortTermLanguageModel> m_own_short_term_model;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_WORD_LIST_RESOURCE_SET_H
+#endif  // RECOGNITION_MANAGERS_WORD_LIST_RESOURCE_SET_H

@@ -5,8 +5,8 @@
 // (CQxWordList, silence and the other special ids left out). Grammar words the language's command lexicon does not know get transcriptions
 // from the phonetic transcription service and stay in the command lexicon; a failed transcription is
 // never stored. The resource set, the core, the server and the transcription service are lent.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
-#define RECOGNITION_SERVER_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
+#ifndef RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
+#define RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
 
 #include <memory>
 
@@ -72,4 +72,4 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   std::unique_ptr<CQxRecognitionResult> m_utterance;
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
+#endif  // RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H

@@ -6,8 +6,8 @@
 // restarts the core. Modes: 0 dictation, 1 word list, 2 phonemes, each with its own resource set.
 // The resource sets, the core and the servers belong to the binding; the formatter and the
 // sound-file calculator are owned here.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H
-#define RECOGNITION_SERVER_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H
+#ifndef RECOGNITION_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H
+#define RECOGNITION_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H
 
 #include <atomic>
 #include <memory>
@@ -127,4 +127,4 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   std::atomic<uint32_t> m_previews{1};
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H
+#endif  // RECOGNITION_RECOGNIZERS_DICTATION_RECOGNIZER_MANAGER_H

@@ -1,7 +1,7 @@
 // CQxManagerSeam: joins a recognizer manager to the engine's manager seam. It owns the manager and
 // shares the binding with the other manager, so the binding (core, resource sets) outlives both.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_MANAGER_SEAM_H
-#define RECOGNITION_SERVER_RECOGNIZERS_MANAGER_SEAM_H
+#ifndef RECOGNITION_RECOGNIZERS_MANAGER_SEAM_H
+#define RECOGNITION_RECOGNIZERS_MANAGER_SEAM_H
 
 #include <memory>
 
@@ -50,4 +50,4 @@ class CQxManagerSeam : public CQxEngineManagerSeam {
   std::unique_ptr<Manager> m_manager;
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_MANAGER_SEAM_H
+#endif  // RECOGNITION_RECOGNIZERS_MANAGER_SEAM_H

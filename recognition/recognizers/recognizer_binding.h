@@ -4,8 +4,8 @@
 // progress notices, and the phonetic transcription service for grammar words. The engine, the
 // servers and the store are lent; the core, the sets and the transcription service are owned.
 // The two managers hold the binding together, so it outlives both.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H
-#define RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H
+#ifndef RECOGNITION_RECOGNIZERS_RECOGNIZER_BINDING_H
+#define RECOGNITION_RECOGNIZERS_RECOGNIZER_BINDING_H
 
 #include <memory>
 
@@ -64,4 +64,4 @@ class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxReco
   std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription;
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_BINDING_H
+#endif  // RECOGNITION_RECOGNIZERS_RECOGNIZER_BINDING_H

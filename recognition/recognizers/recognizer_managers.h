@@ -1,7 +1,7 @@
 // Installs the dictation and command recognizer managers into the engine of the dictation server,
 // before the server's Init starts the engine's thread.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_MANAGERS_H
-#define RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_MANAGERS_H
+#ifndef RECOGNITION_RECOGNIZERS_RECOGNIZER_MANAGERS_H
+#define RECOGNITION_RECOGNIZERS_RECOGNIZER_MANAGERS_H
 
 #include <memory>
 
@@ -12,4 +12,4 @@
 CQxRecognizerBinding* QxInstallRecognizerManagers(CQxDictationRcgImpl* dictation_server, CQxCommandRcgImpl* command_server,
                                  CQxPersistentDataManager* store, std::unique_ptr<CQxRecognizerCoreWrapper> core);
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_RECOGNIZER_MANAGERS_H
+#endif  // RECOGNITION_RECOGNIZERS_RECOGNIZER_MANAGERS_H

@@ -2,8 +2,8 @@
 // recognition side. Start-up creates the store and the servers in a fixed order and registers them;
 // broker notifications reach the servers on the user-interface thread through the main frame; the
 // program closes when the broker ends or the last server in use is told to shut down.
-#ifndef RECOGNITION_SERVER_PROGRAM_AURALITH_APP_H
-#define RECOGNITION_SERVER_PROGRAM_AURALITH_APP_H
+#ifndef RECOGNITION_SERVER_AURALITH_APP_H
+#define RECOGNITION_SERVER_AURALITH_APP_H
 
 #include <memory>
 
@@ -74,4 +74,4 @@ class CAuralithApp : public CWinApp {
   bool m_started = false;
 };
 
-#endif  // RECOGNITION_SERVER_PROGRAM_AURALITH_APP_H
+#endif  // RECOGNITION_SERVER_AURALITH_APP_H

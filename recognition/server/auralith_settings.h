@@ -1,6 +1,6 @@
 // The three registry values the recognition server program reads at start-up.
-#ifndef RECOGNITION_SERVER_PROGRAM_AURALITH_SETTINGS_H
-#define RECOGNITION_SERVER_PROGRAM_AURALITH_SETTINGS_H
+#ifndef RECOGNITION_SERVER_AURALITH_SETTINGS_H
+#define RECOGNITION_SERVER_AURALITH_SETTINGS_H
 
 #include "platform/basalk.h"
 
@@ -16,4 +16,4 @@ struct CQxAuralithSettings {
   void Load();
 };
 
-#endif  // RECOGNITION_SERVER_PROGRAM_AURALITH_SETTINGS_H
+#endif  // RECOGNITION_SERVER_AURALITH_SETTINGS_H

@@ -2,8 +2,8 @@
 // (register, unregister, take the next broker message), the life cycle that tells which servers are
 // in use and closes the program when the last one goes or the broker ends, and the application-level
 // subclass that joins a server class to both.
-#ifndef RECOGNITION_SERVER_PROGRAM_HOSTED_SERVER_H
-#define RECOGNITION_SERVER_PROGRAM_HOSTED_SERVER_H
+#ifndef RECOGNITION_SERVER_HOSTED_SERVER_H
+#define RECOGNITION_SERVER_HOSTED_SERVER_H
 
 #include <functional>
 #include <utility>
@@ -82,4 +82,4 @@ class CQxAppServer : public Server, public CQxHostedServer {
   unsigned long m_index;
 };
 
-#endif  // RECOGNITION_SERVER_PROGRAM_HOSTED_SERVER_H
+#endif  // RECOGNITION_SERVER_HOSTED_SERVER_H

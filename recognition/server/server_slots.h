@@ -4,8 +4,8 @@
 // application-level CQxAppServer) and returns them as one hosted object. A slot without a factory
 // is not created, registered, notified or deleted; start-up logs that it is skipped, and its down
 // flag stays 1 so it never keeps the program alive.
-#ifndef RECOGNITION_SERVER_PROGRAM_SERVER_SLOTS_H
-#define RECOGNITION_SERVER_PROGRAM_SERVER_SLOTS_H
+#ifndef RECOGNITION_SERVER_SERVER_SLOTS_H
+#define RECOGNITION_SERVER_SERVER_SLOTS_H
 
 #include <memory>
 
@@ -35,4 +35,4 @@ struct CQxServerSlot {
 // after the recognizer servers except phonetic transcription, which comes before them.
 extern const CQxServerSlot kQxServerSlots[6];
 
-#endif  // RECOGNITION_SERVER_PROGRAM_SERVER_SLOTS_H
+#endif  // RECOGNITION_SERVER_SERVER_SLOTS_H

@@ -1,8 +1,8 @@
 // The program's nine servers in their fixed orders: registration (and unregistration, and the index
 // of every per-server table), and the order in which one broker notification serves them. A null
 // entry is a server the program does not host: it is skipped everywhere.
-#ifndef RECOGNITION_SERVER_PROGRAM_SERVER_TABLE_H
-#define RECOGNITION_SERVER_PROGRAM_SERVER_TABLE_H
+#ifndef RECOGNITION_SERVER_SERVER_TABLE_H
+#define RECOGNITION_SERVER_SERVER_TABLE_H
 
 #include <array>
 
@@ -43,4 +43,4 @@ void QxUnregisterServers(const CQxHostedServers& servers);
 // reported (Handle) and ends the pass: the servers after it wait for the next notification.
 void QxServeBrokerNotification(const CQxHostedServers& servers);
 
-#endif  // RECOGNITION_SERVER_PROGRAM_SERVER_TABLE_H
+#endif  // RECOGNITION_SERVER_SERVER_TABLE_H

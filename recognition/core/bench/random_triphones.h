@@ -1,7 +1,7 @@
 // Symbols of the search benchmarks: triphones of random centre and contexts, drawn from the caller's
 // generator so that a fixed seed gives the same inventory and the same draws after it.
-#ifndef RECOGNITION_SERVER_CORE_BENCH_RANDOM_TRIPHONES_H
-#define RECOGNITION_SERVER_CORE_BENCH_RANDOM_TRIPHONES_H
+#ifndef RECOGNITION_CORE_BENCH_RANDOM_TRIPHONES_H
+#define RECOGNITION_CORE_BENCH_RANDOM_TRIPHONES_H
 
 #include <random>
 #include <set>
@@ -20,4 +20,4 @@ inline void QxAddRandomTriphones(std::mt19937& random, unsigned long count, CQxR
   }
 }
 
-#endif  // RECOGNITION_SERVER_CORE_BENCH_RANDOM_TRIPHONES_H
+#endif  // RECOGNITION_CORE_BENCH_RANDOM_TRIPHONES_H

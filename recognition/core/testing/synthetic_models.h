@@ -1,8 +1,8 @@
 // Hand-made acoustic models for the core's tests: a phoneme inventory of silence plus a few
 // phonemes, context-free symbols, and references whose prototypes sit at distinct levels so that a
 // feature vector made of one level is closest to exactly one phoneme.
-#ifndef RECOGNITION_SERVER_CORE_TESTING_SYNTHETIC_MODELS_H
-#define RECOGNITION_SERVER_CORE_TESTING_SYNTHETIC_MODELS_H
+#ifndef RECOGNITION_CORE_TESTING_SYNTHETIC_MODELS_H
+#define RECOGNITION_CORE_TESTING_SYNTHETIC_MODELS_H
 
 #include <memory>
 #include <vector>
@@ -45,4 +45,4 @@ struct QxSyntheticModels {
   static std::vector<uint8_t> Feature(signed char code) { return std::vector<uint8_t>(32, Level(code)); }
 };
 
-#endif  // RECOGNITION_SERVER_CORE_TESTING_SYNTHETIC_MODELS_H
+#endif  // RECOGNITION_CORE_TESTING_SYNTHETIC_MODELS_H

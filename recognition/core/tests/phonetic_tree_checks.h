@@ -1,7 +1,7 @@
 // Checks on phonetic trees shared by the tree and builder tests: symbol lists from literals, the
 // tree's dump with its node numbers, and the smearing property along every word's path.
-#ifndef RECOGNITION_SERVER_CORE_TESTS_PHONETIC_TREE_CHECKS_H
-#define RECOGNITION_SERVER_CORE_TESTS_PHONETIC_TREE_CHECKS_H
+#ifndef RECOGNITION_CORE_TESTS_PHONETIC_TREE_CHECKS_H
+#define RECOGNITION_CORE_TESTS_PHONETIC_TREE_CHECKS_H
 
 #include <gtest/gtest.h>
 
@@ -71,4 +71,4 @@ inline void ExpectSmearedPaths(CQxPhoneticTree& tree, const std::vector<TreeWord
   }
 }
 
-#endif  // RECOGNITION_SERVER_CORE_TESTS_PHONETIC_TREE_CHECKS_H
+#endif  // RECOGNITION_CORE_TESTS_PHONETIC_TREE_CHECKS_H

@@ -1,7 +1,7 @@
 // Shared fixture of the engine tests: the two servers with what they send recorded instead of going
 // to a broker, a manager seam that records what the engine hands it, and a private registry root.
-#ifndef RECOGNITION_SERVER_ENGINE_TESTS_ENGINE_FIXTURE_H
-#define RECOGNITION_SERVER_ENGINE_TESTS_ENGINE_FIXTURE_H
+#ifndef RECOGNITION_ENGINE_TESTS_ENGINE_FIXTURE_H
+#define RECOGNITION_ENGINE_TESTS_ENGINE_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -196,4 +196,4 @@ class EngineTest : public KernelTest {
   RecordingManager* command_manager = nullptr;
 };
 
-#endif  // RECOGNITION_SERVER_ENGINE_TESTS_ENGINE_FIXTURE_H
+#endif  // RECOGNITION_ENGINE_TESTS_ENGINE_FIXTURE_H

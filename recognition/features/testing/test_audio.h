@@ -1,6 +1,6 @@
 // An in-memory audio source and a synthetic speech-like signal, for the tests and the benchmark.
-#ifndef RECOGNITION_SERVER_FEATURES_TESTING_TEST_AUDIO_H
-#define RECOGNITION_SERVER_FEATURES_TESTING_TEST_AUDIO_H
+#ifndef RECOGNITION_FEATURES_TESTING_TEST_AUDIO_H
+#define RECOGNITION_FEATURES_TESTING_TEST_AUDIO_H
 
 #include <algorithm>
 #include <cmath>
@@ -71,4 +71,4 @@ inline std::vector<int16_t> QxTestSignal(int samples, unsigned seed = 7) {
   return out;
 }
 
-#endif  // RECOGNITION_SERVER_FEATURES_TESTING_TEST_AUDIO_H
+#endif  // RECOGNITION_FEATURES_TESTING_TEST_AUDIO_H

@@ -1,7 +1,7 @@
 // Test support: helpers that pull every frame of a feature source and compare frame lists, and a
 // feature source of given frames (the audio side is in test_audio.h).
-#ifndef RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
-#define RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
+#ifndef RECOGNITION_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
+#define RECOGNITION_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
 
 #include <algorithm>
 #include <cmath>
@@ -72,4 +72,4 @@ class CQxListFeatureSource : public CQxFeatureSource {
   bool ended = false;
 };
 
-#endif  // RECOGNITION_SERVER_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H
+#endif  // RECOGNITION_FEATURES_TESTS_FEATURE_TEST_SUPPORT_H

@@ -1,8 +1,8 @@
 // The language of the preparation and recognition benchmarks: 40 phonemes, 1000 random triphone symbols,
 // references of 8 random prototypes per segment and a lexicon of random words "w0", "w1", ..., all drawn
 // from the caller's generator, so that a fixed seed gives the same language and the same draws after it.
-#ifndef RECOGNITION_SERVER_MANAGERS_BENCH_BENCH_LANGUAGE_H
-#define RECOGNITION_SERVER_MANAGERS_BENCH_BENCH_LANGUAGE_H
+#ifndef RECOGNITION_MANAGERS_BENCH_BENCH_LANGUAGE_H
+#define RECOGNITION_MANAGERS_BENCH_BENCH_LANGUAGE_H
 
 #include <random>
 #include <string>
@@ -71,4 +71,4 @@ class QxBenchLanguage {
   }
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_BENCH_BENCH_LANGUAGE_H
+#endif  // RECOGNITION_MANAGERS_BENCH_BENCH_LANGUAGE_H

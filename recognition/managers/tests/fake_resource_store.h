@@ -1,8 +1,8 @@
 // A resource store in memory for the resource-set tests: it hands out small real objects (synthetic
 // acoustic models, a lexicon of two words, empty language models), records every call, keeps the net
 // count of what each resource holds (loads, blocks, freezes, locks), and makes one chosen call fail.
-#ifndef RECOGNITION_SERVER_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H
-#define RECOGNITION_SERVER_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H
+#ifndef RECOGNITION_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H
+#define RECOGNITION_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H
 
 #include <map>
 #include <memory>
@@ -191,4 +191,4 @@ class FakeResourceStore : public CQxResourceStore {
   std::map<std::string, int> counts;
 };
 
-#endif  // RECOGNITION_SERVER_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H
+#endif  // RECOGNITION_MANAGERS_TESTS_FAKE_RESOURCE_STORE_H

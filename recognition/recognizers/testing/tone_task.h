@@ -4,8 +4,8 @@
 // phoneme's stretch of that sound, so the sound is recognised as the words "low" and "high". The
 // store gets everything a dictation and a command recognition of user "Tess" load, and a command
 // lexicon that knows both words.
-#ifndef RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
-#define RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
+#ifndef RECOGNITION_RECOGNIZERS_TESTING_TONE_TASK_H
+#define RECOGNITION_RECOGNIZERS_TESTING_TONE_TASK_H
 
 #include <cmath>
 #include <cstdint>
@@ -142,4 +142,4 @@ struct QxToneTask {
   }
 };
 
-#endif  // RECOGNITION_SERVER_RECOGNIZERS_TESTING_TONE_TASK_H
+#endif  // RECOGNITION_RECOGNIZERS_TESTING_TONE_TASK_H
