@@ -22,16 +22,6 @@ class CommandKeyTest : public QxCommandListeningTest {
  protected:
   CommandKeyTest() : QxCommandListeningTest("command-key") {}
 
-  // Places the sentence as an at-once cue (spoken from the moment it appears); its name or empty.
-  std::string SpeakAtOnce(const QxSpokenSentence& sentence) {
-    char name[40];
-    std::snprintf(name, sizeof(name), "cue-%03d-now.wav", ++s_at_once);
-    const std::string part = std::string(name) + ".part";
-    if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES || Said(name)) return std::string();
-    const CQxString wave = QxGetProgramFolder() + CQxString(sentence.wave);
-    if (!CopyFileA(wave.GetText(), part.c_str(), FALSE) || !MoveFileA(part.c_str(), name)) return std::string();
-    return name;
-  }
   // The milliseconds of a said at-once cue that no recorder took, -1 when unknown.
   static long LostMs(const std::string& cue) {
     std::ifstream in(cue + ".lost");
@@ -44,10 +34,6 @@ class CommandKeyTest : public QxCommandListeningTest {
     SendMessageA(m_notepad->Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     return std::to_string(start) + "-" + std::to_string(end);
   }
-
- private:
-  // Numbered after the fixture's cues, which the microphone says in name order.
-  static inline int s_at_once = 500;
 };
 
 // The user presses the command key and speaks at once: the phrase's start is not lost before the
@@ -65,7 +51,7 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheKeyGoesDownIsHeardWhole) {
   for (int saying = 1; saying <= kSayings; ++saying) {
     SendMessageA(edit, EM_SETSEL, 5, 5);
     ASSERT_TRUE(HoldCommandKey(false));
-    const std::string cue = SpeakAtOnce(kSelectAllAtOnce);
+    const std::string cue = Speak(kSelectAllAtOnce, true);
     ASSERT_FALSE(cue.empty());
     ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs)) << "the microphone did not say " << cue;
     const bool whole = QxPumpUntil([&] { return Selection() == "0-18"; }, 5000);
