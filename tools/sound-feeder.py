@@ -11,6 +11,10 @@ folder, in name order, spoken once. A cue must appear whole (written under anoth
 into place). Each utterance waits for half a second of drained silence after the one before, so that
 the recorder hears them apart; a cue spoken to its end is renamed to <name>.spoken, which tells its
 writer that the microphone said it. A cue that is not 16-bit mono 16 kHz is reported and left alone.
+
+A cue whose name ends in "-now.wav" is spoken as soon as it appears and at the clock's pace, as a person
+speaks whether or not anything records: what the FIFO cannot take is lost, as sound is that no recorder
+hears. Before its rename it leaves <name>.lost, the milliseconds of it that were lost.
 """
 import errno
 import fcntl
@@ -39,6 +43,10 @@ def is_cue(name):
     return name.startswith("cue") and name.endswith(".wav")
 
 
+def is_at_once(cue):
+    return cue is not None and cue.endswith("-now.wav")
+
+
 class Utterances:
     """The utterances still to speak: the speech file first, then the cues as they appear."""
 
@@ -47,8 +55,17 @@ class Utterances:
         self.cue_folder = cue_folder
         self.taken = set()
 
+    def peek_at_once(self):
+        """Whether the next utterance is an at-once cue (read, so that next gives it)."""
+        self.fetch()
+        return bool(self.pending) and is_at_once(self.pending[0][1])
+
     def next(self):
         """The next utterance (samples, cue path or None), or None when there is none yet."""
+        self.fetch()
+        return self.pending.pop(0) if self.pending else None
+
+    def fetch(self):
         if not self.pending and self.cue_folder is not None:
             for name in sorted(n for n in os.listdir(self.cue_folder) if is_cue(n) and n not in self.taken):
                 self.taken.add(name)
@@ -59,12 +76,16 @@ class Utterances:
                     sys.stderr.write("sound-feeder: cue %s refused: %s\n" % (name, e))
                     continue
                 break
-        return self.pending.pop(0) if self.pending else None
 
 
-def spoken(cue):
-    if cue is not None:
-        os.rename(cue, cue + ".spoken")
+def spoken(cue, lost_chunks=0):
+    if cue is None:
+        return
+    if is_at_once(cue):
+        with open(cue + ".lost.part", "w") as f:
+            f.write("%d\n" % (lost_chunks * 20))
+        os.rename(cue + ".lost.part", cue + ".lost")
+    os.rename(cue, cue + ".spoken")
 
 
 def main(argv):
@@ -85,10 +106,13 @@ def main(argv):
     drained = 0  # consecutive chunks that went through whole
     current = None  # (samples, cue) being spoken
     offset = 0
+    lost = 0  # chunks of an at-once cue that the FIFO did not take
     next_time = time.monotonic()
     while True:
-        if current is None and drained >= DRAINED_BEFORE_SPEECH:
-            current, offset = utterances.next(), 0
+        if current is None:
+            # An at-once cue does not wait for a recorder.
+            if drained >= DRAINED_BEFORE_SPEECH or utterances.peek_at_once():
+                current, offset, lost = utterances.next(), 0, 0
             if current is not None and not current[0]:
                 spoken(current[1])
                 current = None
@@ -99,15 +123,17 @@ def main(argv):
             if e.errno != errno.EAGAIN:
                 raise
             written = 0
+        at_once = current is not None and is_at_once(current[1])
         if written == CHUNK:
             drained += 1
-            if current is not None:
-                offset += CHUNK
-                if offset >= len(current[0]):
-                    spoken(current[1])
-                    current, drained = None, 0
         else:
             drained = 0
+            lost += 1 if at_once else 0
+        if current is not None and (written == CHUNK or at_once):
+            offset += CHUNK
+            if offset >= len(current[0]):
+                spoken(current[1], lost)
+                current, drained = None, 0
         next_time += 0.02
         time.sleep(max(0.0, next_time - time.monotonic()))
 

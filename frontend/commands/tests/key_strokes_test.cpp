@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "frontend/commands/tests/key_stroke_log.h"
+#include "platform/focustap/testing/notepad_program.h"
 
 namespace {
 
@@ -90,6 +93,52 @@ TEST(KeyStrokesTest, KeysSentWhileTheUserHoldsModifiersComeWithoutThem) {
   }
   ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
   EXPECT_EQ(QxDescribeKeys(seen), "-Shift -Ctrl");
+}
+
+// The editing commands' undo, Alt+Backspace, into notepad again and again while the user holds the command
+// key's Ctrl and Shift: each undoes the change, and none leaves notepad in menu mode (a window that takes an
+// Alt press and release as alone opens its menu bar, and the command manager then builds the menu's group).
+TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Edit(), nullptr);
+  SetForegroundWindow(notepad.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
+  const DWORD thread = GetWindowThreadProcessId(notepad.Window(), nullptr);
+  const auto in_menu = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(thread, &info) && (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+  };
+  const auto text = [&] {
+    char buffer[64] = {};
+    SendMessageA(notepad.Edit(), WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
+    return std::string(buffer);
+  };
+  struct Held {
+    Held() {
+      keybd_event(VK_CONTROL, 0, 0, 0);
+      keybd_event(VK_SHIFT, 0, 0, 0);
+    }
+    ~Held() {
+      keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+      keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    }
+  } held;
+  constexpr int kChords = 50;
+  int undone = 0, menus = 0;
+  for (int i = 0; i < kChords; ++i) {
+    SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+    SendMessageA(notepad.Edit(), EM_SETSEL, 0, -1);
+    SendMessageA(notepad.Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+    QxKeyStrokes().Chord(VK_MENU, VK_BACK).Send();
+    undone += QxPumpUntil([&] { return text() == "one two"; }, 2000) ? 1 : 0;
+    if (!QxPumpUntil(in_menu, 200)) continue;
+    ++menus;
+    for (int key = 0; key < 2; ++key) QxKeyStrokes().Tap(VK_ESCAPE).Send();
+    QxPumpUntil([&] { return !in_menu(); }, 2000);
+  }
+  EXPECT_EQ(undone, kChords);
+  EXPECT_EQ(menus, 0);
 }
 
 TEST(KeyStrokesTest, TheSinkTakesTheSequenceInsteadOfTheSystem) {

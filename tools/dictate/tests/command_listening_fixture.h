@@ -41,11 +41,12 @@ class QxCommandListeningTest : public QxMervaloTest {
     QxMervaloTest::TearDown();
   }
 
-  // Holds the command key down as a user does, until ReleaseCommandKey.
-  ::testing::AssertionResult HoldCommandKey() {
+  // Holds the command key down as a user does, until ReleaseCommandKey; with wait, until the bar shows
+  // command listening.
+  ::testing::AssertionResult HoldCommandKey(bool wait = true) {
     for (BYTE key : kCommandKey) keybd_event(key, 0, 0, 0);
     m_holding = true;
-    if (!QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
+    if (wait && !QxPumpUntil([&] { return State() == "Command listening"; }, kWaitMs))
       return ::testing::AssertionFailure() << "no command listening; state: " << State();
     return ::testing::AssertionSuccess();
   }

@@ -180,10 +180,11 @@ class QxMervaloTest : public QxTypingTest {
   // Drops the sentence's WAVE into the sound server's folder as the next cue; its name, or empty when
   // it could not be placed. The cue is written under another name and renamed, so it appears whole.
   // The microphone says each name once for the whole test program, so names go on from test to test; a
-  // name already there would never be said, while its ".spoken" file from before claims it was.
-  std::string Speak(const QxSpokenSentence& sentence) {
+  // name already there would never be said, while its ".spoken" file from before claims it was. With
+  // at_once, the microphone says it from the moment it appears, whether a recorder reads or not.
+  std::string Speak(const QxSpokenSentence& sentence, bool at_once = false) {
     char name[32];
-    std::snprintf(name, sizeof(name), "cue-%03d.wav", ++s_cues);
+    std::snprintf(name, sizeof(name), at_once ? "cue-%03d-now.wav" : "cue-%03d.wav", ++s_cues);
     const std::string part = std::string(name) + ".part";
     if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES || Said(name)) return std::string();
     const CQxString wave = QxGetProgramFolder() + CQxString(sentence.wave);
