@@ -933,7 +933,10 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_GRAMMAR_REMOVED:
     case QXRCG_GRAMMAR_ACTIVATION_SET:
     case QXRCG_GRAMMAR_ACTIVE_VALUE:
-      if (!m_command_pending.empty()) m_command_pending.pop_front();
+      if (m_command_pending.empty()) return DriveCommand();
+      if (id == QXRCG_GRAMMAR_ADDED)
+        Tracer().Log(CQxMvTracer::kGrammars, "grammar \"%s\" added", m_command_pending.front().GetText());
+      m_command_pending.pop_front();
       return DriveCommand();
     case QXRCG_ADD_GRAMMAR_ERROR:
     case QXRCG_REMOVE_GRAMMAR_ERROR:
