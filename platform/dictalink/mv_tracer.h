@@ -24,6 +24,9 @@ class CQxMvTracer {
   static constexpr unsigned long kErrors = 0x2;
   // The command recognizer's answers to grammar requests (the front-end's "Grammars" switch).
   static constexpr unsigned long kGrammars = 0x20;
+  // The recorder's and the command recognizer's notices while commands are listened to (the "Commands"
+  // switch).
+  static constexpr unsigned long kListening = 0x10;
 
  private:
   const char* m_scope;

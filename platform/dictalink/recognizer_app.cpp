@@ -723,6 +723,8 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   unsigned long device = 0;
   message >> device;
+  if (id != QXFROMRECORDER_LEVEL && id != QXFROMRECORDER_POSITION)
+    Tracer().Log(CQxMvTracer::kListening, "recorder %lu: %s", device, QxRecorderMessageName(id));
   const bool lets_file_go = id == QXTORECORDER_CLOSE || id == QXTORECORDER_REMOVE_OUTPUT ||
                             id == QxRecorderErrorReply(QXTORECORDER_CLOSE) ||
                             id == QxRecorderErrorReply(QXTORECORDER_REMOVE_OUTPUT);
@@ -890,6 +892,7 @@ void CQxRecognizerApp::DriveCommand() {
 
 void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  if (id != QXRCG_FIFO_LENGTH) Tracer().Log(CQxMvTracer::kListening, "command recognizer: %s", QxRecognizerNoticeName(id));
   switch (id) {
     case QXRCG_PREPARED:
       if (m_command_stage != Command::kPreparing) return;
