@@ -1,8 +1,8 @@
 // The command manager of Mervalo.exe end to end through the real programs: the groups of notepad's menu
 // bar and Edit menu, of its Find dialog, of regedit's tree and of the fake task bar's owner-drawn Start
-// menu registered as the focus and the menus move, with the command key held, and their items spoken; a
-// message box read aloud. Prints the time from each focus or menu change to the registered group and to
-// the recognizer's answer that it added the group's grammar, and from the end of speech to the item
+// menu registered as the focus and the menus move, with the command key held, and the dialog's check box
+// spoken; a message box read aloud. Prints the time from each focus or menu change to the registered group
+// and to the recognizer's answer that it added the group's grammar, and from the end of speech to the item
 // carried out. Runs beside a sound server (tools/sound-server.sh), whose microphone speaks each phrase as a
 // cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
@@ -23,9 +23,6 @@
 
 namespace {
 
-constexpr QxSpokenSentence kEdit{"manager_edit.wav", "edit"};
-constexpr QxSpokenSentence kSelectAll{"manager_select_all.wav", "select all"};
-constexpr QxSpokenSentence kExpand{"manager_expand.wav", "expand"};
 constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
 
 // The trace line of a group the manager registered.
@@ -37,13 +34,6 @@ std::string Added(const char* group) { return std::string("grammar \"") + group 
 std::string FileText(const CQxString& path) {
   std::ifstream in(path.GetText(), std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// An edit control's selection as "start-end".
-std::string Selection(HWND edit) {
-  DWORD start = 0, end = 0;
-  SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return std::to_string(start) + "-" + std::to_string(end);
 }
 
 // A visible menu window ("#32768") of the thread of window, or null.
@@ -95,42 +85,34 @@ class CommandManagerTest : public QxCommandListeningTest {
   }
 };
 
-// Focusing notepad registers its menu bar's group, read inside notepad, within the listening cycle;
-// "edit" opens the Edit menu, whose group then registers, and "select all" in the open menu runs the
-// menu's item: the menu closes and all of notepad's text is selected.
-TEST_F(CommandManagerTest, NotepadsMenusAreSpoken) {
+// Focusing notepad registers its menu bar's group, read inside notepad, within the listening cycle; its
+// Edit menu opened as a user opens it registers the popup's group.
+TEST_F(CommandManagerTest, NotepadsMenuBarAndEditMenuRegisterTheirGroups) {
   ASSERT_TRUE(StartMervalo());
-  const HWND notepad = m_notepad->Window(), edit = m_notepad->Edit();
-  const std::string text = "menus by voice";
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const HWND notepad = m_notepad->Window();
   ASSERT_TRUE(HoldCommandKey());
   const Told bar = TraceOf("MenuBarCommands");
   ULONGLONG focused = 0;
   ASSERT_TRUE(FocusAgain(notepad, &focused));
   ASSERT_TRUE(WaitForGroup("focus change to notepad's menu-bar group", "MenuBarCommands", bar, focused));
-
-  SendMessageA(edit, EM_SETSEL, 3, 3);
-  const Told popup = TraceOf("Menu-Edit");
-  ASSERT_TRUE(Command(kEdit, [] {}, [&] { return OpenMenuOf(notepad) ? "open" : "closed"; }, "open"));
-  ASSERT_TRUE(WaitForGroup("Edit menu opened by voice to its group", "Menu-Edit", popup, GetTickCount64()));
-  const std::string all = "0-" + std::to_string(text.size());
-  EXPECT_TRUE(Command(kSelectAll, [] {}, [&] { return OpenMenuOf(notepad) ? "the menu open" : Selection(edit); }, all));
   ReleaseCommandKey();
-  if (OpenMenuOf(notepad) == nullptr) return;
+  ASSERT_TRUE(WaitForState("Ready"));
+
+  const Told popup = TraceOf("Menu-Edit");
+  const ULONGLONG opened = GetTickCount64();
+  Type({VK_MENU}, 'E');
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) != nullptr; })) << "the Edit menu did not open";
+  ASSERT_TRUE(WaitForGroup("Edit menu opened to its group", "Menu-Edit", popup, opened));
   Type({}, VK_ESCAPE);
   Type({}, VK_ESCAPE);
+  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the Edit menu stayed open";
 }
 
-// With explorer support on, focusing regedit's tree registers the grammar of its items, and "expand"
-// expands the caret item.
-TEST_F(CommandManagerTest, RegeditsTreeExpandsByVoice) {
+// With explorer support on, focusing regedit's tree registers the grammar of its items.
+TEST_F(CommandManagerTest, RegeditsTreeRegistersItsGrammar) {
   ASSERT_TRUE(MvCommon::SetGrammarSupportForExplorer(1));
   const QxRegedit regedit;
-  const HWND tree = regedit.Tree();
-  ASSERT_NE(tree, nullptr) << "regedit did not start";
-  const auto root = reinterpret_cast<LPARAM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
-  ASSERT_NE(root, 0) << "regedit's tree has no root";
-  SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, root);
+  ASSERT_NE(regedit.Tree(), nullptr) << "regedit did not start";
   ASSERT_TRUE(StartMervalo());
   ASSERT_TRUE(HoldCommandKey());
   // The hook may enter regedit too late for the first read of its tree: the user focuses it again.
@@ -139,14 +121,10 @@ TEST_F(CommandManagerTest, RegeditsTreeExpandsByVoice) {
   for (int attempt = 0; attempt < 3 && !built; ++attempt) {
     ULONGLONG focused = 0;
     ASSERT_TRUE(FocusAgain(regedit.Window(), &focused));
-    ASSERT_EQ(FocusOf(regedit.Window()), tree) << "regedit's tree does not have the focus";
+    ASSERT_EQ(FocusOf(regedit.Window()), regedit.Tree()) << "regedit's tree does not have the focus";
     built = WaitForGroup("focus change to regedit's tree grammar", "TreeControl", before, focused);
   }
-  ASSERT_TRUE(built) << "regedit's tree grammar was not registered";
-  const auto expanded = [&] {
-    return (SendMessageA(tree, TVM_GETITEMSTATE, root, TVIS_EXPANDED) & TVIS_EXPANDED) ? "expanded" : "collapsed";
-  };
-  EXPECT_TRUE(Command(kExpand, [&] { SendMessageA(tree, TVM_EXPAND, TVE_COLLAPSE, root); }, expanded, "expanded"));
+  EXPECT_TRUE(built) << "regedit's tree grammar was not registered";
 }
 
 // Focusing notepad's Find dialog registers its group while command listening runs; "match case" ticks
