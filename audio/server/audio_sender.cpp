@@ -96,6 +96,12 @@ void CQxAudioSender::Close() {
 
 template <typename Body>
 unsigned long CQxAudioSender::SendBody(unsigned long id, const Body& body) {
+  // A stream belongs to the connection it began on: once that is lost (its reader went), its rest must
+  // not open a connection to whoever reads the channel next.
+  if (!m_channel->IsConnected()) {
+    m_error = kQxSenderSendFailed;
+    return 0;
+  }
   CQxMessage message(4000);
   message.SetFunctionID(id);
   message << body;

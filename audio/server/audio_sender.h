@@ -55,6 +55,8 @@ class CQxExternalData : public CQxObject {
   void* m_context;
 };
 
+// Once the connection is lost, every put answers 0 (error 17): the channel's next reader never gets the
+// rest of this stream.
 class CQxAudioSender : public CQxExternalData {
  public:
   // Chooses and connects the channel; throws CQxSeriousException 16 (refused, or a host that is not

@@ -22,6 +22,11 @@ class CQxMvTracer {
   // Categories of the library's own lines.
   static constexpr unsigned long kScopes = 0x1;
   static constexpr unsigned long kErrors = 0x2;
+  // The command recognizer's answers to grammar requests (the front-end's "Grammars" switch).
+  static constexpr unsigned long kGrammars = 0x20;
+  // The recorder's and the command recognizer's notices while commands are listened to (the "Commands"
+  // switch).
+  static constexpr unsigned long kListening = 0x10;
 
  private:
   const char* m_scope;

@@ -723,6 +723,8 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   unsigned long device = 0;
   message >> device;
+  if (id != QXFROMRECORDER_LEVEL && id != QXFROMRECORDER_POSITION)
+    Tracer().Log(CQxMvTracer::kListening, "recorder %lu: %s", device, QxRecorderMessageName(id));
   const bool lets_file_go = id == QXTORECORDER_CLOSE || id == QXTORECORDER_REMOVE_OUTPUT ||
                             id == QxRecorderErrorReply(QXTORECORDER_CLOSE) ||
                             id == QxRecorderErrorReply(QXTORECORDER_REMOVE_OUTPUT);
@@ -890,6 +892,7 @@ void CQxRecognizerApp::DriveCommand() {
 
 void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  if (id != QXRCG_FIFO_LENGTH) Tracer().Log(CQxMvTracer::kListening, "command recognizer: %s", QxRecognizerNoticeName(id));
   switch (id) {
     case QXRCG_PREPARED:
       if (m_command_stage != Command::kPreparing) return;
@@ -933,7 +936,10 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_GRAMMAR_REMOVED:
     case QXRCG_GRAMMAR_ACTIVATION_SET:
     case QXRCG_GRAMMAR_ACTIVE_VALUE:
-      if (!m_command_pending.empty()) m_command_pending.pop_front();
+      if (m_command_pending.empty()) return DriveCommand();
+      if (id == QXRCG_GRAMMAR_ADDED)
+        Tracer().Log(CQxMvTracer::kGrammars, "grammar \"%s\" added", m_command_pending.front().GetText());
+      m_command_pending.pop_front();
       return DriveCommand();
     case QXRCG_ADD_GRAMMAR_ERROR:
     case QXRCG_REMOVE_GRAMMAR_ERROR:

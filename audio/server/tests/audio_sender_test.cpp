@@ -1,13 +1,17 @@
 // The audio sender: connect retries and their limit, the time-stamp sequence, the bodies of the four
-// messages, a failed send, and the channel a name chooses.
+// messages, a failed send, a stream whose reader went, and the channel a name chooses.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "audio/server/audio_sender.h"
 #include "testing/registry_root.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -107,6 +111,53 @@ TEST(AudioSenderTest, BodiesReadBackAndAFailedSendIsError17) {
   EXPECT_EQ(sender->GetErrorCode(), kQxSenderSendFailed);
   channel->m_fail = false;
   EXPECT_EQ(sender->PutData(data), 1u);
+}
+
+// What a pipe receiver got, by function id; filled on its reader threads.
+struct ReceivedIds {
+  std::mutex lock;
+  std::vector<unsigned long> ids;
+  static unsigned long Take(void* context, CQxMessage* message) {
+    auto* self = static_cast<ReceivedIds*>(context);
+    std::lock_guard<std::mutex> hold(self->lock);
+    self->ids.push_back(message->GetFunctionID());
+    delete message;
+    return 0;
+  }
+  std::vector<unsigned long> Ids() {
+    std::lock_guard<std::mutex> hold(lock);
+    return ids;
+  }
+};
+
+// A recognizer connects its channel anew for each listening cycle, while the recorder of the last cycle
+// may still be sending: once the reader of a stream has gone, the rest of that stream goes nowhere, not
+// to the channel's next reader.
+TEST(AudioSenderTest, AStreamEndsWithItsReader) {
+  const CQxString name(("audio.sender." + std::to_string(GetCurrentProcessId())).c_str());
+  ReceivedIds first_ids, next_ids;
+  auto first = std::make_unique<CQxNonBlockingReceiver>(name, &ReceivedIds::Take, &first_ids, 1, 100000);
+  ASSERT_TRUE(first->IsAlive());
+  CQxAudioSender sender(name, 1, std::make_unique<CQxBlockingSender>(name, kQxSenderPipeCapacity), 5000);
+  CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
+  data.SetData("abcdef", 6);
+  ASSERT_EQ(sender.PutData(data), 1u);
+  ASSERT_TRUE(QxPumpMessagesUntil([&] { return first_ids.Ids().size() == 1; }, 5000));
+  first.reset();
+
+  CQxNonBlockingReceiver next(name, &ReceivedIds::Take, &next_ids, 1, 100000);
+  ASSERT_TRUE(next.IsAlive());
+  EXPECT_EQ(sender.PutData(data), 0u);
+  EXPECT_EQ(sender.PutData(data), 0u);
+  EXPECT_EQ(sender.PutEOS(0), 0u);
+  EXPECT_EQ(sender.PutStop(0), 0u);
+  EXPECT_EQ(sender.GetErrorCode(), kQxSenderSendFailed);
+  // The next recorder's stream, after whatever the last one sent.
+  CQxAudioSender again(name, 1, std::make_unique<CQxBlockingSender>(name, kQxSenderPipeCapacity), 5000);
+  ASSERT_EQ(again.PutEOS(0), 1u);
+  ASSERT_TRUE(QxPumpMessagesUntil([&] { return !next_ids.Ids().empty() && next_ids.Ids().back() == QXAUDIO_STREAM_EOS; },
+                          5000));
+  EXPECT_EQ(next_ids.Ids(), std::vector<unsigned long>{QXAUDIO_STREAM_EOS});
 }
 
 TEST(AudioSenderTest, AMalformedDataBodyIsRefused) {

@@ -57,28 +57,6 @@ class CommandGroupsTest : public QxCommandListeningTest {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
   }
 
-  // Speaks phrase until observe() gives want, as a user repeats a command that was not understood (at
-  // most kAttempts times); prepare runs before each attempt.
-  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
-                                     const std::function<std::string()>& observe, const std::string& want) {
-    static constexpr int kAttempts = 3;
-    static constexpr unsigned long kAttemptMs = 8000;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-      prepare();
-      const std::string cue = Speak(phrase);
-      if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
-        return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
-      const ULONGLONG end_of_speech = GetTickCount64();
-      if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
-        std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
-                    GetTickCount64() - end_of_speech);
-        return ::testing::AssertionSuccess();
-      }
-    }
-    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
-                                         << observe() << ", not " << want << "; state: " << State()
-                                         << "; foreground: " << Describe(GetForegroundWindow());
-  }
   // With the caret put at caret, speaks phrase until notepad's selection is want.
   ::testing::AssertionResult CaretCommand(const QxSpokenSentence& phrase, int caret, const std::string& want) {
     return Command(
@@ -92,13 +70,6 @@ class CommandGroupsTest : public QxCommandListeningTest {
   // Speaks phrase until the bar's title ends with mode.
   ::testing::AssertionResult ModeCommand(const QxSpokenSentence& phrase, const std::string& mode) {
     return Command(phrase, [] {}, [&] { return TitleEndsWith(mode) ? mode : "not " + mode; }, mode);
-  }
-  // A window's class and title, for failures.
-  static std::string Describe(HWND window) {
-    char name[64] = {}, title[128] = {};
-    GetClassNameA(window, name, sizeof(name));
-    GetWindowTextA(window, title, sizeof(title));
-    return std::string(name) + " \"" + title + "\"" + (window == nullptr ? " (none)" : "");
   }
   // notepad's caret line.
   std::string CaretLine() const {

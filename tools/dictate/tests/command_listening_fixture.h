@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -57,6 +58,35 @@ class QxCommandListeningTest : public QxMervaloTest {
     m_holding = false;
   }
 
+  // Speaks phrase until observe() gives want, as a user repeats a command that was not understood (at
+  // most kAttempts times); prepare runs before each attempt.
+  ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
+                                     const std::function<std::string()>& observe, const std::string& want) {
+    static constexpr int kAttempts = 3;
+    static constexpr unsigned long kAttemptMs = 8000;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+      prepare();
+      const std::string cue = Speak(phrase);
+      if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
+        return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
+      const ULONGLONG end_of_speech = GetTickCount64();
+      if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
+        std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
+                    GetTickCount64() - end_of_speech);
+        return ::testing::AssertionSuccess();
+      }
+    }
+    return ::testing::AssertionFailure() << "\"" << phrase.text << "\" spoken " << kAttempts << " times: "
+                                         << observe() << ", not " << want << "; state: " << State()
+                                         << "; foreground: " << Describe(GetForegroundWindow());
+  }
+  // A window's class and title, for failures.
+  static std::string Describe(HWND window) {
+    char name[64] = {}, title[128] = {};
+    GetClassNameA(window, name, sizeof(name));
+    GetWindowTextA(window, title, sizeof(title));
+    return std::string(name) + " \"" + title + "\"" + (window == nullptr ? " (none)" : "");
+  }
   // The lines Mervalo's trace holds when called.
   std::vector<std::string> TraceLines() const {
     std::ifstream in(TraceFile().GetText(), std::ios::binary);

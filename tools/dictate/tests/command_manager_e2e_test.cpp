@@ -1,9 +1,10 @@
 // The command manager of Mervalo.exe end to end through the real programs: the groups of notepad's menu
 // bar and Edit menu, of its Find dialog, of regedit's tree and of the fake task bar's owner-drawn Start
-// menu registered as the focus and the menus move, with the command key held; a message box read aloud.
-// Prints the time from each focus or menu change to the registered group. Runs beside a sound server
-// (tools/sound-server.sh), whose microphone the recognizers listen to; the system's names and the desktop
-// are shared: locks "desktop" and "mediast".
+// menu registered as the focus and the menus move, with the command key held, and the dialog's check box
+// spoken; a message box read aloud. Prints the time from each focus or menu change to the registered group
+// and to the recognizer's answer that it added the group's grammar, and from the end of speech to the item
+// carried out. Runs beside a sound server (tools/sound-server.sh), whose microphone speaks each phrase as a
+// cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -22,8 +23,12 @@
 
 namespace {
 
+constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
+
 // The trace line of a group the manager registered.
 std::string Registered(const char* group) { return std::string("group \"") + group + "\" registered"; }
+// The trace line of the recognizer's answer that it added a group's grammar.
+std::string Added(const char* group) { return std::string("grammar \"") + group + "\" added"; }
 
 // The whole text of a file; empty when it cannot be read.
 std::string FileText(const CQxString& path) {
@@ -50,6 +55,21 @@ class CommandManagerTest : public QxCommandListeningTest {
     if (!QxPumpUntil([&] { return TraceCount(text) > count; }, kWaitMs)) return -1;
     return static_cast<long long>(GetTickCount64() - since);
   }
+  // How often the trace told of a group so far: registered by the manager, added by the recognizer.
+  struct Told {
+    std::size_t registered, added;
+  };
+  Told TraceOf(const char* group) const { return {TraceCount(Registered(group)), TraceCount(Added(group))}; }
+  // Waits until the group is registered again and its grammar added, and prints both times from since
+  // (a tick count) under what.
+  ::testing::AssertionResult WaitForGroup(const char* what, const char* group, const Told& before, ULONGLONG since) {
+    const long long registered = WaitForTrace(Registered(group), before.registered, since);
+    if (registered < 0) return ::testing::AssertionFailure() << "group \"" << group << "\" was not registered";
+    const long long added = WaitForTrace(Added(group), before.added, since);
+    if (added < 0) return ::testing::AssertionFailure() << "the recognizer did not add \"" << group << "\"";
+    std::printf("%s: registered %lld ms, grammar added %lld ms\n", what, registered, added);
+    return ::testing::AssertionSuccess();
+  }
   // Moves the focus to a window of this test for a moment and back to window, so that the hook reports
   // the focus change; the tick count when window was brought to the front.
   ::testing::AssertionResult FocusAgain(HWND window, ULONGLONG* when) {
@@ -69,26 +89,23 @@ class CommandManagerTest : public QxCommandListeningTest {
 // Edit menu opened as a user opens it registers the popup's group.
 TEST_F(CommandManagerTest, NotepadsMenuBarAndEditMenuRegisterTheirGroups) {
   ASSERT_TRUE(StartMervalo());
+  const HWND notepad = m_notepad->Window();
   ASSERT_TRUE(HoldCommandKey());
-  const std::size_t bars = TraceCount(Registered("MenuBarCommands"));
+  const Told bar = TraceOf("MenuBarCommands");
   ULONGLONG focused = 0;
-  ASSERT_TRUE(FocusAgain(m_notepad->Window(), &focused));
-  const long long bar_ms = WaitForTrace(Registered("MenuBarCommands"), bars, focused);
-  ASSERT_GE(bar_ms, 0) << "notepad's menu bar group was not registered again";
-  std::printf("focus change to notepad's registered menu-bar group: %lld ms\n", bar_ms);
+  ASSERT_TRUE(FocusAgain(notepad, &focused));
+  ASSERT_TRUE(WaitForGroup("focus change to notepad's menu-bar group", "MenuBarCommands", bar, focused));
   ReleaseCommandKey();
   ASSERT_TRUE(WaitForState("Ready"));
 
-  const std::size_t popups = TraceCount(Registered("Menu-Edit"));
+  const Told popup = TraceOf("Menu-Edit");
   const ULONGLONG opened = GetTickCount64();
   Type({VK_MENU}, 'E');
-  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(m_notepad->Window()) != nullptr; })) << "the Edit menu did not open";
-  const long long popup_ms = WaitForTrace(Registered("Menu-Edit"), popups, opened);
-  ASSERT_GE(popup_ms, 0) << "the Edit menu's group was not registered";
-  std::printf("Edit menu opened to its registered group: %lld ms\n", popup_ms);
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) != nullptr; })) << "the Edit menu did not open";
+  ASSERT_TRUE(WaitForGroup("Edit menu opened to its group", "Menu-Edit", popup, opened));
   Type({}, VK_ESCAPE);
   Type({}, VK_ESCAPE);
-  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(m_notepad->Window()) == nullptr; })) << "the Edit menu stayed open";
+  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the Edit menu stayed open";
 }
 
 // With explorer support on, focusing regedit's tree registers the grammar of its items.
@@ -99,27 +116,25 @@ TEST_F(CommandManagerTest, RegeditsTreeRegistersItsGrammar) {
   ASSERT_TRUE(StartMervalo());
   ASSERT_TRUE(HoldCommandKey());
   // The hook may enter regedit too late for the first read of its tree: the user focuses it again.
-  const std::string registered = Registered("TreeControl");
-  const std::size_t before = TraceCount(registered);
+  const Told before = TraceOf("TreeControl");
   bool built = false;
   for (int attempt = 0; attempt < 3 && !built; ++attempt) {
     ULONGLONG focused = 0;
     ASSERT_TRUE(FocusAgain(regedit.Window(), &focused));
     ASSERT_EQ(FocusOf(regedit.Window()), regedit.Tree()) << "regedit's tree does not have the focus";
-    const long long took = WaitForTrace(registered, before, focused);
-    built = took >= 0 && took < 3000;
-    if (built) std::printf("focus change to regedit's registered tree grammar: %lld ms\n", took);
+    built = WaitForGroup("focus change to regedit's tree grammar", "TreeControl", before, focused);
   }
   EXPECT_TRUE(built) << "regedit's tree grammar was not registered";
 }
 
-// Focusing notepad's Find dialog registers its group while command listening runs.
-TEST_F(CommandManagerTest, FindDialogRegistersItsGroup) {
+// Focusing notepad's Find dialog registers its group while command listening runs; "match case" ticks
+// the check box.
+TEST_F(CommandManagerTest, FindDialogIsSpoken) {
   constexpr WPARAM kNotepadSearch = 288;  // "&Search...", as notepad's menu lists it
   constexpr int kMatchCaseId = 1041;
   ASSERT_TRUE(StartMervalo());
   ASSERT_TRUE(HoldCommandKey());
-  const std::size_t before = TraceCount(Registered("Dialog Commands"));
+  const Told before = TraceOf("Dialog Commands");
   PostMessageA(m_notepad->Window(), WM_COMMAND, kNotepadSearch, 0);
   HWND find = nullptr;
   ASSERT_TRUE(QxPumpUntil([&] {
@@ -128,9 +143,12 @@ TEST_F(CommandManagerTest, FindDialogRegistersItsGroup) {
   })) << "notepad showed no Find dialog";
   const ULONGLONG shown = GetTickCount64();
   ASSERT_TRUE(Focus(find));
-  const long long took = WaitForTrace(Registered("Dialog Commands"), before, shown);
-  EXPECT_GE(took, 0) << "the Find dialog's group was not registered";
-  std::printf("Find dialog focused to its registered group: %lld ms\n", took);
+  ASSERT_TRUE(WaitForGroup("Find dialog focused to its group", "Dialog Commands", before, shown));
+  const HWND match_case = GetDlgItem(find, kMatchCaseId);
+  SendMessageA(match_case, BM_SETCHECK, BST_UNCHECKED, 0);
+  EXPECT_TRUE(Command(kMatchCase, [] {}, [&] {
+    return SendMessageA(match_case, BM_GETCHECK, 0, 0) == BST_CHECKED ? "ticked" : "not ticked";
+  }, "ticked"));
   ReleaseCommandKey();
   PostMessageA(find, WM_COMMAND, IDCANCEL, 0);
 }
