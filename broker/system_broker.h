@@ -42,6 +42,8 @@ inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
 // registration and closes: connections beyond this many close the oldest, and one that brings nothing
 // for this long is closed, so idle connections cannot take a thread each without end.
 inline constexpr unsigned kBrokerRegisterConnectionsMax = 64;
+// Registration pipe instances waiting for clients at once: a burst of clients connects together.
+inline constexpr unsigned kBrokerRegisterListeners = 16;
 inline constexpr unsigned long kBrokerRegisterIdleMs = 5000;
 
 struct SystemBrokerOptions {
