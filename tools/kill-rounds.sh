@@ -5,7 +5,7 @@
 # of the user (the acoustic adaptation server).
 # - Kill rounds: per kind and round, a saver saves until its first save without an answer while this
 #   script sends SIGKILL to Auralith.exe's process a random 1 to 4 s after the round's first
-#   acknowledged save.
+#   acknowledged save, and to each copy started after it the same way, until the saver ends.
 # - Full disk: the store copied onto a tmpfs (mounting needs root); 20 saves with room, then a file
 #   fills the disk up to <margin> KB and the saver runs until the disk refuses ten saves in a row; the
 #   tmpfs then grows so that the check can start.
@@ -81,8 +81,12 @@ for kind in users words enroll; do
       kill -0 "$saver" 2>/dev/null || break
       sleep 0.1
     done
-    sleep "$((RANDOM % 4 + 1)).$((RANDOM % 10))"
-    for pid in $(auralith); do kill -9 "$pid" 2>/dev/null || true; done
+    # A kill between two saves leaves none unanswered: the next save goes to the copy that the broker
+    # starts, and that copy is killed in its turn.
+    while kill -0 "$saver" 2>/dev/null; do
+      sleep "$((RANDOM % 4 + 1)).$((RANDOM % 10))"
+      for pid in $(auralith); do kill -9 "$pid" 2>/dev/null || true; done
+    done
     wait "$saver" || true
     end_broker
   done
