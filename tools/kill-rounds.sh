@@ -4,7 +4,8 @@
 # users (the store's server), new words of the user (the long-term adaptation server), enrollment data
 # of the user (the acoustic adaptation server).
 # - Kill rounds: per kind and round, a saver saves until its first save without an answer while this
-#   script sends SIGKILL to Auralith.exe's process after a random 1 to 4 s of saving.
+#   script sends SIGKILL to Auralith.exe's process a random 1 to 4 s after the round's first
+#   acknowledged save, and to each copy started after it the same way, until the saver ends.
 # - Full disk: the store copied onto a tmpfs (mounting needs root); 20 saves with room, then a file
 #   fills the disk up to <margin> KB and the saver runs until the disk refuses ten saves in a row; the
 #   tmpfs then grows so that the check can start.
@@ -71,11 +72,21 @@ for kind in users words enroll; do
   : >"$lines"
   for round in $(seq "$rounds"); do
     start_broker
+    before=$(wc -l <"$ack")
     saves "$kind" "$((round * 100000))" 100000 "$ack" >>"$lines" &
     saver=$!
-    for _ in $(seq 600); do [ -n "$(auralith)" ] && break; sleep 0.1; done
-    sleep "$((RANDOM % 4 + 1)).$((RANDOM % 10))"
-    for pid in $(auralith); do kill -9 "$pid" 2>/dev/null || true; done
+    # The kill falls among the saves, not into the program's start or the saver's look-up of the user.
+    for _ in $(seq 600); do
+      [ "$(wc -l <"$ack")" -gt "$before" ] && break
+      kill -0 "$saver" 2>/dev/null || break
+      sleep 0.1
+    done
+    # A kill between two saves leaves none unanswered: the next save goes to the copy that the broker
+    # starts, and that copy is killed in its turn.
+    while kill -0 "$saver" 2>/dev/null; do
+      sleep "$((RANDOM % 4 + 1)).$((RANDOM % 10))"
+      for pid in $(auralith); do kill -9 "$pid" 2>/dev/null || true; done
+    done
     wait "$saver" || true
     end_broker
   done

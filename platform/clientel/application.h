@@ -47,6 +47,9 @@ class CQxApplication : public CQxApplicationClient {
   // The oldest queued message of server (messages of other servers stay queued); false after wait_ms,
   // or at once without one when the broker or that server is gone.
   bool NextFrom(const char* server, CQxMessage* message, unsigned long wait_ms);
+  // True when the broker, still there, told that server left (its program closed or was ended) and it
+  // has not arrived again: connecting again makes the broker start a new copy.
+  bool HasLeft(const char* server) const { return !m_broker_gone && IsGone(CQxString(server)); }
 
  private:
   // Handles messages until done or wait_ms passed; false when not done, at once once gone() is true.

@@ -41,6 +41,64 @@ TEST(DataStorageFocusTest, QuestionsWithoutTheFocusConnectOnce) {
   EXPECT_EQ(std::count(ids.begin(), ids.end(), kQxRequestFocus), 2);
 }
 
+// The store's program closes (or is ended) after it granted the focus and before it answered: the
+// broker tells the client that the server left. A question goes once more to the copy that connecting
+// again makes the broker start; a save is not repeated behind the caller's back: it learns that the save
+// went unanswered.
+TEST(DataStorageFocusTest, AServerLeavingBeforeItAnswersIsAskedAgainOnlyForAQuestion) {
+  const struct {
+    const char* name;
+    bool save;
+    unsigned long want_result;
+    unsigned long want_error;
+    long want_connects;
+  } kCases[] = {
+      {"question", false, 1, 0, 2},
+      {"save", true, 0, CQxDataStorage::kNoAnswer, 1},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FakeBroker broker(kQxAppRegisterChannel);
+    ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+    std::atomic<long> connects{0}, requests{0};
+    broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+      CQxMessage answer(4000);
+      answer.Receiver().SetServerID(kQxPersistentDataServerName);
+      if (message.Receiver().GetApplicationID() == kQxBrokerId) {
+        if (message.GetFunctionID() == kQxConnectServer) {
+          ++connects;
+          answer.SetFunctionID(kQxServerConnected);
+        } else if (message.GetFunctionID() == kQxRequestFocus) {
+          answer.SetFunctionID(kQxFocusGranted);
+        } else {
+          return;
+        }
+      } else if (++requests == 1) {
+        answer.SetFunctionID(kQxNoticeServerLeft);  // the copy went without answering
+      } else {
+        CQxUserList users;
+        users.Add(CQxUser("Speaker", 0));
+        answer.Sender() = CQxTelvanAddress(kQxPersistentDataServerName, kQxPersistentDataServerName, "");
+        answer.SetFunctionID(c.save ? QXPDR_USER_SAVED : QXPDR_USER_NAME_LIST_LOADED);
+        if (!c.save) answer << users;
+      }
+      broker.SendTo(from, answer);
+    };
+    CQxApplication application("CLIENTELLEAVING", 0, 3000);
+    ASSERT_TRUE(application.RegisterWithBroker());
+    CQxDataStorage storage("DataStorage", &application);
+    CQxUserList users;
+    const unsigned long result = c.save ? storage.SaveUser(CQxUser("Speaker", 0)) : storage.GetAvailableUsers(&users);
+    EXPECT_EQ(result, c.want_result);
+    EXPECT_EQ(storage.GetLastError(), c.want_error);
+    EXPECT_EQ(connects, c.want_connects);
+    EXPECT_EQ(requests, c.want_connects) << "requests the server got";
+    if (!c.save) {
+      EXPECT_GE(users.Find("Speaker"), 0);
+    }
+  }
+}
+
 // A notice that the server left counts against the connected server only when it comes after the
 // broker's answer to the connect: before it, an earlier copy left, and connecting again would make
 // the application two users; after it, the copy connected to was closing, and the client connects
