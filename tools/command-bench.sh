@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Benchmarks the shipped voice commands (tools/dictate/tests/command_bench.cpp) and prints the tables:
 # a seeded sample of each fixed group's phrases is spoken by the voice en-us+m3 (in no training) and
-# recognised by the real command recognizer over the English data of the build tree; the cursor
+# recognised by the real command recognizer over the English data of the build tree, first with the
+# fixed groups alone, then with notepad's menu bar, its Edit popup and regedit's tree joined; the cursor
 # commands are timed from their notice to the first key event; the longest key sequences against
 # their waits. Needs a built tree with its English data and Wine prefix (tools/test.sh makes both).
 #   tools/command-bench.sh [build folder]

@@ -1,5 +1,9 @@
 #include "recognition/managers/grammar_handler.h"
 
+#include <vector>
+
+#include "recognition/lexica/lexicon_ids.h"
+
 CQxGrammarHandler::CQxGrammarHandler() : CQxGrammarHandler(20, 1500, 100, 1000) {}
 
 CQxGrammarHandler::CQxGrammarHandler(const uint16_t& valid_bigram, const uint16_t& invalid_bigram,
@@ -153,7 +157,25 @@ uint16_t CQxGrammarHandler::GetBigramPenalty(uint16_t a, uint16_t w) {
   return m_invalid_bigram;
 }
 
+uint32_t CQxGrammarHandler::IsSentence(const CQxResultWord* last) const {
+  std::vector<uint32_t> backwards;
+  for (const CQxResultWord* w = last; w != nullptr; w = w->GetBackPtr()) backwards.push_back(w->GetWordID());
+  if (backwards.empty()) return 0;
+  CQxGrammarIDList ids;
+  for (auto it = backwards.rbegin(); it != backwards.rend(); ++it) ids.Append(*it);
+  CQxAnnotationList scratch;
+  for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
+    const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
+    if (grammar->GetActive() && grammar->Check(ids, &scratch)) return 1;
+  }
+  return 0;
+}
+
 uint16_t CQxGrammarHandler::GetPenalty(CQxResultWord* previous, uint16_t w) {
+  // The core asks for the silence after a path only where the utterance ends. No grammar has silence
+  // as a word, so without this every path would end at the same cost, a phrase's beginning ("select
+  // to") as cheaply as a whole phrase.
+  if (w == SILENCE_ID) return IsSentence(previous) ? m_valid_bigram : m_invalid_bigram;
   for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
     const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
     if (grammar->GetActive() && grammar->IsValidPath(previous, w)) return m_valid_bigram;

@@ -61,6 +61,8 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
 
   uint16_t GetUnigramPenalty(uint16_t w) override;
   uint16_t GetBigramPenalty(uint16_t a, uint16_t w) override;
+  // The valid bigram penalty when an active grammar's IsValidPath holds. The silence id stands for the
+  // end of the utterance: valid only after a path that an active grammar takes as a whole sentence.
   uint16_t GetPenalty(CQxResultWord* previous, uint16_t w) override;
 
   unsigned long GetGrammarCount() const { return m_grammars.Length(); }
@@ -70,6 +72,8 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
 
   template <class Accepts>
   uint32_t CheckNewestFirst(Accepts accepts);
+  // 1 when an active grammar takes the path that ends with last as a whole sentence; 0 for no path.
+  uint32_t IsSentence(const CQxResultWord* last) const;
 
   long m_matched = 0;
   CQxPtrList<CQxGrammarLanguageModel*> m_grammars;

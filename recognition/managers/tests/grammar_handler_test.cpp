@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "recognition/lexica/lexicon_ids.h"
 #include "recognition/managers/grammar_handler.h"
 
 namespace {
@@ -213,6 +214,39 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
   handler.ActivateGrammar("a", 0);
   EXPECT_EQ(handler.GetUnigramPenalty(file), kInvalidUnigram);
   EXPECT_EQ(handler.GetPenalty(nullptr, open), kInvalidBigram);
+}
+
+// The core ends an utterance with the penalty of the silence after each kept path. Two phrase lists
+// side by side, as a window's popup joins the fixed groups: the end is cheap only after a whole phrase
+// of an active list, never after a phrase's beginning, which no list has as a phrase.
+TEST_F(GrammarHandlerTest, TheUtterancesEndIsValidOnlyAfterAWholeSentence) {
+  Add("selection", "<r> = \"select\" (\"next\" \"word\" | \"to\" \"end\" \"of\" \"line\").");
+  Add("popup", "<r> = \"Undo\" | \"Select\" \"all\" | \"Delete\".");
+  Add("sleeping", "<r> = \"wake\" \"up\".");
+  handler.ActivateGrammar("sleeping", 0);
+  const struct {
+    std::vector<const char*> path;
+    uint16_t penalty;
+  } kPaths[] = {
+      {{"select", "next", "word"}, kValidBigram},
+      {{"select", "to"}, kInvalidBigram},
+      {{"select"}, kInvalidBigram},
+      {{"Select", "all"}, kValidBigram},
+      {{"Undo"}, kValidBigram},
+      {{"select", "all"}, kInvalidBigram},
+      {{"wake", "up"}, kInvalidBigram},
+      {{}, kInvalidBigram},
+  };
+  for (const auto& c : kPaths) {
+    std::string text;
+    std::vector<std::unique_ptr<CQxResultWord>> words;
+    for (const char* w : c.path) {
+      text += std::string(w) + " ";
+      words.push_back(std::make_unique<CQxResultWord>(ids.at(w), words.empty() ? nullptr : words.back().get()));
+    }
+    SCOPED_TRACE(text);
+    EXPECT_EQ(handler.GetPenalty(words.empty() ? nullptr : words.back().get(), SILENCE_ID), c.penalty);
+  }
 }
 
 TEST_F(GrammarHandlerTest, CommandsAreTheGrammarsSentences) {

@@ -1,12 +1,15 @@
 // Benchmarks of the shipped voice commands, run by tools/command-bench.sh (not part of the test suite):
-//   *SampleOfEachGroup*: a seeded sample of each fixed group's phrases, written to the bench folder
-//     beside the program as phrases.tsv ("group<TAB>phrase<TAB>wave" a line); the script speaks each
-//     into its WAVE with a voice that no training used.
+//   *SampleOfEachGroup*: a seeded sample of each fixed group's phrases and the window groups' phrases
+//     of kWindowPhrases, written to the bench folder beside the program as phrases.tsv
+//     ("group<TAB>phrase<TAB>wave" a line); the script speaks each into its WAVE with a voice that no
+//     training used.
 //   *SpokenSample*: the groups registered as Mervalo registers them, with the real command recognizer
 //     over the English store; each WAVE goes into the recognizer's channel in real time (as the recorder
 //     sends it) between silences, ended by an end of stream as the recorder ends an utterance. Per
 //     group: phrases heard right (group and words), and the time from the end of stream to the notice. The cursor commands are carried out in notepad, timed from
-//     their notice to the first key event a low-level hook sees.
+//     their notice to the first key event a low-level hook sees. Then the window groups join through
+//     the manager (notepad's menu bar, its Edit popup, regedit's tree): each time the fixed phrases of
+//     the normal mode and the joined groups' phrases are spoken again, and counted apart.
 //   *LongestKeySequences*: the wall time of the longest key sequences against the waits they hold.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -29,7 +33,9 @@
 #include "frontend/commands/groups/correction_commands.h"
 #include "frontend/commands/groups/cursor_movement_commands.h"
 #include "frontend/commands/groups/edit_commands.h"
+#include "frontend/app/mv_common.h"
 #include "frontend/commands/groups/keyboard_mouse_commands.h"
+#include "frontend/commands/groups/menu_bar_command_data.h"
 #include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/navigation_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
@@ -40,7 +46,9 @@
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/system_keys.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
+#include "frontend/commands/groups/tree_control_commands.h"
 #include "frontend/commands/key_strokes.h"
+#include "frontend/commands/menu_reader.h"
 #include "frontend/commands/spoken_command_manager.h"
 #include "platform/audiary/audio_stream_objects.h"
 #include "platform/dictalink/phrase_tokens.h"
@@ -120,6 +128,20 @@ std::vector<std::string> Sentences(const CQxCommandData& data) {
   return all;
 }
 
+// Phrases of the groups that follow the focused window, each spoken with its group registered beside the
+// fixed groups: notepad's menu bar and Edit popup, regedit's tree.
+struct WindowPhrase {
+  const char* group;
+  const char* phrase;
+};
+constexpr WindowPhrase kWindowPhrases[] = {
+    {CQxMenuBarCommandData::kTitle, "file"}, {CQxMenuBarCommandData::kTitle, "edit"},
+    {CQxMenuBarCommandData::kTitle, "help"}, {"Menu-Edit", "undo"},
+    {"Menu-Edit", "cut"},                    {"Menu-Edit", "copy"},
+    {"Menu-Edit", "paste"},                  {"Menu-Edit", "font"},
+    {CQxTreeControlCommandData::kTitle, "expand"}, {CQxTreeControlCommandData::kTitle, "collapse"},
+};
+
 TEST(CommandBench, SampleOfEachGroup) {
   std::ofstream out((BenchFolder() + CQxString("phrases.tsv")).str(), std::ios::binary);
   ASSERT_TRUE(out) << "no folder " << BenchFolder().str();
@@ -135,6 +157,11 @@ TEST(CommandBench, SampleOfEachGroup) {
       std::snprintf(name, sizeof(name), "phrase-%03d.wav", ++wave);
       out << group.data->GetName().str() << '\t' << sentence << '\t' << name << '\n';
     }
+  }
+  for (const WindowPhrase& w : kWindowPhrases) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "phrase-%03d.wav", ++wave);
+    out << w.group << '\t' << w.phrase << '\t' << name << '\n';
   }
 }
 
@@ -270,6 +297,8 @@ TEST_F(CommandBenchTest, SpokenSample) {
   ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
   ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
   ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs));
+  // Regedit's tree gets its group only with explorer support on, read when the manager is made.
+  ASSERT_TRUE(MvCommon::SetGrammarSupportForExplorer(1));
   CQxSpokenCommandManager manager(&app, nullptr, nullptr);
   app.executed = CQxCursorMovementCommandData::kTitle;
   const CQxString channel = app.GetApplicationID();
@@ -305,6 +334,39 @@ TEST_F(CommandBenchTest, SpokenSample) {
   };
   const std::string silence(16000, '\0');  // half a second
 
+  // Speaks one sampled phrase: empty when it was heard right, else what was heard; the latency is kept.
+  const auto speak = [&](const Sampled& s, std::vector<double>* latency) -> std::string {
+    const std::string speech = WaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
+    if (speech.empty()) return s.wave + " is missing: run tools/command-bench.sh";
+    // Notepad takes the cursor commands; it holds text to move in.
+    SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));
+    SetForegroundWindow(m_notepad->Window());
+    send(silence);
+    const std::size_t before = app.heard.size();
+    send(speech);
+    send(silence);
+    // The recorder ends an utterance with an end of stream once its end-of-speech time has passed.
+    CQxMessage eos(4000);
+    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
+    EXPECT_EQ(sender.Send(eos, kRunMs), QXCOMM_OK);
+    const double end_of_speech = NowMs();
+    QxPumpUntil([&] { return app.heard.size() > before; }, 5000);
+    if (app.heard.size() == before) return s.group + ": \"" + s.phrase + "\" -> nothing";
+    const Heard& h = app.heard[before];
+    latency->push_back(h.at - end_of_speech);
+    if (h.group == s.group && h.words == Lower(s.phrase)) return std::string();
+    return s.group + ": \"" + s.phrase + "\" -> " + (h.group.empty() ? "no command" : h.group) + " \"" + h.words +
+           "\"";
+  };
+  const auto is_mode = [](const std::string& group) {
+    return group == CQxSpellingCommandData::kTitle || group == CQxSleepingCommandData::kTitle;
+  };
+  const auto is_window = [](const std::string& group) {
+    for (const WindowPhrase& w : kWindowPhrases)
+      if (group == w.group) return true;
+    return false;
+  };
+
   struct Tally {
     int spoken = 0, right = 0;
     std::vector<double> latency;
@@ -313,11 +375,8 @@ TEST_F(CommandBenchTest, SpokenSample) {
   std::vector<std::string> order, misses;
   std::string exclusive;
   for (const Sampled& s : sample) {
-    const std::string wanted_mode = [&] {
-      for (const char* name : {CQxSpellingCommandData::kTitle, CQxSleepingCommandData::kTitle})
-        if (s.group == name) return s.group;
-      return std::string();
-    }();
+    if (is_window(s.group)) continue;
+    const std::string wanted_mode = is_mode(s.group) ? s.group : std::string();
     if (wanted_mode != exclusive) {
       if (!exclusive.empty()) {
         app.SetGrammarExclusive(exclusive.c_str(), 0);
@@ -332,33 +391,17 @@ TEST_F(CommandBenchTest, SpokenSample) {
     }
     if (tallies.count(s.group) == 0) order.push_back(s.group);
     Tally& tally = tallies[s.group];
-    const std::string speech = WaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
-    ASSERT_FALSE(speech.empty()) << s.wave << " is missing: run tools/command-bench.sh";
-    // Notepad takes the cursor commands; it holds text to move in.
-    SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));
-    SetForegroundWindow(m_notepad->Window());
-    send(silence);
-    const std::size_t before = app.heard.size();
-    send(speech);
-    send(silence);
-    // The recorder ends an utterance with an end of stream once its end-of-speech time has passed.
-    CQxMessage eos(4000);
-    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
-    EXPECT_EQ(sender.Send(eos, kRunMs), QXCOMM_OK);
-    const double end_of_speech = NowMs();
-    QxPumpUntil([&] { return app.heard.size() > before; }, 5000);
     ++tally.spoken;
-    if (app.heard.size() == before) {
-      misses.push_back(s.group + ": \"" + s.phrase + "\" -> nothing");
-      continue;
-    }
-    const Heard& h = app.heard[before];
-    tally.latency.push_back(h.at - end_of_speech);
-    if (h.group == s.group && h.words == Lower(s.phrase))
+    const std::string miss = speak(s, &tally.latency);
+    if (miss.empty())
       ++tally.right;
     else
-      misses.push_back(s.group + ": \"" + s.phrase + "\" -> " + (h.group.empty() ? "no command" : h.group) +
-                       " \"" + h.words + "\"");
+      misses.push_back(miss);
+  }
+  if (!exclusive.empty()) {
+    app.SetGrammarExclusive(exclusive.c_str(), 0);
+    app.ActivateGrammar(exclusive.c_str(), 0);
+    listening();
   }
   std::printf("| group | phrases | right | rate | end of stream to notice, median / longest (ms) |\n");
   std::printf("|---|---|---|---|---|\n");
@@ -377,6 +420,73 @@ TEST_F(CommandBenchTest, SpokenSample) {
   for (const std::string& miss : misses) std::printf("  %s\n", miss.c_str());
   std::printf("cursor commands, notice to first key event (ms), median / longest: %s over %zu\n",
               Summary(app.to_first_key).c_str(), app.to_first_key.size());
+
+  // The window groups join through the manager as the focus and the menus move: notepad's menu bar, then
+  // its Edit popup beside it, then regedit's tree (with regedit's menu bar in place of notepad's). Each
+  // time the fixed groups' phrases of the normal mode are spoken again, then the joined groups' own.
+  // Notepad's Edit popup, read as the manager reads the menu bar.
+  const auto edit_popup = [&]() -> HMENU {
+    std::vector<QxMenuItem> items;
+    if (QxReadMenuItems(m_notepad->Window(), GetMenu(m_notepad->Window()), &items))
+      for (const QxMenuItem& item : items)
+        if (Lower(item.text.str()).find("edit") != std::string::npos) return item.submenu;
+    ADD_FAILURE() << "notepad's Edit popup was not found: its row is left out";
+    return nullptr;
+  };
+  std::unique_ptr<QxRegedit> regedit;
+  struct Joined {
+    const char* label;
+    std::function<bool()> join;  // false: the group could not join, the row is left out
+    std::vector<std::string> groups;
+  };
+  const Joined kJoined[] = {
+      {"notepad's menu bar",
+       [&] {
+         manager.OnUserSetFocus(m_notepad->Edit(), 0);
+         return true;
+       },
+       {CQxMenuBarCommandData::kTitle}},
+      {"notepad's menu bar and Edit popup",
+       [&] {
+         const HMENU popup = edit_popup();
+         if (popup != nullptr) manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(popup), 0);
+         return popup != nullptr;
+       },
+       {CQxMenuBarCommandData::kTitle, "Menu-Edit"}},
+      {"regedit's tree and menu bar",
+       [&] {
+         manager.OnExitMenu(0, 0);
+         regedit = std::make_unique<QxRegedit>();
+         if (regedit->Tree() == nullptr) return false;
+         manager.OnUserSetFocus(regedit->Tree(), 0);
+         return true;
+       },
+       {CQxTreeControlCommandData::kTitle}},
+  };
+  std::printf("\n| groups joined beside the fixed ones | fixed phrases right | window phrases right | end of stream "
+              "to notice, median / longest (ms) |\n|---|---|---|---|\n");
+  std::vector<std::string> joined_misses;
+  for (const Joined& j : kJoined) {
+    if (!j.join()) continue;
+    listening();
+    int fixed_spoken = 0, fixed_right = 0, window_spoken = 0, window_right = 0;
+    std::vector<double> latency;
+    for (const Sampled& s : sample) {
+      if (is_mode(s.group)) continue;
+      const bool window = is_window(s.group);
+      if (window && std::find(j.groups.begin(), j.groups.end(), s.group) == j.groups.end()) continue;
+      const std::string miss = speak(s, &latency);
+      (window ? window_spoken : fixed_spoken) += 1;
+      if (miss.empty())
+        (window ? window_right : fixed_right) += 1;
+      else
+        joined_misses.push_back(std::string(j.label) + ": " + miss);
+    }
+    std::printf("| %s | %d of %d | %d of %d | %s |\n", j.label, fixed_right, fixed_spoken, window_right,
+                window_spoken, Summary(latency).c_str());
+  }
+  std::printf("misses:\n");
+  for (const std::string& miss : joined_misses) std::printf("  %s\n", miss.c_str());
   app.SetAlwaysInCommandMode(0, 0);
   app.Stop(1);
 }
