@@ -65,24 +65,26 @@ TEST(KeyStrokesTest, HeldModifiersAreLiftedAroundTheSequence) {
   }
 }
 
+// Ctrl and Shift held down, as the user holds the command key, for the object's lifetime.
+struct HeldCommandModifiers {
+  HeldCommandModifiers() {
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    keybd_event(VK_SHIFT, 0, 0, 0);
+  }
+  ~HeldCommandModifiers() {
+    keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  }
+};
+
 // A user holding Ctrl+Shift (the command key's modifiers) while a command's keys go: the window gets
 // Home alone, and the modifiers are down again afterwards.
 TEST(KeyStrokesTest, KeysSentWhileTheUserHoldsModifiersComeWithoutThem) {
   QxKeyRecorder recorder;
   ASSERT_TRUE(recorder.IsRecording());
-  struct Held {
-    Held() {
-      keybd_event(VK_CONTROL, 0, 0, 0);
-      keybd_event(VK_SHIFT, 0, 0, 0);
-    }
-    ~Held() {
-      keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-      keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-    }
-  };
   std::vector<QxRecordedKey> seen;
   {
-    Held held;
+    HeldCommandModifiers held;
     ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
     ASSERT_EQ(QxDescribeKeys(seen), "+Ctrl +Shift");
     QxKeyStrokes().Tap(VK_HOME).Send();
@@ -97,7 +99,7 @@ TEST(KeyStrokesTest, KeysSentWhileTheUserHoldsModifiersComeWithoutThem) {
 
 // The editing commands' undo, Alt+Backspace, into notepad again and again while the user holds the command
 // key's Ctrl and Shift: each undoes the change, and none leaves notepad in menu mode (a window that takes an
-// Alt press and release as alone opens its menu bar, and the command manager then builds the menu's group).
+// Alt press and release as alone opens its menu bar).
 TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
   QxNotepad notepad;
   ASSERT_NE(notepad.Edit(), nullptr);
@@ -114,16 +116,7 @@ TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
     SendMessageA(notepad.Edit(), WM_GETTEXT, sizeof(buffer), reinterpret_cast<LPARAM>(buffer));
     return std::string(buffer);
   };
-  struct Held {
-    Held() {
-      keybd_event(VK_CONTROL, 0, 0, 0);
-      keybd_event(VK_SHIFT, 0, 0, 0);
-    }
-    ~Held() {
-      keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
-      keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
-    }
-  } held;
+  HeldCommandModifiers held;
   constexpr int kChords = 50;
   int undone = 0, menus = 0;
   for (int i = 0; i < kChords; ++i) {
