@@ -47,7 +47,6 @@ SystemBroker::SystemBroker(const BrokerSettings& settings, BrokerChannels* chann
   CQxReceiverOptions bounded;
   bounded.max_connections = kBrokerRegisterConnectionsMax;
   bounded.idle_ms = kBrokerRegisterIdleMs;
-  bounded.listening_instances = kBrokerRegisterListeners;
   m_app_register_receiver =
       m_channels->MakeReceiver(m_options.app_register_channel, &OnAppRegisterChannel, this, bounded);
   m_server_register_receiver =

@@ -42,10 +42,6 @@ inline constexpr std::size_t kBrokerUnopenedRegistrationsMax = 16;
 // registration and closes: connections beyond this many close the oldest, and one that brings nothing
 // for this long is closed, so idle connections cannot take a thread each without end.
 inline constexpr unsigned kBrokerRegisterConnectionsMax = 64;
-// Registration pipe instances waiting for clients at once: a burst of clients connects together.
-// Measured at 16 clients: 16 instances let so many registrations wait for the table lock together that
-// clients timed out and registered again (longest registration 8-10 s against 4-5 s with 1 or 4).
-inline constexpr unsigned kBrokerRegisterListeners = 4;
 inline constexpr unsigned long kBrokerRegisterIdleMs = 5000;
 
 struct SystemBrokerOptions {

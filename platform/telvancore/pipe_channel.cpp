@@ -191,9 +191,7 @@ struct CQxNonBlockingReceiver::State {
   void* context = nullptr;
   CQxReceiverOptions options;
   HANDLE stop_event = nullptr;  // manual reset: set once when the receiver goes
-  // The listening instances made before Start (the first one claims the name), handed to the accept
-  // thread by Start.
-  std::vector<HANDLE> waiting_pipes;
+  HANDLE first_pipe = INVALID_HANDLE_VALUE;
   // Named event that marks the channel as taken: several instances of one pipe name are legal, so
   // the pipe itself cannot refuse a second reader.
   HANDLE owner_mark = nullptr;
@@ -209,7 +207,7 @@ struct CQxNonBlockingReceiver::State {
   std::atomic<bool> had_connection{false};
 
   ~State() {
-    for (HANDLE pipe : waiting_pipes) CloseHandle(pipe);
+    if (first_pipe != INVALID_HANDLE_VALUE) CloseHandle(first_pipe);
     if (stop_event) CloseHandle(stop_event);
     if (owner_mark) CloseHandle(owner_mark);
   }
@@ -271,100 +269,48 @@ void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE
   state->ended.push_back(std::this_thread::get_id());
 }
 
-// One listening instance of the accept thread: its pipe and the overlapped connect that waits on it.
-struct Listener {
-  HANDLE pipe = INVALID_HANDLE_VALUE;
-  HANDLE event = nullptr;
-  OVERLAPPED ov{};
-  enum { kPending, kConnected, kFailed } connect = kPending;  // kConnected, kFailed: known at once
-};
-
-// Starts the listener's connect; its event is set when a sender came (or the connect failed).
-void Listen(Listener* listener) {
-  listener->ov = OVERLAPPED{};
-  listener->ov.hEvent = listener->event;
-  ResetEvent(listener->event);
-  listener->connect = Listener::kPending;
-  if (ConnectNamedPipe(listener->pipe, &listener->ov)) {
-    listener->connect = Listener::kConnected;
-  } else {
-    const DWORD error = GetLastError();
-    if (error == ERROR_IO_PENDING) return;
-    // Not connected and nothing pending: a sender that came and went already, or a broken instance.
-    listener->connect = error == ERROR_PIPE_CONNECTED ? Listener::kConnected : Listener::kFailed;
-  }
-  SetEvent(listener->event);
-}
-
-// Hands a connected pipe to a reader thread of its own; false when the receiver is going.
-bool Accept(const std::shared_ptr<CQxNonBlockingReceiver::State>& state, HANDLE pipe) {
-  HANDLE close_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    if (state->options.max_connections && state->open.size() >= state->options.max_connections) {
-      SetEvent(state->open.front());
-      state->open.pop_front();
+void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
+  HANDLE io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  while (pipe != INVALID_HANDLE_VALUE) {
+    OVERLAPPED ov{};
+    ov.hEvent = io_event;
+    ResetEvent(io_event);
+    bool connected = ConnectNamedPipe(pipe, &ov) != 0;
+    if (!connected) {
+      DWORD error = GetLastError();
+      if (error == ERROR_PIPE_CONNECTED) connected = true;
+      else if (error == ERROR_IO_PENDING) connected = FinishOverlapped(pipe, &ov, {state->stop_event}, FALSE) >= 0;
     }
-    state->open.push_back(close_event);
-    ++state->connections;
-  }
-  state->had_connection = true;
-  if (state->Spawn([state, pipe, close_event] { ReadConnection(state, pipe, close_event); })) return true;
-  {
-    std::lock_guard<std::mutex> lock(state->mutex);
-    state->open.remove(close_event);
-    --state->connections;
-  }
-  CloseHandle(close_event);
-  CloseHandle(pipe);
-  return false;
-}
-
-// Keeps every listening instance waiting for a sender: each one that connects goes to a reader and a
-// new instance takes its place, so that senders arriving together connect together.
-void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, std::vector<HANDLE> pipes) {
-  std::vector<Listener> listeners(pipes.size());
-  for (std::size_t i = 0; i < pipes.size(); ++i) {
-    listeners[i].pipe = pipes[i];
-    listeners[i].event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    Listen(&listeners[i]);
-  }
-  for (;;) {
-    std::vector<HANDLE> handles{state->stop_event};
-    std::vector<Listener*> waiting;
-    for (Listener& listener : listeners) {
-      if (listener.pipe == INVALID_HANDLE_VALUE) continue;
-      handles.push_back(listener.event);
-      waiting.push_back(&listener);
-    }
-    if (waiting.empty()) break;
-    const DWORD woken = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
-    if (woken == WAIT_OBJECT_0 || woken > WAIT_OBJECT_0 + waiting.size()) break;  // stopped, or a failed wait
-    Listener& listener = *waiting[woken - WAIT_OBJECT_0 - 1];
-    DWORD moved = 0;
-    const bool connected = listener.connect == Listener::kConnected ||
-                           (listener.connect == Listener::kPending &&
-                            GetOverlappedResult(listener.pipe, &listener.ov, &moved, FALSE));
-    HANDLE pipe = listener.pipe;
-    listener.pipe = INVALID_HANDLE_VALUE;
-    if (connected) {
-      if (!Accept(state, pipe)) break;
-    } else {
+    if (!connected) {
       CloseHandle(pipe);
+      if (WaitForSingleObject(state->stop_event, 0) == WAIT_OBJECT_0) break;
+      pipe = state->MakeInstance(false);
+      continue;
     }
-    if (WaitForSingleObject(state->stop_event, 0) == WAIT_OBJECT_0) break;
-    listener.pipe = state->MakeInstance(false);
-    if (listener.pipe != INVALID_HANDLE_VALUE) Listen(&listener);
-  }
-  for (Listener& listener : listeners) {
-    if (listener.pipe != INVALID_HANDLE_VALUE) {
-      DWORD moved = 0;
-      CancelIo(listener.pipe);
-      if (listener.connect == Listener::kPending) GetOverlappedResult(listener.pipe, &listener.ov, &moved, TRUE);
-      CloseHandle(listener.pipe);
+    HANDLE close_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    {
+      std::lock_guard<std::mutex> lock(state->mutex);
+      if (state->options.max_connections && state->open.size() >= state->options.max_connections) {
+        SetEvent(state->open.front());
+        state->open.pop_front();
+      }
+      state->open.push_back(close_event);
+      ++state->connections;
     }
-    if (listener.event) CloseHandle(listener.event);
+    state->had_connection = true;
+    if (!state->Spawn([state, pipe, close_event] { ReadConnection(state, pipe, close_event); })) {
+      {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->open.remove(close_event);
+        --state->connections;
+      }
+      CloseHandle(close_event);
+      CloseHandle(pipe);
+      break;
+    }
+    pipe = state->MakeInstance(false);
   }
+  CloseHandle(io_event);
 }
 
 }  // namespace
@@ -387,16 +333,7 @@ CQxNonBlockingReceiver::CQxNonBlockingReceiver(const CQxString& channel_name, Qx
     return;
   }
   m_state->owner_mark = owner;
-  HANDLE first = m_state->MakeInstance(true);
-  if (first == INVALID_HANDLE_VALUE) return;
-  m_state->waiting_pipes.push_back(first);
-  // One wait covers the listeners and the stop event.
-  const unsigned listening = std::clamp(options.listening_instances, 1u, unsigned{MAXIMUM_WAIT_OBJECTS - 1});
-  for (unsigned i = 1; i < listening; ++i) {
-    HANDLE more = m_state->MakeInstance(false);
-    if (more == INVALID_HANDLE_VALUE) break;
-    m_state->waiting_pipes.push_back(more);
-  }
+  m_state->first_pipe = m_state->MakeInstance(true);
   if (start) Start();
 }
 
@@ -414,23 +351,24 @@ CQxNonBlockingReceiver::~CQxNonBlockingReceiver() {
 }
 
 unsigned long CQxNonBlockingReceiver::Start() {
-  std::vector<HANDLE> pipes;
+  HANDLE pipe;
   {
     std::lock_guard<std::mutex> lock(m_state->mutex);
     if (m_state->started) return 1;
-    if (m_state->stopping || m_state->waiting_pipes.empty()) return 0;
+    if (m_state->stopping || m_state->first_pipe == INVALID_HANDLE_VALUE) return 0;
     m_state->started = true;
-    pipes.swap(m_state->waiting_pipes);
+    pipe = m_state->first_pipe;
+    m_state->first_pipe = INVALID_HANDLE_VALUE;
   }
   auto state = m_state;
-  if (m_state->Spawn([state, pipes] { AcceptConnections(state, pipes); })) return 1;
-  for (HANDLE pipe : pipes) CloseHandle(pipe);
+  if (m_state->Spawn([state, pipe] { AcceptConnections(state, pipe); })) return 1;
+  CloseHandle(pipe);
   return 0;
 }
 
 bool CQxNonBlockingReceiver::IsAlive() const {
   std::lock_guard<std::mutex> lock(m_state->mutex);
-  return !m_state->stopping && (m_state->started || !m_state->waiting_pipes.empty());
+  return !m_state->stopping && (m_state->started || m_state->first_pipe != INVALID_HANDLE_VALUE);
 }
 
 bool CQxNonBlockingReceiver::IsConnected() const { return m_state->connections > 0; }

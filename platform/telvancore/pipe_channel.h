@@ -42,9 +42,6 @@ class CQxBlockingSender : public CQxSenderBase {
 };
 
 struct CQxReceiverOptions {
-  // Pipe instances waiting for a connection at any time: a burst of senders up to this many connects at
-  // once instead of one after the other. At least 1 is used.
-  unsigned listening_instances = 1;
   // Connections read at once; one more closes the oldest. 0: no bound.
   unsigned max_connections = 0;
   // A connection that brings no data for this long is closed. 0: never.

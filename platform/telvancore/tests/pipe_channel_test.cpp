@@ -219,27 +219,6 @@ TEST(PipeChannelTest, BoundedReceiverClosesTheOldestAndIdleConnections) {
   for (HANDLE h : raw) CloseHandle(h);
 }
 
-// A burst of senders that each try once, back to back, all connect while the receiver has that many
-// listening instances; each is read.
-TEST(PipeChannelTest, ListeningInstancesTakeABurstOfSendersAtOnce) {
-  Collector got;
-  const CQxString name = UniqueChannel("burst");
-  CQxReceiverOptions options;
-  options.listening_instances = 8;
-  CQxNonBlockingReceiver receiver(name, &Collector::Receive, &got, 1, 20000, options);
-  std::vector<std::unique_ptr<CQxBlockingSender>> senders;
-  for (unsigned long i = 0; i < options.listening_instances; ++i) {
-    senders.push_back(std::make_unique<CQxBlockingSender>(name, 20000));
-    EXPECT_EQ(senders.back()->OpenConnection(0), QXCOMM_OK) << "sender " << i;
-  }
-  for (unsigned long i = 0; i < senders.size(); ++i) {
-    if (senders[i]->IsConnected()) {
-      EXPECT_EQ(senders[i]->Send(Numbered(i), 2000), QXCOMM_OK) << "sender " << i;
-    }
-  }
-  ASSERT_TRUE(got.WaitFor(options.listening_instances));
-}
-
 struct CloseReports {
   Collector messages;
   std::atomic<int> closes{0};
