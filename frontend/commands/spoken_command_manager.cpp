@@ -31,7 +31,6 @@ namespace {
 bool IsGrammarGroup(const CQxCommandData& data) { return !data.GetGrammarFileName().GetFullName().IsEmpty(); }
 
 constexpr WORD kPopupFlag = 0x10;  // MF_POPUP in a menu-select word's high half
-constexpr unsigned long kGrammarsTrace = 0x20;  // the "Grammars" logging switch
 
 // A window's class name or text, at most 255 characters.
 CQxString ClassNameOf(HWND window) {
@@ -182,7 +181,7 @@ void CQxSpokenCommandManager::PushAndRegister(std::unique_ptr<CQxMenuCommandData
     m_menu_stack.Pop();
     return;
   }
-  trace.Log(kGrammarsTrace, "group \"%s\" registered", group->GetName().GetText());
+  trace.Log(CQxMvTracer::kGrammars, "group \"%s\" registered", group->GetName().GetText());
   group.release();  // the stack's now
 }
 
@@ -242,7 +241,7 @@ void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
       if (view != nullptr &&
           m_application->AddGrammar(view->GetGrammarFileName().GetOSString(), view->GetName(), view->GetExecuter(),
                                     CQxString()))
-        trace.Log(kGrammarsTrace, "group \"%s\" registered", view->GetName().GetText());
+        trace.Log(CQxMvTracer::kGrammars, "group \"%s\" registered", view->GetName().GetText());
     }
   }
 
@@ -272,7 +271,8 @@ void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
       m_dialog_registered =
           m_application->AddPhraseList(m_dialog->GetPhraseList(), m_dialog->GetName(), m_dialog->GetExecuter(),
                                        "Dialog") != 0;
-    if (m_dialog_registered) trace.Log(kGrammarsTrace, "group \"%s\" registered", m_dialog->GetName().GetText());
+    if (m_dialog_registered)
+      trace.Log(CQxMvTracer::kGrammars, "group \"%s\" registered", m_dialog->GetName().GetText());
     SayIfMessageBox(dialog);
   }
   for (const auto& add_in : m_add_ins) add_in->GetClient().OnFocusChange(m_top_level, window, class_name, text);

@@ -55,7 +55,7 @@ class CommandManagerTest : public QxCommandListeningTest {
     if (!QxPumpUntil([&] { return TraceCount(text) > count; }, kWaitMs)) return -1;
     return static_cast<long long>(GetTickCount64() - since);
   }
-  // How often the trace told of a group so far: registered by the manager, added by the recognizer.
+  // How many times the trace has told of a group: registered by the manager, added by the recognizer.
   struct Told {
     std::size_t registered, added;
   };
