@@ -1,10 +1,7 @@
 // The command key of Mervalo.exe through the real programs: a phrase spoken the moment the key goes down
 // is heard whole. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks an at-once
 // cue from the moment it appears, whether a recorder reads or not, and tells how much of it no recorder
-// took; locks "desktop" and "mediast". Not in the suite while that speech is still lost; run by hand:
-//   tools/sound-server.sh <folder> - tools/wine-run.sh build/bin/command_groups_e2e_test.exe \
-//     --gtest_filter='CommandKeyTest.*'
-// with the folder inside the build tree.
+// took; locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -50,13 +47,15 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheKeyGoesDownIsHeardWhole) {
   int heard = 0;
   for (int saying = 1; saying <= kSayings; ++saying) {
     SendMessageA(edit, EM_SETSEL, 5, 5);
+    const ULONGLONG down = GetTickCount64();
     ASSERT_TRUE(HoldCommandKey(false));
     const std::string cue = Speak(kSelectAllAtOnce, true);
+    const ULONGLONG cue_ms = GetTickCount64() - down;
     ASSERT_FALSE(cue.empty());
     ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs)) << "the microphone did not say " << cue;
     const bool whole = QxPumpUntil([&] { return Selection() == "0-18"; }, 5000);
-    std::printf("saying %d: %ld ms of the phrase lost after the key went down; %s\n", saying, LostMs(cue),
-                whole ? "carried out" : ("not carried out, selection " + Selection()).c_str());
+    std::printf("saying %d: the phrase began %llu ms after the key went down, %ld ms of it lost; %s\n", saying,
+                cue_ms, LostMs(cue), whole ? "carried out" : ("not carried out, selection " + Selection()).c_str());
     heard += whole ? 1 : 0;
     ReleaseCommandKey();
     ASSERT_TRUE(QxPumpUntil([&] { return State().rfind("Ready", 0) == 0; }, kWaitMs)) << State();
