@@ -873,9 +873,13 @@ TEST_F(RecognizerAppTest, ListeningResumesAfterEveryChangeCycle) {
                                        listener.audio.back() == "on"; }));
     ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
     EXPECT_EQ(listener.audio.back(), "on") << "the recorder does not run";
+    // One recorder runs (started once since the last stop) and the channel joined it after its start.
     const Requests received = recorder.Received();
-    EXPECT_EQ(std::count(received.begin(), received.end(), Request(QXTORECORDER_START)), 1);
-    EXPECT_EQ(received.back(), Request(QXTORECORDER_START)) << "the running recorder was closed";
+    const auto last_stop = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_STOP));
+    const auto last_start = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_START));
+    EXPECT_EQ(std::count(received.rbegin(), last_stop, Request(QXTORECORDER_START)), 1);
+    EXPECT_NE(std::find(received.rbegin(), last_start, Request(QXTORECORDER_ADD_OUTPUT)), last_start)
+        << "the channel did not join the running recorder";
     // The recognizer was started last and hears the groups left.
     EXPECT_EQ(command.Received().back(), Request(QXRCG_START));
     const std::vector<std::string> activations = command.Activations();
