@@ -1,7 +1,10 @@
 // The command key of Mervalo.exe through the real programs: a phrase spoken the moment the key goes down
 // is heard whole. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks an at-once
 // cue from the moment it appears, whether a recorder reads or not, and tells how much of it no recorder
-// took; locks "desktop" and "mediast".
+// took; locks "desktop" and "mediast". Not in the suite while that speech is still lost; run by hand:
+//   tools/sound-server.sh <folder> - tools/wine-run.sh build/bin/command_groups_e2e_test.exe \
+//     --gtest_filter='CommandKeyTest.*'
+// with the folder inside the build tree.
 #include <gtest/gtest.h>
 #include <windows.h>
 
