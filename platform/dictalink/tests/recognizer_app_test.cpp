@@ -772,13 +772,13 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   command.Expect(QXRCG_START, {});
   ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"}; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"} && !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO}));
 
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
-  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
+  PumpUntil([&] { return recorder.Received().size() >= 4 && command.Received().size() >= 2; });
   EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(recorder.Received(),
             (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
