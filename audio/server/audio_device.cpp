@@ -436,47 +436,59 @@ unsigned long CQxAudioDeviceEx::RemoveAllOutputDevices() {
   return QXDCoreRemoveAllOutputFiles(m_core);
 }
 
-template <typename Put>
-bool CQxAudioDeviceEx::ToOutputs(Put put, const char* trace) {
+template <typename Put, typename Hold>
+bool CQxAudioDeviceEx::ToOutputs(Put put, Hold hold, const char* trace) {
   unsigned long failed = 0;
-  bool any = false;
   {
-    std::lock_guard<std::mutex> hold(m_outputs_lock);
+    std::lock_guard<std::mutex> lock(m_outputs_lock);
+    if (m_outputs.empty()) {
+      // A client adds the consumer's channel once the consumer is there, which may be well after it
+      // started the recorder: the speech of that time goes to the first output that joins.
+      if (m_kind == QXAUDIO_KIND_RECORDER) hold(m_held);
+      return true;
+    }
     for (const auto& output : m_outputs) {
-      any = true;
-      if (!put(*output)) {
+      if (!m_held.PutInto(*output) || !put(*output)) {
         failed = output->GetErrorCode();
         break;
       }
     }
+    m_held.Clear();
   }
   if (failed) {
     ReportError(static_cast<long>(failed));
     Stop();
     return false;
   }
-  if (any && trace) m_server->OnDebugOutput(trace);
+  if (trace) m_server->OnDebugOutput(trace);
   return true;
 }
 
 void CQxAudioDeviceEx::OnData(const CQxAudioData& data) {
-  if (ToOutputs([&](CQxExternalData& o) { return o.PutData(data); }, "TOEXT_DATA")) m_eos_pending = true;
+  if (ToOutputs([&](CQxExternalData& o) { return o.PutData(data); },
+                [&](CQxHeldAudio& held) { held.HoldData(data); }, "TOEXT_DATA"))
+    m_eos_pending = true;
 }
 
 bool CQxAudioDeviceEx::OnPosition(unsigned long position, unsigned long force) {
   const std::string trace = "TOEXT_TIMESTAMP: " + std::to_string(position);
-  if (!ToOutputs([&](CQxExternalData& o) { return o.PutTimestamp(position); }, trace.c_str())) return false;
+  if (!ToOutputs([&](CQxExternalData& o) { return o.PutTimestamp(position); },
+                 [&](CQxHeldAudio& held) { held.HoldTimestamp(position); }, trace.c_str()))
+    return false;
   return CQxAudioDevice::OnPosition(position, force);
 }
 
 bool CQxAudioDeviceEx::OnEOS(unsigned long) {
   m_eos_pending = false;
-  return ToOutputs([](CQxExternalData& o) { return o.PutEOS(0); }, "TOEXT_EOS");
+  return ToOutputs([](CQxExternalData& o) { return o.PutEOS(0); }, [](CQxHeldAudio& held) { held.HoldEOS(); },
+                   "TOEXT_EOS");
 }
 
 bool CQxAudioDeviceEx::OnStopped(unsigned long position) {
   // An utterance always ends with one end of stream, also when the core's end of speech came late
   // or not at all.
   if (m_eos_pending && !OnEOS(position)) return false;
-  return ToOutputs([](CQxExternalData& o) { return o.PutStop(0); }, "TOEXT_STOP");
+  // A recording that stopped before any output joined is nobody's: the next one starts afresh.
+  return ToOutputs([](CQxExternalData& o) { return o.PutStop(0); }, [](CQxHeldAudio& held) { held.Clear(); },
+                   "TOEXT_STOP");
 }

@@ -15,6 +15,7 @@
 #include "audio/core/dcore_api.h"
 #include "audio/server/audio_replies.h"
 #include "audio/server/audio_sender.h"
+#include "audio/server/held_audio.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "protocols/audio_manager_protocol.h"
 
@@ -121,14 +122,17 @@ class CQxAudioDeviceEx : public CQxAudioDevice {
   bool OnStopped(unsigned long position) override;
 
  private:
-  // Calls put on every output in order; on a failure reports it, stops the device and answers false.
-  template <typename Put>
-  bool ToOutputs(Put put, const char* trace);
+  // Calls put on every output in order, after what was held for it; on a failure reports it, stops the
+  // device and answers false. A recorder without outputs calls hold on what it holds instead.
+  template <typename Put, typename Hold>
+  bool ToOutputs(Put put, Hold hold, const char* trace);
 
   QXAUDIO_DEVICEKIND m_kind = QXAUDIO_KIND_NONE;
   // Guards the list against the core's thread; never held while a command calls the core.
   std::mutex m_outputs_lock;
   std::vector<std::unique_ptr<CQxExternalData>> m_outputs;
+  // What the recorder captured while it had no output (guarded with the list).
+  CQxHeldAudio m_held;
   // Audio went out since the last end of stream: a stop then sends one first.
   bool m_eos_pending = false;
 };

@@ -55,9 +55,13 @@ CQxAudioDeviceEx* CQxAudioManager::Find(Address sender, CQxMessage& m, const cha
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   // Only the client that opened a device commands it; to any other its id is unknown.
   if (!device || !device->IsOpenedBy(sender)) throw ManagerError(kQxAudioInvalidId, operation, "invalid id");
-  if (busy_check && !QXDCoreUseMCI(nullptr) && device->GetState() != QXAUDIO_STATE_STOPPED)
-    throw ManagerError(kQxAudioBusy, operation);
+  if (busy_check) RefuseWhileRunning(device, operation);
   return device;
+}
+
+void CQxAudioManager::RefuseWhileRunning(const CQxAudioDeviceEx* device, const char* operation) {
+  if (!QXDCoreUseMCI(nullptr) && device->GetState() != QXAUDIO_STATE_STOPPED)
+    throw ManagerError(kQxAudioBusy, operation);
 }
 
 void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind) {
@@ -151,9 +155,13 @@ void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies
 }
 
 void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
-  CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice", true);
+  CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice");
   CQxAudioOutputDevice output;
   m >> output;
+  // A stream to a consumer may join a running recorder, which has held what it captured until then:
+  // so a client starts capturing before the consumer's channel is there and loses no speech.
+  const bool stream = output.GetType() == AUDIOOUTPUT_SENDER || output.GetType() == AUDIOOUTPUT_SOCKET;
+  if (!stream) RefuseWhileRunning(device, "DoAddOutputDevice");
   device->AddOutputDevice(output);
   s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }

@@ -55,6 +55,8 @@ class CQxAudioManager : public CQxObject {
 
  private:
   CQxAudioDeviceEx* Find(Address sender, CQxMessage& m, const char* operation, bool busy_check = false);
+  // Throws the busy error (73) when device is not stopped, unless the MCI machine is used.
+  static void RefuseWhileRunning(const CQxAudioDeviceEx* device, const char* operation);
   void Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind);
   void Remove(CQxAudioDeviceEx* device);
   void CloseKind(QXAUDIO_DEVICEKIND kind);

@@ -636,6 +636,7 @@ void CQxRecognizerApp::CloseRecorder() {
                        m_recorder_stage == Recorder::kStopping;
   m_recorder_stage = Recorder::kClosed;
   m_recorder_is_dummy = false;
+  m_channel_awaited = false;
   if (!open) return;
   if (running) {
     CQxMessage stop;
@@ -680,10 +681,20 @@ void CQxRecognizerApp::ReleaseDummyRecorder() {
 }
 
 void CQxRecognizerApp::AddChannelOutput() {
-  m_recorder_stage = Recorder::kAddingOutput;
   CQxMessage output;
   output << m_recorder_id << CQxAudioOutputDevice(GetApplicationID(), AUDIOOUTPUT_SENDER);
   SendRecorder(QXTORECORDER_ADD_OUTPUT, output);
+}
+
+void CQxRecognizerApp::StartCommandRecorder() {
+  // Started before its output: the user speaks as the key goes down, and the channel and the output's
+  // round trip would cost the phrase's start.
+  m_recorder_stage = Recorder::kStarting;
+  CQxMessage start;
+  start << m_recorder_id;
+  if (!SendRecorder(QXTORECORDER_START, start)) return;
+  m_channel_awaited = m_command_stage == Command::kConnecting;
+  if (!m_channel_awaited) AddChannelOutput();
 }
 
 void CQxRecognizerApp::OpenCommandRecorder() {
@@ -752,7 +763,9 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
     m_recorder_stage = Recorder::kSettingInput;
     CQxMessage input;
     input << m_recorder_id << CQxAudioInputDevice("", AUDIOINPUT_DRIVER);
-    SendRecorder(QXTORECORDER_SET_INPUT, input);
+    if (!SendRecorder(QXTORECORDER_SET_INPUT, input)) return;
+    // The recorder carries out its requests in order: the start need not wait for the input's answer.
+    if (!m_recorder_is_dummy && m_dictation_stage == Dictation::kNone) StartCommandRecorder();
     return;
   }
   if (id == QXTORECORDER_OPEN) {
@@ -775,10 +788,7 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
         SendRecorder(QXTORECORDER_START, start);
         return;
       }
-      if (m_dictation_stage == Dictation::kNone && m_command_stage == Command::kConnecting) {
-        m_recorder_stage = Recorder::kAwaitingChannel;  // the sender needs the recognizer's channel
-        return;
-      }
+      m_recorder_stage = Recorder::kAddingOutput;
       return AddChannelOutput();
     }
     case QXTORECORDER_ADD_OUTPUT: {
@@ -875,11 +885,12 @@ void CQxRecognizerApp::DriveCommand() {
       if (m_recorder_available) {
         // A live dictation since the last start took the recognizers' audio connection.
         m_command_stage = Command::kConnecting;
+        // Opened first and meanwhile: it runs before the channel is there.
+        OpenCommandRecorder();
         CQxMessage connect;
         connect << GetApplicationID() << 0ul;
-        if (!Send(kQxCommandRecognizerName, QXRCG_CONNECT_AUDIO, connect)) return;
-        // Opened meanwhile, so that it runs as soon as the channel is there.
-        return OpenCommandRecorder();
+        Send(kQxCommandRecognizerName, QXRCG_CONNECT_AUDIO, connect);
+        return;
       }
       m_command_stage = Command::kStarting;
       Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage());
@@ -904,7 +915,10 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
       m_command_stage = Command::kStarting;
       if (!Send(kQxCommandRecognizerName, QXRCG_START, CQxMessage())) return;
       // The recorder's audio waits in the recognizer's queue until it has started.
-      if (m_recorder_stage == Recorder::kAwaitingChannel) AddChannelOutput();
+      if (m_channel_awaited && m_recorder_stage != Recorder::kClosed) {
+        m_channel_awaited = false;
+        AddChannelOutput();
+      }
       return;
     case QXRCG_STARTED:
       if (m_command_stage != Command::kStarting) return;

@@ -207,10 +207,7 @@ class CQxRecognizerApp : public CQxApplicationClient {
     bool active = true;  // as asked; the recognizer has it only while no other group is exclusive
   };
   enum class Dictation { kNone, kPreparing, kStarting, kRunning, kStopping };
-  // kAwaitingChannel: input set, waiting for the command recognizer's channel to add it as output.
-  enum class Recorder {
-    kClosed, kOpening, kSettingInput, kAwaitingChannel, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping
-  };
+  enum class Recorder { kClosed, kOpening, kSettingInput, kAddingOutput, kAddingFile, kStarting, kRunning, kStopping };
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
@@ -237,6 +234,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void OpenCommandRecorder();
   // Adds the sender on the application's channel to the recorder whose input is set.
   void AddChannelOutput();
+  // Starts the command recorder at once; its channel output follows as soon as the channel is there.
+  void StartCommandRecorder();
   void OnAdaptationMessage(CQxMessage& message);
   bool ConnectAdaptation();
   // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
@@ -290,6 +289,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool m_preview_shown = false;  // a preview stands selected in the target
   bool m_recorder_available = false;
   Recorder m_recorder_stage = Recorder::kClosed;
+  // The command recorder runs before the command recognizer's channel is there; the channel joins it
+  // as output when it is (the audio server holds what was captured until then).
+  bool m_channel_awaited = false;
   unsigned long m_recorder_id = 0;  // results are written: from the start until an abort or an aborting phrase
   unsigned long m_stop_reason = 3;
   bool m_sound_output = false;

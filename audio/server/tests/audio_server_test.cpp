@@ -69,9 +69,13 @@ class Recording : public CQxExternalData {
   explicit Recording(std::vector<unsigned long>* log) : CQxExternalData("log", nullptr, nullptr), m_log(log) {}
   unsigned long PutData(const CQxAudioData&) override { return Log(QXAUDIO_STREAM_DATA); }
   unsigned long PutEOS(unsigned long) override { return Log(QXAUDIO_STREAM_EOS); }
-  unsigned long PutTimestamp(unsigned long) override { return Log(QXAUDIO_STREAM_TIMESTAMP); }
+  unsigned long PutTimestamp(unsigned long time) override {
+    stamps.push_back(time);
+    return Log(QXAUDIO_STREAM_TIMESTAMP);
+  }
   unsigned long PutStop(unsigned long) override { return Log(QXAUDIO_STREAM_STOP); }
   unsigned long fail_with = 0;
+  std::vector<unsigned long> stamps;
 
  private:
   unsigned long Log(unsigned long kind) {
@@ -442,6 +446,83 @@ TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
   EXPECT_EQ(RecorderMessages(*m_recorder),
             (std::vector<std::string>{"QXFROMRECORDER_ERROR", "QXFROMRECORDER_ERROR", "QXFROMRECORDER_STOPPED"}));
   EXPECT_EQ(Request(*m_recorder, QXTORECORDER_REMOVE_ALL_OUTPUTS, {id}).GetFunctionID(), QXTORECORDER_REMOVE_ALL_OUTPUTS);  // not refused as busy
+}
+
+// A client starts the recorder before the consumer's channel is there and adds the stream when it is:
+// the output gets everything from the start on, in order, and a take that stopped before any output
+// joined is not handed to the next take's output.
+TEST_F(AudioServerTest, WhatARecorderCapturedBeforeItsStreamJoinedIsDelivered) {
+  CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 3200);
+  block.SetLength(3200);
+  using S = QXAUDIO_STREAM_MESSAGE;
+  struct Case {
+    const char* name;
+    bool stopped_take_before;
+    std::vector<unsigned long> kinds, stamps;
+  } cases[] = {
+      {"held from the start",
+       false,
+       {S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
+        S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP,
+        S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_STOP},
+       {0, 100, 200, 300}},
+      {"an earlier take stopped unheard",
+       true,
+       {S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
+        S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP,
+        S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_STOP},
+       {0, 100, 200, 300}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const unsigned long id = OpenRecorder();
+    CQxAudioDeviceEx* device = Device(id);
+    auto notify = [&](QXDCORE_NOTIFICATION kind, uintptr_t v1) { Notify(device, kind, v1); };
+    if (c.stopped_take_before) {
+      notify(QXDCORE_INPUT_STARTED, 0);
+      for (unsigned long position : {0ul, 100ul, 200ul}) {
+        notify(QXDCORE_POSITION, 5000 + position);
+        notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+      }
+      notify(QXDCORE_INPUT_STOPPED, 5300);
+    }
+    notify(QXDCORE_INPUT_STARTED, 0);
+    notify(QXDCORE_POSITION, 0);
+    notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+    notify(QXDCORE_POSITION, 100);
+    notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+    notify(QXDCORE_EOS, 200);
+    notify(QXDCORE_POSITION, 200);
+    std::vector<unsigned long> log;
+    Recording* recording = AddRecording(device, &log);
+    EXPECT_TRUE(log.empty()) << "put from the command's thread";
+    notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+    notify(QXDCORE_POSITION, 300);
+    notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
+    notify(QXDCORE_INPUT_STOPPED, 400);
+    EXPECT_EQ(log, c.kinds);
+    EXPECT_EQ(recording->stamps, c.stamps);
+    Request(*m_recorder, QXTORECORDER_CLOSE, {id});
+  }
+}
+
+// The stream to a consumer may join a running recorder; files and the input may not change while it runs.
+TEST_F(AudioServerTest, OnlyAStreamJoinsARunningRecorder) {
+  const unsigned long id = OpenRecorder();
+  Device(id)->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
+  Notify(Device(id), QXDCORE_INPUT_STARTED, 0);
+  ASSERT_NE(Device(id)->GetState(), static_cast<unsigned long>(QXAUDIO_STATE_STOPPED));
+  EXPECT_EQ(RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER))
+                .GetFunctionID(),
+            QXTORECORDER_ADD_OUTPUT);
+  ExpectError(RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE)),
+              QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), id, kQxAudioBusy);
+  ExpectError(RequestWith(*m_recorder, QXTORECORDER_SET_INPUT, id, CQxAudioInputDevice("", AUDIOINPUT_DRIVER)),
+              QxRecorderErrorReply(QXTORECORDER_SET_INPUT), id, kQxAudioBusy);
+  std::vector<CQxAudioOutputDevice> outputs;
+  Device(id)->GetOutputDevices(outputs);
+  EXPECT_EQ(outputs, (std::vector<CQxAudioOutputDevice>{CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER)}));
+  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
 }
 
 // Nobody listens on the channel: adding the sender answers at once and the device closes at once, so the

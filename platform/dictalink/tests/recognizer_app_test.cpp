@@ -455,6 +455,33 @@ TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
   }
 }
 
+// Commands are not dictation: after a dictation that recorded into the document's sound file, the
+// command recorder runs into the command recognizer's channel only.
+TEST_F(RecognizerAppTest, CommandListeningAddsNothingToTheDocumentsRecording) {
+  CQxDocument document;
+  document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+  ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
+  ASSERT_EQ(app.GenerateSoundOutput(1), 1u);
+  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+  ASSERT_EQ(app.StartRecognition(), 1u);
+  ASSERT_TRUE(Settled(QXRA_LISTENING));
+  ASSERT_EQ(Outputs(recorder).size(), 2u) << "the dictation records into the file";
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_READY));
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+  Forget();
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  ASSERT_TRUE(PumpUntil([&] { return !Outputs(recorder).empty(); }));
+  PumpUntil([] { return false; }, 100);
+  EXPECT_EQ(Outputs(recorder),
+            (std::vector<std::string>{std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str()}));
+  ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_READY));
+  app.SetDocument(nullptr, &window, 0, 0);
+}
+
 TEST_F(RecognizerAppTest, CloseSoundFileLetsTheRecorderGoOfTheFile) {
   CQxDocument document;
   document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
@@ -706,7 +733,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   // The recorder runs into the channel the command recognizer hears.
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
   EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
   ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() >= 2; }));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 20"}));
 
@@ -721,7 +748,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
                                           QXRCG_START}));
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 6; }));
   EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
-                                           QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+                                           QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
 
   // A notice that comes after its group was removed reaches no executer.
   Forget();
@@ -735,8 +762,9 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
 }
 
 // Speech that follows the command key at once: the recorder is opened beside the recognizer's
-// connection and runs into its channel before the recognizer has answered its start.
-TEST_F(RecognizerAppTest, TheCommandRecorderRunsBeforeTheRecognizerHasStarted) {
+// connection and captures before the channel is there (the audio server holds what it captured);
+// the channel joins it as output when the recognizer has connected.
+TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelIsThere) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
@@ -744,41 +772,42 @@ TEST_F(RecognizerAppTest, TheCommandRecorderRunsBeforeTheRecognizerHasStarted) {
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   command.Expect(QXRCG_START, {});
   ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
-  // Without the channel the sender has nowhere to go: the recorder waits with its input set.
-  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"} && !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT}));
+  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
   EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO}));
 
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
-  ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"}; }));
+  PumpUntil([&] { return recorder.Received().size() >= 4 && command.Received().size() >= 2; });
   EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
+  EXPECT_EQ(Outputs(recorder),
+            (std::vector<std::string>{std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str()}));
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT)) << "listening shown before the start";
 
   command.Tell(Plain(QXRCG_STARTED));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
   EXPECT_EQ(recorder.Received().size(), 4u) << "a second recorder was opened";
 
-  // Let go of at once: the recorder that waits for the channel is closed with the listening.
+  // Let go of while the recorder runs without its channel: it is closed with the listening.
   Forget();
   ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
-  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
+  ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 5; }));
   ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   // The recognizer's start and the recorder's answers cross: however they come, the recorder is closed.
-  const auto closes = [&] {
+  const auto count = [&](unsigned long id) {
     const Requests received = recorder.Received();
-    return std::count(received.begin(), received.end(), Request(QXTORECORDER_CLOSE));
+    return std::count(received.begin(), received.end(), Request(id));
   };
-  ASSERT_TRUE(PumpUntil([&] { return closes() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return count(QXTORECORDER_CLOSE) == 2; }));
   PumpUntil([] { return false; }, 100);
-  EXPECT_EQ(closes(), 2);
+  EXPECT_EQ(count(QXTORECORDER_CLOSE), 2);
   EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
 }
 
@@ -844,9 +873,13 @@ TEST_F(RecognizerAppTest, ListeningResumesAfterEveryChangeCycle) {
                                        listener.audio.back() == "on"; }));
     ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
     EXPECT_EQ(listener.audio.back(), "on") << "the recorder does not run";
+    // One recorder runs (started once since the last stop) and the channel joined it after its start.
     const Requests received = recorder.Received();
-    EXPECT_EQ(std::count(received.begin(), received.end(), Request(QXTORECORDER_START)), 1);
-    EXPECT_EQ(received.back(), Request(QXTORECORDER_START)) << "the running recorder was closed";
+    const auto last_stop = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_STOP));
+    const auto last_start = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_START));
+    EXPECT_EQ(std::count(received.rbegin(), last_stop, Request(QXTORECORDER_START)), 1);
+    EXPECT_NE(std::find(received.rbegin(), last_start, Request(QXTORECORDER_ADD_OUTPUT)), last_start)
+        << "the channel did not join the running recorder";
     // The recognizer was started last and hears the groups left.
     EXPECT_EQ(command.Received().back(), Request(QXRCG_START));
     const std::vector<std::string> activations = command.Activations();

@@ -50,13 +50,15 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheKeyGoesDownIsHeardWhole) {
   int heard = 0;
   for (int saying = 1; saying <= kSayings; ++saying) {
     SendMessageA(edit, EM_SETSEL, 5, 5);
+    const ULONGLONG down = GetTickCount64();
     ASSERT_TRUE(HoldCommandKey(false));
     const std::string cue = Speak(kSelectAllAtOnce, true);
+    const ULONGLONG cue_ms = GetTickCount64() - down;
     ASSERT_FALSE(cue.empty());
     ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs)) << "the microphone did not say " << cue;
     const bool whole = QxPumpUntil([&] { return Selection() == "0-18"; }, 5000);
-    std::printf("saying %d: %ld ms of the phrase lost after the key went down; %s\n", saying, LostMs(cue),
-                whole ? "carried out" : ("not carried out, selection " + Selection()).c_str());
+    std::printf("saying %d: the phrase began %llu ms after the key went down, %ld ms of it lost; %s\n", saying,
+                cue_ms, LostMs(cue), whole ? "carried out" : ("not carried out, selection " + Selection()).c_str());
     heard += whole ? 1 : 0;
     ReleaseCommandKey();
     ASSERT_TRUE(QxPumpUntil([&] { return State().rfind("Ready", 0) == 0; }, kWaitMs)) << State();
