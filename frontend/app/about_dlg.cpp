@@ -9,20 +9,6 @@ namespace {
 
 constexpr const char* kProductName = "Quillora";
 
-// Centres the dialog over its owner, or over the screen without one.
-void Centre(HWND dialog) {
-  RECT box{}, area{};
-  ::GetWindowRect(dialog, &box);
-  const HWND owner = ::GetWindow(dialog, GW_OWNER);
-  if (owner && ::IsWindowVisible(owner))
-    ::GetWindowRect(owner, &area);
-  else
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-  const long width = box.right - box.left, height = box.bottom - box.top;
-  ::SetWindowPos(dialog, nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 CQxAboutDlg::CQxAboutDlg(CWnd* parent) : CDialog(IDD_ABOUTBOX, parent) {}
@@ -34,7 +20,7 @@ CQxString CQxAboutDlg::VersionLine(const CQxString& program_path) {
 BOOL CQxAboutDlg::OnInitDialog() {
   CQxMvTracer trace("CQxAboutDlg::OnInitDialog");
   CDialog::OnInitDialog();
-  Centre(m_hWnd);
+  CenterWindow();
   char program[MAX_PATH] = {};
   ::GetModuleFileNameA(nullptr, program, sizeof(program));
   const CQxString version = VersionLine(program);

@@ -1,9 +1,13 @@
 // How a program beside Mervalo.exe finds its control bar: the top-level window of Mervalo's process
-// that holds the level meter (the bar's other top-level windows, the splash and the tip, hold none).
+// that holds the level meter (the bar's other top-level windows, the splash and the tip, hold none);
+// and what it reads there: the recognizer's state as the bar's title and toolbar buttons show it.
 #ifndef FRONTEND_APP_MERVALO_BAR_WINDOW_H
 #define FRONTEND_APP_MERVALO_BAR_WINDOW_H
 
 #include <windows.h>
+#include <commctrl.h>
+
+#include <string>
 
 #include "frontend/app/mervalo_resources.h"
 
@@ -22,6 +26,36 @@ inline HWND QxMervaloBarWindow(DWORD process_id) {
     return FALSE;
   }, reinterpret_cast<LPARAM>(&search));
   return search.found;
+}
+
+// Whether the bar fills the screen's top edge.
+inline bool QxMervaloBarDockedAtTop(HWND bar) {
+  RECT rect{};
+  return GetWindowRect(bar, &rect) && rect.left == 0 && rect.top == 0 &&
+         rect.right == GetSystemMetrics(SM_CXSCREEN) && rect.bottom < GetSystemMetrics(SM_CYSCREEN) / 2;
+}
+
+// The recognizer's state as the bar shows it in its title's mode and its toolbar's buttons: "Playing",
+// "Listening" (Record pressed), "Recognising" (dictation mode, Record released), "Command mode"
+// (idle, Open offered), "Command listening" (command mode, Open not offered: listening for commands),
+// "Ready" (Open offered: idle at a destination), "Ready, no document", or "Preparing commands"
+// (Settings not offered: the recognizer is busy, as while it prepares the commands for the user).
+inline std::string QxMervaloBarState(HWND bar) {
+  char title[512] = {};
+  GetWindowTextA(bar, title, sizeof(title));
+  const std::string mode(title);
+  const HWND tool_bar = GetDlgItem(bar, IDC_BAR_TOOLBAR);
+  if (tool_bar == nullptr) return "no toolbar: " + mode;
+  const auto checked = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONCHECKED, id, 0) != 0; };
+  const auto enabled = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, id, 0) != 0; };
+  const auto ends_with = [&](const std::string& end) {
+    return mode.size() >= end.size() && mode.compare(mode.size() - end.size(), end.size(), end) == 0;
+  };
+  if (checked(ID_BAR_PLAY)) return "Playing";
+  if (ends_with("Dictation")) return checked(ID_BAR_DICTATION) ? "Listening" : "Recognising";
+  if (!enabled(ID_BAR_SETTINGS)) return "Preparing commands";
+  if (ends_with("Command Mode")) return enabled(ID_BAR_OPEN) ? "Command mode" : "Command listening";
+  return enabled(ID_BAR_OPEN) ? "Ready" : "Ready, no document";
 }
 
 #endif  // FRONTEND_APP_MERVALO_BAR_WINDOW_H

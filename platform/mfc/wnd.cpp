@@ -1,5 +1,7 @@
 #include "platform/mfc/wnd.h"
 
+#include <algorithm>
+
 #include "platform/mfc/app.h"
 
 namespace {
@@ -19,6 +21,24 @@ BOOL CWnd::DestroyWindow() {
   BOOL done = ::DestroyWindow(m_hWnd);
   m_hWnd = nullptr;
   return done;
+}
+
+void CWnd::CenterWindow() {
+  RECT box{};
+  if (!::GetWindowRect(m_hWnd, &box)) return;
+  const HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+  const bool over_owner = owner != nullptr && ::IsWindowVisible(owner) && !::IsIconic(owner);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!::GetMonitorInfoA(::MonitorFromWindow(over_owner ? owner : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const RECT work = monitor.rcWork;
+  RECT area = work;
+  if (over_owner) ::GetWindowRect(owner, &area);
+  const long width = box.right - box.left, height = box.bottom - box.top;
+  // A window larger than the work area keeps its top left corner in it.
+  const long left = std::max(work.left, std::min(area.left + (area.right - area.left - width) / 2, work.right - width));
+  const long top = std::max(work.top, std::min(area.top + (area.bottom - area.top - height) / 2, work.bottom - height));
+  ::SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM w, LPARAM l) { return ::DefWindowProcA(m_hWnd, message, w, l); }

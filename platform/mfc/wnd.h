@@ -26,6 +26,9 @@ class CWnd : public CQxObject {
   LRESULT SendMessage(UINT message, WPARAM w = 0, LPARAM l = 0) { return ::SendMessageA(m_hWnd, message, w, l); }
   BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
   BOOL DestroyWindow();
+  // Centres the window over its owner while the owner is shown and not minimised, else over the work
+  // area of the window's monitor, and moves it inside that work area where it would reach out of it.
+  void CenterWindow();
 
   HWND m_hWnd = nullptr;
 

@@ -18,7 +18,7 @@
 
 #include "platform/clientel.h"
 #include "protocols/persistent_data_protocol.h"
-#include "tools/dictate/mervalo_bar.h"
+#include "frontend/app/mervalo_bar_window.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {
@@ -53,13 +53,6 @@ std::string RunningOf(std::initializer_list<const char*> names) {
   return running;
 }
 
-// Whether the bar fills the screen's top edge.
-bool DockedAtTop(HWND bar) {
-  RECT rect{};
-  return GetWindowRect(bar, &rect) && rect.left == 0 && rect.top == 0 &&
-         rect.right == GetSystemMetrics(SM_CXSCREEN) && rect.bottom < GetSystemMetrics(SM_CYSCREEN) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,7 +84,7 @@ int main(int argc, char** argv) {
   const bool ready = PumpUntil([&] {
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) return true;
     if (bar == nullptr) bar = QxMervaloBarWindow(process.dwProcessId);
-    return bar != nullptr && DockedAtTop(bar) && QxMervaloBarState(bar).rfind("Ready", 0) == 0;
+    return bar != nullptr && QxMervaloBarDockedAtTop(bar) && QxMervaloBarState(bar).rfind("Ready", 0) == 0;
   }, kStartMs);
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process.hProcess, &code);
@@ -99,7 +92,7 @@ int main(int argc, char** argv) {
   if (!ready) {
     TerminateProcess(process.hProcess, 1);
     if (bar == nullptr) return Fail(5, "Mervalo.exe showed no bar");
-    return Fail(5, std::string(DockedAtTop(bar) ? "" : "the bar is not docked at the top; ") +
+    return Fail(5, std::string(QxMervaloBarDockedAtTop(bar) ? "" : "the bar is not docked at the top; ") +
                        "state: " + QxMervaloBarState(bar));
   }
   char title[256] = {};

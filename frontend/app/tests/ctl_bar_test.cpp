@@ -352,6 +352,28 @@ TEST_F(CtlBarStoredStateTest, ABarStoredHiddenStartsHiddenAndRestoresToItsEdge) 
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
 }
 
+class CtlBarTipTest : public CtlBarTest {
+ protected:
+  CtlBarTipTest() { start_in_set_up = false; }
+  // The bar's tip dialog while it is shown; null when there is none or it is hidden.
+  HWND ShownTip() const {
+    const HWND tip = FindWindowA(nullptr, "Tip of the Day");
+    return tip != nullptr && GetWindow(tip, GW_OWNER) == Bar() && IsWindowVisible(tip) ? tip : nullptr;
+  }
+};
+
+// A person sees the tip: at the start while tips are on, and again from the Help menu after closing it.
+TEST_F(CtlBarTipTest, TheTipOfTheDayIsShownAtTheStartAndFromTheHelpMenu) {
+  MvCommon::SetTipOfTheDayEnabled(1);
+  StartBar();
+  const HWND at_start = ShownTip();
+  ASSERT_NE(at_start, nullptr);
+  SendDlgItemMessageA(at_start, IDCLOSE, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(at_start); }));
+  SendMessageA(Bar(), WM_COMMAND, ID_BAR_TIP_OF_THE_DAY, 0);
+  EXPECT_NE(ShownTip(), nullptr);
+}
+
 class CtlBarFirstStartTest : public CtlBarTest {
  protected:
   CtlBarFirstStartTest() {

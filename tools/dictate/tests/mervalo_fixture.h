@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/dictate/mervalo_bar.h"
+#include "frontend/app/mervalo_bar_window.h"
 #include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"

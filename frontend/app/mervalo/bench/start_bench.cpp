@@ -1,8 +1,8 @@
-// How long Mervalo.exe takes from its start to the first binding of notepad's edit window, with the
-// servers started on demand: the broker runs, Auralith (over a store with the tone task's user as the
-// current user) and Sonavel are not started yet. Notepad is brought to the front until the window
-// manager writes that it made notepad's record ("Focus Track" lines). Prints the time in ms. Run it
-// alone (the system's names and the desktop).
+// How long Mervalo.exe takes from its start to its bar docked at the top with the recognizer ready, and
+// to the first binding of notepad's edit window, with the servers started on demand: the broker runs,
+// Auralith (over a store with the tone task's user as the current user) and Sonavel are not started
+// yet. Notepad is brought to the front until the window manager writes that it made notepad's record
+// ("Focus Track" lines). Prints both times in ms. Run it alone (the system's names and the desktop).
 //   mervalostartbench
 #include <windows.h>
 
@@ -67,9 +67,13 @@ int main() {
   HANDLE mervalo = install.Start("Mervalo.exe");
   if (mervalo == nullptr) return Fail("Mervalo.exe did not start");
   HWND window = nullptr;
-  bool bound = false;
-  while (!bound && GetTickCount64() - start < 60000) {
+  const bool docked = QxPumpUntil([&] {
     if (window == nullptr) window = QxMervaloBarWindow(GetProcessId(mervalo));
+    return window != nullptr && QxMervaloBarDockedAtTop(window) && QxMervaloBarState(window).rfind("Ready", 0) == 0;
+  }, 60000);
+  const ULONGLONG docked_after = GetTickCount64() - start;
+  bool bound = false;
+  while (docked && !bound && GetTickCount64() - start < 60000) {
     // A focus change that the hook reports: away from notepad and back.
     if (window != nullptr) SetForegroundWindow(window);
     QxPumpUntil([] { return false; }, 50);
@@ -80,7 +84,9 @@ int main() {
   if (window != nullptr) PostMessageA(window, WM_CLOSE, 0, 0);
   QxInstalledPrograms::ExitCode(mervalo, 20000);
   install.EndPrograms(20000, false);
+  if (!docked) return Fail("the bar was not docked at the top and ready within 60 s");
   if (!bound) return Fail("notepad was not bound within 60 s");
+  std::printf("Mervalo.exe start to the bar docked at the top and ready: %llu ms\n", docked_after);
   std::printf("Mervalo.exe start to notepad's binding: %llu ms\n", took);
   return 0;
 }
