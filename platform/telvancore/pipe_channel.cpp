@@ -199,7 +199,7 @@ struct CQxNonBlockingReceiver::State {
   bool stopping = false;
   bool started = false;
   std::vector<std::thread> threads;
-  // Readers that have ended; their threads are joined when the next one starts.
+  // Readers that have ended; their threads are joined by the next reader that ends (or at the stop).
   std::vector<std::thread::id> ended;
   // The close events of the open connections, oldest first.
   std::list<HANDLE> open;
@@ -219,20 +219,30 @@ struct CQxNonBlockingReceiver::State {
                             buffer_bytes, 0, nullptr);
   }
 
-  // Adds a thread unless the receiver is going; false when it was not added. Joins the readers
-  // that have ended.
+  // Adds a thread unless the receiver is going; false when it was not added.
   bool Spawn(std::function<void()> body) {
     std::lock_guard<std::mutex> lock(mutex);
     if (stopping) return false;
-    for (std::thread::id id : ended) {
-      auto it = std::find_if(threads.begin(), threads.end(), [&](const std::thread& t) { return t.get_id() == id; });
-      if (it == threads.end()) continue;
-      it->join();
-      threads.erase(it);
-    }
-    ended.clear();
     threads.emplace_back(std::move(body));
     return true;
+  }
+
+  // A reader's last step: joins the readers that ended before it and leaves its own thread to the
+  // next one (or to the stop). A thread's end can take long (its clean-up, a loaded PC): waiting for
+  // it where connections are accepted would hold up every sender after it.
+  void EndReader() {
+    std::vector<std::thread> finished;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      for (std::thread::id id : ended) {
+        auto it = std::find_if(threads.begin(), threads.end(), [&](const std::thread& t) { return t.get_id() == id; });
+        if (it == threads.end()) continue;
+        finished.push_back(std::move(*it));
+        threads.erase(it);
+      }
+      ended.assign(1, std::this_thread::get_id());
+    }
+    for (std::thread& t : finished) t.join();
   }
 };
 
@@ -265,8 +275,7 @@ void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE
   CloseHandle(close_event);
   // A new connection may have come meanwhile: the callback's owner asks WasClosed.
   if (report) state->callback(state->context, nullptr);
-  std::lock_guard<std::mutex> lock(state->mutex);
-  state->ended.push_back(std::this_thread::get_id());
+  state->EndReader();
 }
 
 void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
