@@ -11,7 +11,10 @@ class CQxDiccorRegistry : public CQxObject {
  public:
   static constexpr unsigned long kDefaultMaxVORLevelValue = 20480;
   static constexpr unsigned long kDefaultVORTimeoutMs = 100;
-  static constexpr unsigned long kDefaultEOSTimeoutMs = 100;
+  // Silence after speech that ends it, in ms. With 100 ms buffers, the end comes once the fifth quiet
+  // buffer after speech arrives; four quiet buffers inside a phrase (a stop and a soft sound between two
+  // words fill three at some buffer boundaries) do not end it.
+  static constexpr unsigned long kDefaultEOSTimeoutMs = 300;
 
   CQxString GetObjectType() const override { return "CQxDiccorRegistry"; }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "audio/core/diccor_registry.h"
 #include "platform/audiary/audio_format_desc.h"
 #include "platform/basalk/registry_key.h"
 
@@ -75,7 +76,9 @@ unsigned long CQxAudioRegistry::GetPlayerHandleException() const { return Switch
 long CQxAudioRegistry::GetVORLevel() const { return Number(kRecorder, "VORLevel", 5); }
 long CQxAudioRegistry::GetRecordLevelInterval() const { return Number(kRecorder, "LevelInterval", 500); }
 long CQxAudioRegistry::GetRecordLengthInterval() const { return Number(kRecorder, "LengthInterval", 100); }
-long CQxAudioRegistry::GetEOSTimeout() const { return Number(kRecorder, "EOSTimeout", 100); }
+long CQxAudioRegistry::GetEOSTimeout() const {
+  return Number(kRecorder, "EOSTimeout", static_cast<long>(CQxDiccorRegistry::kDefaultEOSTimeoutMs));
+}
 unsigned long CQxAudioRegistry::GetRecorderTester() const { return Switch(kRecorder, "Tester", "OFF"); }
 unsigned long CQxAudioRegistry::GetRecorderHandleException() const {
   return Switch(kRecorder, "HandleException", "OFF");

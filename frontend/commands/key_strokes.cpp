@@ -1,5 +1,9 @@
 #include "frontend/commands/key_strokes.h"
 
+#include <algorithm>
+
+#include "frontend/commands/key_release_watch.h"
+
 namespace {
 
 QxKeyStrokeSink& Sink() {
@@ -40,11 +44,24 @@ QxKeyStrokes& QxKeyStrokes::Character(char c, SHORT key_scan) {
 }
 
 void QxKeyStrokes::Send() const {
-  const std::vector<QxKeyEvent> events = QxWithModifiersLifted(m_events, QxHeldModifiers());
-  if (Sink())
-    Sink()(events);
-  else
-    QxSendKeyEvents(events);
+  if (Sink()) {
+    const std::vector<WORD> held = QxHeldModifiers();
+    std::vector<QxKeyEvent> events = QxWithModifiersLifted(m_events, held);
+    if (!m_events.empty()) {
+      const std::vector<QxKeyEvent> again = QxModifiersPressedAgain(held, {});
+      events.insert(events.end(), again.begin(), again.end());
+    }
+    return Sink()(events);
+  }
+  if (m_events.empty() || QxHeldModifiers().empty()) return QxSendKeyEvents(m_events);
+  // The watch goes first: a modifier let go after it is read below is seen let go.
+  const QxKeyReleaseWatch watch;
+  const std::vector<WORD> held = QxHeldModifiers();
+  QxSendKeyEvents(QxWithModifiersLifted(m_events, held));
+  std::vector<WORD> let_go;
+  for (WORD key : held)
+    if (watch.LetGo(key)) let_go.push_back(key);
+  QxSendKeyEvents(QxModifiersPressedAgain(held, let_go));
 }
 
 std::vector<WORD> QxHeldModifiers() {
@@ -59,8 +76,14 @@ std::vector<QxKeyEvent> QxWithModifiersLifted(const std::vector<QxKeyEvent>& eve
   std::vector<QxKeyEvent> lifted;
   for (WORD key : held) lifted.push_back({QxKeyEvent::kKey, key, true});
   lifted.insert(lifted.end(), events.begin(), events.end());
-  for (WORD key : held) lifted.push_back({QxKeyEvent::kKey, key, false});
   return lifted;
+}
+
+std::vector<QxKeyEvent> QxModifiersPressedAgain(const std::vector<WORD>& held, const std::vector<WORD>& let_go) {
+  std::vector<QxKeyEvent> presses;
+  for (WORD key : held)
+    if (std::find(let_go.begin(), let_go.end(), key) == let_go.end()) presses.push_back({QxKeyEvent::kKey, key, false});
+  return presses;
 }
 
 void QxSetKeyStrokeSink(const QxKeyStrokeSink& sink) { Sink() = sink; }

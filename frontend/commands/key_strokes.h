@@ -2,8 +2,9 @@
 // group uses (press, release, tap, chord, repeat, 50 ms waits) and sent as keyboard events with scan
 // code 0 to whatever window has the focus. Characters go the way typed text goes (QxKeyEventsForCharacter):
 // their key from the keyboard layout, or one Unicode input when the layout has no key for them.
-// Modifiers the user holds while a sequence goes (those of the held command key) are lifted for it.
-// Sending blocks the calling thread for the waits.
+// Modifiers the user holds while a sequence goes (those of the held command key) are lifted for it and
+// given back after it, unless the user let them go meanwhile. Sending blocks the calling thread for the
+// waits.
 #ifndef FRONTEND_COMMANDS_KEY_STROKES_H
 #define FRONTEND_COMMANDS_KEY_STROKES_H
 
@@ -34,8 +35,9 @@ class QxKeyStrokes {
 
   const std::vector<QxKeyEvent>& Events() const { return m_events; }
   bool IsEmpty() const { return m_events.empty(); }
-  // Makes the events with the modifiers held now lifted around them (QxWithModifiersLifted), through
-  // the sink while one is set; the sequence stays as it is.
+  // Makes the events with the modifiers held now lifted before them (QxWithModifiersLifted) and pressed
+  // again after them, except those the user let go while they went (QxModifiersPressedAgain); through
+  // the sink while one is set, which gets every held modifier pressed again. The sequence stays as it is.
   void Send() const;
 
  private:
@@ -44,11 +46,13 @@ class QxKeyStrokes {
 
 // The modifier keys down now (left and right Ctrl, Shift, Alt), as the system's key state has them.
 std::vector<WORD> QxHeldModifiers();
-// events with the modifiers held released before them and pressed again after them, so that the keys
-// reach the window with only the modifiers the events press themselves: a user holding the command key
-// gets each command's own keys, and holds the command key again when the command is done. An empty
-// sequence stays empty.
+// events with the modifiers held released before them, so that the keys reach the window with only the
+// modifiers the events press themselves: a user holding the command key gets each command's own keys.
+// An empty sequence stays empty.
 std::vector<QxKeyEvent> QxWithModifiersLifted(const std::vector<QxKeyEvent>& events, const std::vector<WORD>& held);
+// The presses that give the user back the modifiers held before a sequence, except those let go while it
+// went: a user who lets go of the command key during a command keeps no modifier down.
+std::vector<QxKeyEvent> QxModifiersPressedAgain(const std::vector<WORD>& held, const std::vector<WORD>& let_go);
 
 // Receives every sequence Send makes instead of the system, while set (tests); empty: the system.
 using QxKeyStrokeSink = std::function<void(const std::vector<QxKeyEvent>&)>;

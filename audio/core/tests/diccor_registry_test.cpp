@@ -36,7 +36,7 @@ class DiccorRegistryTest : public KernelTest {
 TEST_F(DiccorRegistryTest, EmptyRootGivesTheDefaults) {
   EXPECT_EQ(m_settings.GetMaxVORLevelValue(), 20480u);
   EXPECT_EQ(m_settings.GetVORTimeout(), 100u);
-  EXPECT_EQ(m_settings.GetEOSTimeout(), 100u);
+  EXPECT_EQ(m_settings.GetEOSTimeout(), 300u);
   EXPECT_EQ(m_settings.GetSenderRealtimeFactor(), 0.0f);
   EXPECT_EQ(m_settings.GetRoundPosition(), QXAUDIO_ROUND_DOWN);
   EXPECT_EQ(m_settings.GetRoundStart(), QXAUDIO_ROUND_DOWN);

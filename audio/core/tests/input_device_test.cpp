@@ -91,8 +91,13 @@ using Log = std::vector<std::string>;
 TEST(InputDeviceTest, VORFramesSpeechWithKeptSilence) {
   const struct { const char* name; unsigned long vor_level; std::string run; Log want; } kCases[] = {
       {"silence only: no data, no signal", 5, "SSSS", {"started", "stopped"}},
-      {"silence, speech, silence: one kept buffer each side, EOS after 200 ms of silence", 5, "SSLSSS",
+      {"silence, speech, silence: one kept buffer each side, EOS once the silence lasts", 5, "SSLSSSSSS",
        {"started", "above", "bos", "d1", "below", "d2", "d3", "eos", "stopped"}},
+      // Words with a stop and a soft sound between them ("next word") fall below the level for three
+      // buffers: the phrase goes on. Half a second of silence ends it, and the next speech is a new one.
+      {"a short quiet stretch inside a phrase, a long one after it", 5, "SLSSSLSSSSSSLS",
+       {"started", "above", "bos", "d0", "below", "d1", "d2", "above", "d4", "below", "d5", "d6", "eos", "above",
+        "bos", "d11", "below", "d12", "d13", "eos", "stopped"}},
       {"a single loud buffer", 5, "SLSS", {"started", "above", "bos", "d0", "below", "d1", "d2", "eos", "stopped"}},
       {"speech from the first buffer: BOS without above", 5, "LLSS",
        {"started", "bos", "d0", "below", "d1", "d2", "eos", "stopped"}},

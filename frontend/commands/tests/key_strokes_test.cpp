@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frontend/commands/tests/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -49,19 +51,25 @@ TEST(KeyStrokesTest, HeldModifiersAreLiftedAroundTheSequence) {
   const struct {
     const char* name;
     QxKeyStrokes keys;
-    std::vector<WORD> held;
-    const char* want;
+    std::vector<WORD> held, let_go;
+    const char* lifted;
+    const char* again;
   } kCases[] = {
-      {"nothing held", QxKeyStrokes().Tap(VK_HOME), {}, "+Home wait -Home"},
-      {"the command key's Ctrl and Shift", QxKeyStrokes().Tap(VK_HOME), {VK_LCONTROL, VK_LSHIFT},
-       "-Ctrl -Shift +Home wait -Home +Ctrl +Shift"},
-      {"a sequence pressing a held modifier itself", QxKeyStrokes().Chord(VK_CONTROL, VK_END), {VK_LCONTROL},
-       "-Ctrl +Ctrl wait +End wait -End wait -Ctrl +Ctrl"},
-      {"an empty sequence", QxKeyStrokes(), {VK_LCONTROL, VK_LSHIFT}, ""},
+      {"nothing held", QxKeyStrokes().Tap(VK_HOME), {}, {}, "+Home wait -Home", ""},
+      {"the command key's Ctrl and Shift", QxKeyStrokes().Tap(VK_HOME), {VK_LCONTROL, VK_LSHIFT}, {},
+       "-Ctrl -Shift +Home wait -Home", "+Ctrl +Shift"},
+      {"a sequence pressing a held modifier itself", QxKeyStrokes().Chord(VK_CONTROL, VK_END), {VK_LCONTROL}, {},
+       "-Ctrl +Ctrl wait +End wait -End wait -Ctrl", "+Ctrl"},
+      {"Shift let go while the keys went", QxKeyStrokes().Tap(VK_HOME), {VK_LCONTROL, VK_LSHIFT}, {VK_LSHIFT},
+       "-Ctrl -Shift +Home wait -Home", "+Ctrl"},
+      {"the whole command key let go", QxKeyStrokes().Tap(VK_HOME), {VK_LCONTROL, VK_LSHIFT},
+       {VK_LSHIFT, VK_LCONTROL}, "-Ctrl -Shift +Home wait -Home", ""},
+      {"an empty sequence", QxKeyStrokes(), {VK_LCONTROL, VK_LSHIFT}, {}, "", "+Ctrl +Shift"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(QxDescribeKeys(QxWithModifiersLifted(c.keys.Events(), c.held)), c.want);
+    EXPECT_EQ(QxDescribeKeys(QxWithModifiersLifted(c.keys.Events(), c.held)), c.lifted);
+    EXPECT_EQ(QxDescribeKeys(QxModifiersPressedAgain(c.held, c.let_go)), c.again);
   }
 }
 
@@ -95,6 +103,35 @@ TEST(KeyStrokesTest, KeysSentWhileTheUserHoldsModifiersComeWithoutThem) {
   }
   ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
   EXPECT_EQ(QxDescribeKeys(seen), "-Shift -Ctrl");
+}
+
+// A user who lets go of the command key while a command's keys go: the modifiers are not pressed again
+// after the keys, so none stays down.
+TEST(KeyStrokesTest, ModifiersLetGoWhileTheKeysGoStayUp) {
+  QxKeyRecorder recorder;
+  ASSERT_TRUE(recorder.IsRecording());
+  std::vector<QxRecordedKey> seen;
+  keybd_event(VK_CONTROL, 0, 0, 0);
+  keybd_event(VK_SHIFT, 0, 0, 0);
+  ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
+  ASSERT_EQ(QxDescribeKeys(seen), "+Ctrl +Shift");
+  QxKeyStrokes keys;
+  keys.Tap(VK_HOME);
+  for (int i = 0; i < 20; ++i) keys.Wait();
+  keys.Tap(VK_END);
+  std::thread command([&keys] { keys.Send(); });
+  // Let go once the command's first key went, within the second of waits after it.
+  recorder.Wait(4);
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+  command.join();
+  ASSERT_TRUE(recorder.TakeUntilMarker(&seen));
+  EXPECT_EQ(QxDescribeKeys(seen), "-Ctrl -Shift +Home -Home -Shift -Ctrl +End -End");
+  EXPECT_FALSE(GetAsyncKeyState(VK_CONTROL) & 0x8000);
+  EXPECT_FALSE(GetAsyncKeyState(VK_SHIFT) & 0x8000);
+  // Whatever the outcome, the keys go up for the tests after this one.
+  keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
+  keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
 }
 
 // The editing commands' undo, Alt+Backspace, into notepad again and again while the user holds the command

@@ -104,8 +104,8 @@ TEST_F(CommandGroupsTest, SelectionIsDeletedAndComesBack) {
   const std::string kText = "one two three four";
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText.c_str()));
   ASSERT_TRUE(HoldCommandKey());
-  // "select next word" comes first: under load the undo's Alt+Backspace can open notepad's Edit menu,
-  // and with its group registered "select next word" is heard as "select to".
+  // "select next word" has a quiet stop and soft sounds between its words: a recorder that ends an
+  // utterance on a short quiet stretch cuts it in two ("select to", then "word").
   EXPECT_TRUE(CaretCommand(kSelectNextWord, 5, "8-14"));
   ASSERT_TRUE(CaretCommand(kSelectAll, 5, "0-18"));
   ASSERT_TRUE(TextCommand(kDeleteSelection, ""));
