@@ -59,6 +59,7 @@
 #include "recognition/engine/recognizer_engine.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
+#include "tools/dictate/tests/wave_data.h"
 
 namespace {
 
@@ -164,20 +165,6 @@ TEST(CommandBench, SampleOfEachGroup) {
     std::snprintf(name, sizeof(name), "phrase-%03d.wav", ++wave);
     out << w.group << '\t' << w.phrase << '\t' << name << '\n';
   }
-}
-
-// The 16-bit mono samples of a WAVE file's data chunk, as bytes.
-std::string WaveData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id = bytes.substr(at, 4);
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (id == "data") return bytes.substr(at + 8, std::min<std::size_t>(size, bytes.size() - at - 8));
-    at += 8 + size + (size & 1);
-  }
-  return std::string();
 }
 
 // The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
@@ -349,7 +336,7 @@ TEST_F(CommandBenchTest, SpokenSample) {
 
   // Speaks one sampled phrase: empty when it was heard right, else what was heard; the latency is kept.
   const auto speak = [&](const Sampled& s, std::vector<double>* latency) -> std::string {
-    const std::string speech = WaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
+    const std::string speech = QxWaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
     if (speech.empty()) return s.wave + " is missing: run tools/command-bench.sh";
     // Notepad takes the cursor commands; it holds text to move in.
     SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));

@@ -34,6 +34,7 @@
 #include "recognition/recognizers/testing/recording_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 #include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/tests/wave_data.h"
 
 namespace {
 
@@ -55,18 +56,6 @@ bool GroupTokens(const CQxCommandData& data, CQxTokenList* tokens) {
   if (file.IsEmpty()) return QxPhraseListTokens(data.GetPhraseList(), tokens);
   CQxGrammarStringList messages;
   return QxTokenizeGrammar(CQxString(FileText(file.str()).c_str()), tokens, &messages) == QXGR_OK;
-}
-
-// The 16-bit samples of a WAVE file's data chunk, as bytes; empty when there is none.
-std::string WaveData(const std::string& path) {
-  const std::string bytes = FileText(path);
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (bytes.compare(at, 4, "data") == 0) return bytes.substr(at + 8, std::min<std::size_t>(size, bytes.size() - at - 8));
-    at += 8 + size + (size & 1);
-  }
-  return std::string();
 }
 
 // A top-level window of the test's own with notepad's menu bar.
@@ -151,7 +140,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
   // Speaks the WAVE (half a second of silence, then the phrase) and half a second of silence, ends the
   // utterance: "group: words" of the recognizer's notice ("no command: words" without a group).
   std::string Heard(const std::string& wave) {
-    std::string audio = WaveData((QxGetProgramFolder() + CQxString(wave.c_str())).str());
+    std::string audio = QxWaveData((QxGetProgramFolder() + CQxString(wave.c_str())).str());
     if (audio.empty()) return wave + " is missing";
     audio.append(16000, '\0');
     for (std::size_t at = 0; at < audio.size(); at += 640) SendAudio(QXAUDIO_STREAM_DATA, audio.substr(at, 640));
