@@ -46,6 +46,7 @@
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/system_keys.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
+#include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/groups/tree_control_commands.h"
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/menu_reader.h"
@@ -58,6 +59,7 @@
 #include "recognition/engine/recognizer_engine.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
+#include "tools/dictate/tests/wave_data.h"
 
 namespace {
 
@@ -165,20 +167,6 @@ TEST(CommandBench, SampleOfEachGroup) {
   }
 }
 
-// The 16-bit mono samples of a WAVE file's data chunk, as bytes.
-std::string WaveData(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (std::size_t at = 12; at + 8 <= bytes.size();) {
-    const std::string id = bytes.substr(at, 4);
-    uint32_t size = 0;
-    std::memcpy(&size, bytes.data() + at + 4, 4);
-    if (id == "data") return bytes.substr(at + 8, std::min<std::size_t>(size, bytes.size() - at - 8));
-    at += 8 + size + (size & 1);
-  }
-  return std::string();
-}
-
 // The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
 class FirstKeyClock {
  public:
@@ -226,6 +214,13 @@ class BenchApp : public CQxMvRecognizerApp {
   BenchApp() : CQxMvRecognizerApp(nullptr, QxGetProgramFolder(), "COMMANDBENCH") {}
   void OnReceived(CQxMessage& message) override {
     const unsigned long id = message.GetFunctionID();
+    if (id >= QXRCG_PREPARE_ERROR && id <= QXRCG_IS_GRAMMAR_ACTIVE_ERROR) {
+      CQxMessage copy(message);
+      copy.Reset();
+      unsigned long code = 0;
+      copy >> code;
+      errors.push_back(std::string(QxRecognizerNoticeName(id)) + " " + QxRecognizerErrorName(code));
+    }
     const bool notice = id == QXRCG_COMMAND_RECOGNISED || id == QXRCG_NO_COMMAND;
     if (!notice || !(message.Sender().GetServerID() == CQxString(kQxCommandRecognizerName)))
       return CQxMvRecognizerApp::OnReceived(message);
@@ -249,6 +244,7 @@ class BenchApp : public CQxMvRecognizerApp {
     if (clock.First() > 0) to_first_key.push_back(clock.First() - notice_at);
   }
   std::vector<Heard> heard;
+  std::vector<std::string> errors;  // the command recognizer's error answers, by name
   std::string executed;
   FirstKeyClock clock;
   std::vector<double> to_first_key;
@@ -297,6 +293,10 @@ TEST_F(CommandBenchTest, SpokenSample) {
   ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
   ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
   ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs));
+  // The window groups read other programs' menus and trees inside them, through the hook library that
+  // Mervalo installs in every program: without it no window group is built.
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
   // Regedit's tree gets its group only with explorer support on, read when the manager is made.
   ASSERT_TRUE(MvCommon::SetGrammarSupportForExplorer(1));
   CQxSpokenCommandManager manager(&app, nullptr, nullptr);
@@ -336,7 +336,7 @@ TEST_F(CommandBenchTest, SpokenSample) {
 
   // Speaks one sampled phrase: empty when it was heard right, else what was heard; the latency is kept.
   const auto speak = [&](const Sampled& s, std::vector<double>* latency) -> std::string {
-    const std::string speech = WaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
+    const std::string speech = QxWaveData((BenchFolder() + CQxString(s.wave.c_str())).str());
     if (speech.empty()) return s.wave + " is missing: run tools/command-bench.sh";
     // Notepad takes the cursor commands; it holds text to move in.
     SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));
@@ -449,6 +449,8 @@ TEST_F(CommandBenchTest, SpokenSample) {
       {"notepad's menu bar and Edit popup",
        [&] {
          const HMENU popup = edit_popup();
+         // As the hook reports a menu opened by the user: the loop is entered, then the popup shown.
+         manager.OnUserEnterMenu(0, reinterpret_cast<LPARAM>(m_notepad->Window()));
          if (popup != nullptr) manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(popup), 0);
          return popup != nullptr;
        },
@@ -458,6 +460,12 @@ TEST_F(CommandBenchTest, SpokenSample) {
          manager.OnExitMenu(0, 0);
          regedit = std::make_unique<QxRegedit>();
          if (regedit->Tree() == nullptr) return false;
+         // The tree is read inside regedit: the hook library must have entered it, and regedit be idle.
+         if (!QxPumpUntil([&] { return hook.Record("GetTreeViewItem", regedit->Tree()) != nullptr; }) ||
+             !QxInstalledPrograms::WaitUntilIdle(regedit->Process(), regedit->Tree(), 10000)) {
+           ADD_FAILURE() << "the hook did not enter regedit: its row is left out";
+           return false;
+         }
          manager.OnUserSetFocus(regedit->Tree(), 0);
          return true;
        },
@@ -469,6 +477,11 @@ TEST_F(CommandBenchTest, SpokenSample) {
   for (const Joined& j : kJoined) {
     if (!j.join()) continue;
     listening();
+    for (const std::string& group : j.groups) {
+      CQxGrammarStringList sentences;
+      if (!app.WhatCanISay(sentences, group.c_str(), 0))
+        joined_misses.push_back(std::string(j.label) + ": " + group + " is not registered");
+    }
     int fixed_spoken = 0, fixed_right = 0, window_spoken = 0, window_right = 0;
     std::vector<double> latency;
     for (const Sampled& s : sample) {
@@ -482,6 +495,8 @@ TEST_F(CommandBenchTest, SpokenSample) {
       else
         joined_misses.push_back(std::string(j.label) + ": " + miss);
     }
+    for (const std::string& error : app.errors) joined_misses.push_back(std::string(j.label) + ": " + error);
+    app.errors.clear();
     std::printf("| %s | %d of %d | %d of %d | %s |\n", j.label, fixed_right, fixed_spoken, window_right,
                 window_spoken, Summary(latency).c_str());
   }
