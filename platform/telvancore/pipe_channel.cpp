@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <initializer_list>
 #include <list>
@@ -201,6 +202,7 @@ struct CQxNonBlockingReceiver::State {
   std::vector<std::thread> threads;
   // Readers that have ended; their threads are joined by the next reader that ends (or at the stop).
   std::vector<std::thread::id> ended;
+  std::condition_variable reader_ended;
   // The close events of the open connections, oldest first.
   std::list<HANDLE> open;
   std::atomic<int> connections{0};
@@ -219,9 +221,14 @@ struct CQxNonBlockingReceiver::State {
                             buffer_bytes, 0, nullptr);
   }
 
-  // Adds a thread unless the receiver is going; false when it was not added.
+  // Adds a thread unless the receiver is going; false when it was not added. With a bound on the
+  // connections, waits while more readers than the bound are still running or ending: readers end on
+  // their own, so a flood of connections would otherwise hold threads beyond the bound.
   bool Spawn(std::function<void()> body) {
-    std::lock_guard<std::mutex> lock(mutex);
+    std::unique_lock<std::mutex> lock(mutex);
+    // The acceptor and one ended reader left to the next come on top of the bound.
+    if (options.max_connections)
+      reader_ended.wait(lock, [&] { return stopping || threads.size() <= options.max_connections + 1; });
     if (stopping) return false;
     threads.emplace_back(std::move(body));
     return true;
@@ -242,6 +249,7 @@ struct CQxNonBlockingReceiver::State {
       }
       ended.assign(1, std::this_thread::get_id());
     }
+    reader_ended.notify_all();
     for (std::thread& t : finished) t.join();
   }
 };
@@ -352,6 +360,7 @@ CQxNonBlockingReceiver::~CQxNonBlockingReceiver() {
     m_state->stopping = true;
     SetEvent(m_state->stop_event);
   }
+  m_state->reader_ended.notify_all();
   QxJoinChannelThreads(&m_state->mutex, &m_state->threads);
   // A reader thread that outlives us (deleted from its own callback) must not keep the name taken.
   std::lock_guard<std::mutex> lock(m_state->mutex);
