@@ -7,11 +7,10 @@
 # Files in one group share one translation unit: names local to a file (static functions, unnamed namespaces,
 # macros) must differ between the files of a target. A file that cannot share one is marked with the source
 # property QX_NO_UNITY in its folder; a file with its own compile options, definitions or object dependencies
-# stays alone too. <windows.h> renames a few names the system also uses for its own members; a file that
-# includes it must not rename them in the files after it, so the group undoes those macros between files.
+# stays alone too, and so does a file whose includes bring <windows.h> after an earlier file of its group read a
+# header that declares one of the names <windows.h> renames (GetClassName, GetUserName, DeleteFile).
 option(QX_UNITY_BUILD "Compile each target's C++ files in groups" ON)
 set(QX_UNITY_GROUP_SIZE 8 CACHE STRING "Files per group of a unity build")
-set(QX_UNITY_UNDEFINED_MACROS DeleteFile GetClassName GetUserName)
 
 function(qx_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -79,13 +78,9 @@ function(qx_unity_build)
     set(content "")
     set(in_group 0)
     set(units)
-    set(between "")
-    foreach(macro ${QX_UNITY_UNDEFINED_MACROS})
-      string(APPEND between "#undef ${macro}\n")
-    endforeach()
     foreach(file ${joined})
       cmake_path(RELATIVE_PATH file BASE_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE relative)
-      string(APPEND content "${between}#include \"${relative}\"\n")
+      string(APPEND content "#include \"${relative}\"\n")
       math(EXPR in_group "${in_group} + 1")
       if(in_group EQUAL QX_UNITY_GROUP_SIZE)
         set(unit ${CMAKE_BINARY_DIR}/unity/${target}_${group}.cpp)
