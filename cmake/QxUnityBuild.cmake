@@ -1,8 +1,8 @@
 # Unity builds: each target's C++ files are compiled in groups, one object per group, so the headers a group's
 # files share are parsed once and the templates they share (GoogleTest's above all) are instantiated once.
 # CMake's own unity build writes absolute paths into its group files, which would give every clone its own
-# compiler-cache entries; these group files name their sources relative to the source tree (found through its
-# include directory), so clones share the cache as they do for single files.
+# compiler-cache entries; these group files name their sources relative to the source tree (added to the
+# target's include directories), so clones share the cache as they do for single files.
 #
 # Files in one group share one translation unit: names local to a file (static functions, unnamed namespaces,
 # macros) must differ between the files of a target. A file that cannot share one is marked with the source
@@ -99,5 +99,11 @@ function(qx_unity_build)
     # The files stay listed in the target, compiled only through their group.
     set_source_files_properties(${joined} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${joined} ${units})
+    set_property(TARGET ${target} APPEND PROPERTY INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR})
   endforeach()
 endfunction()
+
+# The helper itself is tested on a small program of its own (built and run on the build machine).
+add_test(NAME unity_build_test
+  COMMAND ${CMAKE_COMMAND} -DQX_UNITY=${CMAKE_SOURCE_DIR}/cmake/QxUnityBuild.cmake
+          -DQX_WORK=${CMAKE_BINARY_DIR}/unity_build_test -P ${CMAKE_SOURCE_DIR}/cmake/tests/unity_build_test.cmake)
