@@ -110,7 +110,10 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
   const CQxString out_path = Path(program + ".out");
   SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
   HANDLE out = CreateFileA(out_path.GetText(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0, nullptr);
-  if (out == INVALID_HANDLE_VALUE) return -2;
+  if (out == INVALID_HANDLE_VALUE) {
+    *output = "cannot make " + out_path.str() + ": error " + std::to_string(GetLastError());
+    return -2;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -121,8 +124,12 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
   PROCESS_INFORMATION process{};
   const BOOL started =
       CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup, &process);
+  const DWORD start_error = GetLastError();
   CloseHandle(out);
-  if (!started) return -2;
+  if (!started) {
+    *output = "cannot start " + line + ": error " + std::to_string(start_error);
+    return -2;
+  }
   CloseHandle(process.hThread);
   const long code = ExitCode(process.hProcess, wait_ms);
   if (code == -1) TerminateProcess(process.hProcess, 1);

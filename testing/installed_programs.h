@@ -44,7 +44,8 @@ class QxInstalledPrograms {
   HANDLE StartBroker(unsigned long timeout_ms = 20000);
   // Runs an installed program to its end (waiting up to wait_ms) with its standard output, and its
   // error output when with_errors, in the file program + ".out" of the folder; its exit code (-1 when it
-  // did not end in time, -2 when the output file or the process could not be made) and the output.
+  // did not end in time, -2 when the output file or the process could not be made, the output then
+  // saying why) and the output.
   long Run(const std::string& program, const std::string& arguments, unsigned long wait_ms, std::string* output,
            bool with_errors = true);
   // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came.
