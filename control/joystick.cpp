@@ -41,7 +41,7 @@ CQxJoystickWindow& ServingWindow() {
   return w.microphone ? *w.mic : *w.fsw;
 }
 
-LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK JoystickWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_CLOSE:
       KillTimer(hwnd, kConnectionTimer);
@@ -62,7 +62,7 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, message, w, l);
 }
 
-HWND MakeHiddenWindow() { return QxCreateHiddenWindow(kHiddenWindowName, HiddenWindowProc); }
+HWND MakeHiddenWindow() { return QxCreateHiddenWindow(kHiddenWindowName, JoystickWindowProc); }
 
 // Makes the window of kind on first use: capture (a first poll when it took), timer.
 void MakeWindow(unsigned long kind) {

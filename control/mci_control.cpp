@@ -19,7 +19,7 @@ constexpr const char* kHiddenWindowClass = "CQxMCIHiddenWindow";
 // How long a new window thread is given to make its window (ten rounds of 200 ms).
 constexpr DWORD kWindowWaitMs = 2000;
 
-LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
+LRESULT CALLBACK MciControlWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l);
 
 // The window thread (CQxMCIWindowThread): makes the hidden window and runs its message loop until the
 // window is closed.
@@ -41,7 +41,7 @@ class CQxMCIWindowThread {
  private:
   static unsigned long Run(void* argument) {
     auto* self = static_cast<CQxMCIWindowThread*>(argument);
-    HWND window = QxCreateHiddenWindow(kHiddenWindowClass, HiddenWindowProc);
+    HWND window = QxCreateHiddenWindow(kHiddenWindowClass, MciControlWindowProc);
     self->m_window = window;
     SetEvent(self->m_made);
     if (!window) return 0;
@@ -111,7 +111,7 @@ CallbackWindow& TheCallbackWindow() {
   return *window;
 }
 
-LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
+LRESULT CALLBACK MciControlWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case QXCLV_MSG_EVENT:
       TheCallbackWindow().Dispatch(l);

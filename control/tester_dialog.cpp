@@ -85,7 +85,7 @@ void Fill(HWND dialog, int label_id, int combo_id, Parameter parameter) {
   EnableWindow(combo, parameter != kNone);
 }
 
-CQxString Now() {
+CQxString TesterNow() {
   SYSTEMTIME t{};
   GetLocalTime(&t);
   char text[32];
@@ -130,7 +130,7 @@ BOOL CQxTesterDialog::SelectCommand(UINT command) {
 void CQxTesterDialog::AddLine(const CQxString& text) {
   if (!m_output) return;
   HWND list = GetDlgItem(m_hWnd, IDC_TESTER_OUTPUT);
-  const CQxString line = Now() + "  " + text;
+  const CQxString line = TesterNow() + "  " + text;
   const LRESULT index = ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetText()));
   ::SendMessageA(list, LB_SETCURSEL, index, 0);
   if (::SendMessageA(list, LB_GETCOUNT, 0, 0) > kMaxOutputLines) ::SendMessageA(list, LB_DELETESTRING, 0, 0);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kClass = "CQxCoreAudioInputDevice";
+constexpr const char* kInputDeviceClass = "CQxCoreAudioInputDevice";
 constexpr int kOpenTries = 20;
 constexpr unsigned long kOpenRetryMs = 100;
 
@@ -37,16 +37,16 @@ CQxCoreAudioInputDevice::~CQxCoreAudioInputDevice() {
 }
 
 void CQxCoreAudioInputDevice::Raise(unsigned long code, const char* function, const CQxString& parameters) const {
-  throw CQxSeriousException(code, function, kClass, parameters, "");
+  throw CQxSeriousException(code, function, kInputDeviceClass, parameters, "");
 }
 
 long CQxCoreAudioInputDevice::Check(const char* function, const char* mm_function, MMRESULT result) const {
-  return HandleMMError(kClass, function, mm_function, static_cast<long>(result), "");
+  return HandleMMError(kInputDeviceClass, function, mm_function, static_cast<long>(result), "");
 }
 
 unsigned long CQxCoreAudioInputDevice::CheckIfAnyDevicesInstalled() {
   if (QxGetWaveDriver().InGetNumDevs() == 0)
-    throw CQxSeriousException(QXDCORE_ERROR_NO_INPUT_DEVICE, "CheckIfAnyDevicesInstalled", kClass, "", "");
+    throw CQxSeriousException(QXDCORE_ERROR_NO_INPUT_DEVICE, "CheckIfAnyDevicesInstalled", kInputDeviceClass, "", "");
   return 1;
 }
 

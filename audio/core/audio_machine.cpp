@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kClass = "CQxAudioMachine";
+constexpr const char* kMachineClass = "CQxAudioMachine";
 constexpr unsigned long kThreadStartWaitMs = 10000;
 constexpr unsigned long kThreadRestartWaitMs = 1000;
 constexpr long kGoOnMaximum = 10;
@@ -55,7 +55,7 @@ CQxAudioMachine::~CQxAudioMachine() {
 
 void CQxAudioMachine::Raise(unsigned long code, const char* function, const CQxString& parameters,
                             const CQxString& additional) const {
-  throw CQxSeriousException(code, function, kClass, parameters, additional);
+  throw CQxSeriousException(code, function, kMachineClass, parameters, additional);
 }
 
 void CQxAudioMachine::CheckNotBusy(const char* function) const {
@@ -89,7 +89,7 @@ unsigned long CQxAudioMachine::SetIOFile(const CQxFileName& file, const QXDCORE_
                                          const QXAUDIO_DATAFORMAT& format) {
   CheckNotBusy("SetIOFile");
   if ((mode & QXDCORE_OUTPUT) && (mode & QXDCORE_FILEONLY))
-    throw CQxFatalException(QXDCORE_ERROR_NOT_SUPPORTED, "SetIOFile", kClass, "", "QXDCORE_OUTPUT + QXDCORE_FILEONLY");
+    throw CQxFatalException(QXDCORE_ERROR_NOT_SUPPORTED, "SetIOFile", kMachineClass, "", "QXDCORE_OUTPUT + QXDCORE_FILEONLY");
   if (m_io_file) m_io_file->Close();
   m_io_file.reset();
   m_mode = mode;
@@ -178,7 +178,7 @@ void CQxAudioMachine::ResetSections(unsigned long from) {
 unsigned long CQxAudioMachine::SetIOMode(const QXDCORE_IOMODE& mode) {
   CheckNotBusy("SetIOMode");
   if ((mode & QXDCORE_OUTPUT) && (mode & QXDCORE_FILEONLY))
-    throw CQxFatalException(QXDCORE_ERROR_NOT_SUPPORTED, "SetIOMode", kClass, "", "QXDCORE_OUTPUT + QXDCORE_FILEONLY");
+    throw CQxFatalException(QXDCORE_ERROR_NOT_SUPPORTED, "SetIOMode", kMachineClass, "", "QXDCORE_OUTPUT + QXDCORE_FILEONLY");
   const CQxFileName name = m_io_file ? CQxFileName(m_io_file->GetFileName()) : CQxFileName();
   return SetIOFile(name, mode, m_data_format);
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr int kStartAttempts = 5;
 constexpr unsigned long kStartRetryMs = 100;
 constexpr int kTemporaryNameAttempts = 100;
-constexpr const char* kClass = "CQxAudioMCIMachine";
+constexpr const char* kMciMachineClass = "CQxAudioMCIMachine";
 
 // Files in use by machines of this process (the user value is the device id), and the use count of
 // each open device id.
@@ -110,7 +110,7 @@ CQxAudioMCIMachine::CQxAudioMCIMachine(const QXDCORE_IOMODE& mode, const QXAUDIO
   m_notify_thread = std::make_unique<CQxAudioHiddenWindowThread>();
   if (m_data_thread->GetWindow() == nullptr || m_notify_thread->GetWindow() == nullptr) {
     // Without its windows the driver could not report to the machine.
-    throw CQxSeriousException(QXDCORE_ERROR_THREAD_START, "CQxAudioMCIMachine", kClass, "", "no hidden window");
+    throw CQxSeriousException(QXDCORE_ERROR_THREAD_START, "CQxAudioMCIMachine", kMciMachineClass, "", "no hidden window");
   }
   m_sender_factor = GetDiccorRegistry().GetSenderRealtimeFactor();
   m_format = CQxWAVEFormat(static_cast<QXAUDIO_DATAFORMAT>(GetDiccorRegistry().GetDataFormat()));
@@ -209,7 +209,7 @@ void CQxAudioMCIMachine::Open() {
   if (m_temporary == 0) {
     unsigned long index = 0;
     if (FilesInUse().IsOpenForOutput(m_io_file, index) != 0 && input) {
-      throw CQxSeriousException(kErrorOpenForOutput, "Open", kClass, "", "");
+      throw CQxSeriousException(kErrorOpenForOutput, "Open", kMciMachineClass, "", "");
     }
     if (FilesInUse().Find(m_io_file, index) != 0) {
       m_id = FilesInUse().Get(index)->GetUserValue();
@@ -293,7 +293,7 @@ void CQxAudioMCIMachine::MakeTemporaryFile() {
     m_temporary = 1;
     return;
   }
-  throw CQxSeriousException(QXDCORE_ERROR_DRIVER, "MakeTemporaryFile", kClass, "", "no temporary file");
+  throw CQxSeriousException(QXDCORE_ERROR_DRIVER, "MakeTemporaryFile", kMciMachineClass, "", "no temporary file");
 }
 
 unsigned long CQxAudioMCIMachine::SetIOFile(const CQxFileName& file, const QXDCORE_IOMODE& mode,
@@ -334,7 +334,7 @@ unsigned long CQxAudioMCIMachine::SetIOFile(const CQxFileName& file, const QXDCO
     if (m_mode == QXDCORE_INPUT || m_mode == (QXDCORE_INPUT | QXDCORE_OUTPUT)) {
       unsigned long refused = 0;
       GetStatus(QXMCI_STATUS_INPUT_REFUSED, refused);
-      if (refused != 0) throw CQxSeriousException(kErrorInputRefused, "SetIOFile", kClass, "", "");
+      if (refused != 0) throw CQxSeriousException(kErrorInputRefused, "SetIOFile", kMciMachineClass, "", "");
       unsigned long length = 0, position = 0;
       GetIOFileLength(length);
       SetPosition(length);
@@ -402,7 +402,7 @@ unsigned long CQxAudioMCIMachine::AddOutputFile(const CQxFileName& file) {
   }
   unsigned long index = 0;
   if (FilesInUse().IsOpenForOutput(file, index) != 0) {
-    throw CQxSeriousException(kErrorOpenForOutput, "AddOutputFile", kClass, "", "");
+    throw CQxSeriousException(kErrorOpenForOutput, "AddOutputFile", kMciMachineClass, "", "");
   }
   // An empty file that no machine uses is given up, and a missing one is made once by the driver,
   // so that the output is written in the driver's own file format.

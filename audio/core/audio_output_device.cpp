@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kClass = "CQxCoreAudioOutputDevice";
-constexpr int kOpenTries = 20;
-constexpr unsigned long kOpenRetryMs = 100;
+constexpr const char* kOutputDeviceClass = "CQxCoreAudioOutputDevice";
+constexpr int kOutputOpenTries = 20;
+constexpr unsigned long kOutputOpenRetryMs = 100;
 
 }  // namespace
 
@@ -35,12 +35,12 @@ CQxCoreAudioOutputDevice::~CQxCoreAudioOutputDevice() {
 }
 
 long CQxCoreAudioOutputDevice::Check(const char* function, const char* mm_function, MMRESULT result) const {
-  return HandleMMError(kClass, function, mm_function, static_cast<long>(result), "");
+  return HandleMMError(kOutputDeviceClass, function, mm_function, static_cast<long>(result), "");
 }
 
 unsigned long CQxCoreAudioOutputDevice::CheckIfAnyDevicesInstalled() {
   if (QxGetWaveDriver().OutGetNumDevs() == 0)
-    throw CQxSeriousException(QXDCORE_ERROR_NO_OUTPUT_DEVICE, "", kClass, "", "");
+    throw CQxSeriousException(QXDCORE_ERROR_NO_OUTPUT_DEVICE, "", kOutputDeviceClass, "", "");
   return 1;
 }
 
@@ -53,7 +53,7 @@ unsigned long CQxCoreAudioOutputDevice::SupportsVolume() {
 
 unsigned long CQxCoreAudioOutputDevice::OpenOutput(unsigned long query) {
   // A direction built as an empty shell has no format and no buffers to open with.
-  if (m_create == 0) throw CQxSeriousException(QXDCORE_ERROR_UNKNOWN_FORMAT, "OpenOutput", kClass, "", "");
+  if (m_create == 0) throw CQxSeriousException(QXDCORE_ERROR_UNKNOWN_FORMAT, "OpenOutput", kOutputDeviceClass, "", "");
   CheckIfAnyDevicesInstalled();
   CQxWAVEFormat record = *m_format;
   const QXAUDIO_DATAFORMAT data_format = record.GetDataFormat();
@@ -65,8 +65,8 @@ unsigned long CQxCoreAudioOutputDevice::OpenOutput(unsigned long query) {
   const DWORD_PTR callback = query != 0 ? 0 : reinterpret_cast<DWORD_PTR>(&CQxAudioDeviceBase::WaveCallback);
   const DWORD_PTR instance = query != 0 ? 0 : reinterpret_cast<DWORD_PTR>(static_cast<CQxAudioDeviceBase*>(this));
   MMRESULT result = MMSYSERR_NOERROR;
-  for (int attempt = 0; attempt < kOpenTries; ++attempt) {
-    if (attempt != 0) QxSleep(kOpenRetryMs);
+  for (int attempt = 0; attempt < kOutputOpenTries; ++attempt) {
+    if (attempt != 0) QxSleep(kOutputOpenRetryMs);
     HWAVEOUT handle = nullptr;
     result = QxGetWaveDriver().OutOpen(query != 0 ? nullptr : &handle, m_device_id, wave_format, callback,
                                        instance, flags);
@@ -90,7 +90,7 @@ unsigned long CQxCoreAudioOutputDevice::CloseOutput() {
 }
 
 unsigned long CQxCoreAudioOutputDevice::StartOutput() {
-  if (m_running != 0) throw CQxSeriousException(QXDCORE_ERROR_RUNNING, "StartOutput", kClass, "", "");
+  if (m_running != 0) throw CQxSeriousException(QXDCORE_ERROR_RUNNING, "StartOutput", kOutputDeviceClass, "", "");
   PrepareAllHeaders();
   StartThread();
   HWAVEOUT handle = static_cast<HWAVEOUT>(m_wave_handle);
@@ -129,7 +129,7 @@ unsigned long CQxCoreAudioOutputDevice::StopOutput() {
 unsigned long CQxCoreAudioOutputDevice::SetVolume(const unsigned long& percent) {
   if (SupportsVolume() == 0) return 1;
   if (percent > 100)
-    throw CQxSeriousException(QXDCORE_ERROR_BAD_PARAMETER, "SetVolume", kClass, CQxString(std::to_string(percent)), "");
+    throw CQxSeriousException(QXDCORE_ERROR_BAD_PARAMETER, "SetVolume", kOutputDeviceClass, CQxString(std::to_string(percent)), "");
   // The smallest value that reads back as the same percent.
   unsigned long value = percent * 65535 / 100;
   while (value * 100 / 65535 < percent) ++value;

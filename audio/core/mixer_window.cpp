@@ -9,8 +9,8 @@ namespace {
 
 std::atomic<CQxMixerCallback*> g_callback{nullptr};
 
-constexpr int kWindowWaits = 10;
-constexpr unsigned long kWindowWaitMs = 200;
+constexpr int kMixerWindowWaits = 10;
+constexpr unsigned long kMixerWindowWaitMs = 200;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ LRESULT CALLBACK CQxMixerWindow::WindowProc(HWND window, UINT message, WPARAM wp
 CQxMixerThread::CQxMixerThread(CQxMixerCallback* callback)
     : CQxThread(&CQxMixerThread::MixerThreadProc, this, 0), m_callback(callback) {
   Start();
-  for (int wait = 0; wait < kWindowWaits && m_window == nullptr; ++wait) QxSleep(kWindowWaitMs);
+  for (int wait = 0; wait < kMixerWindowWaits && m_window == nullptr; ++wait) QxSleep(kMixerWindowWaitMs);
   if (m_window == nullptr) Shutdown();
 }
 

@@ -25,7 +25,7 @@ struct PlainRecord {
   int x;
 };
 
-using List = CQxPtrList<Counted*>;
+using PtrList = CQxPtrList<Counted*>;
 
 // What a typed list offers and what no list offers.
 template <class L>
@@ -39,7 +39,7 @@ static_assert(!CanBeRead<CQxPtrList<Counted*>>);
 
 TEST(PtrList, ForwardsStorageOperations) {
   Counted a(1), b(2), c(3), d(4);
-  List list;
+  PtrList list;
   EXPECT_EQ(list.Length(), 0u);
   EXPECT_EQ(list.FindPointer(&a), -1);
   Counted* two[] = {&a, &b};
@@ -50,7 +50,7 @@ TEST(PtrList, ForwardsStorageOperations) {
   EXPECT_EQ(list.Length(), 4u);
   EXPECT_EQ(list[0], &d);
   EXPECT_EQ(list[-1], &c);  // a negative index is taken as a huge one: the last entry
-  const List& view = list;
+  const PtrList& view = list;
   EXPECT_EQ(view[-1], &c);
   EXPECT_EQ(view.Get(99), &c);
   list.Delete(0);
@@ -66,7 +66,7 @@ TEST(PtrList, ForwardsStorageOperations) {
 
 TEST(PtrList, FindPointerGivesTheLowestIndex) {
   Counted a(1), b(2);
-  List list;
+  PtrList list;
   Counted* entries[] = {&b, &a, &b};
   list.Add(entries, 3);
   EXPECT_EQ(list.FindPointer(&b), 0);
@@ -75,17 +75,17 @@ TEST(PtrList, FindPointerGivesTheLowestIndex) {
 
 TEST(PtrList, CopiesShareThePointeesNotTheStorage) {
   Counted a(1), b(2);
-  List list;
+  PtrList list;
   list.Insert(&a, -1);
   list.Insert(&b, -1);
-  List copy(list);
-  List assigned;
+  PtrList copy(list);
+  PtrList assigned;
   assigned = list;
   EXPECT_EQ(copy == list, 1);
   EXPECT_EQ(assigned == list, 1);
   list.Delete(0);
   EXPECT_EQ(copy.Length(), 2u);
-  List reversed;
+  PtrList reversed;
   reversed.Insert(&b, -1);
   reversed.Insert(&a, -1);
   EXPECT_EQ(reversed != copy, 1);
@@ -94,17 +94,17 @@ TEST(PtrList, CopiesShareThePointeesNotTheStorage) {
 TEST(PtrList, OwnershipOnlyThroughDeleteAllObjects) {
   Counted::s_live = 0;
   {
-    List borrowed;
+    PtrList borrowed;
     borrowed.Insert(new Counted(1), -1);
     Counted* kept = borrowed.Get(0);
     // Destroying the list leaves the pointee alive.
     {
-      List scoped(borrowed);
+      PtrList scoped(borrowed);
     }
     EXPECT_EQ(Counted::s_live, 1);
     delete kept;
   }
-  List owning(3);  // three null entries
+  PtrList owning(3);  // three null entries
   owning.Insert(new Counted(2), 1);
   owning.Insert(new Counted(3), -1);
   EXPECT_EQ(Counted::s_live, 2);
@@ -113,7 +113,7 @@ TEST(PtrList, OwnershipOnlyThroughDeleteAllObjects) {
   EXPECT_EQ(owning.Length(), 0u);
   EXPECT_EQ(static_cast<Counted**>(owning), nullptr);
 
-  List nulls(3);
+  PtrList nulls(3);
   nulls.DeleteAllObjects();
   EXPECT_EQ(nulls.Length(), 0u);
 
@@ -124,7 +124,7 @@ TEST(PtrList, OwnershipOnlyThroughDeleteAllObjects) {
 }
 
 TEST(PtrList, WritesCountAndRawValues) {
-  List list(2);
+  PtrList list(2);
   std::vector<uint8_t> image = Image([&] {
     std::ostringstream out(std::ios::binary);
     list.Write(out);

@@ -8,10 +8,10 @@
 
 namespace {
 
-using List = CQxScalarValueList<long>;
+using ScalarList = CQxScalarValueList<long>;
 
-List Make(std::initializer_list<long> values) {
-  List list;
+ScalarList Make(std::initializer_list<long> values) {
+  ScalarList list;
   for (long v : values) list.Insert(v, -1);
   return list;
 }
@@ -21,34 +21,34 @@ TEST(ScalarValueList, OperationsGiveExactContents) {
   const struct {
     const char* name;
     std::initializer_list<long> start;
-    std::function<void(List*)> op;
+    std::function<void(ScalarList*)> op;
     std::vector<long long> want;
   } kCases[] = {
-      {"insert at -1 appends", {1, 2}, [](List* l) { l->Insert(7, -1); }, {1, 2, 7}},
-      {"insert at count appends", {1, 2}, [](List* l) { l->Insert(7, 2); }, {1, 2, 7}},
-      {"insert past count appends", {1, 2}, [](List* l) { l->Insert(7, 50); }, {1, 2, 7}},
-      {"insert at 0 prepends", {1, 2}, [](List* l) { l->Insert(7, 0); }, {7, 1, 2}},
-      {"insert block in the middle", {1, 2}, [&](List* l) { l->Insert(kTwo, 2, 1); }, {1, 8, 9, 2}},
-      {"insert null block", {1}, [](List* l) { l->Insert(nullptr, 2, 0); }, {1}},
-      {"insert zero items", {1}, [&](List* l) { l->Insert(kTwo, 0, 0); }, {1}},
-      {"add appends", {1}, [&](List* l) { l->Add(kTwo, 2); }, {1, 8, 9}},
-      {"add own elements", {1, 2}, [](List* l) { l->Add(*l, 2); }, {1, 2, 1, 2}},
-      {"insert own elements", {1, 2}, [](List* l) { l->Insert(*l, 2, 1); }, {1, 1, 2, 2}},
-      {"delete first", {1, 2, 3}, [](List* l) { l->Delete(0); }, {2, 3}},
-      {"delete far past the end removes the last", {1, 2, 3}, [](List* l) { l->Delete(1000); }, {1, 2}},
-      {"delete on empty", {}, [](List* l) { l->Delete(0); }, {}},
-      {"delete the only element", {5}, [](List* l) { l->Delete(0); }, {}},
-      {"reallocate up adds zeros", {1, 2, 3}, [](List* l) { l->Reallocate(5); }, {1, 2, 3, 0, 0}},
-      {"reallocate down keeps the first", {1, 2, 3}, [](List* l) { l->Reallocate(2); }, {1, 2}},
-      {"reallocate to 0 empties", {1, 2, 3}, [](List* l) { l->Reallocate(0); }, {}},
-      {"clear", {1, 2}, [](List* l) { l->Clear(); }, {}},
-      {"self-assignment", {1, 2}, [](List* l) { *l = *l; }, {1, 2}},
-      {"assignment", {1, 2}, [](List* l) { *l = Make({4, 5, 6}); }, {4, 5, 6}},
-      {"assignment of empty", {1, 2}, [](List* l) { *l = List(); }, {}},
+      {"insert at -1 appends", {1, 2}, [](ScalarList* l) { l->Insert(7, -1); }, {1, 2, 7}},
+      {"insert at count appends", {1, 2}, [](ScalarList* l) { l->Insert(7, 2); }, {1, 2, 7}},
+      {"insert past count appends", {1, 2}, [](ScalarList* l) { l->Insert(7, 50); }, {1, 2, 7}},
+      {"insert at 0 prepends", {1, 2}, [](ScalarList* l) { l->Insert(7, 0); }, {7, 1, 2}},
+      {"insert block in the middle", {1, 2}, [&](ScalarList* l) { l->Insert(kTwo, 2, 1); }, {1, 8, 9, 2}},
+      {"insert null block", {1}, [](ScalarList* l) { l->Insert(nullptr, 2, 0); }, {1}},
+      {"insert zero items", {1}, [&](ScalarList* l) { l->Insert(kTwo, 0, 0); }, {1}},
+      {"add appends", {1}, [&](ScalarList* l) { l->Add(kTwo, 2); }, {1, 8, 9}},
+      {"add own elements", {1, 2}, [](ScalarList* l) { l->Add(*l, 2); }, {1, 2, 1, 2}},
+      {"insert own elements", {1, 2}, [](ScalarList* l) { l->Insert(*l, 2, 1); }, {1, 1, 2, 2}},
+      {"delete first", {1, 2, 3}, [](ScalarList* l) { l->Delete(0); }, {2, 3}},
+      {"delete far past the end removes the last", {1, 2, 3}, [](ScalarList* l) { l->Delete(1000); }, {1, 2}},
+      {"delete on empty", {}, [](ScalarList* l) { l->Delete(0); }, {}},
+      {"delete the only element", {5}, [](ScalarList* l) { l->Delete(0); }, {}},
+      {"reallocate up adds zeros", {1, 2, 3}, [](ScalarList* l) { l->Reallocate(5); }, {1, 2, 3, 0, 0}},
+      {"reallocate down keeps the first", {1, 2, 3}, [](ScalarList* l) { l->Reallocate(2); }, {1, 2}},
+      {"reallocate to 0 empties", {1, 2, 3}, [](ScalarList* l) { l->Reallocate(0); }, {}},
+      {"clear", {1, 2}, [](ScalarList* l) { l->Clear(); }, {}},
+      {"self-assignment", {1, 2}, [](ScalarList* l) { *l = *l; }, {1, 2}},
+      {"assignment", {1, 2}, [](ScalarList* l) { *l = Make({4, 5, 6}); }, {4, 5, 6}},
+      {"assignment of empty", {1, 2}, [](ScalarList* l) { *l = ScalarList(); }, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    List list = Make(c.start);
+    ScalarList list = Make(c.start);
     c.op(&list);
     EXPECT_EQ(Scalars(list), c.want);
     // Storage is exact: null exactly when empty.
@@ -57,27 +57,27 @@ TEST(ScalarValueList, OperationsGiveExactContents) {
 }
 
 TEST(ScalarValueList, ConstructorsAndCopies) {
-  List zeros(3);
+  ScalarList zeros(3);
   EXPECT_EQ(Scalars(zeros), (std::vector<long long>{0, 0, 0}));
-  List none(0);
+  ScalarList none(0);
   EXPECT_EQ(Data(none), nullptr);
-  List source = Make({4, 5});
-  List copy(source);
+  ScalarList source = Make({4, 5});
+  ScalarList copy(source);
   source.Get(0) = 40;
   EXPECT_EQ(Scalars(copy), (std::vector<long long>{4, 5}));
-  List empty_copy{List()};
+  ScalarList empty_copy{ScalarList()};
   EXPECT_EQ(Data(empty_copy), nullptr);
 }
 
 TEST(ScalarValueList, IndexingClamps) {
-  List list = Make({10, 20, 30});
+  ScalarList list = Make({10, 20, 30});
   EXPECT_EQ(list.Get(3), 30);
   EXPECT_EQ(list.Get(103), 30);
   EXPECT_EQ(list[-5], 10);
   EXPECT_EQ(list[1], 20);
-  const List& view = list;
+  const ScalarList& view = list;
   EXPECT_EQ(view[7], 30);
-  List empty;
+  ScalarList empty;
   empty.Get(0) = 5;  // belongs to no list
   EXPECT_EQ(empty.Length(), 0u);
   EXPECT_EQ(empty.Get(0), 0);
@@ -91,7 +91,7 @@ struct Liar {
 };
 
 TEST(ScalarValueList, EqualityComparesCountsAndRawBytes) {
-  EXPECT_EQ(List() == List(), 1);
+  EXPECT_EQ(ScalarList() == ScalarList(), 1);
   EXPECT_EQ(Make({1, 2}) == Make({1, 2}), 1);
   EXPECT_EQ(Make({1, 2}) == Make({1, 2, 3}), 0);
   EXPECT_EQ(Make({1, 2}) != Make({1, 2, 3}), 1);

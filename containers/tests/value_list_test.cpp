@@ -10,7 +10,7 @@
 
 namespace {
 
-using List = CQxValueList<Tracked>;
+using ValueListOf = CQxValueList<Tracked>;
 
 class ValueList : public ::testing::Test {
  protected:
@@ -20,7 +20,7 @@ class ValueList : public ::testing::Test {
   }
 };
 
-void Fill(List* list, std::initializer_list<int> values) {
+void Fill(ValueListOf* list, std::initializer_list<int> values) {
   for (int v : values) list->Insert(Tracked(v), -1);
 }
 
@@ -28,39 +28,39 @@ TEST_F(ValueList, OperationsGiveExactContents) {
   const struct {
     const char* name;
     std::initializer_list<int> start;
-    std::function<void(List*)> op;
+    std::function<void(ValueListOf*)> op;
     std::vector<int> want;
   } kCases[] = {
-      {"insert at -1 appends", {1, 2}, [](List* l) { l->Insert(Tracked(7), -1); }, {1, 2, 7}},
-      {"insert at count + 5 appends", {1, 2}, [](List* l) { l->Insert(Tracked(7), 7); }, {1, 2, 7}},
+      {"insert at -1 appends", {1, 2}, [](ValueListOf* l) { l->Insert(Tracked(7), -1); }, {1, 2, 7}},
+      {"insert at count + 5 appends", {1, 2}, [](ValueListOf* l) { l->Insert(Tracked(7), 7); }, {1, 2, 7}},
       {"insert three at 1",
        {1, 2},
-       [](List* l) {
+       [](ValueListOf* l) {
          const Tracked x[] = {10, 11, 12};
          l->Insert(x, 3, 1);
        },
        {1, 10, 11, 12, 2}},
-      {"insert one at 0 into empty", {}, [](List* l) { l->Insert(Tracked(4), 0); }, {4}},
-      {"insert own elements", {1, 2}, [](List* l) { l->Insert(*l, 2, 1); }, {1, 1, 2, 2}},
-      {"add", {1}, [](List* l) {
+      {"insert one at 0 into empty", {}, [](ValueListOf* l) { l->Insert(Tracked(4), 0); }, {4}},
+      {"insert own elements", {1, 2}, [](ValueListOf* l) { l->Insert(*l, 2, 1); }, {1, 1, 2, 2}},
+      {"add", {1}, [](ValueListOf* l) {
          const Tracked x[] = {5, 6};
          l->Add(x, 2);
        }, {1, 5, 6}},
-      {"add nothing", {1}, [](List* l) { l->Add(nullptr, 0); }, {1}},
-      {"delete past the end", {1, 2, 3}, [](List* l) { l->Delete(7); }, {1, 2}},
-      {"delete first", {1, 2, 3}, [](List* l) { l->Delete(0); }, {2, 3}},
-      {"delete on empty", {}, [](List* l) { l->Delete(0); }, {}},
-      {"delete the only element", {1}, [](List* l) { l->Delete(0); }, {}},
-      {"reallocate to 4", {1, 2}, [](List* l) { l->Reallocate(4); }, {1, 2, 0, 0}},
-      {"reallocate to 1", {1, 2}, [](List* l) { l->Reallocate(1); }, {1}},
-      {"reallocate to 0", {1, 2}, [](List* l) { l->Reallocate(0); }, {}},
-      {"self-assignment", {1, 2}, [](List* l) { *l = *l; }, {1, 2}},
-      {"assign empty", {1, 2}, [](List* l) { *l = List(); }, {}},
-      {"remove all", {1, 2}, [](List* l) { l->RemoveAll(); }, {}},
+      {"add nothing", {1}, [](ValueListOf* l) { l->Add(nullptr, 0); }, {1}},
+      {"delete past the end", {1, 2, 3}, [](ValueListOf* l) { l->Delete(7); }, {1, 2}},
+      {"delete first", {1, 2, 3}, [](ValueListOf* l) { l->Delete(0); }, {2, 3}},
+      {"delete on empty", {}, [](ValueListOf* l) { l->Delete(0); }, {}},
+      {"delete the only element", {1}, [](ValueListOf* l) { l->Delete(0); }, {}},
+      {"reallocate to 4", {1, 2}, [](ValueListOf* l) { l->Reallocate(4); }, {1, 2, 0, 0}},
+      {"reallocate to 1", {1, 2}, [](ValueListOf* l) { l->Reallocate(1); }, {1}},
+      {"reallocate to 0", {1, 2}, [](ValueListOf* l) { l->Reallocate(0); }, {}},
+      {"self-assignment", {1, 2}, [](ValueListOf* l) { *l = *l; }, {1, 2}},
+      {"assign empty", {1, 2}, [](ValueListOf* l) { *l = ValueListOf(); }, {}},
+      {"remove all", {1, 2}, [](ValueListOf* l) { l->RemoveAll(); }, {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    List list;
+    ValueListOf list;
     Fill(&list, c.start);
     c.op(&list);
     EXPECT_EQ(Values(list), c.want);
@@ -69,10 +69,10 @@ TEST_F(ValueList, OperationsGiveExactContents) {
 }
 
 TEST_F(ValueList, CopiesAreIndependent) {
-  List source;
+  ValueListOf source;
   Fill(&source, {1, 2, 3});
-  List copy(source);
-  List assigned;
+  ValueListOf copy(source);
+  ValueListOf assigned;
   Fill(&assigned, {9});
   assigned = source;
   source.Get(0) = Tracked(100);
@@ -82,7 +82,7 @@ TEST_F(ValueList, CopiesAreIndependent) {
 }
 
 TEST_F(ValueList, EqualityStopsAtTheFirstDifference) {
-  List ab, a, xb, ab2, empty1, empty2;
+  ValueListOf ab, a, xb, ab2, empty1, empty2;
   Fill(&ab, {1, 2});
   Fill(&ab2, {1, 2});
   Fill(&a, {1});

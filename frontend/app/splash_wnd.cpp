@@ -7,7 +7,7 @@ namespace {
 bool g_enabled = false;
 CSplashWnd* g_current_splash = nullptr;
 
-constexpr UINT_PTR kHideTimer = 1;
+constexpr UINT_PTR kSplashHideTimer = 1;
 
 HFONT SplashFont() {
   static HFONT font = ::CreateFontA(-12, 0, 0, 0, 600, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
@@ -148,7 +148,7 @@ BOOL CSplashWnd::Create(CWnd* parent, BOOL topmost) {
 
 LRESULT CSplashWnd::WindowProc(UINT message, WPARAM w, LPARAM l) {
   switch (message) {
-    case WM_CREATE: SetTimer(kHideTimer, m_display_seconds * 1000); return 0;
+    case WM_CREATE: SetTimer(kSplashHideTimer, m_display_seconds * 1000); return 0;
     case WM_PAINT: OnPaint(); return 0;
     default: return CWnd::WindowProc(message, w, l);
   }
@@ -192,7 +192,7 @@ void CSplashWnd::OnPaint() {
 }
 
 void CSplashWnd::OnTimer(UINT_PTR id) {
-  if (id == kHideTimer) Hide();
+  if (id == kSplashHideTimer) Hide();
 }
 
 void CSplashWnd::Hide() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr unsigned long kSettleMs = 5000;
+constexpr unsigned long kAcousticServerSettleMs = 5000;
 
 class QuietAcAdServer : public CQxAcAdImpl {
  public:
@@ -38,8 +38,8 @@ class AcousticServer {
     CQxTelvanAddress sender = request.Sender();
     m_server->OnReceived(sender, request);
     CQxAcAdManager& manager = m_server->Manager();
-    manager.WaitForRegistration(kSettleMs);
-    manager.WaitForTrainings(kSettleMs);
+    manager.WaitForRegistration(kAcousticServerSettleMs);
+    manager.WaitForTrainings(kAcousticServerSettleMs);
     if (manager.IsDemonRunning()) manager.StopDemon();
   }
 

@@ -22,7 +22,7 @@
 namespace {
 
 // Longest wait for a worker thread after its request.
-constexpr unsigned long kSettleMs = 5000;
+constexpr unsigned long kAdaptationSettleMs = 5000;
 
 template <class Server>
 class QuietServer : public Server {
@@ -109,7 +109,7 @@ class Adaptation {
   }
 
   static void Settle(CQxContextAdaptationManager& manager) {
-    for (unsigned long waited = 0; manager.IsThreadRunning() && waited < kSettleMs; waited += 2) Sleep(2);
+    for (unsigned long waited = 0; manager.IsThreadRunning() && waited < kAdaptationSettleMs; waited += 2) Sleep(2);
   }
 
   CQxPersistentDataManager m_store{StoreFolder(), StoreFolder()};

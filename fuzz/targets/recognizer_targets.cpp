@@ -19,7 +19,7 @@
 namespace {
 
 // Longest wait for a recognition to end after its stop.
-constexpr unsigned long kSettleMs = 5000;
+constexpr unsigned long kRecognizerSettleMs = 5000;
 
 // A server whose messages go nowhere.
 template <class Server>
@@ -90,7 +90,7 @@ class Recognizers {
     stopped->SetFunctionID(QXAUDIO_STREAM_STOP);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), audio);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), stopped.release());
-    for (unsigned long waited = 0; server.GetSyncFifoLength() != 0 && waited < kSettleMs; ++waited) Sleep(1);
+    for (unsigned long waited = 0; server.GetSyncFifoLength() != 0 && waited < kRecognizerSettleMs; ++waited) Sleep(1);
   }
 
  private:
@@ -123,7 +123,7 @@ class Recognizers {
     if (!running()) return;
     CQxMessage focus;
     server.OnFocusChangeRequired(focus);
-    for (unsigned long waited = 0; running() && waited < kSettleMs; waited += 2) Sleep(2);
+    for (unsigned long waited = 0; running() && waited < kRecognizerSettleMs; waited += 2) Sleep(2);
   }
 
   CQxPersistentDataManager m_store{StoreFolder(), StoreFolder()};

@@ -8,7 +8,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(unsigned long code) {
+[[noreturn]] void FailAdaptor(unsigned long code) {
   throw CQxWarningException(code, "ProcessBlock", "CQxAcAdaptorProcessor", "", "");
 }
 
@@ -56,14 +56,14 @@ unsigned long CQxAcAdaptorProcessor::ProcessBlock() {
     CQxRecSymInventory inventory;
     CQxAcousticalReferences references(0);
     CQxAcAdaptParamSet parameters;
-    if (!m_store->Acoustics().LoadAcousticalAdaptParameterSet(parameters, language)) Fail(kQxAcAdaptParametersNotLoaded);
+    if (!m_store->Acoustics().LoadAcousticalAdaptParameterSet(parameters, language)) FailAdaptor(kQxAcAdaptParametersNotLoaded);
     m_adaptor.SetParameter(parameters.MapParam());
-    if (!m_store->LanguageData().LoadRecSymInventory(inventory, language)) Fail(kQxAcInventoryNotLoaded);
+    if (!m_store->LanguageData().LoadRecSymInventory(inventory, language)) FailAdaptor(kQxAcInventoryNotLoaded);
     references_locked = m_store->Acoustics().LoadLockAcousticalReferences(references, user, language) != 0;
-    if (!references_locked) Fail(kQxAcReferencesNotLoaded);
+    if (!references_locked) FailAdaptor(kQxAcReferencesNotLoaded);
     keep = m_adaptor.Adapt(references, inventory, *block) != 0;
-    if (!keep) Fail(kQxAcBlockFailed);
-    if (!m_store->Acoustics().SaveAcousticalReferences(references, user, language)) Fail(kQxAcReferencesNotSaved);
+    if (!keep) FailAdaptor(kQxAcBlockFailed);
+    if (!m_store->Acoustics().SaveAcousticalReferences(references, user, language)) FailAdaptor(kQxAcReferencesNotSaved);
     m_store->Acoustics().ClaimReloadAcousticalReferences(user, language);
     m_store->Acoustics().UnLockAcousticalReferences(user, language);
     block->Adapted();

@@ -12,7 +12,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(unsigned long code, const char* function, const char* info) {
+[[noreturn]] void FailEod(unsigned long code, const char* function, const char* info) {
   throw CQxWarningException(code, function, "CQxEodAcousticalAdaptor", "", info);
 }
 
@@ -67,8 +67,8 @@ unsigned long CQxEodAcousticalAdaptor::Adapt() {
   // The cancel flag is not cleared here: a cancel that comes before the thread runs still counts.
   m_progress = 0;
   CQxWrappedAcDataManager* wrapped = m_owner->GetWrappedDataManager();
-  if (!wrapped) Fail(kQxAcNotInitialised, "Adapt", "Manager not initialized");
-  if (!wrapped->Lock()) Fail(kQxAcLockFailed, "Adapt", "Can't lock acoustical data manager");
+  if (!wrapped) FailEod(kQxAcNotInitialised, "Adapt", "Manager not initialized");
+  if (!wrapped->Lock()) FailEod(kQxAcLockFailed, "Adapt", "Can't lock acoustical data manager");
   CQxAcDataManager* data = wrapped->AcDataManager();
   CQxPersistentDataManager* store = m_owner->GetStore();
   CQxAcBlock* block = nullptr;
@@ -76,11 +76,11 @@ unsigned long CQxEodAcousticalAdaptor::Adapt() {
     Progress(5);
     block = data->AddBlock(m_sound_file, m_info, m_dictation.GetUser().GetName(), m_dictation.GetContextSelection(),
                            nullptr, 0, 1);
-    if (!block) Fail(kQxAcBlockFailed, "Adapt", "Can't add block");
+    if (!block) FailEod(kQxAcBlockFailed, "Adapt", "Can't add block");
     if (m_result && m_result->Length() >= 2) {
       Progress(20);
       const CQxAcousticalReferences* references = store->Acoustics().LoadAcousticalReferences(block->UserName(), block->Language());
-      if (!references) Fail(kQxAcReferencesNotLoaded, "Adapt", "Can't load acoustical references");
+      if (!references) FailEod(kQxAcReferencesNotLoaded, "Adapt", "Can't load acoustical references");
       const CQxFrontEndDescriptor front_end = references->GetFrontEndDescriptor();
       store->Acoustics().UnLoadAcousticalReferences(block->UserName(), block->Language());
       block->GetFeatureSource(front_end);
@@ -117,10 +117,10 @@ unsigned long CQxEodAcousticalAdaptor::Adapt() {
 
 void CQxEodAcousticalAdaptor::GetBestRescoredPath(CQxResultWordPath& path) {
   CQxAlternativesServerManager* alternatives = m_owner->GetAlternatives();
-  if (!alternatives) Fail(kQxAcBlockFailed, "GetBestRescoredPath", "No alternatives server manager");
+  if (!alternatives) FailEod(kQxAcBlockFailed, "GetBestRescoredPath", "No alternatives server manager");
   uint32_t handle = 0;
   if (!alternatives->Open(&handle, m_dictation, kAlternativesOwner))
-    Fail(alternatives->GetLastError(), "GetBestRescoredPath", "Can't get handle from alternatives server manager");
+    FailEod(alternatives->GetLastError(), "GetBestRescoredPath", "Can't get handle from alternatives server manager");
   try {
     for (unsigned long i = 0; m_result && i < m_result->Length(); ++i) {
       CQxRecognitionResult& result = (*m_result)[i];
@@ -134,14 +134,14 @@ void CQxEodAcousticalAdaptor::GetBestRescoredPath(CQxResultWordPath& path) {
     throw;
   }
   alternatives->Close(handle, kAlternativesOwner);
-  if (path.Length() == 0) Fail(kQxAcBlockFailed, "GetBestRescoredPath", "Empty word path");
+  if (path.Length() == 0) FailEod(kQxAcBlockFailed, "GetBestRescoredPath", "Empty word path");
 }
 
 void CQxEodAcousticalAdaptor::GetSymbolSequenceList(CQxSymSequenceList& sequences, const CQxResultWordPath& path,
                                                     const CQxContextSelection& selection) {
   CQxPersistentDataManager* store = m_owner->GetStore();
   const CQxUserLexicon* lexicon = store->Lexica().LoadUserLexicon(selection);
-  if (!lexicon) Fail(kQxAcModelsMissing, "GetSymbolSequenceList", "Can't load lexicon");
+  if (!lexicon) FailEod(kQxAcModelsMissing, "GetSymbolSequenceList", "Can't load lexicon");
   CQxPhonemeSequenceList phonemes;
   for (unsigned long i = 0; i < path.Length(); ++i) {
     CQxPhonemeSequence sequence;
@@ -151,7 +151,7 @@ void CQxEodAcousticalAdaptor::GetSymbolSequenceList(CQxSymSequenceList& sequence
   store->Lexica().UnLoadUserLexicon(selection);
   CQxRecSymInventory inventory;
   if (!store->LanguageData().LoadRecSymInventory(inventory, selection.GetLanguageName()))
-    Fail(kQxAcInventoryNotLoaded, "GetSymbolSequenceList", "Can't load rec symbol inventory");
+    FailEod(kQxAcInventoryNotLoaded, "GetSymbolSequenceList", "Can't load rec symbol inventory");
   inventory.PhonemeSeqListToRecSymSeqList(phonemes, sequences);
 }
 
@@ -163,21 +163,21 @@ void CQxEodAcousticalAdaptor::AdaptBlock(CQxAcBlock& block) {
   try {
     CQxAcAdaptParamSet parameters;
     if (!store->Acoustics().LoadAcousticalAdaptParameterSet(parameters, language))
-      Fail(kQxAcAdaptParametersNotLoaded, "AdaptBlock", "Can't load adaptation parameter");
+      FailEod(kQxAcAdaptParametersNotLoaded, "AdaptBlock", "Can't load adaptation parameter");
     CQxRecSymInventory inventory;
     if (!store->LanguageData().LoadRecSymInventory(inventory, language))
-      Fail(kQxAcInventoryNotLoaded, "AdaptBlock", "Can't load rec symbol inventory");
+      FailEod(kQxAcInventoryNotLoaded, "AdaptBlock", "Can't load rec symbol inventory");
     references = store->Acoustics().LockAcousticalReferences(user, language);
-    if (!references) Fail(kQxAcReferencesNotLoaded, "AdaptBlock", "Can't lock acoustical references");
+    if (!references) FailEod(kQxAcReferencesNotLoaded, "AdaptBlock", "Can't lock acoustical references");
     CQxAcAdaptorMap adaptor(parameters.MapParam());
     Progress(30);
     block.GetFeatureSource(references->GetFrontEndDescriptor());
     Progress(70);
     if (!adaptor.Adapt(*references, inventory, block))
-      Fail(adaptor.GetLastError(), "AdaptBlock", "Adaptation failed");
+      FailEod(adaptor.GetLastError(), "AdaptBlock", "Adaptation failed");
     Progress(90);
     if (!store->Acoustics().SaveAcousticalReferences(user, language))
-      Fail(kQxAcReferencesNotSaved, "AdaptBlock", "Can't save references");
+      FailEod(kQxAcReferencesNotSaved, "AdaptBlock", "Can't save references");
     store->Acoustics().UnLockAcousticalReferences(user, language);
     references = nullptr;
     block.FreeObjects();

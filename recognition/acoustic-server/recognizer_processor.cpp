@@ -8,7 +8,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(unsigned long code, const char* parameters = "") {
+[[noreturn]] void FailRecognizer(unsigned long code, const char* parameters = "") {
   throw CQxWarningException(code, "ProcessBlock", "CQxRecognizerProcessor", parameters, "");
 }
 
@@ -81,15 +81,15 @@ unsigned long CQxRecognizerProcessor::ProcessBlock() {
   bool keep = true;
   try {
     if (m_recognizer) {
-      if (!m_recognizer->UpdateReferences()) Fail(kQxAcReferencesNotLoaded);
+      if (!m_recognizer->UpdateReferences()) FailRecognizer(kQxAcReferencesNotLoaded);
     } else {
       SetRecognizer(CreateRecognizer());
-      if (m_stop) Fail(0, "interrupt detected");
+      if (m_stop) FailRecognizer(0, "interrupt detected");
       m_recognizer->Initialize(m_store, block->UserName(), block->GetContextSelection());
     }
     if (!m_recognizer->ProcessBlock(*block) && !m_stop) {
       keep = false;
-      Fail(kQxAcBlockFailed);
+      FailRecognizer(kQxAcBlockFailed);
     }
     data->AddBlock(block);
     m_data->Unlock();

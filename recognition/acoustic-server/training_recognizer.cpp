@@ -11,7 +11,7 @@
 
 namespace {
 
-[[noreturn]] void Fail(unsigned long code, const char* function, const char* parameters = "") {
+[[noreturn]] void FailTraining(unsigned long code, const char* function, const char* parameters = "") {
   throw CQxWarningException(code, function, "CQxTrainingRecognizer", parameters, "");
 }
 
@@ -29,29 +29,29 @@ void CQxTrainingRecognizer::Initialize(CQxPersistentDataManager* store, const CQ
 
     m_references = std::make_unique<CQxAcousticalReferences>(0);
     if (!m_store->Acoustics().LoadLockAcousticalReferences(*m_references, m_user, m_language))
-      Fail(kQxAcReferencesNotLoaded, "Initialize");
+      FailTraining(kQxAcReferencesNotLoaded, "Initialize");
     m_store->Acoustics().UnLockAcousticalReferences(m_user, m_language);
     if (!m_store->Acoustics().LoadRecognizerParameters(m_parameters, m_language))
-      Fail(kQxAcRecognizerParametersNotLoaded, "Initialize");
+      FailTraining(kQxAcRecognizerParametersNotLoaded, "Initialize");
     m_phonemes = m_store->LanguageData().LoadPhonemeInventory(m_language);
-    if (!m_phonemes) Fail(kQxAcPhonemesNotLoaded, "Initialize");
+    if (!m_phonemes) FailTraining(kQxAcPhonemesNotLoaded, "Initialize");
     m_inventory = std::make_unique<CQxRecSymInventory>(m_phonemes);
-    if (!m_store->LanguageData().LoadRecSymInventory(*m_inventory, m_language)) Fail(kQxAcInventoryNotLoaded, "Initialize");
+    if (!m_store->LanguageData().LoadRecSymInventory(*m_inventory, m_language)) FailTraining(kQxAcInventoryNotLoaded, "Initialize");
 
     // Loaded (held) for the recognizer's life; blocked only while the interfaces are built.
     if (m_store->Lexica().LoadUserLexicon(m_selection)) {
       m_lexicon = m_store->Lexica().BlockUserLexicon(m_selection);
       if (!m_lexicon) m_store->Lexica().UnLoadUserLexicon(m_selection);
     }
-    if (!m_lexicon) Fail(kQxAcModelsMissing, "Initialize");
+    if (!m_lexicon) FailTraining(kQxAcModelsMissing, "Initialize");
     blocked = true;
     m_initial_model = m_store->LanguageModels().LoadInitialLanguageModel(m_selection);
-    if (!m_initial_model) Fail(kQxAcModelsMissing, "Initialize");
+    if (!m_initial_model) FailTraining(kQxAcModelsMissing, "Initialize");
     if (m_store->LanguageModels().LoadUserLanguageModel(m_selection)) {
       m_user_model = m_store->LanguageModels().BlockUserLanguageModel(m_selection);
       if (!m_user_model) m_store->LanguageModels().UnLoadUserLanguageModel(m_selection);
     }
-    if (!m_user_model) Fail(kQxAcModelsMissing, "Initialize");
+    if (!m_user_model) FailTraining(kQxAcModelsMissing, "Initialize");
     m_lexicon_interface = std::make_unique<CQxLexiconInterface>(m_lexicon);
     m_short_term_model = std::make_unique<CQxShortTermLanguageModel>();
     m_lm_interface = std::make_unique<CQxLanguageModelInterface>(*m_initial_model, *m_user_model, *m_short_term_model,
@@ -60,12 +60,12 @@ void CQxTrainingRecognizer::Initialize(CQxPersistentDataManager* store, const CQ
     m_store->LanguageModels().UnBlockUserLanguageModel(m_selection);
     m_store->Lexica().UnBlockUserLexicon(m_selection);
     blocked = false;
-    if (m_stop) Fail(0, "Initialize", "interrupt detected");
+    if (m_stop) FailTraining(0, "Initialize", "interrupt detected");
 
     m_tree = std::make_unique<CQxPhoneticTree>(1);
     CQxPhoneticTreeBuilder builder(*m_inventory, *m_lexicon_interface, *m_lm_interface);
-    if (!builder.Build(*m_tree)) Fail(0, "Initialize", "tree");
-    if (m_stop) Fail(0, "Initialize", "interrupt detected");
+    if (!builder.Build(*m_tree)) FailTraining(0, "Initialize", "tree");
+    if (m_stop) FailTraining(0, "Initialize", "interrupt detected");
 
     m_core = std::make_unique<CQxRecognizerCoreWrapper>();
     m_core->Install(m_parameters);
@@ -115,7 +115,7 @@ unsigned long CQxTrainingRecognizer::ProcessBlock(CQxAcBlock& block) {
     CQxRecognitionResult result;
     unsigned long time_ms = 0;
     for (unsigned long i = 0; i < count; ++i) {
-      if (!block.GetNextFeature(&feature)) Fail(kFeaturesEnded, "ProcessBlock");
+      if (!block.GetNextFeature(&feature)) FailTraining(kFeaturesEnded, "ProcessBlock");
       m_core->ProcessFeature(feature, time_ms);
       time_ms += 10;
       result.ConcatenateDestroy(std::unique_ptr<CQxRecognitionResult>(m_core->GetResult()).get());

@@ -4,8 +4,8 @@
 
 namespace {
 // The back array of an adaptation: chunks of 10000 nodes, score arrays of 1500 states.
-constexpr uint32_t kBackArrayChunk = 10000;
-constexpr uint32_t kBackArrayScores = 1500;
+constexpr uint32_t kAcAdaptorMapBackChunk = 10000;
+constexpr uint32_t kAcAdaptorMapBackScores = 1500;
 // The least hit count a silence prototype is weighed with.
 constexpr uint32_t kSilenceMinHits = 200;
 }  // namespace
@@ -34,7 +34,7 @@ unsigned long CQxAcAdaptorMap::Adapt(CQxAcousticalReferences& references, CQxRec
   try {
     inventory.AttachSegments(references);
     inventory.UndoConvertForDistanceCalc();
-    CQxAcBackArray back_array(kBackArrayChunk, kBackArrayScores);
+    CQxAcBackArray back_array(kAcAdaptorMapBackChunk, kAcAdaptorMapBackScores);
     inventory.ConvertForDistanceCalc(1);
     const CQxAcDistanceCalculator calculator;
     block.SetParameters(m_parameters.TimeAlignParam());

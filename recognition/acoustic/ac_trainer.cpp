@@ -11,8 +11,8 @@
 namespace {
 
 // The back array of the iterative trainer: chunks of 10000 nodes, score arrays of 1500 states.
-constexpr uint32_t kBackArrayChunk = 10000;
-constexpr uint32_t kBackArrayScores = 1500;
+constexpr uint32_t kAcTrainerBackChunk = 10000;
+constexpr uint32_t kAcTrainerBackScores = 1500;
 constexpr uint32_t kMinimumProgress = 20;
 
 void LogText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
@@ -30,10 +30,10 @@ void LogFigure(const CQxLogFile& log, const char* label, unsigned long value) {
 
 }  // namespace
 
-CQxAcTrainer::CQxAcTrainer() : m_back_array(kBackArrayChunk, kBackArrayScores) {}
+CQxAcTrainer::CQxAcTrainer() : m_back_array(kAcTrainerBackChunk, kAcTrainerBackScores) {}
 
 CQxAcTrainer::CQxAcTrainer(const CQxAcousticalTrainParameters& parameters, const CQxAcDistanceCalculator& calculator)
-    : m_parameters(parameters), m_calculator(calculator), m_back_array(kBackArrayChunk, kBackArrayScores) {}
+    : m_parameters(parameters), m_calculator(calculator), m_back_array(kAcTrainerBackChunk, kAcTrainerBackScores) {}
 
 CQxAcTrainer::~CQxAcTrainer() = default;
 

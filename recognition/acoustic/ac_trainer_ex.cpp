@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr uint32_t kBackArrayChunk = 10000;
-constexpr uint32_t kBackArrayScores = 1500;
+constexpr uint32_t kAcTrainerExBackChunk = 10000;
+constexpr uint32_t kAcTrainerExBackScores = 1500;
 constexpr uint32_t kMinimumClassifyProgress = 5;
 // The dimension spectral features split along.
 constexpr unsigned long kSpectralSplitDimension = 15;
 
-void LogText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
+void LogTrainerText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
 
 double SumOf(const CQxMatrix<double>& v) {
   double sum = 0;
@@ -72,7 +72,7 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
                                     CQxTrainSet& train_set) {
   const CQxLogFile& log = GetLogFile();
   const CQxString user = train_set.UserName().IsEmpty() ? CQxString("NN") : train_set.UserName();
-  LogText(log, std::string("Iterative training for user ") + user.GetText() + "; Size: " +
+  LogTrainerText(log, std::string("Iterative training for user ") + user.GetText() + "; Size: " +
                    GetReadableSize(CQxTimeInfo(train_set.SpeechTime())).GetText() + ", " +
                    std::to_string(train_set.GetNrOfBlocks()) + " block(s)");
   SetStartTime();
@@ -84,10 +84,10 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
       CQxAcousticalReferences resumed;
       if (CQxAcTrainer::LoadIntermediateData(resumed, m_iteration, train_set)) {
         references = resumed;
-        LogText(log, "Training resumed at iteration " + std::to_string(m_iteration + 1));
+        LogTrainerText(log, "Training resumed at iteration " + std::to_string(m_iteration + 1));
       } else {
         m_iteration = 0;
-        LogText(log, "Can't load temp data; try to restart");
+        LogTrainerText(log, "Can't load temp data; try to restart");
       }
     }
     ModifyTrainParam(references);
@@ -108,7 +108,7 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
     }
     const uint32_t n = m_parameters.GetNrIterations();
     for (; m_iteration < n; ++m_iteration) {
-      LogText(log, "--- Iteration " + std::to_string(m_iteration + 1) + "(" + std::to_string(n) + ") ---");
+      LogTrainerText(log, "--- Iteration " + std::to_string(m_iteration + 1) + "(" + std::to_string(n) + ") ---");
       Iterate(references, inventory, train_set);
     }
     m_progress = 100;
@@ -117,8 +117,8 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
     UpdateInfo(references, train_set);
     m_statistics.clear();
     SetEndTime();
-    LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-    LogText(log, "Iterative training finished (" + std::to_string(GetPercentLeft(train_set)) + ")");
+    LogTrainerText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+    LogTrainerText(log, "Iterative training finished (" + std::to_string(GetPercentLeft(train_set)) + ")");
     m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
@@ -127,14 +127,14 @@ unsigned long CQxAcTrainerEx::Train(CQxAcousticalReferences& references, CQxRecS
     if (m_interrupt.exchange(0)) {
       references.GetFrontEndDescriptor() = m_front_end;
       CQxAcTrainer::SaveIntermediateData(references, m_iteration, train_set);
-      LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-      LogText(log, "Training interrupted by user request at iteration " + std::to_string(m_iteration + 1));
+      LogTrainerText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+      LogTrainerText(log, "Training interrupted by user request at iteration " + std::to_string(m_iteration + 1));
       return 0;
     }
     SetLastError(e.GetErrorCode());
     log.Log(ErrorText(e));
-    LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-    LogText(log, "Iterative training failed (" + std::to_string(GetPercentLeft(train_set)) + ")");
+    LogTrainerText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+    LogTrainerText(log, "Iterative training failed (" + std::to_string(GetPercentLeft(train_set)) + ")");
     throw;
   }
 }
@@ -180,7 +180,7 @@ void CQxAcTrainerEx::InitStatistic(const CQxRecSymInventory& inventory, CQxTrain
 
 void CQxAcTrainerEx::Classify(CQxRecSymInventory& inventory, CQxTrainSet& train_set) {
   const CQxLogFile& log = GetLogFile();
-  CQxAcBackArray back_array(kBackArrayChunk, kBackArrayScores);
+  CQxAcBackArray back_array(kAcTrainerExBackChunk, kAcTrainerExBackScores);
   inventory.ConvertForDistanceCalc(1);
   const unsigned long blocks = train_set.GetNrOfBlocks();
   const CQxMixtureAccumulator accumulator;
@@ -213,7 +213,7 @@ void CQxAcTrainerEx::Classify(CQxRecSymInventory& inventory, CQxTrainSet& train_
       CQxFileName sound;
       block->GetSoundFileName(&sound);
       train_set.DeleteBlock(static_cast<long>(b));
-      LogText(log, std::string("Deleting block ") + sound.GetOSString().GetText());
+      LogTrainerText(log, std::string("Deleting block ") + sound.GetOSString().GetText());
       continue;
     }
     block->FreeObjects();
@@ -587,34 +587,34 @@ uint32_t CQxAcTrainerEx::GetSilenceFrameCount() const { return FrameCountOf(m_st
 void CQxAcTrainerEx::LogIteration() const {
   const CQxLogFile& log = GetLogFile();
   if (m_iteration == 0) {
-    LogText(log, "Segment count : " + std::to_string(m_segment_counts.size()));
-    LogText(log, "Seen segment count : ");
+    LogTrainerText(log, "Segment count : " + std::to_string(m_segment_counts.size()));
+    LogTrainerText(log, "Seen segment count : ");
     std::string line;
     unsigned long unseen = 0;
     for (size_t i = 0; i < m_segment_counts.size(); ++i) {
       line += " " + std::to_string(m_segment_counts[i]);
       if (m_segment_counts[i] == 0) ++unseen;
       if (i % 10 == 9 || i + 1 == m_segment_counts.size()) {
-        LogText(log, line);
+        LogTrainerText(log, line);
         line.clear();
       }
     }
-    LogText(log, "Unseen segment count : " + std::to_string(unseen));
+    LogTrainerText(log, "Unseen segment count : " + std::to_string(unseen));
   }
-  LogText(log, "Pdf count : " + std::to_string(GetProtoCount()));
-  LogText(log, "Monophone pdf count : " + std::to_string(GetMonoProtoCount()));
-  LogText(log, "Polyphone pdf count : " + std::to_string(GetPolyProtoCount()));
-  LogText(log, "Dummy mixture count : " + std::to_string(GetDummyProtoCount()));
+  LogTrainerText(log, "Pdf count : " + std::to_string(GetProtoCount()));
+  LogTrainerText(log, "Monophone pdf count : " + std::to_string(GetMonoProtoCount()));
+  LogTrainerText(log, "Polyphone pdf count : " + std::to_string(GetPolyProtoCount()));
+  LogTrainerText(log, "Dummy mixture count : " + std::to_string(GetDummyProtoCount()));
   const CQxMatrix<double> moment = MeanMoment(-1);
   const double moment_sum = SumOf(moment);
-  LogText(log, "Mean moment : " + std::to_string(MeanOf(moment)));
-  LogText(log, "Mean pdf score ex sil : " + std::to_string(m_parameters.ScalingFactor() * MeanWeight() + moment_sum));
-  LogText(log, "Monohone frame count  : " + std::to_string(GetMonoFrameCount()));
-  LogText(log, "Polyphone frame count : " + std::to_string(GetPolyFrameCount()));
-  LogText(log, "Silence frame count   : " + std::to_string(GetSilenceFrameCount()));
+  LogTrainerText(log, "Mean moment : " + std::to_string(MeanOf(moment)));
+  LogTrainerText(log, "Mean pdf score ex sil : " + std::to_string(m_parameters.ScalingFactor() * MeanWeight() + moment_sum));
+  LogTrainerText(log, "Monohone frame count  : " + std::to_string(GetMonoFrameCount()));
+  LogTrainerText(log, "Polyphone frame count : " + std::to_string(GetPolyFrameCount()));
+  LogTrainerText(log, "Silence frame count   : " + std::to_string(GetSilenceFrameCount()));
   const unsigned long half = moment.Columns() / 2;
-  LogText(log, "Mean moment : " + Elements(moment, 0, half));
-  LogText(log, Elements(moment, half, moment.Columns()));
-  LogText(log, "Scaling vector : " + Elements(m_total_scaling, 0, m_total_scaling.Columns() / 2));
-  LogText(log, Elements(m_total_scaling, m_total_scaling.Columns() / 2, m_total_scaling.Columns()));
+  LogTrainerText(log, "Mean moment : " + Elements(moment, 0, half));
+  LogTrainerText(log, Elements(moment, half, moment.Columns()));
+  LogTrainerText(log, "Scaling vector : " + Elements(m_total_scaling, 0, m_total_scaling.Columns() / 2));
+  LogTrainerText(log, Elements(m_total_scaling, m_total_scaling.Columns() / 2, m_total_scaling.Columns()));
 }

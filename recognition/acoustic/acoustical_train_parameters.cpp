@@ -9,7 +9,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kForm = {"CQxAcousticalTrainParameters", 0x10002, 0x10002, 13, "operator>>",
+constexpr QxRecordForm kAcousticalTrainParametersForm = {"CQxAcousticalTrainParameters", 0x10002, 0x10002, 13, "operator>>",
                                 "CQxAcousticalTrainParameters", "Wrong filetype", "Unknown file version"};
 }
 
@@ -46,7 +46,7 @@ void CQxAcousticalTrainParameters::Log(const CQxLogFile& log) const {
 }
 
 std::ostream& CQxAcousticalTrainParameters::Write(std::ostream& out) const {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kAcousticalTrainParametersForm);
   out << m_time_align;
   for (uint32_t v : {m_max_protos, m_max_protos_composite, m_min_prot, m_min_split_prot, m_min_var_scal,
                      m_min_var_scal_composite})
@@ -57,7 +57,7 @@ std::ostream& CQxAcousticalTrainParameters::Write(std::ostream& out) const {
 }
 
 std::istream& CQxAcousticalTrainParameters::Read(std::istream& in) {
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kAcousticalTrainParametersForm);
   in >> m_time_align;
   for (uint32_t* v : {&m_max_protos, &m_max_protos_composite, &m_min_prot, &m_min_split_prot, &m_min_var_scal,
                       &m_min_var_scal_composite})

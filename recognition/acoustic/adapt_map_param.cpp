@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kForm = {"Bayes", 1, 1, 0, "Read", "CQxAcAdaptMapParam", "", ""};
+constexpr QxRecordForm kAdaptMapParamForm = {"Bayes", 1, 1, 0, "Read", "CQxAcAdaptMapParam", "", ""};
 }
 
 CQxAcAdaptMapParam::CQxAcAdaptMapParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -22,7 +22,7 @@ CQxAcAdaptMapParam::CQxAcAdaptMapParam(const CQxAcousticalAcTimeAlignParameters&
 CQxAcAdaptMapParam::~CQxAcAdaptMapParam() = default;
 
 std::ostream& CQxAcAdaptMapParam::Write(std::ostream& out) const {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kAdaptMapParamForm);
   QxWriteU32(out, m_max_hit_count);
   QxWriteF64(out, m_alpha);
   QxWriteU32(out, m_sil_max_hit_count);
@@ -31,7 +31,7 @@ std::ostream& CQxAcAdaptMapParam::Write(std::ostream& out) const {
 }
 
 std::istream& CQxAcAdaptMapParam::Read(std::istream& in) {
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kAdaptMapParamForm);
   if (QxReadU32(in, &m_max_hit_count) && QxReadF64(in, &m_alpha) && QxReadU32(in, &m_sil_max_hit_count) &&
       QxReadF64(in, &m_sil_alpha))
     in >> m_time_align;

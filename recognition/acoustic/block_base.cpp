@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr QxRecordForm kForm = {"CQxBlockBase", 0, 3, 13, "operator>>", "CQxBlockBase", "Wrong filetype",
+constexpr QxRecordForm kBlockBaseForm = {"CQxBlockBase", 0, 3, 13, "operator>>", "CQxBlockBase", "Wrong filetype",
                                 "Unknown file version"};
 
 bool FileExists(const CQxFileName& name) { return CQxFileSystemFile(name).IsOnDisk() != 0; }
@@ -405,7 +405,7 @@ void CQxBlockBase::FreeObjects() {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kBlockBaseForm);
   if (block.m_source) {
     out << *block.m_source;
   } else {
@@ -423,7 +423,7 @@ std::ostream& operator<<(std::ostream& out, const CQxBlockBase& block) {
 }
 
 std::istream& operator>>(std::istream& in, CQxBlockBase& block) {
-  const uint32_t version = QxReadRecordHeaderOrNone(in, kForm);
+  const uint32_t version = QxReadRecordHeaderOrNone(in, kBlockBaseForm);
   block.Init();
   block.m_sound_file = CQxFileName();
   auto source = std::make_unique<CQxSoundFileInfo>();

@@ -9,10 +9,10 @@
 #include "recognition/acoustic/ac_adaptor_map.h"
 
 namespace {
-constexpr uint32_t kBackArrayChunk = 10000;
-constexpr uint32_t kBackArrayScores = 1500;
+constexpr uint32_t kFastEnrollmentBackChunk = 10000;
+constexpr uint32_t kFastEnrollmentBackScores = 1500;
 
-void LogText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
+void LogEnrollmentText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
 }  // namespace
 
 unsigned long CQxFastEnrollment::Interrupt() {
@@ -37,7 +37,7 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   const CQxLogFile& log = GetLogFile();
   const unsigned long speech = train_set.SpeechTime();
   const CQxString user = train_set.UserName().IsEmpty() ? CQxString("NN") : train_set.UserName();
-  LogText(log, std::string("Enrollment for user ") + user.GetText() + "; Size: " +
+  LogEnrollmentText(log, std::string("Enrollment for user ") + user.GetText() + "; Size: " +
                    GetReadableSize(CQxTimeInfo(speech)).GetText() + ", " + std::to_string(train_set.GetNrOfBlocks()) +
                    " block(s)");
   SetStartTime();
@@ -63,8 +63,8 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     UpdateInfo(references, train_set);
     FreeStatistic();
     SetEndTime();
-    LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-    LogText(log, "Enrollment finished (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
+    LogEnrollmentText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+    LogEnrollmentText(log, "Enrollment finished (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
     m_interrupt = 0;
     return 1;
   } catch (const CQxException& e) {
@@ -72,14 +72,14 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     SetEndTime();
     if (m_interrupt.exchange(0)) {
       train_set.SetIntermediateDataType(kQxFastEnrollmentIntermediateData);
-      LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-      LogText(log, "Enrollment interrupted by user request\n");
+      LogEnrollmentText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+      LogEnrollmentText(log, "Enrollment interrupted by user request\n");
       return 0;
     }
     SetLastError(e.GetErrorCode());
     log.Log(ErrorText(e));
-    LogText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
-    LogText(log, "Enrollment failed (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
+    LogEnrollmentText(log, std::string("Processing time: ") + GetReadableSize(GetProcessTime()).GetText());
+    LogEnrollmentText(log, "Enrollment failed (" + std::to_string(GetPercentLeft(train_set)) + ")\n");
     throw;
   }
 }
@@ -116,7 +116,7 @@ void CQxFastEnrollment::InitStatistic(const CQxRecSymInventory& inventory) {
 void CQxFastEnrollment::AccumulateStatistic(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                                             CQxTrainSet& train_set) {
   const CQxLogFile& log = GetLogFile();
-  CQxAcBackArray back_array(kBackArrayChunk, kBackArrayScores);
+  CQxAcBackArray back_array(kFastEnrollmentBackChunk, kFastEnrollmentBackScores);
   const unsigned long speech = train_set.SpeechTime();
   unsigned long visited = 0;
   for (unsigned long b = train_set.GetNrOfBlocks(); b-- > 0;) {
@@ -140,7 +140,7 @@ void CQxFastEnrollment::AccumulateStatistic(CQxAcousticalReferences& references,
       inventory.UndoConvertForDistanceCalc();
       train_set.DeleteBlock(static_cast<long>(b));
       log.Log(ErrorText(e));
-      LogText(log, std::string("Deleting block ") + sound.GetOSString().GetText());
+      LogEnrollmentText(log, std::string("Deleting block ") + sound.GetOSString().GetText());
       continue;
     }
     inventory.UndoConvertForDistanceCalc();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QxRecordForm kForm = {"CQxAtrLearnProfile", 0x10000, 0x10000, 13, "operator>>",
+constexpr QxRecordForm kLearnProfileForm = {"CQxAtrLearnProfile", 0x10000, 0x10000, 13, "operator>>",
                                 "CQxAtrLearnProfile", "Wrong filetype", "Unknown file version"};
 
 [[noreturn]] void Fail(const char* why) { throw CQxSeriousException(13, "Init", "CQxAtrLearnProfile", why, ""); }
@@ -118,7 +118,7 @@ void CQxAtrLearnProfile::Log(const CQxLogFile& log) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxAtrLearnProfile& p) {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kLearnProfileForm);
   QxWriteU32(out, p.m_nr_iterations);
   out.write(reinterpret_cast<const char*>(p.m_flags), sizeof(p.m_flags));
   QxWriteU32(out, p.m_scratch);
@@ -127,7 +127,7 @@ std::ostream& operator<<(std::ostream& out, const CQxAtrLearnProfile& p) {
 }
 
 std::istream& operator>>(std::istream& in, CQxAtrLearnProfile& p) {
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kLearnProfileForm);
   uint32_t n = 0;
   // Percentage n must exist: at most 499 iterations, as Init allows. The flags that follow are always
   // kQxMaxLearnProfile bytes, whatever the count.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr QxRecordForm kForm = {"Symbol Tree", 1, 1, 0, "operator>>", "CQxPhSymbolTree", "", ""};
+constexpr QxRecordForm kPhoneticSymbolTreeForm = {"Symbol Tree", 1, 1, 0, "operator>>", "CQxPhSymbolTree", "", ""};
 
 [[noreturn]] void Refuse(std::istream& in) {
   in.setstate(std::ios::failbit);
@@ -164,14 +164,14 @@ Node<Symbol>* CQxPhSymbolTree::ReadNode(std::istream& in, uint32_t depth) {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxPhSymbolTree& tree) {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kPhoneticSymbolTreeForm);
   tree.WriteNode(out, tree.m_root);
   return out;
 }
 
 std::istream& operator>>(std::istream& in, CQxPhSymbolTree& tree) {
   tree.Clear();
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kPhoneticSymbolTreeForm);
   tree.SetRoot(tree.ReadNode(in, 0));
   return in;
 }

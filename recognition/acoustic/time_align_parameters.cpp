@@ -8,7 +8,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kForm = {"CQxAcousticalAcTimeAlignParameters", 0x10000, 0x10000, 13, "operator>>",
+constexpr QxRecordForm kTimeAlignParametersForm = {"CQxAcousticalAcTimeAlignParameters", 0x10000, 0x10000, 13, "operator>>",
                                 "CQxAcousticalAcTimeAlignParameters", "Wrong filetype", "Unknown file version"};
 }
 
@@ -33,13 +33,13 @@ void CQxAcousticalAcTimeAlignParameters::Log(const CQxLogFile& log) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxAcousticalAcTimeAlignParameters& p) {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kTimeAlignParametersForm);
   for (uint32_t v : {p.m_pen0, p.m_pen1, p.m_pen2, p.m_pruning_thresh}) QxWriteU32(out, v);
   return out;
 }
 
 std::istream& operator>>(std::istream& in, CQxAcousticalAcTimeAlignParameters& p) {
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kTimeAlignParametersForm);
   for (uint32_t* v : {&p.m_pen0, &p.m_pen1, &p.m_pen2, &p.m_pruning_thresh})
     if (!QxReadU32(in, v)) break;
   return in;

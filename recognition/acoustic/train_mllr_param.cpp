@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kForm = {"Budapest", 3, 3, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 3, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -23,7 +23,7 @@ CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameter
 CQxAcTrainMllrParam::~CQxAcTrainMllrParam() = default;
 
 std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kTrainMllrParamForm);
   QxWriteU32(out, m_do_map);
   QxWriteU32(out, m_threshold);
   QxWriteF64(out, m_alpha);
@@ -34,7 +34,7 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
 }
 
 std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
-  QxReadRecordHeader(in, kForm);
+  QxReadRecordHeader(in, kTrainMllrParamForm);
   if (!QxReadU32(in, &m_do_map) || !QxReadU32(in, &m_threshold) || !QxReadF64(in, &m_alpha) ||
       !QxReadU32(in, &m_iterations) || !QxReadU32(in, &m_use_phonetic_tree))
     return in;

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kForm = {"Quick", 1, 2, 0, "Read", "CQxAcTrainParamSet", "", ""};
+constexpr QxRecordForm kTrainParamSetForm = {"Quick", 1, 2, 0, "Read", "CQxAcTrainParamSet", "", ""};
 // Version 1 held the three limits in minutes and no recommended times.
 constexpr uint32_t kMinutesVersion = 1;
 }  // namespace
@@ -28,7 +28,7 @@ const uint32_t& CQxAcTrainParamSet::RecommendedTime(uint32_t trainings, uint32_t
 uint32_t& CQxAcTrainParamSet::RecommendedTime(uint32_t type) { return m_recommended[type < 2 ? type : 2]; }
 
 std::ostream& CQxAcTrainParamSet::Write(std::ostream& out) const {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kTrainParamSetForm);
   for (uint32_t v : {m_threshold, m_split1, m_split2, m_recommended[0], m_recommended[1], m_recommended[2]})
     QxWriteU32(out, v);
   m_sd_param.Write(out);
@@ -36,7 +36,7 @@ std::ostream& CQxAcTrainParamSet::Write(std::ostream& out) const {
 }
 
 std::istream& CQxAcTrainParamSet::Read(std::istream& in) {
-  uint32_t version = QxReadRecordHeader(in, kForm);
+  uint32_t version = QxReadRecordHeader(in, kTrainParamSetForm);
   if (version == kMinutesVersion) {
     for (uint32_t* v : {&m_threshold, &m_split1, &m_split2}) {
       uint32_t minutes = 0;

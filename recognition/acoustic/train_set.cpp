@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr QxRecordForm kForm = {"CQxTrainSet", 1, 2, 13, "operator>>", "CQxTrainSet", "Wrong filetype",
+constexpr QxRecordForm kTrainSetForm = {"CQxTrainSet", 1, 2, 13, "operator>>", "CQxTrainSet", "Wrong filetype",
                                 "Unknown file version"};
 
 }  // namespace
@@ -122,7 +122,7 @@ unsigned long CQxTrainSet::SpeechTime() const {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set) {
-  QxWriteRecordHeader(out, kForm);
+  QxWriteRecordHeader(out, kTrainSetForm);
   QxWriteBlocks(out, set.m_blocks);
   out << set.m_user_name << set.m_language << set.m_data_file;
   QxWriteU8(out, set.m_intermediate_data_type);
@@ -130,7 +130,7 @@ std::ostream& operator<<(std::ostream& out, const CQxTrainSet& set) {
 }
 
 std::istream& operator>>(std::istream& in, CQxTrainSet& set) {
-  const uint32_t version = QxReadRecordHeaderOrNone(in, kForm);
+  const uint32_t version = QxReadRecordHeaderOrNone(in, kTrainSetForm);
   CQxPtrList<CQxAcBlock*> blocks;
   CQxString user_name, language;
   CQxFileName data_file;

@@ -7,7 +7,7 @@
 
 namespace {
 
-void ThrowUnknownId() {
+void ThrowUnknownProcessorId() {
   throw CQxFatalException(0, "SetFormat", "CQxFeatureProcessor", "", "Unknown feature descriptor id");
 }
 
@@ -33,7 +33,7 @@ unsigned long CQxFeatureProcessor::SetFormat(const CQxFrontEndDescriptor& format
   if (format.Length() == 0 || format.GetDimension() > 32) return 0;
   CQxFeatureCalculator* calculator = nullptr;
   std::unique_ptr<CQxFeatureSource> head =
-      QxBuildFeatureChain(format, this, QxFeatureChainErrors{ThrowUnknownId, nullptr}, &calculator);
+      QxBuildFeatureChain(format, this, QxFeatureChainErrors{ThrowUnknownProcessorId, nullptr}, &calculator);
   Clear();
   m_head = std::move(head);
   m_calculator = calculator;

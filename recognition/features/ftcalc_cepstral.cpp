@@ -14,7 +14,7 @@ namespace {
 constexpr int kWindowSamples = 400;
 constexpr int kShiftSamples = 160;
 constexpr unsigned long kSamplesPerMs = 16;
-constexpr float kZeroFrame[CQxFtCalc_Cepstral::kRawSize] = {};
+constexpr float kFtcalcCepstralZeroFrame[CQxFtCalc_Cepstral::kRawSize] = {};
 
 // Components 0-9: 15, 10-15: 20, 16-19: 40, 20-24: 15, 25-27: 20, 28-29: 40, 30-31: 1.
 constexpr float kDefaultScaling[CQxFtCalc_Cepstral::kDimension] = {
@@ -124,7 +124,7 @@ void CQxFtCalc_Cepstral::TakeIn(const float* raw) {
 }
 
 const float* CQxFtCalc_Cepstral::Raw(long long t) const {
-  if (t < 0 || static_cast<unsigned long long>(t) >= m_taken) return kZeroFrame;
+  if (t < 0 || static_cast<unsigned long long>(t) >= m_taken) return kFtcalcCepstralZeroFrame;
   return m_ring[t % kRingFrames];
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kZeroFrame[CQxFtCalc_ScaledSpectral::kValues] = {};
+constexpr float kFtcalcScaledBandsZeroFrame[CQxFtCalc_ScaledSpectral::kValues] = {};
 
 // (difference) * factor / deviation, 0 for a constant component.
 float Normalise(double difference, double factor, double deviation) {
@@ -75,7 +75,7 @@ void CQxFtCalc_ScaledSpectral::UpdateStatistics(const float* x) {
 }
 
 const float* CQxFtCalc_ScaledSpectral::Frame(long long t) const {
-  if (t < 0 || static_cast<unsigned long long>(t) >= m_write) return kZeroFrame;
+  if (t < 0 || static_cast<unsigned long long>(t) >= m_write) return kFtcalcScaledBandsZeroFrame;
   return m_ring[t % kRingFrames];
 }
 

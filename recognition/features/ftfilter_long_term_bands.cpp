@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr float kZeroFrame[CQxFtFilterLTS_Spectral::kInputValues] = {};
+constexpr float kFtfilterLongTermBandsZeroFrame[CQxFtFilterLTS_Spectral::kInputValues] = {};
 
 float Limit(double v) { return static_cast<float>(std::clamp(v, -128.0, 127.0)); }
 
@@ -43,7 +43,7 @@ void CQxFtFilterLTS_Spectral::TakeIn(const CQxVectorTpl<float>& frame) {
 }
 
 const float* CQxFtFilterLTS_Spectral::Frame(long long t) const {
-  if (t < 0 || static_cast<unsigned long long>(t) >= m_write) return kZeroFrame;
+  if (t < 0 || static_cast<unsigned long long>(t) >= m_write) return kFtfilterLongTermBandsZeroFrame;
   return m_ring[t % kRingFrames];
 }
 

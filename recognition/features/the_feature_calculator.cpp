@@ -4,7 +4,7 @@
 
 namespace {
 
-void ThrowUnknownId() {
+void ThrowUnknownCalculatorId() {
   throw CQxFatalException(0, "CQxTheFeatureCalculator", "CQxTheFeatureCalculator", "", "Unknown feature descriptor id");
 }
 
@@ -23,7 +23,7 @@ CQxTheFeatureCalculator::CQxTheFeatureCalculator(CQxAudioDataSource* audio_sourc
     source = m_read_buffer.get();
   }
   CQxFeatureCalculator* calculator = nullptr;
-  m_head = QxBuildFeatureChain(descriptor, source, QxFeatureChainErrors{ThrowUnknownId, ThrowUnsupportedFormat},
+  m_head = QxBuildFeatureChain(descriptor, source, QxFeatureChainErrors{ThrowUnknownCalculatorId, ThrowUnsupportedFormat},
                                &calculator);
   if (!m_head) throw CQxSeriousException(0, "CQxTheFeatureCalculator", "", "", "Invalid feature chain");
 }

@@ -5,12 +5,12 @@
 #include "recognition/language/transcription_tables.h"
 
 namespace {
-constexpr const char* kClass = "CQxNGramTree";
+constexpr const char* kNGramTreeClass = "CQxNGramTree";
 constexpr std::size_t kNodeBytes = 9;
 
 void Refuse(std::istream& in) {
   in.setstate(std::ios::failbit);
-  QxSttCheckRead(in, kClass);
+  QxSttCheckRead(in, kNGramTreeClass);
 }
 }  // namespace
 
@@ -54,7 +54,7 @@ std::istream& operator>>(std::istream& in, CQxNGramTree& tree) {
   QxReadU16(in, &unused16);
   QxReadU32(in, &depth);
   for (int i = 0; i < 6; ++i) QxReadU32(in, &skipped);
-  QxSttCheckRead(in, kClass);
+  QxSttCheckRead(in, kNGramTreeClass);
   depth &= 0xFFFF;
   if (depth > CQxNGramTree::kMaxDepth) Refuse(in);
   std::vector<uint32_t> level_sizes(depth);
@@ -63,7 +63,7 @@ std::istream& operator>>(std::istream& in, CQxNGramTree& tree) {
     QxReadU32(in, &size);
     total_nodes += size;
   }
-  QxSttCheckRead(in, kClass);
+  QxSttCheckRead(in, kNGramTreeClass);
   if (total_nodes > 0xFFFFFF || !QxStreamCanHold(in, total_nodes, kNodeBytes)) Refuse(in);
   CQxNGramTree read;
   read.m_id = id;

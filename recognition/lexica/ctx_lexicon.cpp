@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr const char* kClassName = "CQxCtxLexicon";
+constexpr const char* kCtxLexiconClass = "CQxCtxLexicon";
 
 [[noreturn]] void Raise(int32_t code, const char* function, const char* class_name) {
   throw CQxWarningException(code, function, class_name, "", "");
@@ -28,31 +28,31 @@ uint16_t CQxCtxLexicon::GetCtxEntryID(const CQxGrapheme& grapheme) const {
 }
 
 const CQxGrapheme& CQxCtxLexicon::GetGrapheme(uint16_t id) const {
-  return ValidWord(id, "GetGrapheme", kClassName).GetGrapheme();
+  return ValidWord(id, "GetGrapheme", kCtxLexiconClass).GetGrapheme();
 }
 
 void CQxCtxLexicon::GetAllPhoneticVariants(uint16_t id, CQxPhonemeSequenceList& list) const {
-  const CQxLexiconWord& word = ValidWord(id, "GetAllPhoneticVariants", kClassName);
+  const CQxLexiconWord& word = ValidWord(id, "GetAllPhoneticVariants", kCtxLexiconClass);
   LockVariants();
   word.GetAllPhoneticVariants(list);
 }
 
 void CQxCtxLexicon::GetPhoneticTranscription(CQxPhonemeSequence& seq, uint16_t id, uint16_t variant) const {
-  const CQxLexiconWord& word = ValidWord(id, "GetPhoneticTranscription", kClassName);
+  const CQxLexiconWord& word = ValidWord(id, "GetPhoneticTranscription", kCtxLexiconClass);
   LockVariants();
-  if (variant >= word.GetNumberVariants()) Raise(LEX_VARIANT_OUT_OF_RANGE, "GetPhoneticTranscription", kClassName);
+  if (variant >= word.GetNumberVariants()) Raise(LEX_VARIANT_OUT_OF_RANGE, "GetPhoneticTranscription", kCtxLexiconClass);
   word.GetPhoneticVariant(seq, variant);
 }
 
 void CQxCtxLexicon::GetPhoneticTranscription(CQxPhonemeSequence& seq, const CQxGrapheme& grapheme,
                                              uint16_t variant) const {
   uint16_t id = 0;
-  if (!m_index->Find(grapheme, id)) Raise(LEX_SPELLING_UNKNOWN, "GetPhoneticTranscription", kClassName);
+  if (!m_index->Find(grapheme, id)) Raise(LEX_SPELLING_UNKNOWN, "GetPhoneticTranscription", kCtxLexiconClass);
   GetPhoneticTranscription(seq, id, variant);
 }
 
 uint32_t CQxCtxLexicon::GetPhoneticVariantID(uint16_t& variant, uint16_t id, const CQxPhonemeSequence& seq) const {
-  const CQxLexiconWord& word = ValidWord(id, "GetPhoneticVariantID", kClassName);
+  const CQxLexiconWord& word = ValidWord(id, "GetPhoneticVariantID", kCtxLexiconClass);
   LockVariants();
   return word.FindPhoneticVariant(variant, seq) ? 1 : 0;
 }
@@ -63,16 +63,16 @@ int32_t CQxCtxLexicon::GetContextEntryID(const CQxGrapheme& grapheme, uint16_t& 
 }
 
 uint16_t CQxCtxLexicon::GetNumberVariants(uint16_t id) const {
-  const CQxLexiconWord& word = ValidWord(id, "GetNumberVariants", kClassName);
+  const CQxLexiconWord& word = ValidWord(id, "GetNumberVariants", kCtxLexiconClass);
   LockVariants();
   return word.GetNumberVariants();
 }
 
-void CQxCtxLexicon::SetFlags(uint16_t id, uint32_t flags) { ValidWord(id, "SetFlags", kClassName).SetFlags(flags); }
+void CQxCtxLexicon::SetFlags(uint16_t id, uint32_t flags) { ValidWord(id, "SetFlags", kCtxLexiconClass).SetFlags(flags); }
 
-uint32_t CQxCtxLexicon::GetFlags(uint16_t id) const { return ValidWord(id, "GetFlags", kClassName).GetFlags(); }
+uint32_t CQxCtxLexicon::GetFlags(uint16_t id) const { return ValidWord(id, "GetFlags", kCtxLexiconClass).GetFlags(); }
 
-uint16_t CQxCtxLexicon::GetDate(uint16_t id) const { return ValidWord(id, "GetDate", kClassName).GetDate(); }
+uint16_t CQxCtxLexicon::GetDate(uint16_t id) const { return ValidWord(id, "GetDate", kCtxLexiconClass).GetDate(); }
 
 int32_t CQxCtxLexicon::CheckEntry(const CQxGrapheme& grapheme, const CQxPhonemeSequenceList& list) {
   if (grapheme.Length() == 0) return LEX_EMPTY_SPELLING;

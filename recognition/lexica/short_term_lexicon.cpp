@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr const char* kClassName = "CQxShortTermLexicon";
+constexpr const char* kShortTermLexiconClass = "CQxShortTermLexicon";
 constexpr unsigned long kIndexGrowth = 100;
 
-[[noreturn]] void Fail(int32_t code) { throw CQxSeriousException(code, "Load", kClassName, "", ""); }
+[[noreturn]] void FailLoad(int32_t code) { throw CQxSeriousException(code, "Load", kShortTermLexiconClass, "", ""); }
 
 }  // namespace
 
@@ -63,7 +63,7 @@ int32_t CQxShortTermLexicon::AddLexiconEntry(const CQxGrapheme& grapheme, const 
 }
 
 void CQxShortTermLexicon::DeleteEntry(uint16_t id) {
-  ValidWord(id, "DeleteEntry", kClassName);
+  ValidWord(id, "DeleteEntry", kShortTermLexiconClass);
   m_index->Remove(id);
   m_words->DeleteItem(id);
 }
@@ -90,16 +90,16 @@ int32_t CQxShortTermLexicon::Load(std::istream& in) {
   } else {
     try {
       const uint32_t n = QxGetU32At(m_header + 8);
-      if (n > kQxMaxShortTermWords) Fail(LEX_INCONSISTENT_FILE);
+      if (n > kQxMaxShortTermWords) FailLoad(LEX_INCONSISTENT_FILE);
       for (uint32_t i = 0; i < n; ++i) {
         auto word = std::unique_ptr<CQxLexiconWord>(new (std::nothrow) CQxLexiconWord());
-        if (!word) Fail(LEX_MEMORY_EXHAUSTED);
-        if (!(in >> *word)) Fail(LEX_READ_FAILURE);
+        if (!word) FailLoad(LEX_MEMORY_EXHAUSTED);
+        if (!(in >> *word)) FailLoad(LEX_READ_FAILURE);
         const uint16_t id = word->GetCtxEntryID();
-        if (!m_words->IsIDInRange(id)) Fail(LEX_ID_INVALID);
-        if (!m_words->IsFreeID(id)) Fail(LEX_INCONSISTENT_FILE);
+        if (!m_words->IsIDInRange(id)) FailLoad(LEX_ID_INVALID);
+        if (!m_words->IsFreeID(id)) FailLoad(LEX_INCONSISTENT_FILE);
         m_words->SetID(id, word.release());  // from here Clear deletes it
-        if (!m_index->InsertBack(id)) Fail(LEX_INCONSISTENT_FILE);  // the file must be strictly in spelling order
+        if (!m_index->InsertBack(id)) FailLoad(LEX_INCONSISTENT_FILE);  // the file must be strictly in spelling order
       }
     } catch (const CQxException& e) {
       code = static_cast<int32_t>(e.GetErrorCode());
@@ -112,11 +112,11 @@ int32_t CQxShortTermLexicon::Load(std::istream& in) {
 }
 
 std::ostream& operator<<(std::ostream& out, const CQxShortTermLexicon& lexicon) {
-  if (int32_t code = lexicon.Save(out)) throw CQxSeriousException(code, "operator<<", kClassName, "", "");
+  if (int32_t code = lexicon.Save(out)) throw CQxSeriousException(code, "operator<<", kShortTermLexiconClass, "", "");
   return out;
 }
 
 std::istream& operator>>(std::istream& in, CQxShortTermLexicon& lexicon) {
-  if (int32_t code = lexicon.Load(in)) throw CQxSeriousException(code, "operator>>", kClassName, "", "");
+  if (int32_t code = lexicon.Load(in)) throw CQxSeriousException(code, "operator>>", kShortTermLexiconClass, "", "");
   return in;
 }

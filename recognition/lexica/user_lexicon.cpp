@@ -6,11 +6,11 @@
 
 namespace {
 
-constexpr const char* kClassName = "CQxUserLexicon";
+constexpr const char* kUserLexiconClass = "CQxUserLexicon";
 constexpr unsigned long kMainIndexGrowth = kQxMaxUserWords;
 constexpr unsigned long kDeletionIndexGrowth = 1024;
 
-[[noreturn]] void Raise(int32_t code, const char* function, const char* class_name = kClassName) {
+[[noreturn]] void Raise(int32_t code, const char* function, const char* class_name = kUserLexiconClass) {
   throw CQxWarningException(code, function, class_name, "", "");
 }
 
@@ -81,7 +81,7 @@ CQxSpellingIndex& CQxUserLexicon::IndexOf(const CQxLexiconWord& word) const {
 }
 
 CQxLexiconWord& CQxUserLexicon::WritableWord(uint16_t id, const char* function) {
-  CQxLexiconWord& word = ValidWord(id, function, kClassName);
+  CQxLexiconWord& word = ValidWord(id, function, kUserLexiconClass);
   if (!m_pool->IsPoolWord(&word)) return word;
   LockVariants();
   auto* copy = new CQxLexiconWord(word);
@@ -125,7 +125,7 @@ int32_t CQxUserLexicon::AddLexiconEntry(const CQxGrapheme& grapheme, const CQxPh
 }
 
 void CQxUserLexicon::DeleteEntry(uint16_t id) {
-  CQxLexiconWord& word = ValidWord(id, "DeleteEntry", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "DeleteEntry", kUserLexiconClass);
   IndexOf(word).Remove(id);
   const uint16_t class_id = m_class_table[id];
   m_class_table[id] = 0;
@@ -135,7 +135,7 @@ void CQxUserLexicon::DeleteEntry(uint16_t id) {
 }
 
 int32_t CQxUserLexicon::MarkForDeletion(uint16_t id) {
-  CQxLexiconWord& word = ValidWord(id, "MarkForDeletion", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "MarkForDeletion", kUserLexiconClass);
   if (word.GetClassID() != 0 || word.GetFlags() != 0) return LEX_CANNOT_MARK;
   if (word.IsMarkedForDeletion()) return LEX_OK;
   unsigned long position = 0;
@@ -152,7 +152,7 @@ void CQxUserLexicon::UpdateDate(uint16_t id) {
 }
 
 int32_t CQxUserLexicon::AddPhoneticTranscription(uint16_t id, const CQxPhonemeSequenceList& list) {
-  CQxLexiconWord& word = ValidWord(id, "AddPhoneticTranscription", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "AddPhoneticTranscription", kUserLexiconClass);
   LockVariants();
   if (list.Length() == 0) return LEX_EMPTY_TRANSCRIPTION_LIST;
   if (list.Length() > kQxMaxVariants) return LEX_TOO_MANY_VARIANTS;
@@ -176,7 +176,7 @@ int32_t CQxUserLexicon::AddPhoneticTranscription(uint16_t id, const CQxPhonemeSe
 }
 
 int32_t CQxUserLexicon::ChangePhoneticTranscription(uint16_t id, uint16_t variant, const CQxPhonemeSequence& seq) {
-  CQxLexiconWord& word = ValidWord(id, "ChangePhoneticTranscription", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "ChangePhoneticTranscription", kUserLexiconClass);
   LockVariants();
   if (seq.Length() == 0) return LEX_EMPTY_TRANSCRIPTION;
   if (variant >= word.GetNumberVariants()) return LEX_TOO_MANY_VARIANTS;
@@ -192,7 +192,7 @@ int32_t CQxUserLexicon::ChangePhoneticTranscription(uint16_t id, const CQxPhonem
 }
 
 int32_t CQxUserLexicon::ReplacePhoneticTranscription(uint16_t id, const CQxPhonemeSequenceList& list) {
-  ValidWord(id, "ReplacePhoneticTranscription", kClassName);
+  ValidWord(id, "ReplacePhoneticTranscription", kUserLexiconClass);
   if (list.Length() == 0) return LEX_EMPTY_TRANSCRIPTION_LIST;
   if (list.Length() > kQxMaxVariants) return LEX_TOO_MANY_VARIANTS;
   for (unsigned long i = 0; i < list.Length(); ++i)
@@ -202,7 +202,7 @@ int32_t CQxUserLexicon::ReplacePhoneticTranscription(uint16_t id, const CQxPhone
 }
 
 int32_t CQxUserLexicon::DeletePhoneticTranscription(uint16_t id, uint16_t variant) {
-  CQxLexiconWord& word = ValidWord(id, "DeletePhoneticTranscription", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "DeletePhoneticTranscription", kUserLexiconClass);
   LockVariants();
   if (variant >= word.GetNumberVariants()) return LEX_VARIANT_OUT_OF_RANGE;
   if (word.GetNumberVariants() < 2) return LEX_TOO_MANY_VARIANTS;
@@ -213,7 +213,7 @@ int32_t CQxUserLexicon::DeletePhoneticTranscription(uint16_t id, uint16_t varian
 int32_t CQxUserLexicon::ChangeGrapheme(uint16_t id, CQxGrapheme grapheme) {
   unsigned long position = 0;
   if (m_index->Find(grapheme, position)) return LEX_SPELLING_PRESENT;
-  CQxLexiconWord& word = ValidWord(id, "ChangeGrapheme", kClassName);
+  CQxLexiconWord& word = ValidWord(id, "ChangeGrapheme", kUserLexiconClass);
   CQxSpellingIndex& index = IndexOf(word);
   if (&index == m_deletion_index.get() && m_deletion_index->Find(grapheme, position)) return LEX_SPELLING_PRESENT;
   index.Remove(id);
@@ -237,11 +237,11 @@ uint32_t CQxUserLexicon::GetGrammarFlag(const CQxGrapheme& grapheme) const {
 }
 
 void CQxUserLexicon::SetGrammarFlag(uint16_t id, uint32_t flag) {
-  ValidWord(id, "SetGrammarFlag", kClassName).SetGrammarFlag(flag);
+  ValidWord(id, "SetGrammarFlag", kUserLexiconClass).SetGrammarFlag(flag);
 }
 
 uint32_t CQxUserLexicon::GetGrammarFlag(uint16_t id) const {
-  return ValidWord(id, "GetGrammarFlag", kClassName).GetGrammarFlag();
+  return ValidWord(id, "GetGrammarFlag", kUserLexiconClass).GetGrammarFlag();
 }
 
 void CQxUserLexicon::SetClassID(uint16_t id, uint16_t class_id) {

@@ -6,15 +6,15 @@
 #include "recognition/lexica/lexicon_ids.h"
 
 namespace {
-constexpr const char* kClassName = "CQxWordPool";
+constexpr const char* kWordPoolClass = "CQxWordPool";
 }  // namespace
 
 void CQxWordPool::Raise(int32_t code, const char* function) {
-  throw CQxSeriousException(code, function, kClassName, "", "");
+  throw CQxSeriousException(code, function, kWordPoolClass, "", "");
 }
 
 CQxWordPool::CQxWordPool() {
-  if (!m_swap_file.Create("var")) Raise(LEX_WRITE_FAILURE, kClassName);
+  if (!m_swap_file.Create("var")) Raise(LEX_WRITE_FAILURE, kWordPoolClass);
 }
 
 CQxWordPool::~CQxWordPool() { Free(); }

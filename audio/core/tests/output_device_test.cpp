@@ -14,12 +14,12 @@
 
 namespace {
 
-const CQxWAVEFormat kPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+const CQxWAVEFormat kOutputPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
 
 // Fills every block with the next number (its first byte) and logs what it was asked.
 class CountingOutputDevice : public CQxCoreAudioOutputDevice {
  public:
-  CountingOutputDevice() : CQxCoreAudioOutputDevice(kPcm, 1, 0) {}
+  CountingOutputDevice() : CQxCoreAudioOutputDevice(kOutputPcm, 1, 0) {}
   ~CountingOutputDevice() override { CloseOutput(); }
   unsigned long OnNeedData(CQxAudioData& data, unsigned long refill) const override {
     std::memset(data.GetData(), 0, data.GetCapacity());

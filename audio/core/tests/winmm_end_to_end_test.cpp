@@ -25,7 +25,7 @@
 
 namespace {
 
-const CQxWAVEFormat kPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+const CQxWAVEFormat kWinmmPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
 
 bool HaveSoundServer() { return CQxFileSystemFile(CQxFileName(".\\sound-server.ready")).IsOnDisk() != 0; }
 
@@ -56,7 +56,7 @@ void ExpectWholeSpeech(const std::string& bytes, const std::string& speech, cons
 
 class CapturingInputDevice : public CQxCoreAudioInputDevice {
  public:
-  CapturingInputDevice() : CQxCoreAudioInputDevice(kPcm, 1, 0) {}
+  CapturingInputDevice() : CQxCoreAudioInputDevice(kWinmmPcm, 1, 0) {}
   ~CapturingInputDevice() override { CloseInput(); }
   void OnDataAvailable(const CQxAudioData& data) const override {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,7 +75,7 @@ class CapturingInputDevice : public CQxCoreAudioInputDevice {
 
 class SpeakingOutputDevice : public CQxCoreAudioOutputDevice {
  public:
-  explicit SpeakingOutputDevice(const std::string& audio) : CQxCoreAudioOutputDevice(kPcm, 1, 0), m_audio(audio) {}
+  explicit SpeakingOutputDevice(const std::string& audio) : CQxCoreAudioOutputDevice(kWinmmPcm, 1, 0), m_audio(audio) {}
   ~SpeakingOutputDevice() override { CloseOutput(); }
   unsigned long OnNeedData(CQxAudioData& data, unsigned long refill) const override {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kClassNameSize = 256;
 constexpr int kTextSize = 256;
-constexpr DWORD kKeyNamesSize = 4096;
+constexpr DWORD kDialogKeyNamesSize = 4096;
 constexpr int kTabTextLimit = 255;
 constexpr const char* kTabControlClass = "SysTabControl32";
 
@@ -58,7 +58,7 @@ LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
 bool HasStyle(HWND window, LONG_PTR bits) { return (GetWindowLongPtrA(window, GWL_STYLE) & bits) != 0; }
 
 // The virtual key of a mnemonic letter (its lower case), 0 when the layout has none.
-WORD LetterKey(char letter) {
+WORD DialogLetterKey(char letter) {
   const SHORT scan = VkKeyScanA(static_cast<char>(QxToLower1252(static_cast<unsigned char>(letter))));
   return scan == -1 ? 0 : LOBYTE(scan);
 }
@@ -225,9 +225,9 @@ int CQxDialogCommandData::LoadWWPhraseList(const CQxString& caption, HWND dialog
                                            const CQxFileName& holder_file) {
   CQxMvTracer trace("CQxDialogCommandData::LoadWWPhraseList");
   const CQxString file = holder_file.GetOSString();
-  std::vector<char> names(kKeyNamesSize, '\0');
+  std::vector<char> names(kDialogKeyNamesSize, '\0');
   const DWORD length =
-      GetPrivateProfileStringA(caption.GetText(), nullptr, "", names.data(), kKeyNamesSize, file.GetText());
+      GetPrivateProfileStringA(caption.GetText(), nullptr, "", names.data(), kDialogKeyNamesSize, file.GetText());
   if (length == 0 || names[0] == '\0') return 0;
   for (const char* name = names.data(); name < names.data() + length && *name != '\0'; name += std::strlen(name) + 1) {
     char value[kEntrySize + 1] = "";
@@ -255,7 +255,7 @@ unsigned long CQxDialogCommandExecuter::ExecuteAfterSaid(CQxCommandResult& resul
       SetForegroundWindow(window);
       trace.Log(kQxCommandTraceCategories, "FGW set");
       const CQxString& letters = result.B().String();
-      const WORD key = letters.IsEmpty() ? 0 : LetterKey(letters[0]);
+      const WORD key = letters.IsEmpty() ? 0 : DialogLetterKey(letters[0]);
       if (key != 0) QxKeyStrokes().Chord(VK_MENU, key).Send();
       return 1;
     }

@@ -19,7 +19,7 @@ int g_in_menu = 0;
 int g_popup_menu = 0;
 
 // The key that types the lower-case letter c (VkKeyScan's low byte); 0 when no key does.
-WORD LetterKey(char c) {
+WORD MenuLetterKey(char c) {
   const SHORT scan = VkKeyScanA(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
   return scan == -1 ? 0 : static_cast<WORD>(scan & 0xFF);
 }
@@ -114,7 +114,7 @@ unsigned long CQxMenuCommandExecuter::ExecuteMenu(const CQxCommandResult& result
   }
   const CQxString& letters = result.B().String();
   for (unsigned long i = 0; i < letters.Length(); ++i) {
-    if (const WORD key = LetterKey(letters[i])) keys.Tap(key);
+    if (const WORD key = MenuLetterKey(letters[i])) keys.Tap(key);
   }
   if (!g_in_menu) keys.Wait().Release(VK_MENU);
   keys.Send();

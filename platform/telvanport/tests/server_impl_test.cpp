@@ -54,7 +54,7 @@ class RecordingServer : public CQxServerImpl {
   }
 };
 
-CQxMessage FromBroker(unsigned long function_id) {
+CQxMessage BrokerMessage(unsigned long function_id) {
   CQxMessage m(0);
   m.SetFunctionID(function_id);
   m.Sender().SetApplicationID(kQxBrokerId);
@@ -123,7 +123,7 @@ TEST(ServerImplTest, BrokerMessagesReachTheirHandlers) {
       {kQxLastUser, "OnShutdownServer"},                 {kQxReceiverUnknown, "OnInvalidApplication"},
       {kQxNoticeServerArrived, "OnBrokerError"},         {kQxPing, "OnBrokerError"},
   };
-  for (const auto& c : kCases) ASSERT_TRUE(broker.SendTo(name, FromBroker(c.function_id)));
+  for (const auto& c : kCases) ASSERT_TRUE(broker.SendTo(name, BrokerMessage(c.function_id)));
   // The same ids from a client are requests.
   CQxMessage request = Numbered(kQxFirstUser);
   request.Sender() = CQxTelvanAddress("APP1", name, "window");
@@ -152,7 +152,7 @@ TEST(ServerImplTest, BrokerEndingClosesTheChannelsForGood) {
   {
     RecordingServer server(name, 0);
     ASSERT_NE(server.RegisterServer(), 0u);
-    ASSERT_TRUE(broker.SendTo(name, FromBroker(kQxBrokerEnds)));
+    ASSERT_TRUE(broker.SendTo(name, BrokerMessage(kQxBrokerEnds)));
     ASSERT_TRUE(server.HandleUntil(1));
     EXPECT_EQ(server.calls, std::vector<std::string>{"OnSystemBrokerShutDown"});
     EXPECT_FALSE(server.IsRegistered());

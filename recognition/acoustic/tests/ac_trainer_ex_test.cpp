@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr uint32_t kMinProt = 2;
+constexpr uint32_t kTrainerExMinProt = 2;
 
 CQxAcousticalTrainParameters Parameters(const char* profile) {
   CQxAcousticalTrainParameters parameters;
-  parameters.Init(30, 0, 30, 4000, 2000, kMinProt, 10, 100, 100, 1000, profile);
+  parameters.Init(30, 0, 30, 4000, 2000, kTrainerExMinProt, 10, 100, 100, 1000, profile);
   return parameters;
 }
 
@@ -32,14 +32,14 @@ TEST(AcTrainerExStatisticsTest, ErasesWeakComponentsAndMarksEmptySegments) {
   auto& statistics = trainer.Statistics();
   statistics.resize(2);
   for (auto& record : statistics) {
-    record.total = Component(kMinProt + kMinProt + 1, 0);
-    record.components = {Component(kMinProt, 0), Component(kMinProt + 1, 0)};
+    record.total = Component(kTrainerExMinProt + kTrainerExMinProt + 1, 0);
+    record.components = {Component(kTrainerExMinProt, 0), Component(kTrainerExMinProt + 1, 0)};
   }
   statistics[1].components.pop_back();
   trainer.ErasePdf();
   ASSERT_EQ(statistics[0].components.size(), 1u);
-  EXPECT_EQ(statistics[0].components[0].count, kMinProt + 1);
-  EXPECT_EQ(statistics[0].total.count, kMinProt + 1);
+  EXPECT_EQ(statistics[0].components[0].count, kTrainerExMinProt + 1);
+  EXPECT_EQ(statistics[0].total.count, kTrainerExMinProt + 1);
   EXPECT_EQ(statistics[1].flags[CQxAcTrainerEx::Record::kDummy], 1u);
 
   statistics[1] = CQxAcTrainerEx::Record();

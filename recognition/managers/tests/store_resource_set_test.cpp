@@ -14,7 +14,7 @@
 
 namespace {
 
-const CQxContextSelection kSelection("Default", "Lexicon", "Model", "Office", "English", "Letters");
+const CQxContextSelection kStoreSelection("Default", "Lexicon", "Model", "Office", "English", "Letters");
 
 class StoreResourceSetTest : public KernelTest {
  protected:
@@ -35,9 +35,9 @@ class StoreResourceSetTest : public KernelTest {
     ASSERT_EQ(store->LanguageData().CreateRecSymInventory(*models.symbols, "English"), 1u);
     ASSERT_EQ(store->Acoustics().CreateAcousticalReferences(*models.references, "Anna", "English"), 1u);
     ASSERT_EQ(store->LanguageData().CreateTextFormatData(CQxTextFormatData(), "Office"), 1u);
-    ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
-    ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
-    ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
+    ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kStoreSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kStoreSelection), 1u);
+    ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kStoreSelection), 1u);
   }
   void TearDown() override {
     store.reset();
@@ -51,32 +51,32 @@ class StoreResourceSetTest : public KernelTest {
 TEST_F(StoreResourceSetTest, DictationSetLoadsAndGivesBackThroughTheStore) {
   CQxDictationResourceSet set;
   set.SetPersistentDataManager(store.get());
-  ASSERT_EQ(set.Load("Letter", CQxUser("Anna", 1), kSelection, CQxWordList(), tree, 1), QXRCG_OK)
+  ASSERT_EQ(set.Load("Letter", CQxUser("Anna", 1), kStoreSelection, CQxWordList(), tree, 1), QXRCG_OK)
       << "store error " << store->GetErrorRecord().GetErrorID();
-  EXPECT_EQ(store->Lexica().IsBlockedUserLexicon(kSelection), 0u);
-  EXPECT_EQ(store->LanguageModels().IsBlockedInitialLanguageModel(kSelection), 0u);
-  EXPECT_EQ(store->Lexica().IsBlockedShortTermLexicon(kSelection, "Letter"), 0u);
+  EXPECT_EQ(store->Lexica().IsBlockedUserLexicon(kStoreSelection), 0u);
+  EXPECT_EQ(store->LanguageModels().IsBlockedInitialLanguageModel(kStoreSelection), 0u);
+  EXPECT_EQ(store->Lexica().IsBlockedShortTermLexicon(kStoreSelection, "Letter"), 0u);
   ASSERT_NE(set.GetReferences(), nullptr);
   EXPECT_EQ(store->Acoustics().IsFreezedAcousticalReferences("Anna", "English"), 1u);
   set.ReleaseReferences();
   set.Unload();
-  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u);
-  EXPECT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kSelection), 1u);
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kStoreSelection), 1u);
+  EXPECT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kStoreSelection), 1u);
 }
 
 TEST_F(StoreResourceSetTest, DictationFailureLeavesNothingLoaded) {
-  ASSERT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kSelection), 1u);
+  ASSERT_EQ(store->LanguageModels().DeleteInitialLanguageModel(kStoreSelection), 1u);
   CQxDictationResourceSet set;
   set.SetPersistentDataManager(store.get());
-  EXPECT_EQ(set.Load("Letter", CQxUser("Anna", 1), kSelection, CQxWordList(), tree, 1), QXRCG_INITIAL_MODEL);
-  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kSelection), 1u) << "the user lexicon was given back";
+  EXPECT_EQ(set.Load("Letter", CQxUser("Anna", 1), kStoreSelection, CQxWordList(), tree, 1), QXRCG_INITIAL_MODEL);
+  EXPECT_EQ(store->Lexica().DeleteUserLexicon(kStoreSelection), 1u) << "the user lexicon was given back";
   EXPECT_EQ(store->LanguageData().DeleteTextFormatData("Office"), 1u);
 }
 
 TEST_F(StoreResourceSetTest, CommandSetCreatesAndSavesTheCommandLexicon) {
   CQxCommandResourceSet set;
   set.SetPersistentDataManager(store.get());
-  ASSERT_EQ(set.Load("Letter", "Anna", kSelection), QXRCG_OK) << "store error " << store->GetErrorRecord().GetErrorID();
+  ASSERT_EQ(set.Load("Letter", "Anna", kStoreSelection), QXRCG_OK) << "store error " << store->GetErrorRecord().GetErrorID();
   EXPECT_EQ(store->Lexica().ExistCommandLexicon("English"), 1u);
   CQxUserLexicon* lexicon = set.AcquireCommandLexicon();
   ASSERT_NE(lexicon, nullptr);
