@@ -28,6 +28,7 @@
 #include "recognition/recognizers/command_recognizer_manager.h"
 #include "recognition/recognizers/dictation_recognizer_manager.h"
 #include "recognition/recognizers/recognizer_managers.h"
+#include "recognition/recognizers/testing/engine_audio.h"
 #include "recognition/recognizers/testing/recording_server.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "testing/registry_root.h"
@@ -111,27 +112,19 @@ class RecognizerManagersTest : public ::testing::Test {
     }
     return text;
   }
-  void SendAudio(unsigned long function_id, const CQxObject* body_marker, const std::string& bytes = {}) {
-    auto* message = new CQxMessage(4000);
-    message->SetFunctionID(function_id);
-    if (function_id == QXAUDIO_STREAM_DATA) {
-      CQxAudioData data;
-      data.SetData(bytes.data(), static_cast<unsigned long>(bytes.size()));
-      *message << data;
-    }
-    message->Reset();
-    CQxRecognizerEngine::OnAudioMessage(m_dictation->GetEngine(), message);
+  void SendAudio(unsigned long function_id, const std::string& bytes = {}) {
+    QxSendEngineAudio(m_dictation->GetEngine(), function_id, bytes);
   }
   // The sound from from_ms to to_ms in blocks of 100 ms.
   void SendSamples(unsigned long from_ms, unsigned long to_ms) {
     const std::string bytes = QxPcmBytes(QxToneTask::Samples());
     for (std::size_t at = from_ms * 32; at < to_ms * 32; at += 3200)
-      SendAudio(QXAUDIO_STREAM_DATA, nullptr, bytes.substr(at, 3200));
+      SendAudio(QXAUDIO_STREAM_DATA, bytes.substr(at, 3200));
   }
   // The whole sound, then the end of stream.
   void SendSound() {
     SendSamples(0, QxToneTask::kLengthMs);
-    SendAudio(QXAUDIO_STREAM_EOS, nullptr);
+    SendAudio(QXAUDIO_STREAM_EOS);
   }
 
   QxPrivateRegistryRoot m_registry{"recognizers"};
@@ -344,7 +337,7 @@ TEST_F(RecognizerManagersTest, SecondStopDoesNotEndTheNextRecognition) {
     ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STARTED));
 
     // Audio reaches the new recognition only while it runs.
-    SendAudio(QXAUDIO_STREAM_DATA, nullptr, QxPcmBytes(QxToneTask::Samples()).substr(0, 3200));
+    SendAudio(QXAUDIO_STREAM_DATA, QxPcmBytes(QxToneTask::Samples()).substr(0, 3200));
     EXPECT_TRUE(m_dictation->WaitFor(QXRCG_BUSY)) << "the new recognition does not take audio";
     EXPECT_TRUE(m_dictation->IsDictationRcgRunning());
     EXPECT_EQ(m_dictation->All(QXRCG_STOPPED).size(), 2u) << "one stopped notice for each stop";
@@ -455,7 +448,7 @@ TEST_F(RecognizerManagersTest, WordsAddedDuringAnUtteranceKeepItsResult) {
   Ask(*m_dictation, QXRCG_ADD_WORD, [](CQxMessage& m) { m << CQxString("high"); });
   Ask(*m_dictation, QXRCG_ADD_WORD, [](CQxMessage& m) { m << CQxString("zebra"); });
   SendSamples(1000, QxToneTask::kLengthMs);
-  SendAudio(QXAUDIO_STREAM_EOS, nullptr);
+  SendAudio(QXAUDIO_STREAM_EOS);
   auto added = m_dictation->WaitFor(QXRCG_WORD_ADDED);
   ASSERT_TRUE(added);
   CQxString spelling;

@@ -31,6 +31,7 @@
 #include "protocols/recognizer_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/recognizers/recognizer_managers.h"
+#include "recognition/recognizers/testing/engine_audio.h"
 #include "recognition/recognizers/testing/recording_server.h"
 #include "recognition/store/tests/store_installation_fixture.h"
 #include "tools/dictate/tests/english_store.h"
@@ -127,15 +128,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
     EXPECT_TRUE(m_command->WaitFor(QXRCG_GRAMMAR_ADDED));
   }
   void SendAudio(unsigned long function_id, const std::string& bytes = {}) {
-    auto* message = new CQxMessage(4000);
-    message->SetFunctionID(function_id);
-    if (function_id == QXAUDIO_STREAM_DATA) {
-      CQxAudioData data;
-      data.SetData(bytes.data(), static_cast<unsigned long>(bytes.size()));
-      *message << data;
-    }
-    message->Reset();
-    CQxRecognizerEngine::OnAudioMessage(m_dictation->GetEngine(), message);
+    QxSendEngineAudio(m_dictation->GetEngine(), function_id, bytes);
   }
   // Speaks the WAVE (half a second of silence, then the phrase) and half a second of silence, ends the
   // utterance: "group: words" of the recognizer's notice ("no command: words" without a group).
