@@ -30,7 +30,7 @@ inline bool QxPumpUntil(const std::function<bool()>& done, unsigned long timeout
 class QxDesktopProgram {
  public:
   // Starts command_line and waits up to 15 s for its top-level window of window_class that holds a
-  // control of control_class (at any depth).
+  // control of control_class (at any depth), then until the program waits for input.
   QxDesktopProgram(std::string command_line, const char* window_class, const char* control_class)
       : m_window_class(window_class), m_control_class(control_class) {
     STARTUPINFOA startup = {};
@@ -44,7 +44,11 @@ class QxDesktopProgram {
       m_control = window ? FindControl(window) : nullptr;
       return m_control != nullptr;
     }, 15000);
-    if (m_control != nullptr) m_window = window;
+    if (m_control == nullptr) return;
+    // The window is there before the program shows and activates it: a test that brings another
+    // window forward before then would lose it to the program.
+    WaitForInputIdle(m_process.hProcess, 15000);
+    m_window = window;
   }
   ~QxDesktopProgram() {
     if (m_process.hProcess == nullptr) return;
