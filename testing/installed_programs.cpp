@@ -98,8 +98,10 @@ HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string&
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
   if (!CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
-                      &startup, &info))
+                      &startup, &info)) {
+    ADD_FAILURE() << "cannot start " << line << ": error " << GetLastError();
     return nullptr;
+  }
   CloseHandle(info.hThread);
   m_processes.push_back(info.hProcess);
   return info.hProcess;

@@ -37,7 +37,8 @@ class QxInstalledPrograms {
   // program, quoted, then arguments. False when the value could not be written.
   bool RecordServer(const std::string& server, const std::string& program, const std::string& arguments = "");
 
-  // Starts an installed program in the folder; the handle stays owned here. Null on failure.
+  // Starts an installed program in the folder; the handle stays owned here. Null on failure, which
+  // the test fails with the Windows error.
   HANDLE Start(const std::string& program, const std::string& arguments = "");
   // Starts the broker and waits until its registration pipe takes clients; its handle (owned here), or
   // null when it did not start or its pipe did not come.
