@@ -161,7 +161,8 @@ TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
     SendMessageA(notepad.Edit(), EM_SETSEL, 0, -1);
     SendMessageA(notepad.Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
     QxKeyStrokes().Chord(VK_MENU, VK_BACK).Send();
-    undone += QxPumpUntil([&] { return text() == "one two"; }, 2000) ? 1 : 0;
+    // Under a loaded suite a chord can take seconds to reach notepad; what counts is that it undoes.
+    undone += QxPumpUntil([&] { return text() == "one two"; }, 10000) ? 1 : 0;
     if (!QxPumpUntil(in_menu, 200)) continue;
     ++menus;
     for (int key = 0; key < 2; ++key) QxKeyStrokes().Tap(VK_ESCAPE).Send();
