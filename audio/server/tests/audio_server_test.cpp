@@ -455,24 +455,16 @@ TEST_F(AudioServerTest, WhatARecorderCapturedBeforeItsStreamJoinedIsDelivered) {
   CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 3200);
   block.SetLength(3200);
   using S = QXAUDIO_STREAM_MESSAGE;
+  // Whether or not an earlier take stopped before any output joined, the output gets this take alone.
+  const std::vector<unsigned long> kinds = {
+      S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
+      S::QXAUDIO_STREAM_EOS,       S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP,
+      S::QXAUDIO_STREAM_DATA,      S::QXAUDIO_STREAM_EOS,       S::QXAUDIO_STREAM_STOP};
+  const std::vector<unsigned long> stamps = {0, 100, 200, 300};
   struct Case {
     const char* name;
     bool stopped_take_before;
-    std::vector<unsigned long> kinds, stamps;
-  } cases[] = {
-      {"held from the start",
-       false,
-       {S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
-        S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP,
-        S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_STOP},
-       {0, 100, 200, 300}},
-      {"an earlier take stopped unheard",
-       true,
-       {S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA,
-        S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_TIMESTAMP, S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_TIMESTAMP,
-        S::QXAUDIO_STREAM_DATA, S::QXAUDIO_STREAM_EOS, S::QXAUDIO_STREAM_STOP},
-       {0, 100, 200, 300}},
-  };
+  } cases[] = {{"held from the start", false}, {"an earlier take stopped unheard", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const unsigned long id = OpenRecorder();
@@ -500,8 +492,8 @@ TEST_F(AudioServerTest, WhatARecorderCapturedBeforeItsStreamJoinedIsDelivered) {
     notify(QXDCORE_POSITION, 300);
     notify(QXDCORE_DATA, reinterpret_cast<uintptr_t>(&block));
     notify(QXDCORE_INPUT_STOPPED, 400);
-    EXPECT_EQ(log, c.kinds);
-    EXPECT_EQ(recording->stamps, c.stamps);
+    EXPECT_EQ(log, kinds);
+    EXPECT_EQ(recording->stamps, stamps);
     Request(*m_recorder, QXTORECORDER_CLOSE, {id});
   }
 }
