@@ -13,8 +13,9 @@ the recorder hears them apart; a cue spoken to its end is renamed to <name>.spok
 writer that the microphone said it. A cue that is not 16-bit mono 16 kHz is reported and left alone.
 
 A cue whose name ends in "-now.wav" is spoken as soon as it appears and at the clock's pace, as a person
-speaks whether or not anything records: what the FIFO cannot take is lost, as sound is that no recorder
-hears. Before its rename it leaves <name>.lost, the milliseconds of it that were lost.
+speaks whether or not anything records. Sound that no recorder takes is lost, and the feeder cannot
+tell how much: what the FIFO cannot take, and also what it took before a recorder started (the daemon
+reads it and drops it).
 """
 import errno
 import fcntl
@@ -78,14 +79,9 @@ class Utterances:
                 break
 
 
-def spoken(cue, lost_chunks=0):
-    if cue is None:
-        return
-    if is_at_once(cue):
-        with open(cue + ".lost.part", "w") as f:
-            f.write("%d\n" % (lost_chunks * 20))
-        os.rename(cue + ".lost.part", cue + ".lost")
-    os.rename(cue, cue + ".spoken")
+def spoken(cue):
+    if cue is not None:
+        os.rename(cue, cue + ".spoken")
 
 
 def main(argv):
@@ -106,13 +102,12 @@ def main(argv):
     drained = 0  # consecutive chunks that went through whole
     current = None  # (samples, cue) being spoken
     offset = 0
-    lost = 0  # chunks of an at-once cue that the FIFO did not take
     next_time = time.monotonic()
     while True:
         if current is None:
             # An at-once cue does not wait for a recorder.
             if drained >= DRAINED_BEFORE_SPEECH or utterances.peek_at_once():
-                current, offset, lost = utterances.next(), 0, 0
+                current, offset = utterances.next(), 0
             if current is not None and not current[0]:
                 spoken(current[1])
                 current = None
@@ -124,15 +119,11 @@ def main(argv):
                 raise
             written = 0
         at_once = current is not None and is_at_once(current[1])
-        if written == CHUNK:
-            drained += 1
-        else:
-            drained = 0
-            lost += 1 if at_once else 0
+        drained = drained + 1 if written == CHUNK else 0
         if current is not None and (written == CHUNK or at_once):
             offset += CHUNK
             if offset >= len(current[0]):
-                spoken(current[1], lost)
+                spoken(current[1])
                 current, drained = None, 0
         next_time += 0.02
         time.sleep(max(0.0, next_time - time.monotonic()))

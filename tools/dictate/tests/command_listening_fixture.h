@@ -1,7 +1,8 @@
 // Fixture of the tests of Mervalo.exe's voice commands: the groups' grammar and phrase files installed
 // beside the programs, the command trace and the recognizers' result log switched on (printed when a test
 // fails), and the command key (Ctrl+Shift+A) held as a user holds it. The build gives the files' names as
-// QX_COMMAND_FILES.
+// QX_COMMAND_FILES. A command carried out prints the time from its notice in Mervalo's trace to the first
+// key event a low-level hook of the test saw after it.
 #ifndef TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
 #define TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/commands/tests/key_recorder.h"
 #include "recognition/managers/recognition_logs.h"
 #include "recognition/managers/resource_set_settings.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
@@ -66,6 +68,7 @@ class QxCommandListeningTest : public QxMervaloTest {
     static constexpr unsigned long kAttemptMs = 8000;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
       prepare();
+      m_keys.Clear();
       const std::string cue = Speak(phrase);
       if (cue.empty() || !QxPumpUntil([&] { return Said(cue); }, kWaitMs))
         return ::testing::AssertionFailure() << "the microphone did not say " << phrase.wave;
@@ -73,6 +76,8 @@ class QxCommandListeningTest : public QxMervaloTest {
       if (QxPumpUntil([&] { return observe() == want; }, kAttemptMs)) {
         std::printf("end of speech to the effect of \"%s\" (attempt %d): %llu ms\n", phrase.text, attempt,
                     GetTickCount64() - end_of_speech);
+        const long to_key = NoticeToFirstKeyMs();
+        if (to_key >= 0) std::printf("command notice to the first key event of \"%s\": %ld ms\n", phrase.text, to_key);
         return ::testing::AssertionSuccess();
       }
     }
@@ -93,6 +98,23 @@ class QxCommandListeningTest : public QxMervaloTest {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+  }
+  // The time of day in milliseconds, as the trace gives it.
+  static long NowMs() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return ((now.wHour * 60L + now.wMinute) * 60 + now.wSecond) * 1000 + now.wMilliseconds;
+  }
+  // The time of day in milliseconds of the last trace line that holds text; -1 without one.
+  long LastTraceTimeMs(const std::string& text) const {
+    long at = -1;
+    for (const std::string& line : TraceLines()) {
+      unsigned hours = 0, minutes = 0, seconds = 0, ms = 0;
+      if (line.find(text) != std::string::npos &&
+          std::sscanf(line.c_str(), "%u:%u:%u.%u", &hours, &minutes, &seconds, &ms) == 4)
+        at = static_cast<long>(((hours * 60 + minutes) * 60 + seconds) * 1000 + ms);
+    }
+    return at;
   }
   // How many lines of the trace hold text.
   std::size_t TraceCount(const std::string& text) const {
@@ -120,6 +142,18 @@ class QxCommandListeningTest : public QxMervaloTest {
       if (line.find(": ") != std::string::npos) std::printf("  %s\n", line.c_str());
   }
   CQxString TraceFile() const { return DataFolder() + CQxString("LOG\\dictalink.log"); }
+  // Milliseconds from the last command notice in the trace to the first key event recorded after it;
+  // -1 when either is missing.
+  long NoticeToFirstKeyMs() {
+    const long notice = LastTraceTimeMs("command recognizer: COMMAND_RECOGNISED");
+    // The hook's times are the tick count.
+    const long long offset = static_cast<long long>(NowMs()) - static_cast<long long>(GetTickCount());
+    for (const QxRecordedKey& key : m_keys.Wait(0)) {
+      const long long at = static_cast<long long>(key.time_ms) + offset;
+      if (notice >= 0 && at >= notice) return static_cast<long>(at - notice);
+    }
+    return -1;
+  }
   static std::vector<std::string> WithCommandFiles(std::vector<std::string> programs) {
     std::istringstream list(QX_COMMAND_FILES);
     for (std::string name; std::getline(list, name, ',');) programs.push_back(name);
@@ -128,6 +162,7 @@ class QxCommandListeningTest : public QxMervaloTest {
 
   static constexpr BYTE kCommandKey[] = {VK_CONTROL, VK_SHIFT, 'A'};
   bool m_holding = false;
+  QxKeyRecorder m_keys;
 };
 
 #endif  // TOOLS_DICTATE_TESTS_COMMAND_LISTENING_FIXTURE_H
