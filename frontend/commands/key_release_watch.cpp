@@ -61,7 +61,8 @@ class Watcher {
   static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
     if (code == HC_ACTION) {
       const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(l);
-      if (event->dwExtraInfo != kQxSentKeyMark) s_watcher->Note(Specific(event->vkCode), (event->flags & LLKHF_UP) != 0);
+      if (event->dwExtraInfo != kQxSentKeyMark)
+        s_watcher->Note(Specific(event->vkCode), (event->flags & LLKHF_UP) != 0);
     }
     return CallNextHookEx(nullptr, code, w, l);
   }

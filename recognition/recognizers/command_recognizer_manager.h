@@ -6,7 +6,8 @@
 // from the phonetic transcription service and stay in the command lexicon; a failed transcription is
 // never stored. The command lexicon is saved once for the grammars added since the last save, when
 // recognition starts or the preparation is released: a client adds its groups one request each, and
-// a save per grammar cost more than the grammar. The resource set, the core, the server and the transcription service are lent.
+// a save per grammar cost more than the grammar. The resource set, the core, the server and the
+// transcription service are lent.
 #ifndef RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
 #define RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
 

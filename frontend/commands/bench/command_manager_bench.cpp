@@ -339,7 +339,8 @@ TEST_F(CommandManagerBench, Table) {
   CQxCommandData* cursor = manager.Find(CQxCursorMovementCommandData::kTitle);
   ASSERT_NE(cursor, nullptr);
   rows.push_back(TimeFirstKey(cursor, "cursor command to its first key event, no key held", {}));
-  rows.push_back(TimeFirstKey(cursor, "cursor command to its first key event, Ctrl and Shift held", {VK_CONTROL, VK_SHIFT}));
+  rows.push_back(
+      TimeFirstKey(cursor, "cursor command to its first key event, Ctrl and Shift held", {VK_CONTROL, VK_SHIFT}));
   const HWND neutral = CreateWindowA("STATIC", "Neutral", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 
   for (const char* program : {"notepad.exe", "winefile.exe"}) {
