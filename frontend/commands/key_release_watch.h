@@ -1,14 +1,12 @@
 // QxKeyReleaseWatch: the keys the user lets go while it lives. A low-level keyboard hook on a thread of
 // its own sees every key event not sent by this system (kQxSentKeyMark); the thread that sends keys waits
-// between them and could not answer a hook of its own in time. One watch at a time in a process.
+// between them and could not answer a hook of its own in time. The thread and its hook are made by the
+// first watch and stay for the process: a thread start costs tens of milliseconds on a loaded machine,
+// and the watch stands between a command and its first key. One watch at a time in a process.
 #ifndef FRONTEND_COMMANDS_KEY_RELEASE_WATCH_H
 #define FRONTEND_COMMANDS_KEY_RELEASE_WATCH_H
 
 #include <windows.h>
-
-#include <map>
-#include <mutex>
-#include <thread>
 
 class QxKeyReleaseWatch {
  public:
@@ -21,15 +19,6 @@ class QxKeyReleaseWatch {
   // Whether the user's last event of key (a left or right modifier: VK_LCONTROL, ...) since the watch
   // began was its release.
   bool LetGo(WORD key) const;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l);
-  void Note(WORD key, bool up);
-
-  mutable std::mutex m_mutex;
-  std::map<WORD, bool> m_up;
-  std::thread m_thread;
-  DWORD m_thread_id = 0;
 };
 
 #endif  // FRONTEND_COMMANDS_KEY_RELEASE_WATCH_H

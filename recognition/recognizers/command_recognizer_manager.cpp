@@ -238,7 +238,11 @@ void CQxCommandRecognizerManager::InitCore(const CQxAcousticalReferences* refere
 }
 
 uint32_t CQxCommandRecognizerManager::Release(uint32_t full) {
-  if (m_prepared) m_set->Unload();
+  if (m_prepared) {
+    SaveCommandWords();
+    m_set->Unload();
+    m_command_words_unsaved = false;
+  }
   if (full) {
     m_tree.Clear();
     m_tree_loaded = 0;
@@ -248,6 +252,11 @@ uint32_t CQxCommandRecognizerManager::Release(uint32_t full) {
 }
 
 // ---- grammars ----
+
+void CQxCommandRecognizerManager::SaveCommandWords() {
+  if (!m_command_words_unsaved || m_set->AcquireCommandLexicon() == nullptr) return;
+  m_command_words_unsaved = !m_set->ReleaseCommandLexicon(1);
+}
 
 uint32_t CQxCommandRecognizerManager::GetTranscriptions(const CQxUserLexicon& lexicon, const CQxString& spelling,
                                                         CQxPhonemeSequenceList* variants, uint32_t* code) {
@@ -293,7 +302,8 @@ uint32_t CQxCommandRecognizerManager::IntegrateGrammar(CQxGrammarLanguageModel* 
       if (lexicon->AddEntry(id, CQxGrapheme(it.GetSpelling()), variants, 0) == 0 && id != NO_ID) changed = true;
     }
   }
-  if (!m_set->ReleaseCommandLexicon(changed ? 1 : 0) || m_set->GetCommandLexicon() == nullptr) {
+  m_command_words_unsaved = m_command_words_unsaved || changed;
+  if (!m_set->ReleaseCommandLexicon(0) || m_set->GetCommandLexicon() == nullptr) {
     *code = QXRCG_ERR_COMMAND_LEXICON;
     return 0;
   }
@@ -370,6 +380,7 @@ void CQxCommandRecognizerManager::LogLine(const char* what) const {
 
 uint32_t CQxCommandRecognizerManager::StartCommandRecognition() {
   if (!m_server || !m_engine || !m_core || !m_set || !m_prepared) return 0;
+  SaveCommandWords();
   const CQxAcousticalReferences* references = m_set->GetReferences();
   if (references == nullptr) return 0;
   m_processor.SetFormat(references->GetFrontEndDescriptor());

@@ -4,7 +4,10 @@
 // that none did (18); both end with the utterance's result and the words heard in it, spelled
 // (CQxWordList, silence and the other special ids left out). Grammar words the language's command lexicon does not know get transcriptions
 // from the phonetic transcription service and stay in the command lexicon; a failed transcription is
-// never stored. The resource set, the core, the server and the transcription service are lent.
+// never stored. The command lexicon is saved once for the grammars added since the last save, when
+// recognition starts or the preparation is released: a client adds its groups one request each, and
+// a save per grammar cost more than the grammar. The resource set, the core, the server and the
+// transcription service are lent.
 #ifndef RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
 #define RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H
 
@@ -45,6 +48,8 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   // Makes the grammar's words known to the lexica and the tree; *code holds a failure's code.
   uint32_t IntegrateGrammar(CQxGrammarLanguageModel* grammar, uint32_t* code);
   uint32_t RemoveGrammarWords(const CQxGrammarIDList& ids);
+  // Saves the command lexicon when grammars added words to it since the last save.
+  void SaveCommandWords();
 
  private:
   void SendStreamNotice(unsigned long notice_id) override;
@@ -70,6 +75,7 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   CQxPhoneticTranscriptionServerManager* m_transcription = nullptr;
   CQxRecognitionDictation m_dictation;
   std::unique_ptr<CQxRecognitionResult> m_utterance;
+  bool m_command_words_unsaved = false;
 };
 
 #endif  // RECOGNITION_RECOGNIZERS_COMMAND_RECOGNIZER_MANAGER_H

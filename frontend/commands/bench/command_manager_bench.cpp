@@ -8,7 +8,9 @@
 //   - regedit's list view (explorer support on) showing a key of the benchmark's own with 40 values;
 //   - a property sheet of the dialog peer (its dialog group);
 //   - the Start menu's Programs popup rebuilt over 500 shortcuts in a fixture folder;
-//   - the manager's construction until every fixed group is registered and answered.
+//   - the manager's construction until every fixed group is registered and answered;
+//   - a cursor command carried out until a low-level hook sees its first key event, with no key held and
+//     with Ctrl and Shift held as the command key holds them (then its keys first lift the two).
 // Prints a table of the medians and 95th percentiles, and the goal where the issue sets one.
 // Run it alone: qxcommandmanagerbench [--rounds=N] (default 20).
 #include <windows.h>
@@ -17,18 +19,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/app/mv_common.h"
+#include "frontend/commands/groups/cursor_movement_commands.h"
 #include "frontend/commands/groups/dialog_command_data.h"
 #include "frontend/commands/groups/menu_bar_command_data.h"
 #include "frontend/commands/groups/system_list_view_commands.h"
+#include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/groups/tests/menu_test_support.h"
 #include "frontend/commands/spoken_command_manager.h"
@@ -193,6 +199,59 @@ class StartMenuFixture : public CQxStartMenuSources {
   CQxString m_root;
 };
 
+// The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
+class FirstKeyClock {
+ public:
+  FirstKeyClock() {
+    m_thread = std::thread([this] {
+      MSG message;
+      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+      m_thread_id = GetCurrentThreadId();
+      const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, &Hook, GetModuleHandleA(nullptr), 0);
+      m_ready = true;
+      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+      if (hook != nullptr) UnhookWindowsHookEx(hook);
+    });
+    while (!m_ready) Sleep(1);
+  }
+  ~FirstKeyClock() {
+    PostThreadMessageA(m_thread_id, WM_QUIT, 0, 0);
+    m_thread.join();
+  }
+  void Arm() { s_first = 0; }
+  double First() const { return s_first; }
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
+    double none = 0;
+    if (code == HC_ACTION) s_first.compare_exchange_strong(none, NowMs());
+    return CallNextHookEx(nullptr, code, w, l);
+  }
+  static inline std::atomic<double> s_first{0};
+  std::thread m_thread;
+  std::atomic<DWORD> m_thread_id{0};
+  std::atomic<bool> m_ready{false};
+};
+
+// Times the cursor group's "go to end of line" from its execution (hint and speech included) to the
+// first key event, with the keys of held down meanwhile as a user holds them.
+Row TimeFirstKey(CQxCommandData* cursor, const std::string& name, std::initializer_list<BYTE> held) {
+  Row row{name, "", {}, "50 ms", {}};
+  FirstKeyClock clock;
+  std::unique_ptr<CQxTalkingCommandExecuter> executer(cursor->GetExecuter()->Clone());
+  CQxCommandResult result = QxMakeCommandResult("A=5", "go to end of line");
+  for (BYTE key : held) keybd_event(key, 0, 0, 0);
+  for (int round = 0; round < g_rounds; ++round) {
+    clock.Arm();
+    const double from = NowMs();
+    executer->Execute(result);
+    if (clock.First() > 0) row.ms.push_back(clock.First() - from);
+  }
+  for (auto key = std::rbegin(held); key != std::rend(held); ++key) keybd_event(*key, 0, KEYEVENTF_KEYUP, 0);
+  row.detail = std::to_string(row.ms.size()) + " of " + std::to_string(g_rounds) + " seen";
+  return row;
+}
+
 class CommandManagerBench : public qx_scripted::CommandManagerFixture {
  protected:
   // Waits until command listening runs again after a stop-change-start cycle began by the last call.
@@ -277,6 +336,11 @@ TEST_F(CommandManagerBench, Table) {
   CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
   ASSERT_TRUE(Listening());
+  CQxCommandData* cursor = manager.Find(CQxCursorMovementCommandData::kTitle);
+  ASSERT_NE(cursor, nullptr);
+  rows.push_back(TimeFirstKey(cursor, "cursor command to its first key event, no key held", {}));
+  rows.push_back(
+      TimeFirstKey(cursor, "cursor command to its first key event, Ctrl and Shift held", {VK_CONTROL, VK_SHIFT}));
   const HWND neutral = CreateWindowA("STATIC", "Neutral", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
 
   for (const char* program : {"notepad.exe", "winefile.exe"}) {
