@@ -1,6 +1,8 @@
 #include "recognition/language/ngram_tree.h"
 
 #include <istream>
+#include <utility>
+#include <vector>
 
 #include "recognition/language/transcription_tables.h"
 
@@ -71,12 +73,15 @@ std::istream& operator>>(std::istream& in, CQxNGramTree& tree) {
   read.m_top_count = depth == 0 ? 0 : level_sizes[0];
   read.m_nodes.resize(static_cast<std::size_t>(total_nodes));
   uint64_t level_start = 0;
+  // A level's records are read in one block: a read per record costs more than its decoding.
+  std::vector<unsigned char> block;
   for (uint32_t level = 0; level < depth; ++level) {
     uint64_t next_start = level_start + level_sizes[level];
     uint64_t next_end = next_start + (level + 1 < depth ? level_sizes[level + 1] : 0);
+    block.resize(static_cast<std::size_t>(level_sizes[level]) * kNodeBytes);
+    if (!QxReadRaw(in, block.data(), block.size())) Refuse(in);
     for (uint64_t i = level_start; i < next_start; ++i) {
-      unsigned char raw[kNodeBytes];
-      if (!QxReadRaw(in, raw, kNodeBytes)) Refuse(in);
+      const unsigned char* raw = &block[static_cast<std::size_t>(i - level_start) * kNodeBytes];
       CQxNGramTree::Node& node = read.m_nodes[i];
       node.symbol = raw[0];
       node.count = raw[1] | raw[2] << 8 | raw[3] << 16 | static_cast<uint32_t>(raw[4]) << 24;
@@ -88,6 +93,6 @@ std::istream& operator>>(std::istream& in, CQxNGramTree& tree) {
     }
     level_start = next_start;
   }
-  tree = read;
+  tree = std::move(read);
   return in;
 }

@@ -1,6 +1,7 @@
 #include "recognition/language/statistical_models.h"
 
 #include <istream>
+#include <utility>
 
 namespace {
 
@@ -61,7 +62,7 @@ std::istream& operator>>(std::istream& in, CQxPhonotacticModel& model) {
     in.setstate(std::ios::failbit);
     QxSttCheckRead(in, kClass);
   }
-  model.m_tree = tree;
+  model.m_tree = std::move(tree);
   return in;
 }
 
