@@ -10,7 +10,8 @@ set(QX_TEST_PCH_HEADERS <algorithm> <atomic> <chrono> <cmath> <cstdint> <cstdio>
 # Call once, after every folder of the tree has been added.
 function(qx_precompile_test_headers)
   set(source ${CMAKE_BINARY_DIR}/qxtestpch.cpp)
-  file(WRITE ${source} "// Carries the test programs' precompiled headers; compiles to nothing.\n")
+  # Written only when it differs, so that configuring again does not rebuild it.
+  file(CONFIGURE OUTPUT ${source} CONTENT "// Carries the test programs' precompiled headers; compiles to nothing.\n")
   add_library(qxtestpch OBJECT ${source})
   target_link_libraries(qxtestpch PRIVATE GTest::gtest GTest::gmock)
   target_compile_options(qxtestpch PRIVATE ${QX_TEST_COMPILE_OPTIONS})

@@ -3,6 +3,11 @@ enable_testing()
 set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(${CMAKE_CURRENT_LIST_DIR}/QxTestOrder.cmake)
+# The ordering is tested on a small project of its own (its tests run on the build machine).
+add_test(NAME test_order_test
+  COMMAND ${CMAKE_COMMAND} -DQX_ORDER=${CMAKE_SOURCE_DIR}/cmake/QxTestOrder.cmake
+          -DQX_WORK=${CMAKE_BINARY_DIR}/test_order_test -P ${CMAKE_SOURCE_DIR}/cmake/tests/test_order_test.cmake)
 
 # Synthesized speech for the tests that need real speech: made by the build, so the tools are required.
 find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
@@ -31,4 +36,5 @@ function(qx_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
   # A program with a skipped test shows as skipped, and the test command fails on it.
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  qx_start_locked_tests_first()
 endfunction()

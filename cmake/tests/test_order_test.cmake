@@ -1,0 +1,42 @@
+# Test of QxTestOrder.cmake: a small project whose tests only print, run one at a time. The tests that hold a
+# lock must run before the others, whichever order they were added in, also when the lock is set after the
+# helper was called and when a test was added with add_test itself; the other tests keep their order.
+# Input: QX_ORDER (the helper), QX_WORK (an empty scratch folder).
+file(REMOVE_RECURSE ${QX_WORK})
+set(src ${QX_WORK}/src)
+set(build ${QX_WORK}/build)
+file(WRITE ${src}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(order_case NONE)
+include(${QX_ORDER})
+enable_testing()
+add_subdirectory(plain)
+add_subdirectory(mixed)
+")
+file(WRITE ${src}/plain/CMakeLists.txt "add_test(NAME plain_one COMMAND ${CMAKE_COMMAND} -E echo plain_one)
+")
+file(WRITE ${src}/mixed/CMakeLists.txt "qx_start_locked_tests_first()
+add_test(NAME plain_two COMMAND ${CMAKE_COMMAND} -E echo plain_two)
+add_test(NAME locked_one COMMAND ${CMAKE_COMMAND} -E echo locked_one)
+qx_start_locked_tests_first()
+add_test(NAME plain_three COMMAND ${CMAKE_COMMAND} -E echo plain_three)
+add_test(NAME locked_two COMMAND ${CMAKE_COMMAND} -E echo locked_two)
+set_tests_properties(locked_one PROPERTIES RESOURCE_LOCK a)
+set_tests_properties(locked_two PROPERTIES RESOURCE_LOCK \"a;b\")
+")
+
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${src} -B ${build} -G Ninja
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configure failed: ${out}")
+endif()
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} -j 1 WORKING_DIRECTORY ${build}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ctest failed: ${out}")
+endif()
+string(REGEX MATCHALL "Test +#[0-9]+: [a-z_]+" started "${out}")
+list(TRANSFORM started REPLACE "^.*: " "")
+set(want locked_one locked_two plain_one plain_two plain_three)
+if(NOT started STREQUAL want)
+  message(FATAL_ERROR "ran ${started}, want ${want}:\n${out}")
+endif()
