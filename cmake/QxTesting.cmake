@@ -22,17 +22,13 @@ set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
 # costly to optimise and quick to run either way; the code under test keeps the build type's flags.
 set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
 
-# qx_add_test(<name> [BY_HAND] SOURCES <files...> LIBS <targets...>): every test links the shared test
-# support. BY_HAND builds the program without joining the test command (a test that shows an open fault).
+# qx_add_test(<name> SOURCES <files...> LIBS <targets...>): every test links the shared test support.
 function(qx_add_test name)
-  cmake_parse_arguments(ARG "BY_HAND" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
-  if(ARG_BY_HAND)
-    return()
-  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
   # A program with a skipped test shows as skipped, and the test command fails on it.
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

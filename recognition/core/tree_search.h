@@ -7,7 +7,8 @@
 // The lattice and the language model are template parameters so that the search can be run against
 // small test doubles: Lattice offers FrameStarts(time, best), AddWord(word, back, score, total) → a
 // new Lattice::Word*, BestPath(time, best word) and FinalBestPath(time, best word, &last word id);
-// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short.
+// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short and
+// MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may end after that path.
 //
 // Scores are non-negative costs relative to the best score of the previous frame; kDead marks no
 // path. It lies far above any score a path reaches in one frame (a distance is at most 8191, and a
@@ -133,18 +134,21 @@ class CQxTreeSearch {
     ++m_frame;
   }
 
-  // Ends the utterance: the kept word end that costs least with the language model's penalty of the
-  // sentence end (the silence after its word) closes the lattice (else the frame's best); the last
-  // word becomes the context of the next utterance.
+  // Ends the utterance: of the kept word ends after which the language model lets the utterance end,
+  // the one that costs least with its penalty of the sentence end (the silence after its word) closes
+  // the lattice (without kept word ends, the frame's best when it may end there); with none the
+  // utterance has no words. The last word becomes the context of the next utterance.
   void Stop() {
     int32_t best = INT32_MAX;
-    Word* back = m_best_back;
-    if (m_end_count[kListA] + m_end_count[kListB] != 0) {
-      back = nullptr;
+    Word* back = nullptr;
+    if (m_end_count[kListA] + m_end_count[kListB] == 0) {
+      if (m_penalties->MayEndUtterance(m_best_back)) back = m_best_back;
+    } else {
       for (int list = 0; list < 2; ++list)
         for (uint32_t i = 0; i < m_end_count[list]; ++i) {
           const WordEnd& we = m_word_ends[list][i];
           if (we.total >= kDead) continue;  // not in the lattice
+          if (!m_penalties->MayEndUtterance(we.back)) continue;
           const int32_t total = we.total + m_penalties->GetPenalty(we.back, static_cast<unsigned short>(m_silence));
           if (total < best) best = total, back = we.back;
         }

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 
 #include "recognition/core/testing/synthetic_models.h"
 #include "recognition/core/tree_search.h"
@@ -38,10 +39,18 @@ struct RecordingLattice {
 struct BigramPenalties {
   std::map<std::pair<uint32_t, uint32_t>, unsigned short> bigrams;
   unsigned short unigram = 300;
+  // A grammar's whole sentences; empty: the utterance may end after any path.
+  std::set<std::vector<uint32_t>> sentences;
   unsigned short GetPenalty(RecordingLattice::Word* history, unsigned short word) {
     const uint32_t previous = history ? history->id : kBegin;
     auto it = bigrams.find({previous, word});
     return it == bigrams.end() ? unigram : it->second;
+  }
+  uint32_t MayEndUtterance(RecordingLattice::Word* last) {
+    if (sentences.empty()) return 1;
+    std::vector<uint32_t> path;
+    for (RecordingLattice::Word* w = last; w; w = w->back) path.insert(path.begin(), w->id);
+    return sentences.count(path) ? 1 : 0;
   }
 };
 
@@ -256,6 +265,29 @@ TEST_F(TreeSearchHomophoneTest, SentenceEndDecidesBetweenLastWords) {
     penalties.bigrams = {{{kBegin, 10}, 100}, {{kBegin, 13}, 250}, {{10, kSilence}, c.end_10},
                          {{13, kSilence}, c.end_13}};
     EXPECT_EQ(Decode({10}), std::vector<uint32_t>{c.expected});
+  }
+}
+
+TEST_F(TreeSearchHomophoneTest, OnlyAWholeSentenceEndsTheUtterance) {
+  // Word 10 is spoken; the penalties prefer its homophone 13. Where a grammar lets the utterance end
+  // only after its sentences, the cheaper path must not win when it is no sentence; with no sentence
+  // alive at the end nothing is heard.
+  const struct {
+    const char* name;
+    std::set<std::vector<uint32_t>> sentences;
+    std::vector<uint32_t> expected;
+  } kCases[] = {
+      {"any path ends", {}, {13}},
+      {"the preferred word is the sentence", {{13}}, {13}},
+      {"the other word is the sentence", {{10}}, {10}},
+      {"the sentence is longer", {{10, 11}, {13, 11}}, {}},
+      {"no sentence was spoken", {{12}}, {}},
+  };
+  penalties.bigrams = {{{kBegin, 10}, 1000}, {{kBegin, 13}, 100}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.sentences = c.sentences;
+    EXPECT_EQ(Decode({10}), c.expected);
   }
 }
 

@@ -216,9 +216,10 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
   EXPECT_EQ(handler.GetPenalty(nullptr, open), kInvalidBigram);
 }
 
-// The core ends an utterance with the penalty of the silence after each kept path. Two phrase lists
-// side by side, as a window's popup joins the fixed groups: the end is cheap only after a whole phrase
-// of an active list, never after a phrase's beginning, which no list has as a phrase.
+// The core ends an utterance only after a path that may end it, with the penalty of the silence after
+// it. Two phrase lists side by side, as a window's popup joins the fixed groups: the end is allowed and
+// cheap only after a whole phrase of an active list, never after a phrase's beginning, which no list
+// has as a phrase.
 TEST_F(GrammarHandlerTest, TheUtterancesEndIsValidOnlyAfterAWholeSentence) {
   Add("selection", "<r> = \"select\" (\"next\" \"word\" | \"to\" \"end\" \"of\" \"line\").");
   Add("popup", "<r> = \"Undo\" | \"Select\" \"all\" | \"Delete\".");
@@ -245,7 +246,9 @@ TEST_F(GrammarHandlerTest, TheUtterancesEndIsValidOnlyAfterAWholeSentence) {
       words.push_back(std::make_unique<CQxResultWord>(ids.at(w), words.empty() ? nullptr : words.back().get()));
     }
     SCOPED_TRACE(text);
-    EXPECT_EQ(handler.GetPenalty(words.empty() ? nullptr : words.back().get(), SILENCE_ID), c.penalty);
+    CQxResultWord* last = words.empty() ? nullptr : words.back().get();
+    EXPECT_EQ(handler.GetPenalty(last, SILENCE_ID), c.penalty);
+    EXPECT_EQ(handler.MayEndUtterance(last), c.penalty == kValidBigram ? 1u : 0u);
   }
 }
 
