@@ -19,14 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/app/mv_common.h"
@@ -36,6 +34,7 @@
 #include "frontend/commands/groups/system_list_view_commands.h"
 #include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/groups/tests/installed_hook.h"
+#include "frontend/commands/tests/first_key_clock.h"
 #include "frontend/commands/groups/tests/menu_test_support.h"
 #include "frontend/commands/spoken_command_manager.h"
 #include "frontend/commands/start_menu_model.h"
@@ -199,45 +198,11 @@ class StartMenuFixture : public CQxStartMenuSources {
   CQxString m_root;
 };
 
-// The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
-class FirstKeyClock {
- public:
-  FirstKeyClock() {
-    m_thread = std::thread([this] {
-      MSG message;
-      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-      m_thread_id = GetCurrentThreadId();
-      const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, &Hook, GetModuleHandleA(nullptr), 0);
-      m_ready = true;
-      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-      if (hook != nullptr) UnhookWindowsHookEx(hook);
-    });
-    while (!m_ready) Sleep(1);
-  }
-  ~FirstKeyClock() {
-    PostThreadMessageA(m_thread_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  void Arm() { s_first = 0; }
-  double First() const { return s_first; }
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
-    double none = 0;
-    if (code == HC_ACTION) s_first.compare_exchange_strong(none, NowMs());
-    return CallNextHookEx(nullptr, code, w, l);
-  }
-  static inline std::atomic<double> s_first{0};
-  std::thread m_thread;
-  std::atomic<DWORD> m_thread_id{0};
-  std::atomic<bool> m_ready{false};
-};
-
 // Times the cursor group's "go to end of line" from its execution (hint and speech included) to the
 // first key event, with the keys of held down meanwhile as a user holds them.
 Row TimeFirstKey(CQxCommandData* cursor, const std::string& name, std::initializer_list<BYTE> held) {
   Row row{name, "", {}, "50 ms", {}};
-  FirstKeyClock clock;
+  QxFirstKeyClock clock;
   std::unique_ptr<CQxTalkingCommandExecuter> executer(cursor->GetExecuter()->Clone());
   CQxCommandResult result = QxMakeCommandResult("A=5", "go to end of line");
   for (BYTE key : held) keybd_event(key, 0, 0, 0);

@@ -15,7 +15,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +26,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frontend/commands/groups/correction_commands.h"
@@ -51,6 +49,7 @@
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/menu_reader.h"
 #include "frontend/commands/spoken_command_manager.h"
+#include "frontend/commands/tests/first_key_clock.h"
 #include "platform/audiary/audio_stream_objects.h"
 #include "platform/dictalink/phrase_tokens.h"
 #include "platform/dictalink/tests/scripted_server.h"
@@ -167,40 +166,6 @@ TEST(CommandBench, SampleOfEachGroup) {
   }
 }
 
-// The time of the first key event after Arm, seen by a low-level hook on a thread of its own.
-class FirstKeyClock {
- public:
-  FirstKeyClock() {
-    m_thread = std::thread([this] {
-      MSG message;
-      PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-      m_thread_id = GetCurrentThreadId();
-      const HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, &Hook, GetModuleHandleA(nullptr), 0);
-      m_ready = true;
-      while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
-      if (hook != nullptr) UnhookWindowsHookEx(hook);
-    });
-    while (!m_ready) Sleep(1);
-  }
-  ~FirstKeyClock() {
-    PostThreadMessageA(m_thread_id, WM_QUIT, 0, 0);
-    m_thread.join();
-  }
-  void Arm() { s_first = 0; }
-  double First() const { return s_first; }
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM w, LPARAM l) {
-    double none = 0;
-    if (code == HC_ACTION) s_first.compare_exchange_strong(none, NowMs());
-    return CallNextHookEx(nullptr, code, w, l);
-  }
-  static inline std::atomic<double> s_first{0};
-  std::thread m_thread;
-  std::atomic<DWORD> m_thread_id{0};
-  std::atomic<bool> m_ready{false};
-};
-
 // What the recognizer answered to an utterance: the group (empty: no command) and the words.
 struct Heard {
   double at;
@@ -246,7 +211,7 @@ class BenchApp : public CQxMvRecognizerApp {
   std::vector<Heard> heard;
   std::vector<std::string> errors;  // the command recognizer's error answers, by name
   std::string executed;
-  FirstKeyClock clock;
+  QxFirstKeyClock clock;
   std::vector<double> to_first_key;
 };
 
