@@ -65,7 +65,9 @@ class QxMervaloTest : public QxTypingTest {
     for (const char* name : {"Call Trace", "Focus Track", "Dictation", "Playback"})
       ASSERT_TRUE(logging.SetValue(name, 1L));
     // Started before, unless the test runs a first start: the new-user wizard waits for a person.
-    if (!first_start) ASSERT_TRUE(root.SetValue("Execution Number", 1L));
+    if (!first_start) {
+      ASSERT_TRUE(root.SetValue("Execution Number", 1L));
+    }
     // No tip at the start: under Wine its dialog can take the focus back when another program's window
     // closes, after the test has brought the next program forward.
     ASSERT_TRUE(root.SetValue("Tip-Of-The-Day Enabled", 0L));
