@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,7 +137,8 @@ TEST(KeyStrokesTest, ModifiersLetGoWhileTheKeysGoStayUp) {
 
 // The editing commands' undo, Alt+Backspace, into notepad again and again while the user holds the command
 // key's Ctrl and Shift: each undoes the change, and none leaves notepad in menu mode (a window that takes an
-// Alt press and release as alone opens its menu bar).
+// Alt press and release as alone opens its menu bar). A window of another test that came to the front while
+// a chord went took its keys: that chord is sent again, as a user would after moving back to notepad.
 TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
   QxNotepad notepad;
   ASSERT_NE(notepad.Edit(), nullptr);
@@ -154,21 +156,33 @@ TEST(KeyStrokesTest, AltChordsIntoNotepadUndoAndNeverEnterItsMenu) {
     return std::string(buffer);
   };
   HeldCommandModifiers held;
-  constexpr int kChords = 50;
-  int undone = 0, menus = 0;
+  constexpr int kChords = 50, kSendings = 3;
+  int undone = 0, menus = 0, taken = 0;
   for (int i = 0; i < kChords; ++i) {
-    SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
-    SendMessageA(notepad.Edit(), EM_SETSEL, 0, -1);
-    SendMessageA(notepad.Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
-    QxKeyStrokes().Chord(VK_MENU, VK_BACK).Send();
-    // Under a loaded suite a chord can take seconds to reach notepad; what counts is that it undoes.
-    undone += QxPumpUntil([&] { return text() == "one two"; }, 10000) ? 1 : 0;
+    for (int sending = 1; sending <= kSendings; ++sending) {
+      SetForegroundWindow(notepad.Window());
+      ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); })) << "chord " << i;
+      SendMessageA(notepad.Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
+      SendMessageA(notepad.Edit(), EM_SETSEL, 0, -1);
+      SendMessageA(notepad.Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(""));
+      QxKeyStrokes().Chord(VK_MENU, VK_BACK).Send();
+      bool in_front = GetForegroundWindow() == notepad.Window();
+      // Under a loaded suite a chord can take seconds to reach notepad; what counts is that it undoes.
+      const bool undid = QxPumpUntil([&] {
+        in_front = in_front && GetForegroundWindow() == notepad.Window();
+        return text() == "one two";
+      }, 10000);
+      undone += undid ? 1 : 0;
+      if (undid || in_front) break;
+      ++taken;
+      std::printf("chord %d: another window came to the front and took its keys\n", i);
+    }
     if (!QxPumpUntil(in_menu, 200)) continue;
     ++menus;
     for (int key = 0; key < 2; ++key) QxKeyStrokes().Tap(VK_ESCAPE).Send();
     QxPumpUntil([&] { return !in_menu(); }, 2000);
   }
-  EXPECT_EQ(undone, kChords);
+  EXPECT_EQ(undone, kChords) << taken << " sendings went to another window";
   EXPECT_EQ(menus, 0);
 }
 

@@ -296,6 +296,9 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
       EXPECT_TRUE(BackToNotepad());
     };
     EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, record, "Command listening"));
+    // A change of the command groups stops and starts listening again for a moment: the trail ends once
+    // the bar listens again.
+    EXPECT_TRUE(WaitForState("Command listening")) << State();
   }
   // The buttons went through the dictation's states and back; Open and Save wait for the end.
   ASSERT_FALSE(trail.empty());
