@@ -146,11 +146,12 @@ class QxCommandListeningTest : public QxMervaloTest {
   // -1 when either is missing.
   long NoticeToFirstKeyMs() {
     const long notice = LastTraceTimeMs("command recognizer: COMMAND_RECOGNISED");
+    if (notice < 0) return -1;
     // The hook's times are the tick count.
     const long long offset = static_cast<long long>(NowMs()) - static_cast<long long>(GetTickCount());
     for (const QxRecordedKey& key : m_keys.Wait(0)) {
       const long long at = static_cast<long long>(key.time_ms) + offset;
-      if (notice >= 0 && at >= notice) return static_cast<long>(at - notice);
+      if (at >= notice) return static_cast<long>(at - notice);
     }
     return -1;
   }
