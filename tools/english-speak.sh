@@ -56,9 +56,9 @@ finish() {
 }
 # festival_batch <folder>: festival speaks the folder's script there, each sound file goes to its target.
 festival_batch() {
-  (cd "$1" && festival --batch speak.scm)
+  (cd "$1" && festival --batch speak.scm) || return
   local made target
-  while IFS=$'\t' read -r made target; do mv "$1/$made" "$target"; done < "$1/targets.txt"
+  while IFS=$'\t' read -r made target; do mv "$1/$made" "$target" || return; done < "$1/targets.txt"
 }
 export -f raw finish festival_batch
 {
