@@ -219,7 +219,8 @@ void CQxSpokenCommandManager::RemoveNonRegularMenus() {
 
 void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserSetFocus");
-  const CQxString class_name = ClassNameOf(window), text = TextOf(window);
+  // Only the add-ins take the text: asking the window's program for it waits on that program.
+  const CQxString class_name = ClassNameOf(window), text = m_add_ins.empty() ? CQxString() : TextOf(window);
   HWND top = window;
   while (top != nullptr && (GetWindowLongA(top, GWL_STYLE) & WS_CHILD)) {
     HWND parent = GetParent(top);

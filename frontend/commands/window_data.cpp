@@ -8,6 +8,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/paint_brush_edit_window.h"
+#include "frontend/commands/process_file_cache.h"
 #include "frontend/commands/selecting_edit_window.h"
 #include "frontend/commands/type_window.h"
 #include "frontend/commands/win_word_window.h"
@@ -251,14 +252,25 @@ int CQxWindowData::GetWindowProgramFile(HWND window, CQxFileName* name) {
   if (window == nullptr || GetWindowThreadProcessId(window, &process_id) == 0) return 0;
   const HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id);
   if (process == nullptr) return 0;
-  HMODULE first_module = nullptr;
-  DWORD needed = 0;
-  char path[1024] = {};
-  const bool read = enum_modules(process, &first_module, sizeof(first_module), &needed) &&
-                    module_file_name(process, first_module, path, sizeof(path)) != 0;
+  // Reading another process's module list is slow under Wine, and every focus change asks several times.
+  static CQxProcessFileCache known;
+  FILETIME created = {}, unused[3];
+  const bool timed = GetProcessTimes(process, &created, &unused[0], &unused[1], &unused[2]) != 0;
+  CQxFileName file;
+  if (!timed || !known.Find(process_id, created, &file)) {
+    HMODULE first_module = nullptr;
+    DWORD needed = 0;
+    char path[1024] = {};
+    const bool read = enum_modules(process, &first_module, sizeof(first_module), &needed) &&
+                      module_file_name(process, first_module, path, sizeof(path)) != 0;
+    if (!read) {
+      CloseHandle(process);
+      return 0;
+    }
+    file = CQxFileName(path);
+    if (timed) known.Store(process_id, created, file);
+  }
   CloseHandle(process);
-  if (!read) return 0;
-  const CQxFileName file(path);
   if (lstrcmpiA(file.GetExtension().GetText(), "exe") != 0) return 0;
   *name = file;
   return 1;

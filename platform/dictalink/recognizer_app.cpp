@@ -865,22 +865,7 @@ void CQxRecognizerApp::DriveCommand() {
       return;
     }
     case Command::kIdle: {
-      while (!m_command_queue.empty()) {
-        CQxMessage request = m_command_queue.front();
-        m_command_queue.pop_front();
-        if (!SendRequest(kQxCommandRecognizerName, request)) {
-          return Fail(QXRA_PROXY_COMMAND, 0, "a grammar request could not be sent");
-        }
-        if (request.GetFunctionID() == QXRCG_PREPARE) {
-          m_command_stage = Command::kPreparing;
-          return;
-        }
-        // Every grammar request names its group first.
-        CQxString group;
-        request.Reset();
-        request >> group;
-        m_command_pending.push_back(group);
-      }
+      if (!SendQueuedCommandRequests() || m_command_stage != Command::kIdle) return;
       if (!m_command_pending.empty() || !WantsCommandListening()) return;
       if (m_recorder_available) {
         // A live dictation since the last start took the recognizers' audio connection.
@@ -899,6 +884,27 @@ void CQxRecognizerApp::DriveCommand() {
     default:
       return;  // an answer is awaited
   }
+}
+
+bool CQxRecognizerApp::SendQueuedCommandRequests() {
+  while (!m_command_queue.empty()) {
+    CQxMessage request = m_command_queue.front();
+    m_command_queue.pop_front();
+    if (!SendRequest(kQxCommandRecognizerName, request)) {
+      Fail(QXRA_PROXY_COMMAND, 0, "a grammar request could not be sent");
+      return false;
+    }
+    if (request.GetFunctionID() == QXRCG_PREPARE) {
+      m_command_stage = Command::kPreparing;
+      return true;
+    }
+    // Every grammar request names its group first.
+    CQxString group;
+    request.Reset();
+    request >> group;
+    m_command_pending.push_back(group);
+  }
+  return true;
 }
 
 void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
@@ -930,7 +936,10 @@ void CQxRecognizerApp::OnCommandMessage(CQxMessage& message) {
     case QXRCG_STOP_ERROR:  // nothing to stop: it was not listening any more
       if (m_command_stage != Command::kStopping && m_command_stage != Command::kListening) return;
       m_command_stage = Command::kIdle;
-      if (m_state == QXRA_COMMAND_LISTENING || m_state == QXRA_COMMAND_RECOGNISING) SetState(IdleState());
+      // The waiting changes go before the communicators hear of the state: the recognizer works on them
+      // while the front-end redraws.
+      if (SendQueuedCommandRequests() && (m_state == QXRA_COMMAND_LISTENING || m_state == QXRA_COMMAND_RECOGNISING))
+        SetState(IdleState());
       if (m_dictation_stage == Dictation::kPreparing) {
         CQxMessage prepare;
         prepare << m_dictation << 0ul;

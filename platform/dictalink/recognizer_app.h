@@ -261,6 +261,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // Sends the queued command changes when the command recognizer may take them, and starts or
   // stops listening as wanted.
   void DriveCommand();
+  // Sends the queued grammar requests while the command recognizer is idle; a preparation among them
+  // ends the sending. False when one could not be sent (the error state is set).
+  bool SendQueuedCommandRequests();
   bool WantsCommandListening() const;
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
   unsigned long RemoveGroup(const CQxString& group);

@@ -253,6 +253,24 @@ TEST_F(CommandManagerWindowsTest, AddInsOfTheFolderAreLoadedAndToldOfFocusChange
   for (const CQxString& path : {upper, lower}) EXPECT_EQ(Events(path).back(), "unloaded");
 }
 
+// Only the add-ins take the focused window's text: without them its program is not asked, since a busy
+// program would hold up every focus change for its answer.
+TEST_F(CommandManagerWindowsTest, WithoutAddInsTheFocusedWindowIsNotAskedForItsText) {
+  OwnWindow window("Asked", WS_POPUP);
+  static bool asked_for_text;
+  asked_for_text = false;
+  static WNDPROC original;
+  original = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT message, WPARAM wp, LPARAM lp) {
+        if (message == WM_GETTEXT) asked_for_text = true;
+        return CallWindowProcA(original, w, message, wp, lp);
+      })));
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  ASSERT_TRUE(manager.GetAddIns().empty());
+  manager.OnUserSetFocus(window.get(), 0);
+  EXPECT_FALSE(asked_for_text);
+}
+
 // While command listening runs, the recognizer takes group changes only while stopped: every change of
 // one focus change goes in one stop-change-start cycle.
 TEST_F(CommandManagerWindowsTest, OneFocusChangeIsOneListeningCycle) {

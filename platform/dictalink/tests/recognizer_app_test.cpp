@@ -895,6 +895,41 @@ TEST_F(RecognizerAppTest, ListeningResumesAfterEveryChangeCycle) {
   }
 }
 
+// A change cycle's requests leave before the communicators hear that listening stopped: the recognizer
+// works on them while the front-end redraws its bar.
+TEST_F(RecognizerAppTest, AChangeCyclesRequestsGoBeforeTheStoppedStateIsTold) {
+  class Waiter : public CQxCommunicator {
+   public:
+    explicit Waiter(ScriptedServer* command) : m_command(command) {}
+    void OnStateSet(unsigned long old_state, unsigned long) override {
+      if (old_state != QXRA_COMMAND_LISTENING) return;
+      // The app's own messages wait meanwhile: only a request sent before this call can arrive.
+      for (ULONGLONG end = GetTickCount64() + kWaitMs / 5; !arrived && GetTickCount64() < end; Sleep(5))
+        arrived = !m_command->Bodies(QXRCG_ADD_GRAMMAR).empty();
+      told = true;
+    }
+    bool told = false, arrived = false;
+
+   private:
+    ScriptedServer* m_command;
+  } waiter(&command);
+  Executer edit, menu;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
+  ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  Forget();
+  app.AddCommunicator(&waiter);
+  struct Removed {
+    CQxRecognizerApp& app;
+    CQxCommunicator* waiter;
+    ~Removed() { app.RemoveCommunicator(waiter); }
+  } removed{app, &waiter};
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("file menu")}), "Menu", &menu), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return waiter.told; }));
+  EXPECT_TRUE(waiter.arrived) << "the add was sent after the state was told";
+  ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+}
+
 TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"}), Phrase("copy that", {"copy"})}), "Edit", &edit), 1u);
