@@ -1,5 +1,7 @@
 #include "recognition/language/phonetic_transcription_server_manager.h"
 
+#include <future>
+
 using Guard = std::lock_guard<std::recursive_mutex>;
 
 CQxPhoneticTranscriptionServerManager::CQxPhoneticTranscriptionServerManager(CQxPersistentDataManager* store)
@@ -9,6 +11,31 @@ CQxPhoneticTranscriptionServerManager::CQxPhoneticTranscriptionServerManager(con
                                                                              CQxPersistentDataManager* store)
     : m_collector(store, "") {
   Init(language);
+}
+
+CQxPhoneticTranscriptionServerManager::~CQxPhoneticTranscriptionServerManager() {
+  if (m_loader.joinable()) m_loader.join();
+}
+
+void CQxPhoneticTranscriptionServerManager::LoadModelsAhead(const CQxString& language) {
+  if (m_loader.joinable()) m_loader.join();
+  std::promise<void> locked;
+  std::future<void> taken = locked.get_future();
+  m_loader = std::thread([this, language, locked = std::move(locked)]() mutable {
+    Guard lock(m_lock);
+    locked.set_value();
+    const long last_error = m_last_error, collector_error = m_collector.GetLastError();
+    try {
+      CQxPhonotacticModel* phonotactic = nullptr;
+      CQxMatchingModel* matching = nullptr;
+      CQxPhonTransParameters parameters;
+      if (InitLocked(language)) m_collector.LoadStatisticalModels(phonotactic, matching, parameters);
+    } catch (...) {
+    }
+    m_last_error = last_error;
+    m_collector.SetLastError(collector_error);
+  });
+  taken.wait();
 }
 
 unsigned long CQxPhoneticTranscriptionServerManager::InitLocked(const CQxString& language) {

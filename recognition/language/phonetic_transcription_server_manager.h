@@ -8,6 +8,7 @@
 #define RECOGNITION_LANGUAGE_PHONETIC_TRANSCRIPTION_SERVER_MANAGER_H
 
 #include <mutex>
+#include <thread>
 
 #include "recognition/language/phonetic_transcription_server_core.h"
 
@@ -20,6 +21,8 @@ class CQxPhoneticTranscriptionServerManager : public CQxObject {
   // The store is lent and must outlive the manager; may be null (then no language can be set).
   explicit CQxPhoneticTranscriptionServerManager(CQxPersistentDataManager* store);
   CQxPhoneticTranscriptionServerManager(const CQxString& language, CQxPersistentDataManager* store);
+  // Waits for a load started by LoadModelsAhead.
+  ~CQxPhoneticTranscriptionServerManager() override;
   CQxString GetObjectType() const override { return "CQxPhoneticTranscriptionServerManager"; }
 
   // Makes the language current and takes the library's entry geometry.
@@ -27,6 +30,11 @@ class CQxPhoneticTranscriptionServerManager : public CQxObject {
   // A non-empty name runs Init; the empty name closes the collector and returns 1.
   unsigned long SetLanguageName(const CQxString& language);
   unsigned long IsInitialized();
+  // Reads the language's statistical models on a thread of its own, so that the first word that needs
+  // them does not wait for the files. When it returns, the thread holds the lock: every later call waits
+  // until the models are read. A failure is left for the first transcription to meet; the last errors
+  // stay as they were.
+  void LoadModelsAhead(const CQxString& language);
 
   // Each: Init for a non-empty language, the switches from flags, then the core's operation.
   unsigned long GetPhoneticTranscription(CQxPhonemeSequenceList& out, const CQxString& word, const CQxString& language,
@@ -54,6 +62,7 @@ class CQxPhoneticTranscriptionServerManager : public CQxObject {
   void ApplyFlags(unsigned long flags);
 
   std::recursive_mutex m_lock;
+  std::thread m_loader;
   CQxPhoneticTranscriptionServerCore m_core;
   CQxPersistentPhoneticInputCollector m_collector;
   long m_last_error = 0;

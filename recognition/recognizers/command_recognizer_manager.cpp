@@ -187,7 +187,11 @@ uint32_t CQxCommandRecognizerManager::PrepareCommandRecognition(const CQxRecogni
   const CQxContextSelection selection = m_dictation.GetContextSelection();
   const CQxString language = selection.GetLanguageName();
   SendProgress(0);
-  if (m_transcription) m_transcription->SetLanguageName(language);
+  if (m_transcription) {
+    m_transcription->SetLanguageName(language);
+    // New grammar words need the statistical models: read them while the rest is prepared.
+    m_transcription->LoadModelsAhead(language);
+  }
   *code = m_set->Load(m_dictation.GetName(), m_dictation.GetUser().GetName(), selection);
   if (*code != QXRCG_OK) return 0;
   // Whatever fails from here on, a code or an exception, must not leave this user's data loaded

@@ -180,6 +180,24 @@ TEST_F(RequestsTest, MissingAndCorruptModelFilesFailWith8006) {
   EXPECT_EQ(out.Length(), 0u);
 }
 
+TEST_F(RequestsTest, ModelsLoadedAheadServeTheFirstTranscription) {
+  m_manager->SetLastError(77);
+  m_manager->LoadModelsAhead("English");
+  // Any call waits for the load; then the models are read, and only the parameters file is needed.
+  EXPECT_EQ(m_manager->IsInitialized(), 1u);
+  WriteModels(BuildTblFile(SmallTables()), "", "");
+  CQxPhonemeSequenceList out;
+  EXPECT_EQ(m_manager->GetLastError(), 77) << "loading ahead leaves the last error alone";
+  EXPECT_EQ(m_manager->GetPhoneticTranscription(out, "ab", "English", 2, STT_MODE_ALL), 1u);
+  EXPECT_GT(out.Length(), 0u);
+  // A language without settings: nothing is read, and its failure is not reported by loading ahead.
+  m_manager->SetLastError(77);
+  m_manager->LoadModelsAhead("Other");
+  EXPECT_EQ(m_manager->GetLastError(), 77);
+  EXPECT_EQ(m_manager->GetPhoneticTranscription(out, "ab", "Other", 2, STT_MODE_ALL), 0u);
+  EXPECT_EQ(m_manager->GetLastError(), QXPT_NO_MODELS);
+}
+
 TEST_F(TranscriptionServiceTest, LibraryOnlyFromTheInstallationFolders) {
   const CQxString programs = QxGetProgramFolder();
   const struct {
