@@ -55,3 +55,8 @@ endfunction()
 add_test(NAME layer_check_test
   COMMAND ${CMAKE_COMMAND} -DQX_CHECK=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
           -DQX_WORK=${CMAKE_BINARY_DIR}/layer_check_test -P ${CMAKE_SOURCE_DIR}/cmake/tests/layer_check_test.cmake)
+# The build step runs again exactly when what the check reads changed (a small project of its own).
+add_test(NAME layer_step_test
+  COMMAND ${CMAKE_COMMAND} -DQX_LAYERS=${CMAKE_SOURCE_DIR}/cmake/QxLayers.cmake
+          -DQX_CHECK=${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake -DQX_WORK=${CMAKE_BINARY_DIR}/layer_step_test
+          -P ${CMAKE_SOURCE_DIR}/cmake/tests/layer_step_test.cmake)
