@@ -13,10 +13,17 @@ add_test(NAME test_order_test
 find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
 find_program(QX_SOX sox REQUIRED)
 
-# The English data (context, corpus and references, natural sentence sets) that tools/test.sh makes after
-# the build when it is missing. The tests that use it are registered always and fail without it; pass
-# it to a test as QX_ENGLISH_DATA_PATH.
+# The English data (context, corpus and references, natural sentence sets): pass it to a test program as
+# QX_ENGLISH_DATA_PATH. The test english_data makes it when missing (at once done when it is there), at
+# low priority, so that the tests that do not use it run meanwhile.
 set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
+add_test(NAME english_data COMMAND nice -n 10 ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh)
+set_tests_properties(english_data PROPERTIES FIXTURES_SETUP english_data TIMEOUT 1800)
+# qx_uses_english_data(<test>...): the tests start once english_data has passed; when it fails they do not
+# run and count as failed.
+function(qx_uses_english_data)
+  set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED english_data)
+endfunction()
 
 # A test program's own files are compiled with less optimisation: they are mostly GoogleTest's macros,
 # costly to optimise and quick to run either way; the code under test keeps the build type's flags.

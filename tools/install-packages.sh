@@ -3,11 +3,13 @@
 # Debian's contrib and non-free sections: their apt source is written here, once, beside the system's.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+wanted=$(grep -v -e '^#' -e '^$' "$here/packages.txt")
+# One query for all of them: the installed ones' names (the query fails on names it does not know).
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' $wanted 2>/dev/null | sed -n 's/ install ok installed$//p' || true)
 missing=()
-while read -r pkg; do
-  case "$pkg" in ''|'#'*) continue ;; esac
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done < "$here/packages.txt"
+for pkg in $wanted; do
+  grep -qxF "$pkg" <<< "$installed" || missing+=("$pkg")
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""; [ "$(id -u)" -eq 0 ] || sudo=sudo
 sections=/etc/apt/sources.list.d/lumetra-contrib-non-free.sources

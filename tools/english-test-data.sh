@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The English data the English tests use, made when missing: the context, a small corpus (500 training
+# sentences a set) with its references, and the held-out recorded voice's natural sentences. The test
+# english_data runs it, and the English tests wait for it while the others run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+english="$root/build/english"
+[ -f "$english/corpus/nat-rms/list.txt" ] && exit 0
+[ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
+[ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" 500
+"$root/tools/english-natural.sh" nat-rms
