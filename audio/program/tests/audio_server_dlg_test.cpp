@@ -103,7 +103,10 @@ TEST_F(AudioServerDlgTest, TheAboutBoxRunsModally) {
   std::string version;
   std::thread closer([&] {
     HWND about = nullptr;
-    for (const DWORD start = GetTickCount(); !about && GetTickCount() - start < 5000; Sleep(10))
+    // The box is found by its title as soon as its window exists, before its items are filled in; it is
+    // shown after that.
+    for (const DWORD start = GetTickCount(); !(about && IsWindowVisible(about)) && GetTickCount() - start < 5000;
+         Sleep(10))
       about = FindWindowA(nullptr, "About Sonavel");
     if (!about) return;
     char text[64] = {};
