@@ -1,14 +1,17 @@
 // The command recognizer in process over the English store of the build tree: the held-out voice speaks
 // the words of the window groups (a menu bar read from a window of the test's own, a tree view's grammar)
 // while the fixed groups of the normal command mode are registered beside them, as in Mervalo. Each word
-// must be heard as itself and carried by its own group.
+// must be heard as itself and carried by its own group, and a phrase whatever the silence before it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,6 +60,18 @@ bool GroupTokens(const CQxCommandData& data, CQxTokenList* tokens) {
   if (file.IsEmpty()) return QxPhraseListTokens(data.GetPhraseList(), tokens);
   CQxGrammarStringList messages;
   return QxTokenizeGrammar(CQxString(FileText(file.str()).c_str()), tokens, &messages) == QXGR_OK;
+}
+
+// Silence of the given length: exact zeros, or faint white noise of the given peak amplitude.
+std::string Silence(unsigned long ms, int amplitude = 0) {
+  std::string bytes(ms * 32, '\0');
+  uint32_t state = 1;
+  for (std::size_t i = 0; amplitude != 0 && i < bytes.size(); i += 2) {
+    state = state * 1664525u + 1013904223u;
+    const int16_t v = static_cast<int16_t>(static_cast<int>(state >> 16) % (2 * amplitude + 1) - amplitude);
+    std::memcpy(&bytes[i], &v, 2);
+  }
+  return bytes;
 }
 
 // A top-level window of the test's own with notepad's menu bar.
@@ -130,12 +145,37 @@ class WindowWordsTest : public QxStoreInstallationTest {
   void SendAudio(unsigned long function_id, const std::string& bytes = {}) {
     QxSendEngineAudio(m_dictation->GetEngine(), function_id, bytes);
   }
-  // Speaks the WAVE (half a second of silence, then the phrase) and half a second of silence, ends the
-  // utterance: "group: words" of the recognizer's notice ("no command: words" without a group).
+  // The fixed groups of the normal command mode, registered.
+  std::vector<std::unique_ptr<CQxCommandData>> RegisterFixedGroups() {
+    const CQxString folder = QxGetProgramFolder();
+    std::vector<std::unique_ptr<CQxCommandData>> fixed;
+    fixed.push_back(std::make_unique<CQxSystemCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxMervaloCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxShowHideGroupCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxNavigationCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxKeyboardMouseCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxCorrectionCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxEditCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxCursorMovementCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxTextSelDelCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxStartCommandData>(folder));
+    for (const auto& group : fixed) Register(*group);
+    return fixed;
+  }
+  // The samples of the WAVE's data (half a second of silence, then the phrase); empty when missing.
+  static std::string Phrase(const std::string& wave) {
+    return QxWaveData((QxGetProgramFolder() + CQxString(wave.c_str())).str());
+  }
+  // Speaks the WAVE and half a second of silence, ends the utterance: "group: words" of the recognizer's
+  // notice ("no command: words" without a group).
   std::string Heard(const std::string& wave) {
-    std::string audio = QxWaveData((QxGetProgramFolder() + CQxString(wave.c_str())).str());
+    const std::string audio = Phrase(wave);
     if (audio.empty()) return wave + " is missing";
-    audio.append(16000, '\0');
+    return HeardAudio(audio + Silence(500), true);
+  }
+  // Streams the samples as one utterance: "group: words", "no command: words", or "no command:" when
+  // nothing but silence was heard (or, skipping those, the next notice with words).
+  std::string HeardAudio(const std::string& audio, bool skip_silence_alone = false) {
     for (std::size_t at = 0; at < audio.size(); at += 640) SendAudio(QXAUDIO_STREAM_DATA, audio.substr(at, 640));
     SendAudio(QXAUDIO_STREAM_EOS);
     for (;;) {
@@ -153,7 +193,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
         for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         text += " " + word;
       }
-      if (!text.empty()) return group.str() + ":" + text;  // an utterance of the silence alone is skipped
+      if (!text.empty() || !skip_silence_alone) return group.str() + ":" + text;
     }
   }
 
@@ -166,14 +206,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
 // menu bar's capitalised items share the ids of the fixed groups' words of the same spelling ("Help").
 TEST_F(WindowWordsTest, WindowGroupWordsAreHeardBesideTheFixedGroups) {
   const CQxString folder = QxGetProgramFolder();
-  const std::unique_ptr<CQxCommandData> fixed[] = {
-      std::make_unique<CQxSystemCommandData>(folder),        std::make_unique<CQxMervaloCommandData>(folder),
-      std::make_unique<CQxShowHideGroupCommandData>(folder), std::make_unique<CQxNavigationCommandData>(folder),
-      std::make_unique<CQxKeyboardMouseCommandData>(folder), std::make_unique<CQxCorrectionCommandData>(folder),
-      std::make_unique<CQxEditCommandData>(folder),          std::make_unique<CQxCursorMovementCommandData>(folder),
-      std::make_unique<CQxTextSelDelCommandData>(folder),    std::make_unique<CQxStartCommandData>(folder),
-  };
-  for (const auto& group : fixed) Register(*group);
+  const auto fixed = RegisterFixedGroups();
   MenuBarWindow window;
   ASSERT_NE(window.Window(), nullptr);
   const CQxMenuBarCommandData menu_bar(nullptr, window.Window(), folder + CQxString(kQxFocustapLibrary));
@@ -219,6 +252,34 @@ TEST_F(WindowWordsTest, WindowGroupWordsAreHeardBesideTheFixedGroups) {
       SCOPED_TRACE(name);
       EXPECT_EQ(Heard(std::string("window_words_") + name + ".wav"), heard);
     }
+    Ask(QXRCG_STOP, [](CQxMessage&) {});
+    ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+  }
+}
+
+// The same phrase after the silence that comes before it in a recorder's stream: from the start of
+// listening (a person pressing the key and then speaking, in a silent or a quiet room) or from the end
+// of the utterance before.
+TEST_F(WindowWordsTest, PhraseIsHeardWhateverTheSilenceBeforeIt) {
+  const auto fixed = RegisterFixedGroups();
+  const std::string phrase = Phrase("command_start_notepad.wav");
+  ASSERT_FALSE(phrase.empty());
+  const std::string heard = std::string(CQxStartCommandData::kTitle) + ": start notepad";
+  const struct {
+    const char* name;
+    std::vector<std::string> utterances;  // after one start of listening; each must be heard
+  } kCases[] = {
+      {"the phrase alone", {phrase + Silence(500)}},
+      {"0.1 s more silence", {Silence(100) + phrase + Silence(500)}},
+      {"1.3 s more silence", {Silence(1300) + phrase + Silence(500)}},
+      {"1.3 s of a quiet room", {Silence(1300, 30) + phrase + Silence(500, 30)}},
+      {"9 s after a first saying", {phrase + Silence(500), Silence(9000) + phrase + Silence(500)}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Ask(QXRCG_START, [](CQxMessage&) {});
+    ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
+    for (std::size_t i = 0; i < c.utterances.size(); ++i) EXPECT_EQ(HeardAudio(c.utterances[i]), heard) << "saying " << i + 1;
     Ask(QXRCG_STOP, [](CQxMessage&) {});
     ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
   }
