@@ -44,6 +44,9 @@ void CQxRecognizerManager::ProcessBufferedFeatures(unsigned long count) {
     if (m_statistics) m_core->UpdateStatistics();
     m_audio_time += 10;
   }
+  if (count == 0) return;
+  m_last_vector = m_features[count - 1];
+  m_unsearched = true;
 }
 
 unsigned long CQxRecognizerManager::ProcessAudio(const CQxAudioData& data) {
@@ -100,6 +103,9 @@ void CQxRecognizerManager::FlushFeatures() {
     count = m_processor.Flush(m_features, kFeatureBufferSize);
     ProcessBufferedFeatures(count);
   } while (count == kFeatureBufferSize);
+  if (!m_unsearched) return;
+  for (unsigned long i = 1; i <= kCoreSearchLag; ++i) m_core->ProcessFeature(m_last_vector, m_audio_time + 10 * (i - 1));
+  m_unsearched = false;
 }
 
 void CQxRecognizerManager::InstallParameters(const CQxString& language, const CQxRecognizerParameters& parameters) {

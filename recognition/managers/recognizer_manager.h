@@ -27,6 +27,8 @@ class CQxRecognizerManager : public CQxObject {
   static constexpr uint32_t kMinimalUpdateInterval = 200;  // ms
   // Capacity of the audio block read from an audio-stream message.
   static constexpr unsigned long kAudioBlockCapacity = 3200;
+  // The core searches a vector once this many more have come after it.
+  static constexpr unsigned long kCoreSearchLag = 5;
 
   CQxRecognizerManager();
   // Uninstalls the core's parameters when they are installed.
@@ -37,7 +39,9 @@ class CQxRecognizerManager : public CQxObject {
 
   virtual uint32_t Release(uint32_t full) = 0;
   virtual uint32_t StopRecognition() = 0;
-  // Ends the utterance's features: every vector the processor still holds goes to the core.
+  // Ends the utterance's features: every vector the processor still holds goes to the core, then the
+  // last vector kCoreSearchLag times more, so that the search reaches the utterance's last vector (the
+  // copies only fill the core's delay and are never searched; the audio clock and logs skip them).
   virtual void FlushFeatures();
   virtual void SendIntermediateResult() = 0;
   virtual void SendFinalResult(uint32_t restart, uint32_t reset_begin) = 0;
@@ -127,6 +131,8 @@ class CQxRecognizerManager : public CQxObject {
   bool m_has_preparer = false;
 
  private:
+  QxFeatureVector m_last_vector;
+  bool m_unsearched = false;  // vectors went to the core since the last flush
   uint32_t m_running = 0;
   mutable CQxCriticalSection m_lock;
 };

@@ -151,7 +151,9 @@ TEST_F(RecognizerManagerTest, RunningFlagIsGuarded) {
 }
 
 // A block longer than the buffer gives a buffer full at once; the rest stays in the processor and
-// arrives with the flush, every vector once, stamped 10 ms apart from the start time.
+// arrives with the flush, every vector once, stamped 10 ms apart from the start time. The flush then
+// gives the last vector again for the core's search lag, stamped on without moving the clock, and only
+// after vectors came.
 TEST_F(RecognizerManagerTest, LongBlockIsFedInBoundedPartsWithoutLoss) {
   const std::string audio = QxPcmBytes(QxTestSignal(8 * 16000));
   CQxAudioData block(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
@@ -160,15 +162,17 @@ TEST_F(RecognizerManagerTest, LongBlockIsFedInBoundedPartsWithoutLoss) {
   EXPECT_EQ(manager.ProcessAudio(block), CQxRecognizerManager::kFeatureBufferSize);
   EXPECT_EQ(manager.GetAudioTime(), 5000u + 6000u);
   manager.FlushFeatures();
-  const int vectors = recording.Count("QXProcessFeature");
+  const int lag = static_cast<int>(CQxRecognizerManager::kCoreSearchLag);
+  const int vectors = recording.Count("QXProcessFeature") - lag;
   EXPECT_GE(vectors, 795);  // 8 s of audio, less the front end's edges
   EXPECT_LE(vectors, 801);
   EXPECT_EQ(manager.GetAudioTime(), 5000u + 10u * static_cast<uint32_t>(vectors));
   EXPECT_EQ(recording.Count(" 5000;"), 1);
   EXPECT_EQ(recording.Count(" " + std::to_string(5000 + 10 * (vectors - 1)) + ";"), 1);
+  EXPECT_EQ(recording.Count(" " + std::to_string(5000 + 10 * (vectors + lag - 1)) + ";"), 1);
   EXPECT_EQ(recording.Count("QXUpdateStatistics"), 0) << "statistics off";
   manager.FlushFeatures();
-  EXPECT_EQ(recording.Count("QXProcessFeature"), vectors) << "nothing left";
+  EXPECT_EQ(recording.Count("QXProcessFeature"), vectors + lag) << "nothing left, and no copies without vectors";
 }
 
 // The audio stream's messages in the order a recorder sends them, with a block whose body does not
@@ -210,7 +214,7 @@ TEST_F(RecognizerManagerTest, AudioStreamMessagesReachTheirHandlers) {
   }
   EXPECT_EQ(manager.IsIdle(), 0u);
   // What the blocks gave and what the end of stream flushed, all stamped from the time stamp on.
-  const int vectors = recording.Count("QXProcessFeature");
+  const int vectors = recording.Count("QXProcessFeature") - static_cast<int>(CQxRecognizerManager::kCoreSearchLag);
   EXPECT_GT(manager.processed, 0u);
   EXPECT_GT(vectors, static_cast<int>(manager.processed));
   EXPECT_EQ(manager.GetAudioTime(), 7000u + 10u * static_cast<uint32_t>(vectors));
@@ -224,7 +228,9 @@ TEST_F(RecognizerManagerTest, StatisticsFollowEveryVectorWhenOn) {
   manager.ProcessAudio(block);
   manager.FlushFeatures();
   EXPECT_GT(recording.Count("QXProcessFeature"), 0);
-  EXPECT_EQ(recording.Count("QXUpdateStatistics"), recording.Count("QXProcessFeature"));
+  // Every vector but the flush's copies of the last one.
+  EXPECT_EQ(recording.Count("QXUpdateStatistics") + static_cast<int>(CQxRecognizerManager::kCoreSearchLag),
+            recording.Count("QXProcessFeature"));
 }
 
 TEST_F(RecognizerManagerTest, LogsAreOffUntilSwitchedOn) {
