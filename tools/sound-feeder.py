@@ -12,6 +12,10 @@ into place). Each utterance waits for half a second of drained silence after the
 the recorder hears them apart; a cue spoken to its end is renamed to <name>.spoken, which tells its
 writer that the microphone said it. A cue that is not 16-bit mono 16 kHz is reported and left alone.
 
+Each utterance after the first begins with a little more silence of its own, 30 ms more than the one
+before, modulo 100 ms, as a person's pauses differ: a phrase said again does not fall into a recorder's
+buffers as it did before.
+
 A cue whose name ends in "-now.wav" is spoken as soon as it appears and at the clock's pace, as a person
 speaks whether or not anything records. Sound that no recorder takes is lost, and the feeder cannot
 tell how much: what the FIFO cannot take, and also what it took before a recorder started (the daemon
@@ -25,6 +29,7 @@ import time
 import wave
 
 CHUNK = 640  # 20 ms
+LEAD_STEP_MS, LEAD_CYCLE_MS = 30, 100  # the silence that begins the n-th utterance: n * 30 ms mod 100 ms
 SILENCE = bytes(CHUNK)
 DRAINED_BEFORE_SPEECH = 25  # chunks
 
@@ -55,6 +60,11 @@ class Utterances:
         self.pending = [(speech, None)] if speech else []
         self.cue_folder = cue_folder
         self.taken = set()
+        self.count = 1 if speech else 0  # utterances taken so far
+
+    def lead(self):
+        """The silence that begins the next utterance taken."""
+        return bytes(self.count * LEAD_STEP_MS % LEAD_CYCLE_MS * 32)
 
     def peek_at_once(self):
         """Whether the next utterance is an at-once cue (read, so that next gives it)."""
@@ -72,7 +82,9 @@ class Utterances:
                 self.taken.add(name)
                 path = os.path.join(self.cue_folder, name)
                 try:
-                    self.pending.append((samples(path), path))
+                    said = samples(path)
+                    self.pending.append((self.lead() + said if said else said, path))
+                    self.count += 1
                 except (FormatError, wave.Error, EOFError) as e:
                     sys.stderr.write("sound-feeder: cue %s refused: %s\n" % (name, e))
                     continue

@@ -104,6 +104,17 @@ class SoundFeederTest(unittest.TestCase):
         for value, _, silence in got:
             self.assertGreaterEqual(silence, GAP, "too little silence before %d: %s" % (value, got))
 
+    def test_each_utterance_begins_with_a_silence_of_its_own(self):
+        self.start()
+        # Each utterance with its lead fills whole chunks, so no chunk's padding adds to the silence after it.
+        for n, count in ((1, 640), (2, 800), (3, 640)):
+            self.cue("cue-%d.wav" % n, 100 * n, count)
+        self.assertTrue(self.record(lambda: self.spoken("cue-3.wav")), runs(self.stream))
+        got = runs(self.stream)
+        self.assertEqual([value for value, _, _ in got], [100, 200, 300])
+        # The feeder's silence comes in whole chunks; what is left over begins the utterance: 0, 30, 60 ms.
+        self.assertEqual([silence % 320 for _, _, silence in got], [0, 480 % 320, 960 % 320], got)
+
     def test_nothing_is_said_while_nobody_records(self):
         self.start()
         self.cue("cue-1.wav", 500, 800)
