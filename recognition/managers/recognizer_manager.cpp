@@ -36,17 +36,24 @@ void CQxRecognizerManager::ResetThreadPriority() {
   if (m_engine != nullptr && m_engine->GetThread() != nullptr) m_engine->GetThread()->SetPriority(0);
 }
 
-void CQxRecognizerManager::ProcessBufferedFeatures(unsigned long count) {
-  for (unsigned long i = 0; i < count; ++i) {
-    m_logs.WriteFeatureLog(m_features[i]);
-    const unsigned long time = m_audio_time;
-    m_core->ProcessFeature(m_features[i], time);
-    if (m_statistics) m_core->UpdateStatistics();
-    m_audio_time += 10;
-  }
-  if (count == 0) return;
-  m_last_vector = m_features[count - 1];
+void CQxRecognizerManager::GiveVector(const QxFeatureVector& vector) {
+  m_logs.WriteFeatureLog(vector);
+  const unsigned long time = m_audio_time;
+  m_core->ProcessFeature(vector, time);
+  if (m_statistics) m_core->UpdateStatistics();
+  m_audio_time += 10;
+  m_last_vector = vector;
   m_unsearched = true;
+}
+
+void CQxRecognizerManager::ProcessBufferedFeatures(unsigned long count) {
+  for (unsigned long i = 0; i < count; ++i) GiveVector(m_features[i]);
+}
+
+void CQxRecognizerManager::SearchToLastVector() {
+  if (!m_unsearched) return;
+  for (unsigned long i = 0; i < kCoreSearchLag; ++i) m_core->ProcessFeature(m_last_vector, m_audio_time + 10 * i);
+  m_unsearched = false;
 }
 
 unsigned long CQxRecognizerManager::ProcessAudio(const CQxAudioData& data) {
@@ -103,9 +110,7 @@ void CQxRecognizerManager::FlushFeatures() {
     count = m_processor.Flush(m_features, kFeatureBufferSize);
     ProcessBufferedFeatures(count);
   } while (count == kFeatureBufferSize);
-  if (!m_unsearched) return;
-  for (unsigned long i = 1; i <= kCoreSearchLag; ++i) m_core->ProcessFeature(m_last_vector, m_audio_time + 10 * (i - 1));
-  m_unsearched = false;
+  SearchToLastVector();
 }
 
 void CQxRecognizerManager::InstallParameters(const CQxString& language, const CQxRecognizerParameters& parameters) {

@@ -39,9 +39,8 @@ class CQxRecognizerManager : public CQxObject {
 
   virtual uint32_t Release(uint32_t full) = 0;
   virtual uint32_t StopRecognition() = 0;
-  // Ends the utterance's features: every vector the processor still holds goes to the core, then the
-  // last vector kCoreSearchLag times more, so that the search reaches the utterance's last vector (the
-  // copies only fill the core's delay and are never searched; the audio clock and logs skip them).
+  // Ends the utterance's features: every vector the processor still holds goes to the core, then
+  // SearchToLastVector.
   virtual void FlushFeatures();
   virtual void SendIntermediateResult() = 0;
   virtual void SendFinalResult(uint32_t restart, uint32_t reset_begin) = 0;
@@ -90,9 +89,15 @@ class CQxRecognizerManager : public CQxObject {
   CQxPhoneticTree& GetPhoneticTree() { return m_tree; }
 
  protected:
-  // Gives the first count vectors of the feature buffer to the core in order: feature log, core at
-  // the audio time, statistics when on; the clock advances 10 ms per vector.
+  // One vector to the core: feature log, core at the audio time, statistics when on; the clock
+  // advances 10 ms.
+  void GiveVector(const QxFeatureVector& vector);
+  // Gives the first count vectors of the feature buffer to the core in order.
   void ProcessBufferedFeatures(unsigned long count);
+  // After an utterance's last vector: that vector kCoreSearchLag times more, so that the search
+  // reaches it (the copies only fill the core's delay and are never searched; the clock, logs and
+  // statistics skip them). Nothing when no vector came since the last call.
+  void SearchToLastVector();
   // One block of audio: the vectors it completes, at most a buffer full; any further ones stay in the
   // processor for the next block or the flush. The number given to the core.
   unsigned long ProcessAudio(const CQxAudioData& data);
@@ -132,7 +137,7 @@ class CQxRecognizerManager : public CQxObject {
 
  private:
   QxFeatureVector m_last_vector;
-  bool m_unsearched = false;  // vectors went to the core since the last flush
+  bool m_unsearched = false;  // vectors went to the core since the last SearchToLastVector
   uint32_t m_running = 0;
   mutable CQxCriticalSection m_lock;
 };

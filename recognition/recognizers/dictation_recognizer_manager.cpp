@@ -436,11 +436,7 @@ uint32_t CQxDictationRecognizerManager::ProcessSoundFileStep() {
   while (taken < kQxSoundFileStepVectors && m_calculator->GetNextFeature(&feature)) {
     QxFeatureVector packed;
     QxPackFeature(feature, &packed);
-    m_logs.WriteFeatureLog(packed);
-    const unsigned long time = m_audio_time;
-    m_core->ProcessFeature(packed, time);
-    if (m_statistics) m_core->UpdateStatistics();
-    m_audio_time += 10;
+    GiveVector(packed);
     ++taken;
   }
   const uint32_t backlog = m_sound_file_backlog;
@@ -458,7 +454,10 @@ uint32_t CQxDictationRecognizerManager::ProcessSoundFileStep() {
 
 uint32_t CQxDictationRecognizerManager::StopRecognition() {
   if (m_prepared) {
-    if (IsRunning() && !IsReadingSoundFile()) FlushFeatures();
+    if (IsRunning() && IsReadingSoundFile())
+      SearchToLastVector();
+    else if (IsRunning())
+      FlushFeatures();
     // A stop asked for once the recognition no longer runs is the next recognition's: the flag is
     // cleared before the running state goes.
     m_rcg_engine->ClearStopRequested();
