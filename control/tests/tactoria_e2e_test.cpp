@@ -107,9 +107,11 @@ TEST_F(TactoriaTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
   ASSERT_NE(tactoria, nullptr);
   HWND dialog = QxInstalledPrograms::WindowOf(tactoria, "QX Control Server V 1.0 R 0.1");
   ASSERT_NE(dialog, nullptr);
+  // The dialog hides itself by a command it posts to itself while it starts; a message sent to it can be
+  // answered before that command comes, so the test waits for the hidden state itself.
+  EXPECT_TRUE(QxPumpUntil([&] { return !IsWindowVisible(dialog); }, kWaitMs)) << "the dialog stays visible";
   EXPECT_TRUE(QxInstalledPrograms::WaitUntilIdle(tactoria, dialog, kWaitMs));
   CloseHandle(tactoria);
-  EXPECT_FALSE(IsWindowVisible(dialog));
   EXPECT_EQ(GetForegroundWindow(), notepad.Window());
   EXPECT_EQ(m_client->Ask(kQxControlServerName, QXTOCTRL_SHUTDOWN).GetFunctionID(),
             static_cast<unsigned long>(QXFROMCTRL_SHUTDOWN_NOTICE));

@@ -223,15 +223,18 @@ class MervaloBarTest : public QxMervaloTest {
       static StateTrail* current = nullptr;
       return current;
     }
+    // The state and whether Open is offered, read once two readings in a row agree, so that a change
+    // while they are read is not taken for a busy state that offers Open.
     void Sample() {
-      // Open is read on both sides of the state, so that a change between the reads is not taken for a
-      // busy state that offers Open.
-      const HWND tool_bar = GetDlgItem(m_test->m_window, kToolBarId);
-      const auto open = [&] { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0) != 0; };
-      const bool open_before = open();
-      std::string state = m_test->State();
-      if (state != "Ready" && state != "Command mode" && open_before && open()) state += " with Open";
+      std::string state = Reading(), again;
+      while ((again = Reading()) != state) state = again;
       if (m_trail->empty() || m_trail->back() != state) m_trail->push_back(state);
+    }
+    std::string Reading() const {
+      const HWND tool_bar = GetDlgItem(m_test->m_window, kToolBarId);
+      const bool open = SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0) != 0;
+      const std::string state = m_test->State();
+      return state != "Ready" && state != "Command mode" && open ? state + " with Open" : state;
     }
     const MervaloBarTest* m_test;
     std::vector<std::string>* m_trail;
@@ -290,9 +293,17 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
   std::vector<std::string> trail;
   {
     StateTrail sampler(this, &trail);
-    // A person clicks Record on the bar and then back into notepad.
+    // A person clicks Record on the bar and then back into notepad. The way back passes through a
+    // window of the test's, which takes no dictation: focused while the dictation still ends, it would
+    // unbind notepad before the last words come, and they would be lost. So after the stop the test
+    // goes back only once the dictation has ended.
     const auto record = [&] {
+      const bool stop = State() == "Listening" || State() == "Recognising";
       ClickButton(kRecordButton);
+      if (stop) {
+        EXPECT_TRUE(QxPumpUntil([&] { return State().rfind("Command", 0) == 0; }, kWaitMs))
+            << "the dictation did not end; state: " << State();
+      }
       EXPECT_TRUE(BackToNotepad());
     };
     EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, record, "Command listening"));
@@ -315,6 +326,7 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
 
   // The document saved from the bar brings notepad's words back after they were wiped.
   const std::string dictated = TextOf(m_notepad->Edit());
+  ASSERT_TRUE(QxHoldsSentence(dictated, kSentence.text)) << "notepad before the save: \"" << dictated << "\"";
   const CQxString document = m_install->Path("dictated.qxd");
   {
     QxDialogAnswers answers({{"Save As", ChooseFile(document)}});
@@ -324,11 +336,14 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
   }
   ASSERT_TRUE(Focus(m_notepad->Window()));
   SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ASSERT_EQ(TextOf(m_notepad->Edit()), "") << "notepad was wiped";
   {
     QxDialogAnswers answers({{"Open", Press(IDOK)}, {"Open", ChooseFile(document)}});
     PostMessageA(m_window, WM_COMMAND, ID_BAR_OPEN, 0);
-    EXPECT_TRUE(QxPumpUntil([&] { return TextOf(m_notepad->Edit()) == dictated; }, kWaitMs))
-        << "the dialogs answered: " << answers.Done() << "; notepad: \"" << TextOf(m_notepad->Edit()) << "\"";
+    // The words come back only through the second dialog.
+    EXPECT_TRUE(QxPumpUntil([&] { return answers.Done() == 2 && TextOf(m_notepad->Edit()) == dictated; }, kWaitMs))
+        << "the dialogs answered: " << answers.Done() << "; notepad: \"" << TextOf(m_notepad->Edit())
+        << "\"; boxes: " << BoxesShown();
   }
 
   ASSERT_TRUE(Close());
