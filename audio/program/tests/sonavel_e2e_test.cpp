@@ -238,9 +238,11 @@ TEST_F(SonavelTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
   ASSERT_NE(sonavel, nullptr);
   HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
   ASSERT_NE(dialog, nullptr);
+  // The dialog hides itself by a command it posts to itself while it starts; a message sent to it can be
+  // answered before that command comes, so the test waits for the hidden state itself.
+  EXPECT_TRUE(QxPumpUntil([&] { return !IsWindowVisible(dialog); }, kWaitMs)) << "the dialog stays visible";
   EXPECT_TRUE(QxInstalledPrograms::WaitUntilIdle(sonavel, dialog, kWaitMs));
   CloseHandle(sonavel);
-  EXPECT_FALSE(IsWindowVisible(dialog));
   EXPECT_EQ(GetForegroundWindow(), notepad.Window());
   m_client->DisconnectServer("SRV_RECORDER");
   m_client->Unregister();
