@@ -57,7 +57,12 @@ void CQxBrokerEndpoint::Close() {
     receiver = std::move(m_receiver);
     sender = std::move(m_sender);
   }
-  // Deleted outside the lock: a receiver waits for its running callback, which takes the lock.
+  // Deleted outside the lock: a receiver waits for its running callback, which takes the lock. The
+  // receiver goes first: a callback may still be sending (a ping's answer), and whoever lets go of the
+  // sender last waits until the broker has read it all. On the receiving thread that wait could meet a
+  // broker that waits for this receiver to read what it sent, and neither side would read again.
+  receiver.reset();
+  sender.reset();
 }
 
 bool CQxBrokerEndpoint::IsOpen() const {

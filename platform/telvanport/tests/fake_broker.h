@@ -71,6 +71,16 @@ class FakeBroker {
     m_changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] { return m_registrations.size() >= count; });
     return m_registrations;
   }
+  // Drops the channel to the client id as the broker does when the client leaves: the close waits until
+  // the client has read what was sent to it, or its receiver has gone.
+  void CloseChannelTo(const CQxString& id) {
+    std::shared_ptr<CQxBlockingSender> sender;
+    {
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto client = m_clients.find(id.str());
+      if (client != m_clients.end()) sender = std::move(client->second->to_client);
+    }
+  }
   // Sends message to the registered client id (waiting for its registration to be taken); as the broker
   // unless the message names a sender.
   bool SendTo(const CQxString& id, const CQxMessage& message) {
@@ -82,6 +92,7 @@ class FakeBroker {
         return false;
       sender = m_clients[id.str()]->to_client;
     }
+    if (!sender) return false;  // closed by CloseChannelTo
     CQxMessage out(message);
     if (out.Sender().GetApplicationID().IsEmpty()) out.Sender().SetApplicationID(kQxBrokerId);
     return sender->Send(out, kFakeBrokerWaitMs) == QXCOMM_OK;
