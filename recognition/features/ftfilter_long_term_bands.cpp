@@ -77,8 +77,13 @@ void CQxFtFilterLTS_Spectral::Output(unsigned long long t, CQxVectorTpl<float>* 
 
 unsigned long CQxFtFilterLTS_Spectral::GetNextFeature(CQxVectorTpl<float>* feature) {
   CQxFeatureSource* input = Input();
-  while (m_count <= 50) {
-    if (!input->GetNextFeature(&m_input_frame)) return 0;
+  while (m_count <= 50 && !m_draining) {
+    if (!input->GetNextFeature(&m_input_frame)) {
+      // An input that ends sooner is normalised by the mean of what it gave.
+      if (!input->IsEndOfFeatures()) return 0;
+      m_draining = true;
+      break;
+    }
     TakeIn(m_input_frame);
   }
   if (!m_draining) {

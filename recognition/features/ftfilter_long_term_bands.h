@@ -1,8 +1,9 @@
 // CQxFtFilterLTS_Spectral (descriptor id 6): subtracts the long-term spectrum (the running mean of up
 // to 601 frames) from the 31-value spectral frames of its input and adds deltas. Its layout has 63
 // values when its descriptor asks for 63, else 32 (15 even bands and the level, their deltas, and the
-// level's second difference). Outputs lag the input by 51 frames; with fewer than 51 input frames in
-// all it gives nothing. Frames before the first count as zeros in the differences, and a second
+// level's second difference). Outputs lag the input by 51 frames; an input that ends with fewer than 51
+// frames gives them all at its end, normalised by their own mean (a short spoken word is not lost).
+// Frames before the first count as zeros in the differences, and a second
 // difference that would need a frame after the last is 0.
 #ifndef RECOGNITION_FEATURES_FTFILTER_LONG_TERM_BANDS_H
 #define RECOGNITION_FEATURES_FTFILTER_LONG_TERM_BANDS_H

@@ -22,11 +22,11 @@ std::vector<std::vector<float>> RandomFrames(int count, int dimension, unsigned 
   return frames;
 }
 
-// Long-term-spectrum outputs of 31-value frames (one per frame, none below 51 frames).
+// Long-term-spectrum outputs of 31-value frames, one per frame: each normalised by the mean of up to
+// 601 frames up to 50 after it (an input of fewer frames by the mean of all).
 Frames LtsReference(const std::vector<std::vector<float>>& x, unsigned long dimension) {
   const long long count = static_cast<long long>(x.size());
   Frames out;
-  if (count < 51) return out;
   auto at = [&](long long t, int k) { return t < 0 || t >= count ? 0.0 : static_cast<double>(x[t][k]); };
   auto limit = [](double v) { return std::clamp(v, -128.0, 127.0); };
   for (long long t = 0; t < count; ++t) {
@@ -58,7 +58,9 @@ Frames LtsReference(const std::vector<std::vector<float>>& x, unsigned long dime
 }
 
 TEST(LtsFilter, MatchesTheReferenceInBothLayouts) {
-  constexpr struct { int frames; unsigned long dimension; } kCases[] = {{700, 32}, {700, 63}, {51, 32}, {60, 63}};
+  // Inputs shorter than the 51 frames the filter waits for (a short spoken word) end with their own mean.
+  constexpr struct { int frames; unsigned long dimension; } kCases[] = {
+      {700, 32}, {700, 63}, {51, 32}, {60, 63}, {50, 32}, {5, 63}, {1, 32}, {0, 32}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.frames << " frames, dimension " << c.dimension);
     auto frames = RandomFrames(c.frames, 31, 5);
@@ -67,13 +69,6 @@ TEST(LtsFilter, MatchesTheReferenceInBothLayouts) {
     EXPECT_EQ(filter.GetFeatureDescriptor().GetDimension(), c.dimension);
     QxExpectFramesNear(QxPullAll(&filter), LtsReference(frames, c.dimension), 1e-4);
   }
-}
-
-TEST(LtsFilter, FewerThan51FramesGiveNothing) {
-  CQxFtFilterLTS_Spectral filter(
-      new CQxListFeatureSource(CQxFeatureDescriptor(QX_FEATURE_SPECTRAL), RandomFrames(50, 31, 1)),
-      CQxLtsFeatureDsc(CQxVectorTpl<float>(), 32));
-  EXPECT_TRUE(QxPullAll(&filter).empty());
 }
 
 TEST(LtsFilter, OnlyASpectralInputIsAccepted) {

@@ -24,6 +24,7 @@
 namespace {
 
 constexpr QxSpokenSentence kMatchCase{"manager_match_case.wav", "match case"};
+constexpr QxSpokenSentence kEdit{"manager_edit.wav", "edit"};
 
 // The trace line of a group the manager registered.
 std::string Registered(const char* group) { return std::string("group \"") + group + "\" registered"; }
@@ -85,8 +86,8 @@ class CommandManagerTest : public QxCommandListeningTest {
   }
 };
 
-// Focusing notepad registers its menu bar's group, read inside notepad, within the listening cycle; its
-// Edit menu opened as a user opens it registers the popup's group.
+// Focusing notepad registers its menu bar's group, read inside notepad, within the listening cycle, and
+// "edit" opens the Edit menu; the Edit menu opened as a user opens it registers the popup's group.
 TEST_F(CommandManagerTest, NotepadsMenuBarAndEditMenuRegisterTheirGroups) {
   ASSERT_TRUE(StartMervalo());
   const HWND notepad = m_notepad->Window();
@@ -105,7 +106,14 @@ TEST_F(CommandManagerTest, NotepadsMenuBarAndEditMenuRegisterTheirGroups) {
   ASSERT_TRUE(WaitForGroup("Edit menu opened to its group", "Menu-Edit", popup, opened));
   Type({}, VK_ESCAPE);
   Type({}, VK_ESCAPE);
-  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the Edit menu stayed open";
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the Edit menu stayed open";
+
+  ASSERT_TRUE(HoldCommandKey());
+  EXPECT_TRUE(Command(kEdit, [] {}, [&] { return OpenMenuOf(notepad) != nullptr ? "open" : "closed"; }, "open"));
+  ReleaseCommandKey();
+  Type({}, VK_ESCAPE);
+  Type({}, VK_ESCAPE);
+  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the spoken Edit menu stayed open";
 }
 
 // With explorer support on, focusing regedit's tree registers the grammar of its items.
