@@ -63,9 +63,17 @@ class CommandGroupsTest : public QxCommandListeningTest {
         phrase, [&] { SendMessageA(m_notepad->Edit(), EM_SETSEL, caret, caret); }, [&] { return Selection(); },
         want);
   }
-  // Speaks phrase until notepad's text is want.
+  // Speaks phrase until notepad's text is want. What a misheard attempt typed is taken back before the
+  // next (the text as it was, caret at its end), as a user does before saying the phrase again.
   ::testing::AssertionResult TextCommand(const QxSpokenSentence& phrase, const std::string& want) {
-    return Command(phrase, [] {}, [&] { return TextOf(m_notepad->Edit()); }, want);
+    const HWND edit = m_notepad->Edit();
+    const std::string before = TextOf(edit);
+    const auto take_back = [&] {
+      if (TextOf(edit) == before) return;
+      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
+      SendMessageA(edit, EM_SETSEL, before.size(), before.size());
+    };
+    return Command(phrase, take_back, [&] { return TextOf(edit); }, want);
   }
   // Speaks phrase until the bar's title ends with mode.
   ::testing::AssertionResult ModeCommand(const QxSpokenSentence& phrase, const std::string& mode) {
