@@ -23,7 +23,6 @@
 #include "frontend/commands/groups/navigation_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/start_command_data.h"
-#include "frontend/commands/groups/spelling_command_data.h"
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
 #include "frontend/commands/groups/tree_control_commands.h"
@@ -223,7 +222,7 @@ TEST_F(WindowWordsTest, WindowGroupWordsAreHeardBesideTheFixedGroups) {
     const CQxCommandData* joins;  // null: the fixed groups alone
     struct Word {
       const char* name;
-      std::string heard, or_heard;
+      std::string heard, or_heard = {};
     };
     std::vector<Word> heard;
   } kSteps[] = {
@@ -285,36 +284,4 @@ TEST_F(WindowWordsTest, PhraseEndingWhereTheRecorderCutItIsHeard) {
   ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
 }
 
-}  // namespace
-
-namespace {
-TEST_F(WindowWordsTest, ZzReplay) {
-  const char* list = getenv("QX_REPLAY");
-  if (!list) GTEST_SKIP();
-  std::vector<std::unique_ptr<CQxCommandData>> fixed;
-  CQxSpellingCommandData spelling;
-  if (getenv("QX_REPLAY_SPELL")) Register(spelling); else fixed = RegisterFixedGroups();
-  CQxTokenList tokens;
-  CQxGrammarStringList messages;
-  ASSERT_EQ(QxTokenizeGrammar(CQxString("<dialog> = \"find\" \"what\" [#A=1] | \"match\" \"case\" [#A=2] | \"up\" [#A=3] | \"down\" [#A=4] | \"find\" \"next\" [#A=5] | \"cancel\" [#A=6] | \"direction\" [#A=7] | \"wrap\" \"around\" [#A=8]."), &tokens, &messages), QXGR_OK);
-  if (!getenv("QX_REPLAY_SPELL")) {
-  Ask(QXRCG_ADD_GRAMMAR, [&](CQxMessage& m) { m << CQxString("Find") << tokens; });
-  EXPECT_TRUE(m_command->WaitFor(QXRCG_GRAMMAR_ADDED));
-  }
-  Ask(QXRCG_START, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
-  std::string s(list);
-  std::size_t at = 0;
-  while (at < s.size()) {
-    std::size_t end = s.find(';', at);
-    if (end == std::string::npos) end = s.size();
-    const std::string name = s.substr(at, end - at);
-    at = end + 1;
-    std::ifstream in(name, std::ios::binary);
-    std::string audio((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::printf("REPLAY %s (%zu bytes): %s\n", name.c_str(), audio.size(), HeardAudio(audio).c_str());
-  }
-  Ask(QXRCG_STOP, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
-}
 }  // namespace
