@@ -60,7 +60,7 @@ class Utterances:
         self.pending = [(speech, None)] if speech else []
         self.cue_folder = cue_folder
         self.taken = set()
-        self.count = 1 if speech else 0  # utterances taken so far
+        self.count = 1 if speech else 0  # utterances queued, the speech file included
 
     def lead(self):
         """The silence that begins the next utterance taken."""

@@ -13,6 +13,7 @@
 #include "platform/telvanport.h"
 #include "protocols/audio_stream_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "recognition/core/frame_scorer.h"
 #include "recognition/core/phonetic_tree.h"
 #include "recognition/core/recognizer_core_wrapper.h"
 #include "recognition/records/recognizer_parameters.h"
@@ -27,8 +28,8 @@ class CQxRecognizerManager : public CQxObject {
   static constexpr uint32_t kMinimalUpdateInterval = 200;  // ms
   // Capacity of the audio block read from an audio-stream message.
   static constexpr unsigned long kAudioBlockCapacity = 3200;
-  // The core searches a vector once this many more have come after it.
-  static constexpr unsigned long kCoreSearchLag = 5;
+  // The core searches a vector once this many more have come after it: its delay line less one.
+  static constexpr unsigned long kCoreSearchLag = CQxFrameScorer::kDelaySlots - 1;
 
   CQxRecognizerManager();
   // Uninstalls the core's parameters when they are installed.

@@ -454,10 +454,12 @@ uint32_t CQxDictationRecognizerManager::ProcessSoundFileStep() {
 
 uint32_t CQxDictationRecognizerManager::StopRecognition() {
   if (m_prepared) {
-    if (IsRunning() && IsReadingSoundFile())
-      SearchToLastVector();
-    else if (IsRunning())
-      FlushFeatures();
+    if (IsRunning()) {
+      if (IsReadingSoundFile())
+        SearchToLastVector();
+      else
+        FlushFeatures();
+    }
     // A stop asked for once the recognition no longer runs is the next recognition's: the flag is
     // cleared before the running state goes.
     m_rcg_engine->ClearStopRequested();
