@@ -9,8 +9,9 @@
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development set (140, 0, 2000) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
-# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2: a regression class needs
-# 8000 speech frames, so an enrollment needs that many). -a replaces the fast enrollment (qxengadapt).
+# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2, 5 MAP passes: a
+# regression class needs 8000 speech frames, so an enrollment needs that many). -a replaces the fast
+# enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
 # English with its background lexicon, and the English context as the context "EMC", which the sample

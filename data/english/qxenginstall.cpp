@@ -11,7 +11,8 @@
 //   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
 //   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
-//   voices outside every training set), then MAP with a prior of 2;
+//   voices outside every training set), then five MAP passes with a prior of 2, each aligning the
+//   enrollment again and moving every prototype to the MAP estimate of all its frames;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -68,8 +69,9 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
   return node;
 }
 
-// The fast enrollment's MAP prior (hits at most counted per prototype), tuned on a development voice.
-constexpr uint32_t kMapPrior = 2;
+// The fast enrollment's MAP prior (hits at most counted per prototype) and its passes, tuned on a
+// development voice.
+constexpr uint32_t kMapPrior = 2, kMapPasses = 5;
 
 CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   std::vector<unsigned long> speech;
@@ -84,6 +86,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   CQxAcTrainParamSet parameters;
   parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 1, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
+  parameters.MllrParam().DoMap() = kMapPasses + 1;
   return parameters;
 }
 
