@@ -97,14 +97,15 @@ HWND MakeSheet(const char* title) {
   sheet.dwSize = sizeof(sheet);
   sheet.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
   sheet.hInstance = GetModuleHandleA(nullptr);
-  sheet.pszCaption = title;
+  // No caption yet: the sheet would show it before its first page and its logging are in place.
+  sheet.pszCaption = "";
   sheet.nPages = 3;
   sheet.ppsp = pages;
   const HWND window = reinterpret_cast<HWND>(PropertySheetA(&sheet));
   if (window == nullptr) return nullptr;
-  SetWindowTextA(window, title);
   g_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProcedure)));
+  SetWindowTextA(window, title);
   return window;
 }
 
