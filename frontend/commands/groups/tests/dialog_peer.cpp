@@ -7,9 +7,9 @@
 // logged as "answer=<id>".
 // "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit
 // and a tab control of one tab, "Extra".
-// Each WM_COMMAND the dialog gets and each tab notification the sheet gets is appended to the log file
-// as one line, so the test sees what reached the program. The title is set last: a window with its
-// title has all its controls.
+// Each click (WM_COMMAND of code 0) the dialog gets and each tab notification the sheet gets is
+// appended to the log file as one line, so the test sees what reached the program. The title is set
+// last: a window with its title has all its controls.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -34,7 +34,8 @@ void Log(const char* format, int a, int b, int c) {
 }
 
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_COMMAND)
+  // Clicks only: the edit's focus notices come whenever the window manager activates the dialog.
+  if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED)
     Log("command id=%d code=%d checked=%d", LOWORD(w), HIWORD(w), static_cast<int>(IsDlgButtonChecked(window, LOWORD(w))));
   if (message == WM_CLOSE) PostQuitMessage(0);
   if (message == PSM_GETTABCONTROL && g_hung) Sleep(3000);
