@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "frontend/app/mervalo_resources.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/basalk/message_box.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxAnimationWnd::~CQxAnimationWnd() {
   Unload();

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "frontend/app/ctl_bar_operations.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxBrevoCommunicator : public CQxCommunicator {
  public:

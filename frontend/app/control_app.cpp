@@ -6,7 +6,7 @@
 #include "frontend/app/control_app_resources.h"
 #include "frontend/app/mv_common.h"
 #include "frontend/app/splash_wnd.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

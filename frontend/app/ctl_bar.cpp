@@ -14,8 +14,8 @@
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/win_help.h"
 #include "platform/basalk/message_box.h"
-#include "platform/clientel.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/clientel.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 namespace {

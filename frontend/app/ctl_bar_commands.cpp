@@ -6,7 +6,7 @@
 
 #include "frontend/app/system_speaker.h"
 #include "frontend/app/win_help.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frontend/app/warning_dlg.h"
 #include "platform/mfc/borrowed_wnd.h"
 #include "platform/mfc/file_dialog.h"
-#include "platform/tunewise.h"
+#include "clients/tunewise.h"
 
 namespace {
 

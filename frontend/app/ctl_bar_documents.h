@@ -13,7 +13,7 @@
 #include "frontend/app/ctl_bar_menus.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/mervalo_engine.h"
-#include "platform/profilon.h"
+#include "clients/profilon.h"
 
 // The file dialogs' filter ('|' separated pairs) and default extension.
 inline constexpr const char* kQxDocumentFilter =

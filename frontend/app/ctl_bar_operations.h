@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/tessary/user.h"
 
 class CQxLevelMeter;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frontend/app/mervalo_resources.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 namespace {
 

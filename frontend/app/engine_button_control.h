@@ -7,7 +7,7 @@
 #define FRONTEND_APP_ENGINE_BUTTON_CONTROL_H
 
 #include "frontend/app/ctl_bar_operations.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxEngineButtonControl : public CQxRcgAppButtonControl {
  public:

@@ -21,7 +21,7 @@
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/commands/voice_command_events.h"
 #include "frontend/commands/window_manager.h"
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 
 // Timers the engine starts on the bar's window.
 inline constexpr UINT_PTR kQxPreviewTimer = 1103;     // 100 ms, from start-up to the bar's closing

@@ -1,6 +1,6 @@
 #include "frontend/app/mv_keyboard_hook.h"
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 CQxWindowsDLL& CQxMvKeyboardHook::HookLibrary() {

@@ -1,7 +1,7 @@
 #include "frontend/app/mv_led_wnd.h"
 
 #include "frontend/app/mervalo_resources.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxMvLedWnd::CQxMvLedWnd() { m_picture.LoadBitmap(BitmapName(0, 0, kVertical).GetText()); }
 

@@ -14,7 +14,7 @@
 #include "containers/chunk_value_list.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "platform/basalk/process.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 #include "platform/hintara/wcis_dlg.h"
 
 class CQxMvRecognizerApp : public CQxRecognizerApp {

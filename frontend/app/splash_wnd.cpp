@@ -1,6 +1,6 @@
 #include "frontend/app/splash_wnd.h"
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

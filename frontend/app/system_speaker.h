@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/basalk.h"
-#include "platform/loquim32.h"
+#include "clients/loquim32.h"
 
 class CQxSystemSpeaker : public CQxObject {
  public:

@@ -4,7 +4,7 @@
 
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/app/mv_common.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxTipDlg::CQxTipDlg(CWnd* parent) : CDialog(IDD_TIP, parent) {
   CQxMvTracer trace("CQxTipDlg::CQxTipDlg");

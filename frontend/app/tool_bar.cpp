@@ -2,7 +2,7 @@
 
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/app/mv_common.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 constexpr BYTE kCheck = TBSTYLE_CHECK;

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxTrayIcon::CQxTrayIcon(CWnd* owner, UINT uid)
     : m_owner(owner), m_instance(::GetModuleHandleA(nullptr)), m_uid(uid) {}

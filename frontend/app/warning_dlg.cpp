@@ -1,7 +1,7 @@
 #include "frontend/app/warning_dlg.h"
 
 #include "frontend/app/mervalo_resources.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxWarningDlg::CQxWarningDlg(const CQxString& caption, Callback callback, CWnd* parent)
     : CDialog(IDD_WARNING, parent), m_caption(caption), m_callback(callback) {}

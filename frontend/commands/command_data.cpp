@@ -1,7 +1,7 @@
 #include "frontend/commands/command_data.h"
 
 #include "frontend/commands/phrase_list_reader.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 CQxCommandData::CQxCommandData() {
   CQxMvTracer trace("CQxCommandData::CQxCommandData");

@@ -11,7 +11,7 @@
 #include "frontend/commands/command_holder.h"
 #include "frontend/commands/talking_command_executer.h"
 #include "platform/basalk.h"
-#include "platform/clientel/phrase_list.h"
+#include "clients/clientel/phrase_list.h"
 #include "platform/tessary/named_object.h"
 
 // The trace categories of the command groups ("Commands" and "Grammars").

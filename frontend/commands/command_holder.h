@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "containers/chunk_value_list.h"
-#include "platform/clientel/phrase_list.h"
+#include "clients/clientel/phrase_list.h"
 
 // The kinds of the window groups; 3, 5, 8 and 9 have no names (5: a phrase-list entry).
 enum QxCommandKind : int {

@@ -4,7 +4,7 @@
 #ifndef FRONTEND_COMMANDS_DESTINATION_COMMUNICATOR_H
 #define FRONTEND_COMMANDS_DESTINATION_COMMUNICATOR_H
 
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxDestinationCommunicator : public CQxCommunicator {
  public:

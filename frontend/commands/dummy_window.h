@@ -3,7 +3,7 @@
 #ifndef FRONTEND_COMMANDS_DUMMY_WINDOW_H
 #define FRONTEND_COMMANDS_DUMMY_WINDOW_H
 
-#include "platform/dictalink/window.h"
+#include "clients/dictalink/window.h"
 
 class CQxDummyWindow : public CQxWindow {
  public:

@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "platform/dictalink/window.h"
+#include "clients/dictalink/window.h"
 
 class CQxEditWindow : public CQxWindow {
  public:

@@ -5,7 +5,7 @@
 #define FRONTEND_COMMANDS_GRAMMAR_INTERFACE_H
 
 #include "platform/basalk.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxGrammarInterface : public CQxObject {
  public:

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <string>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

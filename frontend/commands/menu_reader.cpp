@@ -1,6 +1,6 @@
 #include "frontend/commands/menu_reader.h"
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

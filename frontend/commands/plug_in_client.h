@@ -10,7 +10,7 @@
 
 #include "frontend/commands/grammar_interface.h"
 #include "platform/basalk.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 // The entry points an add-in exports, by these names.
 using QxPlugOnLoaded = void(WINAPI*)();

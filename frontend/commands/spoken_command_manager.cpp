@@ -24,7 +24,7 @@
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
 #include "frontend/commands/message_box_speech.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #define FRONTEND_COMMANDS_START_UP_COMMUNICATOR_H
 
 #include "frontend/commands/window_manager_recognizer.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxStartUpCommunicator : public CQxCommunicator {
  public:

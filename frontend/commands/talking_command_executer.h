@@ -4,7 +4,7 @@
 #ifndef FRONTEND_COMMANDS_TALKING_COMMAND_EXECUTER_H
 #define FRONTEND_COMMANDS_TALKING_COMMAND_EXECUTER_H
 
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxTalkingCommandExecuter : public CQxCommandExecuter {
  public:

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "platform/dictalink/window.h"
+#include "clients/dictalink/window.h"
 
 class CQxTypeWindow : public CQxWindow {
  public:

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "frontend/commands/type_window.h"
-#include "platform/dictalink/window.h"
+#include "clients/dictalink/window.h"
 
 class CQxWinWordWindow : public CQxWindow {
  public:

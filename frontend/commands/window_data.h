@@ -15,9 +15,9 @@
 #include <memory>
 
 #include "platform/basalk.h"
-#include "platform/clientel/document.h"
-#include "platform/dictalink/collected_data.h"
-#include "platform/dictalink/window.h"
+#include "clients/clientel/document.h"
+#include "clients/dictalink/collected_data.h"
+#include "clients/dictalink/window.h"
 
 class CQxWindowData : public CQxObject {
  public:

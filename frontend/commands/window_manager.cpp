@@ -10,7 +10,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/destination_communicator.h"
 #include "frontend/commands/start_up_communicator.h"
-#include "platform/clientel/sound_file_placement.h"
+#include "clients/clientel/sound_file_placement.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "frontend/commands/dummy_window.h"
 #include "frontend/commands/window_data.h"
 #include "frontend/commands/window_manager_recognizer.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxDestinationCommunicator;
 class CQxStartUpCommunicator;

@@ -1,12 +1,12 @@
 // CQxWindowManagerRecognizer: the operations of the recognizer application that the window manager uses,
-// with CQxRecognizerApp's names and meanings (platform/dictalink/recognizer_app.h). The window manager
+// with CQxRecognizerApp's names and meanings (clients/dictalink/recognizer_app.h). The window manager
 // drives the real application through QxWindowManagerRecognizerOf; tests put a recording one in its place.
 #ifndef FRONTEND_COMMANDS_WINDOW_MANAGER_RECOGNIZER_H
 #define FRONTEND_COMMANDS_WINDOW_MANAGER_RECOGNIZER_H
 
 #include <memory>
 
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 class CQxWindowManagerRecognizer {
  public:

@@ -1,6 +1,6 @@
 // What a client program reads from files the user picks: documents (".qxd").
 #include "fuzz/fuzz_target.h"
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // registered (what it would send goes nowhere).
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/recognizer_protocol.h"
 #include "protocols/control_protocol.h"

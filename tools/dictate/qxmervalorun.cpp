@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 #include "protocols/persistent_data_protocol.h"
 #include "frontend/app/mervalo_bar_window.h"
 #include "tools/dictate/tool_client.h"

@@ -18,7 +18,7 @@
 
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/type_window.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {

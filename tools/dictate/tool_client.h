@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 
 // How long a tool waits for the broker, a server's focus or a reply.
 inline constexpr unsigned long kQxToolWaitMs = 20000;

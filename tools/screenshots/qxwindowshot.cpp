@@ -19,7 +19,7 @@
 #include "frontend/app/text_wnd.h"
 #include "frontend/app/tip_dlg.h"
 #include "frontend/app/warning_dlg.h"
-#include "platform/profilon.h"
+#include "clients/profilon.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "frontend/app/control_app_resources.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/tests/control_app_test_resources.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "recognition/store/persistent_data_root.h"
 #include "testing/installed_programs.h"
 #include "testing/registry_root.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/loquim32.h"
+#include "clients/loquim32.h"
 
 namespace {
 unsigned char g_table[kQxTtsTableSize] = {};

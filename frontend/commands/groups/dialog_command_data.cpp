@@ -9,7 +9,7 @@
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/other_program_message.h"
 #include "frontend/commands/window_data.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 namespace {

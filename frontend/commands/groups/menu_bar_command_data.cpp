@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frontend/commands/groups/menu_command_data.h"
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/menu_reader.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

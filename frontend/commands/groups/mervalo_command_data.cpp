@@ -3,7 +3,7 @@
 #include <iterator>
 
 #include "frontend/app/mervalo_engine.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frontend/commands/key_strokes.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

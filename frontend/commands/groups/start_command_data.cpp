@@ -7,7 +7,7 @@
 
 #include "frontend/commands/groups/start_grammar.h"
 #include "frontend/commands/phrase_list_reader.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 
 namespace {
 

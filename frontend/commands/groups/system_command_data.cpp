@@ -1,7 +1,7 @@
 #include "frontend/commands/groups/system_command_data.h"
 
 #include "frontend/commands/groups/task_switch.h"
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 CQxSystemListViewCommandExecuter::CQxSystemListViewCommandExecuter(const CQxString& hook_library)

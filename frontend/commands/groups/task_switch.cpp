@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 HWND QxFindTaskTabs(HWND* task_switch) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 unsigned long CQxTreeControlCommandExecuter::ExecuteAfterSaid(CQxCommandResult& result) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/dictalink/mv_tracer.h"
+#include "clients/dictalink/mv_tracer.h"
 #include "platform/focustap.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clientel.h"
-#include "platform/dictalink.h"
+#include "clients/clientel.h"
+#include "clients/dictalink.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "frontend/commands/edit_window.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"

@@ -22,7 +22,7 @@
 #include "broker/system_broker.h"
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/type_window.h"
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"

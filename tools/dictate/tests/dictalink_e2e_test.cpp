@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/clientel/sound_file_check.h"
+#include "clients/clientel/sound_file_check.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "tools/dictate/tests/typing_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clientel.h"
-#include "platform/dictalink.h"
+#include "clients/clientel.h"
+#include "clients/dictalink.h"
 #include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/tests/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"

@@ -21,7 +21,7 @@
 #include "frontend/app/dock_block.h"
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/app/mv_common.h"
-#include "platform/profilon.h"
+#include "clients/profilon.h"
 #include "tools/dictate/tests/mervalo_fixture.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"

@@ -26,7 +26,7 @@
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
 #include "frontend/commands/groups/tree_control_commands.h"
-#include "platform/dictalink/phrase_tokens.h"
+#include "clients/dictalink/phrase_tokens.h"
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
 #include "protocols/recognizer_protocol.h"

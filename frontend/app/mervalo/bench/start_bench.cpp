@@ -12,7 +12,7 @@
 #include <string>
 
 #include "frontend/app/mervalo_bar_window.h"
-#include "platform/clientel.h"
+#include "clients/clientel.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/dictalink.h"
+#include "clients/dictalink.h"
 
 inline CQxCommandResult QxMakeCommandResult(const std::string& annotations, const char* text = "",
                                            const char* group = "Group") {

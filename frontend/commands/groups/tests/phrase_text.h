@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clientel/phrase_list.h"
+#include "clients/clientel/phrase_list.h"
 
 inline std::string QxPhraseText(const CQxPhrase& phrase) {
   std::string text;

@@ -1,8 +1,0 @@
-#include "platform/dictalink/window.h"
-
-void CQxWindow::ReplaceSelection(const char* text, long start, long end) {
-  SetSelection(start, end);
-  ReplaceSelection(text);
-}
-
-const CQxFormatStrings& CQxWindow::GetFormatStrings() { return TheFormatStrings(); }
