@@ -17,6 +17,7 @@
 #       enrollment speech (enroll-rms, enroll-slt, enroll-slthts) whose natural set was measured, a new
 #       user of that voice's references is enrolled through "SRV_ACAD" with those 100 sentences
 #       (tools/english-adapt.sh) and dictates the natural set again: the rows "lumetra/enr".
+#       Last, the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh).
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
@@ -142,3 +143,13 @@ for set in "${sets[@]}"; do
   [ -z "$keep" ] || cp "$work/$set.enrolled" "$keep/$set.enrolled"
   row lumetra/enr "$set" "$(references_of "$set")" "$words" "$errors" "$cpu" "$(speech_seconds "$list")" "$kb"
 done
+
+# Punctuation spoken inside natural sentences (tools/english-punctuation.sh) through the server: the
+# held-out espeak-ng voices as the installed users, rms enrolled when the rows above enrolled it.
+punctuation_table() {
+  local rms_user=Speaker
+  case " ${sets[*]} " in *" nat-rms "*) [ -f "$corpus/enroll-rms/list.txt" ] && rms_user=Enrolledrms ;; esac
+  echo
+  "$root/tools/english-punctuation.sh" "$work/store" Speaker SpeakerF "$rms_user" "$work/punctuation"
+}
+punctuation_table
