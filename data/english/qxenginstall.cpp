@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "data/english/english_punctuation.h"
 #include "platform/basalk/file_system.h"
 #include "platform/glyphora/text_format_data.h"
 #include "platform/lautmark/acoustical_references.h"
@@ -108,6 +109,17 @@ struct EnglishFiles {
   }
 };
 
+// The context's text formats: the punctuation words' flags, which the user lexicon keeps its words' in
+// step with.
+CQxTextFormatData EnglishTextFormats() {
+  CQxTextFormatItemList items;
+  for (const QxEnglishPunctuation& mark : QxEnglishPunctuationWords())
+    items.Append(CQxTextFormatItem(CQxString(mark.written), mark.flags));
+  CQxTextFormatData data;
+  data.SetFormatItemList(items);
+  return data;
+}
+
 // Writes the tuned references and recognizer parameters, the text formats and the acoustic training
 // parameters into files.tuned.
 int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
@@ -128,7 +140,7 @@ int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
   if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
     return Fail("cannot read " + files.corpus + "English.RSI");
   if (!WriteObject(files.tuned + "English.RCP", parameters) ||
-      !WriteObject(files.tuned + "English.TXF", CQxTextFormatData()) ||
+      !WriteObject(files.tuned + "English.TXF", EnglishTextFormats()) ||
       !WriteObject(files.tuned + "English.ATP", TrainingParameters(symbols)) ||
       !WriteObject(files.tuned + "English.AAP", CQxAcAdaptParamSet()))
     return Fail("cannot write into " + files.tuned);
