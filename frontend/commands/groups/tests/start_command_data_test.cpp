@@ -46,18 +46,18 @@ TEST_F(StartCommandDataTest, GrammarBytesFollowTheIniFile) {
     const char* grammar;
   } kCases[] = {
       {"one application, built-in start phrase", "[Applications]\r\nnotepad=notepad.exe\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Start\".\n"
-       "<application name> = \"notepad\" [ #A=0 ; ].\n"},
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Start\".\r\n"
+       "<application name> = \"notepad\" [ #A=0 ; ].\r\n"},
       {"several applications line up", "[Start]\r\n1=Open\r\n[Applications]\r\nnotepad=a\r\nword pad=b\r\ncalc=c\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Open\" .<application name> = \"notepad\" [ #A=0 ; ] |\n"
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Open\" .<application name> = \"notepad\" [ #A=0 ; ] |\r\n"
        "                     \"word pad\" [ #A=1 ; ] |\n"
        "                     \"calc\" [ #A=2 ; ].\n"},
       {"start phrases last first", "[Start]\r\n1=Start\r\n2=Run\r\n[Applications]\r\nnotepad=notepad.exe\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Run\" | \"Start\" .<application name> = \"notepad\" [ #A=0 ; ].\n"},
-      {"no application: no grammar", "[Start]\r\n1=Start\r\n", "<missing>"},
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Run\" | \"Start\" .<application name> = \"notepad\" [ #A=0 ; ].\r\n"},
+      {"no application: no grammar", "[Start]\r\n1=Start\r\r\n", "<missing>"},
       {"no file: no grammar", nullptr, "<missing>"},
   };
   for (const auto& c : kCases) {
@@ -105,8 +105,8 @@ TEST_F(StartCommandDataTest, NamesHoldingADoubleQuoteAreLeftOut) {
                     "calc=calc.exe\r\n");
   CQxStartCommandData group(programs_.Folder(), user_.Folder());
   EXPECT_EQ(ReadBytes(Grammar()),
-            "<root> = <start command> <application name>.\n"
-            "<start command> = \"Start\" .<application name> = \"calc\" [ #A=0 ; ].\n");
+            "<root> = <start command> <application name>.\r\n"
+            "<start command> = \"Start\" .<application name> = \"calc\" [ #A=0 ; ].\r\n");
   EXPECT_EQ(static_cast<CQxStartCommandExecuter*>(group.GetExecuter())->GetCommandLines(),
             (std::vector<CQxString>{"calc.exe"}));
 }
@@ -150,13 +150,18 @@ HWND NotepadWindow(DWORD process_id) {
 
 TEST(StartCommandExecuterTest, StartsNotepad) {
   ASSERT_EQ(NotepadWindow(0), nullptr) << "a notepad runs already";
-  CQxStartCommandExecuter executer({"notepad.exe"});
+  // A line without quotes is split at its blanks as the system splits a command line.
+  CQxStartCommandExecuter executer({"notepad.exe C:\\windows\\win.ini"});
   CQxCommandResult result = QxMakeCommandResult("A=0");
   ASSERT_EQ(executer.ExecuteAfterSaid(result), 1u);
   HWND window = nullptr;
   for (const ULONGLONG end = GetTickCount64() + 10000; !window && GetTickCount64() < end; Sleep(20))
     window = NotepadWindow(0);
   ASSERT_NE(window, nullptr);
+  char caption[256] = {};
+  GetWindowTextA(window, caption, sizeof(caption));
+  CharLowerA(caption);
+  EXPECT_NE(std::string(caption).find("win.ini"), std::string::npos) << "notepad opened no win.ini: " << caption;
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id);
