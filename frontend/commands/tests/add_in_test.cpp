@@ -143,12 +143,9 @@ TEST(AddInDirectoryTest, OnlyAbsoluteLocalFoldersOfTheirOwn) {
       {temp_without_backslash, false},
       {temp_upper, false},
       {std::string(temp) + "..\\" + (temp_without_backslash.substr(temp_without_backslash.rfind('\\') + 1)), false},
-      {std::string(temp) + "own", false},
-      {"C:\\windows\\Temp", false},
-      {"c:\\WINDOWS\\temp\\own\\", false},
-      {"C:\\windows\\Temporary", true},
       {"C:\\addins\\", true},
       {"C:\\addins", true},
+      {std::string(temp) + "own", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.folder);

@@ -188,14 +188,14 @@ TEST_F(CommandManagerWindowsTest, ADialogBusyAtItsFirstFocusIsReadAtTheNext) {
       programs.Start("dialog_peer.exe", "busyonce QxBusyDialog \"" + programs.Path("peer.log").str() + "\"");
   const HWND dialog = process != nullptr ? QxInstalledPrograms::WindowOf(process, "QxBusyDialog") : nullptr;
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(QxInstalledPrograms::WaitUntilIdle(process, dialog, 5000));
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u) << "the dialog does not answer";
   const HWND control = FindWindowExA(dialog, nullptr, "BUTTON", nullptr);
   ASSERT_NE(control, nullptr);
   CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
   manager.OnUserSetFocus(control, 0);
   EXPECT_TRUE(NeverAsked(QXRCG_ADD_GRAMMAR, "Dialog Commands")) << "the busy dialog gave commands";
   // Done being busy: the next focus inside the dialog reads it.
-  DWORD_PTR answer = 0;
   ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u);
   manager.OnUserSetFocus(control, 0);
   EXPECT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"Dialog Commands"}));
