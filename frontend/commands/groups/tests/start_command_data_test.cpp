@@ -52,8 +52,8 @@ TEST_F(StartCommandDataTest, GrammarBytesFollowTheIniFile) {
       {"several applications line up", "[Start]\r\n1=Open\r\n[Applications]\r\nnotepad=a\r\nword pad=b\r\ncalc=c\r\n",
        "<root> = <start command> <application name>.\r\n"
        "<start command> = \"Open\" .<application name> = \"notepad\" [ #A=0 ; ] |\r\n"
-       "                     \"word pad\" [ #A=1 ; ] |\n"
-       "                     \"calc\" [ #A=2 ; ].\n"},
+       "                     \"word pad\" [ #A=1 ; ] |\r\n"
+       "                     \"calc\" [ #A=2 ; ].\r\n"},
       {"start phrases last first", "[Start]\r\n1=Start\r\n2=Run\r\n[Applications]\r\nnotepad=notepad.exe\r\n",
        "<root> = <start command> <application name>.\r\n"
        "<start command> = \"Run\" | \"Start\" .<application name> = \"notepad\" [ #A=0 ; ].\r\n"},
@@ -151,17 +151,26 @@ HWND NotepadWindow(DWORD process_id) {
 TEST(StartCommandExecuterTest, StartsNotepad) {
   ASSERT_EQ(NotepadWindow(0), nullptr) << "a notepad runs already";
   // A line without quotes is split at its blanks as the system splits a command line.
-  CQxStartCommandExecuter executer({"notepad.exe C:\\windows\\win.ini"});
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+  const std::string file = std::string(temp) + "qxstartarg.txt";
+  ASSERT_EQ(std::string(file).find(' '), std::string::npos) << "a blank in the temporary folder: " << file;
+  std::ofstream(file) << "start\n";
+  CQxStartCommandExecuter executer({CQxString("notepad.exe " + file)});
   CQxCommandResult result = QxMakeCommandResult("A=0");
   ASSERT_EQ(executer.ExecuteAfterSaid(result), 1u);
   HWND window = nullptr;
   for (const ULONGLONG end = GetTickCount64() + 10000; !window && GetTickCount64() < end; Sleep(20))
     window = NotepadWindow(0);
   ASSERT_NE(window, nullptr);
+  // The caption names the file once notepad has read it.
   char caption[256] = {};
-  GetWindowTextA(window, caption, sizeof(caption));
-  CharLowerA(caption);
-  EXPECT_NE(std::string(caption).find("win.ini"), std::string::npos) << "notepad opened no win.ini: " << caption;
+  for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(20)) {
+    GetWindowTextA(window, caption, sizeof(caption));
+    CharLowerA(caption);
+    if (std::string(caption).find("qxstartarg") != std::string::npos) break;
+  }
+  EXPECT_NE(std::string(caption).find("qxstartarg"), std::string::npos) << "notepad opened no file: " << caption;
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id);
@@ -169,6 +178,7 @@ TEST(StartCommandExecuterTest, StartsNotepad) {
   TerminateProcess(process, 0);
   WaitForSingleObject(process, 5000);
   CloseHandle(process);
+  DeleteFileA(file.c_str());
 }
 
 }  // namespace

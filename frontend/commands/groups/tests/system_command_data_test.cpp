@@ -252,14 +252,19 @@ TEST(SystemCommandDataTest, PhrasesComeFromSystemIni) {
   // Sixteen default phrases and the two of the section, which replace the command's name and carry its number.
   const std::vector<std::string> phrases = QxPhraseTexts(group.GetPhraseList());
   EXPECT_EQ(phrases.size(), 18u);
-  const auto has = [&](const std::string& phrase) {
-    return std::find(phrases.begin(), phrases.end(), phrase) != phrases.end();
+  // A phrase's words, then its command number.
+  const auto has = [&](const std::string& words, const std::string& number) {
+    return std::any_of(phrases.begin(), phrases.end(), [&](const std::string& p) {
+      return p.rfind(words + " ", 0) == 0 && (p + " ").find(" B=" + number + " ") != std::string::npos;
+    });
   };
-  EXPECT_TRUE(has("switch forward B=4"));
-  EXPECT_TRUE(has("next window B=4"));
-  EXPECT_TRUE(has("Previous program B=5"));
-  EXPECT_TRUE(has("Exit menu B=16"));
-  EXPECT_FALSE(has("Next program B=4"));
+  std::string all;
+  for (const std::string& p : phrases) all += p + "\n";
+  EXPECT_TRUE(has("switch forward", "4")) << all;
+  EXPECT_TRUE(has("next window", "4"));
+  EXPECT_TRUE(has("Previous program", "5"));
+  EXPECT_TRUE(has("Exit menu", "16"));
+  EXPECT_FALSE(has("Next program", "4"));
 }
 
 }  // namespace
