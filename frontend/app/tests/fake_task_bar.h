@@ -10,5 +10,7 @@ constexpr UINT kQxFakeStartMenu = WM_APP + 1;
 constexpr UINT kQxFakeHighlight = WM_APP + 2;
 // Post it: the Start menu opens; its chosen command is logged when it closes.
 constexpr UINT kQxFakeOpenStartMenu = WM_APP + 3;
+// Send it: the task bar answers at once, then hangs for wParam milliseconds.
+constexpr UINT kQxFakeHang = WM_APP + 4;
 
 #endif  // FRONTEND_APP_TESTS_FAKE_TASK_BAR_H

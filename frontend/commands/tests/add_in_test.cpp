@@ -55,6 +55,29 @@ TEST_F(AddInTest, LoadsCallsInOrderAndReleasesWithoutRegistrations) {
   EXPECT_EQ(Events(path).back(), "unloaded");
 }
 
+TEST_F(AddInTest, AGroupReplacedByItsOwnCommandKeepsTheNameTheAddInGot) {
+  const CQxString path = InstallAddIn(m_scratch.Folder(), "a.dll");
+  ASSERT_FALSE(path.IsEmpty());
+  CQxGrammarSupport support(path, app.get());
+  static CQxString grammar;
+  grammar = MailGrammar();
+  ASSERT_EQ(Outlet(path)->AddGrammar(grammar, "Mail"), 1u);
+  using Reaction = void (*)(CQxGrammarInterface*, const char*);
+  const auto react = reinterpret_cast<void (*)(Reaction)>(
+      GetProcAddress(GetModuleHandleA(path.GetText()), "testAddInReactWith"));
+  ASSERT_NE(react, nullptr);
+  react([](CQxGrammarInterface* outlet, const char* group) {
+    outlet->RemoveGrammar(group);
+    outlet->AddGrammar(grammar, "Calendar");
+  });
+  CQxCommandResult result(support.GetUniqueName("Mail"), "check mail", CQxAnnotationList());
+  EXPECT_EQ(support.GetExecuter(0)->ExecuteAfterSaid(result), 1u);
+  react(nullptr);
+  EXPECT_EQ(Events(path).back(), "execute Mail check mail");
+  ASSERT_EQ(support.GetGroupCount(), 1u);
+  EXPECT_EQ(support.GetExecuter(0)->GetGroupName(), "Calendar");
+}
+
 TEST_F(AddInTest, TheSameGroupTwiceIsReplaced) {
   const CQxString path = InstallAddIn(m_scratch.Folder(), "a.dll");
   ASSERT_FALSE(path.IsEmpty());

@@ -57,6 +57,7 @@ TEST_F(WindowDataTest, TargetFollowsTheWindowClass) {
       {"paint, other control", w.EditBelow("MSPaintApp", "", 4, 115), "CQxEditWindow", 1},
       {"rich edit", w.Make("RichEdit20A", ""), "CQxEditWindow", 1},
       {"editor field", w.Make("WPEditField80", ""), "CQxEditWindow", 1},
+      {"preselection box", w.Make("PFPpreselEditBox80", ""), "CQxEditWindow", 1},
       {"older editor", w.Make("WinEd80", ""), "CQxSelectingEditWindow", 1},
       {"word document", w.Make("_WwG", ""), "CQxWinWordWindow", 2},
       {"word document, other", w.Make("OpusWwd", ""), "CQxWinWordWindow", 2},

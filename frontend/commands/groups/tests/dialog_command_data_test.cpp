@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -12,6 +14,8 @@
 #include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
+#include "frontend/commands/other_program_message.h"
+#include "frontend/commands/tests/answer_budget.h"
 #include "frontend/commands/tests/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -158,6 +162,53 @@ TEST(DialogCommandDataTest, ADialogThatVanishesWhileReadGivesNoCommands) {
   EXPECT_TRUE(group.GetCommandItems().empty());
 }
 
+LRESULT g_claimed_tabs = 0;
+
+// Claims g_claimed_tabs tabs, each with a text of its own.
+LRESULT CALLBACK ClaimingTabs(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == TCM_GETITEMCOUNT) return g_claimed_tabs;
+  if (message == TCM_GETITEMA) {
+    auto* item = reinterpret_cast<TCITEMA*>(l);
+    std::snprintf(item->pszText, static_cast<size_t>(item->cchTextMax), "Tab %llu",
+                  static_cast<unsigned long long>(w));
+    return TRUE;
+  }
+  return CallWindowProcA(g_tab_procedure, window, message, w, l);
+}
+
+TEST(DialogCommandDataTest, ATabControlClaimingManyTabsIsReadUpToABound) {
+  for (const LRESULT claimed : {LRESULT{100000}, LRESULT{0x7FFFFFFF}}) {
+    SCOPED_TRACE(claimed);
+    TabDialog own;
+    g_claimed_tabs = claimed;
+    g_tab_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(own.tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClaimingTabs)));
+    const CQxDialogCommandData group(own.hidden);
+    const std::vector<std::string> phrases = QxPhraseTexts(group.GetPhraseList());
+    const auto tabs = std::count_if(phrases.begin(), phrases.end(),
+                                    [](const std::string& p) { return p.find("{tab}") != std::string::npos; });
+    EXPECT_EQ(tabs, kQxMaxOtherProgramItems);
+    EXPECT_EQ(phrases.back(), "{Click} Narrow A=0 B=N") << "the controls follow the tabs";
+  }
+}
+
+WNDPROC g_dialog_procedure = nullptr;
+
+// Answers PSM_GETTABCONTROL with a value that names no window.
+LRESULT CALLBACK JunkSheet(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == PSM_GETTABCONTROL) return 0x5A5A;
+  return CallWindowProcA(g_dialog_procedure, window, message, w, l);
+}
+
+TEST(DialogCommandDataTest, AJunkTabControlAnswerLeavesTheControls) {
+  TabDialog own;
+  g_dialog_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(own.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(JunkSheet)));
+  const CQxDialogCommandData group(own.hidden);
+  EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()),
+            (std::vector<std::string>{"{Click} Wide A=0 B=W", "{Click} Narrow A=0 B=N"}));
+}
+
 // The dialog peer in one of its modes, with its log.
 // One installation for the suite. The peer's holder class is listed before any of its windows is read,
 // as the group reads a program's holder classes once.
@@ -183,13 +234,17 @@ class DialogPeerTest : public ::testing::Test {
   }
   void TearDown() override { programs_->EndPrograms(0, false); }
   static CQxString HolderFile() { return programs_->Path("notes.ini"); }
-  // The peer's top-level window titled title; null when it did not come.
+  // The peer's top-level window titled title (the peer sets the title once the window is whole), once
+  // the peer answers messages; null when it did not come or does not answer. (The peer is a console
+  // program: it has no input-idle state to wait for.)
   HWND Start(const char* mode, const char* title) {
     const HANDLE process =
         programs_->Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
     const HWND window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title) : nullptr;
-    if (window != nullptr) QxInstalledPrograms::WaitUntilIdle(process, window, 5000);
-    return window;
+    DWORD_PTR answer = 0;
+    return window != nullptr && SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0
+               ? window
+               : nullptr;
   }
   CQxString Log() const { return programs_->Path("peer.log"); }
   std::vector<std::string> TakeLog() const {
@@ -218,15 +273,11 @@ class DialogPeerTest : public ::testing::Test {
   static inline bool holder_listed_ = false;
 };
 
-// The group for focus, built again while it has no phrases for up to 5 s: another program that is
-// slow under load gets no commands when it misses the group's time-out.
+// The group for focus, built with the budget of a peer that must answer: a program slow under load
+// would otherwise miss the group's time-out and give no commands.
 std::unique_ptr<CQxDialogCommandData> AnsweredGroup(HWND focus) {
-  std::unique_ptr<CQxDialogCommandData> group;
-  QxPumpUntil([&] {
-    group = std::make_unique<CQxDialogCommandData>(focus);
-    return group->HasPhrases();
-  });
-  return group;
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
+  return std::make_unique<CQxDialogCommandData>(focus);
 }
 
 CQxCommandResult ResultOf(const CQxPhrase& phrase) {

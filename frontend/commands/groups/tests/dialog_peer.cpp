@@ -2,14 +2,15 @@
 // "plain": a modeless dialog titled <title> with a labelled edit, a static without a mnemonic, a check
 // box without one, a labelled check box, a disabled button, a hidden labelled check box and OK.
 // "hung": the plain dialog, which does not answer for 3 s when asked for a property sheet's tab control.
+// "busyonce": the same, only the first time it is asked.
 // "sheet": a modeless property sheet titled <title> with the pages "Print", "print" and "Layout".
 // "yesnocancel", "okcancel": the system's message box of those buttons titled <title>; its answer is
 // logged as "answer=<id>".
 // "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit
 // and a tab control of one tab, "Extra".
-// Each WM_COMMAND the dialog gets and each tab notification the sheet gets is appended to the log file
-// as one line, so the test sees what reached the program. The title is set last: a window with its
-// title has all its controls.
+// Each click (WM_COMMAND of code 0) the dialog gets and each tab notification the sheet gets is
+// appended to the log file as one line, so the test sees what reached the program. The title is set
+// last: a window with its title has all its controls.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -23,7 +24,7 @@ namespace {
 
 std::string g_log;
 WNDPROC g_procedure = nullptr;
-bool g_hung = false;
+int g_busy_asks = 0;  // the asks for a tab control still to take 3 s; -1 every one
 
 void Log(const char* format, int a, int b, int c) {
   if (FILE* file = std::fopen(g_log.c_str(), "a")) {
@@ -34,10 +35,14 @@ void Log(const char* format, int a, int b, int c) {
 }
 
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_COMMAND)
+  // Clicks only: the edit's focus notices come whenever the window manager activates the dialog.
+  if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED)
     Log("command id=%d code=%d checked=%d", LOWORD(w), HIWORD(w), static_cast<int>(IsDlgButtonChecked(window, LOWORD(w))));
   if (message == WM_CLOSE) PostQuitMessage(0);
-  if (message == PSM_GETTABCONTROL && g_hung) Sleep(3000);
+  if (message == PSM_GETTABCONTROL && g_busy_asks != 0) {
+    if (g_busy_asks > 0) --g_busy_asks;
+    Sleep(3000);
+  }
   return CallWindowProcA(g_procedure, window, message, w, l);
 }
 
@@ -97,14 +102,15 @@ HWND MakeSheet(const char* title) {
   sheet.dwSize = sizeof(sheet);
   sheet.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
   sheet.hInstance = GetModuleHandleA(nullptr);
-  sheet.pszCaption = title;
+  // No caption yet: the sheet would show it before its first page and its logging are in place.
+  sheet.pszCaption = "";
   sheet.nPages = 3;
   sheet.ppsp = pages;
   const HWND window = reinterpret_cast<HWND>(PropertySheetA(&sheet));
   if (window == nullptr) return nullptr;
-  SetWindowTextA(window, title);
   g_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProcedure)));
+  SetWindowTextA(window, title);
   return window;
 }
 
@@ -145,7 +151,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool sheet = std::strcmp(argv[1], "sheet") == 0;
-  g_hung = std::strcmp(argv[1], "hung") == 0;
+  g_busy_asks = std::strcmp(argv[1], "hung") == 0 ? -1 : std::strcmp(argv[1], "busyonce") == 0 ? 1 : 0;
   const bool holder = std::strcmp(argv[1], "holder") == 0;
   const HWND window = sheet ? MakeSheet(argv[2]) : holder ? MakeHolder(argv[2]) : MakePlain(argv[2]);
   if (window == nullptr) return 3;

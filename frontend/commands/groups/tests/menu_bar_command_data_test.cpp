@@ -185,6 +185,9 @@ TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
       {"tooltips", {}},
       {"rebar", {}},
       {"long", {"{Click}|Ok / A=7 B=101 C=peer"}},
+      // Read up to a bound, not 2^31 times.
+      {"claims",
+       {"{Click}|Open / A=7 B=101 C=peer", "{Click}|Save / A=7 B=102 C=peer", "{Click}|Save / A=7 B=103 C=peer"}},
       {"none", {}},
   };
   CQxMenuStack stack(16);
