@@ -18,7 +18,7 @@
 #include "protocols/recognizer_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 #include "testing/mci_driver_registration.h"
 
 namespace {

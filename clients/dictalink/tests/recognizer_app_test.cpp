@@ -22,8 +22,8 @@
 
 #include "broker/system_broker.h"
 #include "clients/dictalink.h"
-#include "clients/dictalink/tests/phrase_fixture.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/phrase_fixture.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/telvancore/tests/collector.h"
+#include "platform/telvancore/testing/collector.h"
 
 namespace {
 

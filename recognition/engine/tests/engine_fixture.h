@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/engine/recognizer_servers.h"

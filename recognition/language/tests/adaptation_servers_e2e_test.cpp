@@ -19,7 +19,7 @@
 #include "recognition/store/stored_language_data.h"
 #include "recognition/store/stored_language_models.h"
 #include "recognition/store/stored_lexica.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/managers/resource_set_settings.h"
-#include "recognition/managers/tests/fake_resource_store.h"
+#include "recognition/managers/testing/fake_resource_store.h"
 #include "recognition/recognizers/command_recognizer_manager.h"
 #include "recognition/recognizers/dictation_recognizer_manager.h"
 #include "recognition/recognizers/recognizer_managers.h"

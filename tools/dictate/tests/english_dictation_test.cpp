@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "recognition/language/error_rate_alignment.h"
-#include "recognition/store/tests/store_installation_fixture.h"
-#include "tools/dictate/tests/english_store.h"
+#include "recognition/store/testing/store_installation_fixture.h"
+#include "tools/dictate/testing/english_store.h"
 
 namespace {
 

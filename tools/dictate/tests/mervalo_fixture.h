@@ -20,7 +20,7 @@
 
 #include "frontend/app/mervalo_bar_window.h"
 #include "tools/dictate/tests/english_sentence.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 // A sentence that a test speaks: its WAVE in the programs' folder (made by the build) and its words.

@@ -17,7 +17,7 @@
 #include "platform/focustap/testing/notepad_program.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 class QxTypingTest : public QxStoreInstallationTest {
  protected:

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/commands/groups/task_switch.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
 #include "testing/scratch_folder.h"
