@@ -17,6 +17,8 @@
 #include "frontend/app/testing/recording_bar.h"
 #include "clients/dictalink/testing/phrase_fixture.h"
 #include "clients/dictalink/testing/scripted_server.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 #include "testing/message_pump.h"
@@ -90,8 +92,8 @@ class ScriptedServersFixture : public ::testing::Test {
   std::unique_ptr<SystemBroker> m_broker;
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, CommandAnswers()};
-  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
-  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
+  ScriptedServer recorder{kQxRecorderServerName, kRecorderAnswers};
+  ScriptedServer player{kQxPlayerServerName, kPlayerAnswers};
 };
 
 class MvRecognizerAppFixture : public ScriptedServersFixture {

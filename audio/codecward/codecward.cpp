@@ -1,6 +1,7 @@
 // Stand-in of the codec-watcher program: started with the audio server's process id, it reads the
 // audio server's channel and writes each message it gets to codecward.log beside itself (function id,
-// and the check interval after id 0), one per line. It ends on message 4 or when the audio server ends.
+// and the check interval after the interval message), one per line. It ends on the stop message or when
+// the audio server ends.
 #include <windows.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/telvancore.h"
+#include "protocols/codec_warder_protocol.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ std::mutex g_lock;
 unsigned long OnMessage(void*, CQxMessage* message) {
   std::unique_ptr<CQxMessage> owned(message);
   std::string line = std::to_string(message->GetFunctionID());
-  if (message->GetFunctionID() == 0 && message->Remaining() >= 4) {
+  if (message->GetFunctionID() == QXCODECWARDER_INTERVAL && message->Remaining() >= 4) {
     unsigned long interval = 0;
     *message >> interval;
     line += " " + std::to_string(interval);
@@ -28,7 +30,7 @@ unsigned long OnMessage(void*, CQxMessage* message) {
     std::ofstream log((QxGetProgramFolder() + CQxString("codecward.log")).GetText(), std::ios::app);
     log << line << "\n";
   }
-  if (message->GetFunctionID() == 4) SetEvent(g_stop);
+  if (message->GetFunctionID() == QXCODECWARDER_STOP) SetEvent(g_stop);
   return 0;
 }
 
@@ -39,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   HANDLE process = served ? OpenProcess(SYNCHRONIZE, FALSE, served) : nullptr;
   if (!process) return 1;
   g_stop = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  CQxNonBlockingReceiver receiver("TheConnectionToTheCodecWarder", &OnMessage, nullptr, 1, 20000);
+  CQxNonBlockingReceiver receiver(kQxCodecWarderChannel, &OnMessage, nullptr, 1, 20000);
   if (!receiver.IsAlive()) return 1;
   HANDLE waits[] = {g_stop, process};
   // Waits as a program waiting for input, so that its starter sees it ready at once.

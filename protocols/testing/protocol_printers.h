@@ -1,0 +1,61 @@
+// GoogleTest prints the protocols' ids by name: a failed assertion on an id shows
+// "QXFROMRECORDER_STOPPED (5)" rather than 5. An id read from a message is a number and prints as one;
+// compare it as its enum (QXRECORDER_NOTICE(reply.GetFunctionID())) to see its name too.
+#ifndef PROTOCOLS_TESTING_PROTOCOL_PRINTERS_H
+#define PROTOCOLS_TESTING_PROTOCOL_PRINTERS_H
+
+#include <ostream>
+
+#include "protocols/acoustic_adaptation_protocol.h"
+#include "protocols/alternatives_protocol.h"
+#include "protocols/audio_stream_protocol.h"
+#include "protocols/broker_protocol.h"
+#include "protocols/control_protocol.h"
+#include "protocols/long_term_adaptation_protocol.h"
+#include "protocols/performance_analyser_protocol.h"
+#include "protocols/persistent_data_protocol.h"
+#include "protocols/phonetic_transcription_protocol.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
+#include "protocols/short_term_adaptation_protocol.h"
+
+// "<name> (<id>)", or the bare id when the name function knows none.
+inline void QxPrintIdNamed(const char* name, unsigned long id, std::ostream* out) {
+  if (name) *out << name << " (";
+  *out << id;
+  if (name) *out << ")";
+}
+
+#define QX_PRINT_BY_NAME(Enum, name_function) \
+  inline void PrintTo(Enum id, std::ostream* out) { QxPrintIdNamed(name_function(id), id, out); }
+QX_PRINT_BY_NAME(QXACAD_REQUEST, QxAcAdRequestName)
+QX_PRINT_BY_NAME(QXACAD_REPLY, QxAcAdReplyName)
+QX_PRINT_BY_NAME(QxAdaptationRequest, QxAdaptationRequestName)
+QX_PRINT_BY_NAME(QxAdaptationReply, QxAdaptationReplyName)
+QX_PRINT_BY_NAME(QxAlternativesRequest, QxAlternativesRequestName)
+QX_PRINT_BY_NAME(QxAlternativesReply, QxAlternativesReplyName)
+QX_PRINT_BY_NAME(QXAUDIO_STREAM_MESSAGE, QxAudioStreamMessageName)
+QX_PRINT_BY_NAME(QXBROKERLINK_MESSAGE, QxBrokerLinkMessageName)
+QX_PRINT_BY_NAME(QXTOCTRL_COMMAND, QxControlRequestName)
+QX_PRINT_BY_NAME(QXFROMCTRL_COMMAND, QxControlMessageName)
+QX_PRINT_BY_NAME(QxLongTermAdaptationRequest, QxLongTermAdaptationRequestName)
+QX_PRINT_BY_NAME(QxLongTermAdaptationReply, QxLongTermAdaptationReplyName)
+QX_PRINT_BY_NAME(QxAnalyserRequest, QxAnalyserRequestName)
+QX_PRINT_BY_NAME(QxAnalyserReply, QxAnalyserReplyName)
+QX_PRINT_BY_NAME(QxPersistentDataRequest, QxPersistentDataRequestName)
+QX_PRINT_BY_NAME(QxPersistentDataReply, QxPersistentDataReplyName)
+QX_PRINT_BY_NAME(QxTranscriptionRequest, QxTranscriptionMessageName)
+QX_PRINT_BY_NAME(QXTOPLAYER_COMMAND, QxPlayerRequestName)
+QX_PRINT_BY_NAME(QXPLAYER_NOTICE, QxPlayerMessageName)
+QX_PRINT_BY_NAME(QXRCG_REQUEST, QxRecognizerRequestName)
+QX_PRINT_BY_NAME(QXRCG_NOTICE, QxRecognizerNoticeName)
+QX_PRINT_BY_NAME(QXRCG_ERROR_REPLY, QxRecognizerNoticeName)
+QX_PRINT_BY_NAME(QXRCG_ERROR, QxRecognizerErrorName)
+QX_PRINT_BY_NAME(QXTORECORDER_COMMAND, QxRecorderRequestName)
+QX_PRINT_BY_NAME(QXRECORDER_NOTICE, QxRecorderMessageName)
+QX_PRINT_BY_NAME(QxShortTermAdaptationRequest, QxShortTermAdaptationRequestName)
+QX_PRINT_BY_NAME(QxShortTermAdaptationReply, QxShortTermAdaptationReplyName)
+#undef QX_PRINT_BY_NAME
+
+#endif  // PROTOCOLS_TESTING_PROTOCOL_PRINTERS_H
