@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,20 @@ bool IsInFolder(HANDLE process, const CQxString& folder) {
   return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, image, static_cast<int>(folder.str().size()),
                         folder.GetText(), static_cast<int>(folder.str().size())) == CSTR_EQUAL &&
          size >= folder.str().size();
+}
+
+// Runs start (a CreateProcess) until it succeeds or fails otherwise than with ERROR_INTERNAL_ERROR, at
+// most 3 times. Wine answers that error when the new process ended inside Wine's own start-up, before
+// it reported to the wine server (its loader's fork or exec failed or the loader died): none of the
+// program ran, so starting it again is sound. Each such failure is printed.
+template <typename Start>
+BOOL StartWithinWine(const std::string& line, Start start) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return TRUE;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return FALSE;
+    std::printf("%s ended in Wine's start-up (error %lu); starting it again\n", line.c_str(), error);
+  }
 }
 }  // namespace
 
@@ -97,8 +112,10 @@ HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string&
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
-                      &startup, &info)) {
+  if (!StartWithinWine(line, [&] {
+        return CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
+                              &startup, &info);
+      })) {
     ADD_FAILURE() << "cannot start " << line << ": error " << GetLastError();
     return nullptr;
   }
@@ -124,8 +141,10 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
   std::string line = QxQuoteArgument(Path(program)).str();
   if (!arguments.empty()) line += " " + arguments;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup, &process);
+  const BOOL started = StartWithinWine(line, [&] {
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup,
+                          &process);
+  });
   const DWORD start_error = GetLastError();
   CloseHandle(out);
   if (!started) {

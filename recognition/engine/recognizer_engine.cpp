@@ -114,6 +114,19 @@ bool CQxRecognizerEngine::RecognizerStep(ThreadControl* control) {
   CQxEngineManagerSeam* manager = IsDictationRunning() ? m_dictation.get() : m_command.get();
   if (!manager) return true;
   const bool stop = kind != QX_RCG_AUDIO && message && IsStop(message->GetFunctionID());
+  if (stop) {
+    bool stale = false;
+    {
+      CQxBlockExcluder hold(m_lock);
+      stale = recognition != m_recognition;
+    }
+    // Queued while an earlier recognition was ending, after its other stops were settled: answered as
+    // finding nothing to stop, never applied to the recognition started since.
+    if (stale) {
+      HandleIdleRequest(static_cast<QX_RCG_MESSAGE_TYPE>(kind), *message);
+      return true;
+    }
+  }
   const bool go_on = manager->OnFifoEntry(kind, message.get()) != 0;
   if (stop) SettleStops(recognition);
   return go_on;
