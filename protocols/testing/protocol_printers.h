@@ -27,20 +27,31 @@ inline void QxPrintIdNamed(const char* name, unsigned long id, std::ostream* out
   if (name) *out << ")";
 }
 
+// The adaptation servers share one family of ids: no two of their requests, and no two of their
+// replies, share an id, so each prints by the family's name.
+inline const char* QxAdaptationFamilyRequestName(unsigned long id) {
+  const char* name = QxLongTermAdaptationRequestName(id);
+  return name ? name : QxShortTermAdaptationRequestName(id);
+}
+inline const char* QxAdaptationFamilyReplyName(unsigned long id) {
+  const char* name = QxLongTermAdaptationReplyName(id);
+  return name ? name : QxShortTermAdaptationReplyName(id);
+}
+
 #define QX_PRINT_BY_NAME(Enum, name_function) \
   inline void PrintTo(Enum id, std::ostream* out) { QxPrintIdNamed(name_function(id), id, out); }
 QX_PRINT_BY_NAME(QXACAD_REQUEST, QxAcAdRequestName)
 QX_PRINT_BY_NAME(QXACAD_REPLY, QxAcAdReplyName)
-QX_PRINT_BY_NAME(QxAdaptationRequest, QxAdaptationRequestName)
-QX_PRINT_BY_NAME(QxAdaptationReply, QxAdaptationReplyName)
+QX_PRINT_BY_NAME(QxAdaptationRequest, QxAdaptationFamilyRequestName)
+QX_PRINT_BY_NAME(QxAdaptationReply, QxAdaptationFamilyReplyName)
 QX_PRINT_BY_NAME(QxAlternativesRequest, QxAlternativesRequestName)
 QX_PRINT_BY_NAME(QxAlternativesReply, QxAlternativesReplyName)
 QX_PRINT_BY_NAME(QXAUDIO_STREAM_MESSAGE, QxAudioStreamMessageName)
 QX_PRINT_BY_NAME(QXBROKERLINK_MESSAGE, QxBrokerLinkMessageName)
 QX_PRINT_BY_NAME(QXTOCTRL_COMMAND, QxControlRequestName)
 QX_PRINT_BY_NAME(QXFROMCTRL_COMMAND, QxControlMessageName)
-QX_PRINT_BY_NAME(QxLongTermAdaptationRequest, QxLongTermAdaptationRequestName)
-QX_PRINT_BY_NAME(QxLongTermAdaptationReply, QxLongTermAdaptationReplyName)
+QX_PRINT_BY_NAME(QxLongTermAdaptationRequest, QxAdaptationFamilyRequestName)
+QX_PRINT_BY_NAME(QxLongTermAdaptationReply, QxAdaptationFamilyReplyName)
 QX_PRINT_BY_NAME(QxAnalyserRequest, QxAnalyserRequestName)
 QX_PRINT_BY_NAME(QxAnalyserReply, QxAnalyserReplyName)
 QX_PRINT_BY_NAME(QxPersistentDataRequest, QxPersistentDataRequestName)
@@ -54,8 +65,8 @@ QX_PRINT_BY_NAME(QXRCG_ERROR_REPLY, QxRecognizerNoticeName)
 QX_PRINT_BY_NAME(QXRCG_ERROR, QxRecognizerErrorName)
 QX_PRINT_BY_NAME(QXTORECORDER_COMMAND, QxRecorderRequestName)
 QX_PRINT_BY_NAME(QXRECORDER_NOTICE, QxRecorderMessageName)
-QX_PRINT_BY_NAME(QxShortTermAdaptationRequest, QxShortTermAdaptationRequestName)
-QX_PRINT_BY_NAME(QxShortTermAdaptationReply, QxShortTermAdaptationReplyName)
+QX_PRINT_BY_NAME(QxShortTermAdaptationRequest, QxAdaptationFamilyRequestName)
+QX_PRINT_BY_NAME(QxShortTermAdaptationReply, QxAdaptationFamilyReplyName)
 #undef QX_PRINT_BY_NAME
 
 #endif  // PROTOCOLS_TESTING_PROTOCOL_PRINTERS_H
