@@ -812,6 +812,7 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  ASSERT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR}));
   Forget();
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   command.Expect(QXRCG_START, {});
