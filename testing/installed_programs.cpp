@@ -7,7 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/basalk/instance.h"
 #include "platform/telvancore.h"
+#include "platform/telvancore/pipe_path.h"
 #include "platform/telvanport.h"
 
 namespace {
@@ -55,6 +57,10 @@ BOOL StartWithinWine(const std::string& line, Start start) {
 
 QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs) {
   m_registry.emplace(label);
+  if (QxCurrentInstance().port_base == 0) {
+    m_error = "no system instance of its own";
+    return;
+  }
   // Process ids come again, so a folder of the name may be left by an earlier run; one that cannot be
   // removed (Wine keeps a system hook's DLL mapped in the desktop process after the hook went) is
   // passed over.
@@ -86,7 +92,7 @@ QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::ve
     m_error = "cannot write the registry root file";
     return;
   }
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), kernel;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), kernel;
   if (!root.OpenSubKey(kQxKernelKey, kernel, 1) || !kernel.SetValue(kQxMessageBoxLogValue, MessageBoxLog()))
     m_error = "cannot set the message-box log";
 }
@@ -100,7 +106,7 @@ bool QxInstalledPrograms::RecordServer(const std::string& server, const std::str
                                        const std::string& arguments) {
   CQxString line = QxQuoteArgument(Path(program));
   if (!arguments.empty()) line = line + CQxString(" " + arguments);
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
   return root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1) &&
          servers.SetValue(CQxString(server), line);
 }
@@ -165,7 +171,7 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
 HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {
   HANDLE broker = Start("Mediast.exe");
   if (!broker) return nullptr;
-  std::string pipe = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+  const std::string pipe = QxPipePath(kQxAppRegisterChannel);
   for (unsigned long waited = 0; waited < timeout_ms; waited += 10) {
     if (WaitNamedPipeA(pipe.c_str(), 10)) return broker;
     if (WaitForSingleObject(broker, 0) != WAIT_TIMEOUT) return nullptr;
@@ -228,7 +234,7 @@ void QxInstalledPrograms::EndPrograms(unsigned long wait_ms, bool straggler_fail
   }
   m_processes.clear();
   // Servers the broker started, under Processes.
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
   if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0)) return;
   CQxString name, value;
   for (unsigned long index = 0; processes.EnumValues(index, name); ++index) {

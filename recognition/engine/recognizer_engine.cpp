@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/engine/recognizer_settings.h"
+#include "platform/basalk/instance.h"
 
 // Shared by the thread and the engine: whichever of the two finishes second frees it. The one that
 // sets the stop flag first (exchange from 0) leaves the freeing to the other.
@@ -406,7 +407,7 @@ unsigned long CQxRecognizerEngine::ConnectAudioSource(const CQxString& channel_n
     if (peer.IsEmpty()) return 0;
     CQxSocketHandler* handler = TheSocketHandler();
     if (m_socket_state == kSocketNeverUsed) m_socket_state = kSocketStopped;
-    handler->SetParams(kQxAudioPort, 0, 0);
+    handler->SetParams(QxInstancePort(kQxAudioPort), 0, 0);
     handler->SetInterface(QxGetAudioSocketInterface());
     handler->SetAcceptedPeer(peer);
     if (!handler->StartReceiving(this, &OnAudioMessage)) return 0;
