@@ -17,8 +17,8 @@
 namespace {
 
 constexpr unsigned long kConnectWaitMs = 20000;
-constexpr const char* kRecorderServer = "SRV_RECORDER";
-constexpr const char* kPlayerServer = "SRV_PLAYER";
+constexpr const char* kRecorderServer = kQxRecorderServerName;
+constexpr const char* kPlayerServer = kQxPlayerServerName;
 
 struct StateName {
   unsigned long state;

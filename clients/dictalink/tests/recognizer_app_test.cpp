@@ -22,8 +22,8 @@
 
 #include "broker/system_broker.h"
 #include "clients/dictalink.h"
-#include "clients/dictalink/tests/phrase_fixture.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/phrase_fixture.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
@@ -164,7 +164,7 @@ class RecognizerAppTest : public ::testing::Test {
     if (!WithRecorder()) {
       // The missing server is named; the rest works after Recover.
       EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_ERROR));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_RECORDER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxRecorderServerName);
       EXPECT_EQ(app.Recover(0), 1u);
       activation.insert(activation.end(), {QXRA_ERROR, QXRA_NO_DOCUMENT});
     }
@@ -218,8 +218,8 @@ class RecognizerAppTest : public ::testing::Test {
   std::unique_ptr<SystemBroker> m_broker;
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
-  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
-  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
+  ScriptedServer recorder{kQxRecorderServerName, kRecorderAnswers};
+  ScriptedServer player{kQxPlayerServerName, kPlayerAnswers};
   StateListener listener;
   CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
   MemoryWindow window;
@@ -1072,7 +1072,7 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
     EXPECT_EQ(app.IsAudioActive(), 0u);
     if (app.GetState() == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_PLAYER));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_PLAYER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxPlayerServerName);
       EXPECT_EQ(app.GetLastError(), 48u);
       EXPECT_EQ(app.Recover(0), 1u);
     }
