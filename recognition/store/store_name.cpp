@@ -24,9 +24,11 @@ bool QxIsSafeStoreName(const CQxString& name) {
   for (const char* device : kDevices) {
     if (base == device) return false;
   }
+  // COM and LPT with a digit 0-9 or a superscript one, two or three (code page 1252: B9, B2, B3).
   const std::string& b = base.str();
-  if (b.size() == 4 && (b.compare(0, 3, "COM") == 0 || b.compare(0, 3, "LPT") == 0) && b[3] >= '1' && b[3] <= '9')
-    return false;
+  const unsigned char digit = b.size() == 4 ? static_cast<unsigned char>(b[3]) : 0;
+  const bool port_digit = (digit >= '0' && digit <= '9') || digit == 0xB9 || digit == 0xB2 || digit == 0xB3;
+  if (port_digit && (b.compare(0, 3, "COM") == 0 || b.compare(0, 3, "LPT") == 0)) return false;
   return true;
 }
 

@@ -7,7 +7,8 @@
 
 // False for an empty name, a name longer than 200 bytes, one holding "..", ending in a dot or blank, a
 // path separator, a drive colon, a character Windows refuses in file names (< > " | ? *), a control
-// character, and the device names (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9, in any case,
+// character, and the device names (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9, LPT0-9 and
+// COM or LPT with a superscript digit 1-3, in any case,
 // with or without an extension).
 bool QxIsSafeStoreName(const CQxString& name);
 

@@ -130,7 +130,8 @@ TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
   // Devices, names that Windows strips to another name (trailing dot or blank) and names too long for a
   // lock file are refused like paths.
   const std::string kNames[] = {"", "..", "..\\..\\evil", "a/b", "a\\b", "C:evil", "bad\x01name", "bad\nname",
-                                "CON",  "nul.txt", "com1", "LPT9", "a*b", "a?b", "Male", "DasUser", "CONIN$",
+                                "CON",  "nul.txt", "com1", "LPT9", "COM0", "lpt0", "COM\xB9", "lpt\xB2.txt", "LPT\xB3",
+                                "a*b", "a?b", "Male", "DasUser", "CONIN$",
                                 "conout$", "CONOUT$.log", "evil.", "evil ", "evil. ", std::string(201, 'n'),
                                 std::string(300, 'n')};
   for (const std::string& name : kNames) {
@@ -144,7 +145,8 @@ TEST_F(UsersTest, NamesThatWouldLeaveTheirFolderAreRefused) {
   EXPECT_EQ(poisoned.GetOSString(), CQxString("C:\\poison\\x.y"));
   EXPECT_EQ(m_manager->DeleteUserTrainingLogFile("..\\escape"), 0u);
   for (const std::string& name : {std::string("Anna"), std::string("Jean-Luc O'Neill"), std::string("user.name"),
-                                  std::string("Console"), std::string("CONIN"), std::string(200, 'n')}) {
+                                  std::string("Console"), std::string("CONIN"), std::string("COM10"),
+                                  std::string("COM\xB4"), std::string(200, 'n')}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(m_manager->CreateUser(User(name.c_str(), 0, {})), 1u);
   }
