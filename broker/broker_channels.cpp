@@ -2,6 +2,7 @@
 
 #include "broker/client_send_queue.h"
 #include "platform/telvanport/broker_protocol.h"
+#include "platform/basalk/instance.h"
 
 std::unique_ptr<CQxSenderBase> BrokerSystemChannels::MakeSender(const CQxString& channel) {
   return std::make_unique<ClientSendQueue>(std::make_unique<CQxBlockingSender>(channel, kQxBrokerChannelCapacity));
@@ -30,7 +31,7 @@ CQxString BrokerSystemChannels::StartLinkListener(const CQxString& interface_add
                                                   void* context) {
   CQxSocketHandler* handler = TheSocketHandler();
   handler->SetInterface(interface_address);
-  handler->SetParams(kQxBrokerPort, 1, 1);
+  handler->SetParams(QxInstancePort(kQxBrokerPort), 1, 1);
   if (!handler->StartReceiving(context, callback)) return CQxString();
   return handler->GetIPAddress();
 }

@@ -7,9 +7,10 @@
 
 #include "broker/system_broker.h"
 #include "broker/system_broker_lock.h"
+#include "platform/basalk/instance.h"
 
 void SystemBroker::ConnectTcpBroker(const CQxString& host) {
-  std::unique_ptr<CQxSenderBase> sender = m_channels->MakeRemoteSender(host, kQxBrokerPort);
+  std::unique_ptr<CQxSenderBase> sender = m_channels->MakeRemoteSender(host, QxInstancePort(kQxBrokerPort));
   QXCOMMRETVAL result = sender->OpenConnection(m_options.send_timeout_ms);
   if (result != QXCOMM_OK && result != QXCOMM_PENDING) {
     Retire(std::move(sender), nullptr, nullptr);

@@ -1,6 +1,7 @@
-# Tests that hold a lock (RESOURCE_LOCK) run one after another, so together they are the longest chain of
-# the test command: they are given a cost that makes CTest start them before the others, which fill the
-# slots the chain leaves. CTest's timings of an earlier run, when there are any, take the cost's place.
+# Tests that hold the same lock (RESOURCE_LOCK) run one after another, so each lock's tests are a chain, and
+# the longest (desktop) is the longest chain of the test command: locked tests are given a cost that makes
+# CTest start them before the others, which fill the slots the chains leave. CTest's timings of an earlier
+# run, when there are any, take the cost's place.
 # qx_start_locked_tests_first(): call in a folder that adds tests (qx_add_test does); the costs are set when
 # the folder's file has been read, after its locks.
 set(QX_LOCKED_TEST_COST 1000)

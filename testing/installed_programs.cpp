@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "platform/basalk/instance.h"
 #include "platform/telvancore.h"
+#include "platform/telvancore/pipe_path.h"
 #include "platform/telvanport.h"
 
 namespace {
@@ -36,10 +39,28 @@ bool IsInFolder(HANDLE process, const CQxString& folder) {
                         folder.GetText(), static_cast<int>(folder.str().size())) == CSTR_EQUAL &&
          size >= folder.str().size();
 }
+
+// Runs start (a CreateProcess) until it succeeds or fails otherwise than with ERROR_INTERNAL_ERROR, at
+// most 3 times. Wine answers that error when the new process ended inside Wine's own start-up, before
+// it reported to the wine server (its loader's fork or exec failed or the loader died): none of the
+// program ran, so starting it again is sound. Each such failure is printed.
+template <typename Start>
+BOOL StartWithinWine(const std::string& line, Start start) {
+  for (int attempt = 1;; ++attempt) {
+    if (start()) return TRUE;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return FALSE;
+    std::printf("%s ended in Wine's start-up (error %lu); starting it again\n", line.c_str(), error);
+  }
+}
 }  // namespace
 
 QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs) {
   m_registry.emplace(label);
+  if (QxCurrentInstance().port_base == 0) {
+    m_error = "no system instance of its own";
+    return;
+  }
   // Process ids come again, so a folder of the name may be left by an earlier run; one that cannot be
   // removed (Wine keeps a system hook's DLL mapped in the desktop process after the hook went) is
   // passed over.
@@ -71,7 +92,7 @@ QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::ve
     m_error = "cannot write the registry root file";
     return;
   }
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), kernel;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), kernel;
   if (!root.OpenSubKey(kQxKernelKey, kernel, 1) || !kernel.SetValue(kQxMessageBoxLogValue, MessageBoxLog()))
     m_error = "cannot set the message-box log";
 }
@@ -85,7 +106,7 @@ bool QxInstalledPrograms::RecordServer(const std::string& server, const std::str
                                        const std::string& arguments) {
   CQxString line = QxQuoteArgument(Path(program));
   if (!arguments.empty()) line = line + CQxString(" " + arguments);
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), broker, servers;
   return root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.OpenSubKey(kQxBrokerServersKey, servers, 1) &&
          servers.SetValue(CQxString(server), line);
 }
@@ -97,8 +118,10 @@ HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string&
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
-                      &startup, &info)) {
+  if (!StartWithinWine(line, [&] {
+        return CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
+                              &startup, &info);
+      })) {
     ADD_FAILURE() << "cannot start " << line << ": error " << GetLastError();
     return nullptr;
   }
@@ -124,8 +147,10 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
   std::string line = QxQuoteArgument(Path(program)).str();
   if (!arguments.empty()) line += " " + arguments;
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup, &process);
+  const BOOL started = StartWithinWine(line, [&] {
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup,
+                          &process);
+  });
   const DWORD start_error = GetLastError();
   CloseHandle(out);
   if (!started) {
@@ -146,7 +171,7 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
 HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {
   HANDLE broker = Start("Mediast.exe");
   if (!broker) return nullptr;
-  std::string pipe = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+  const std::string pipe = QxPipePath(kQxAppRegisterChannel);
   for (unsigned long waited = 0; waited < timeout_ms; waited += 10) {
     if (WaitNamedPipeA(pipe.c_str(), 10)) return broker;
     if (WaitForSingleObject(broker, 0) != WAIT_TIMEOUT) return nullptr;
@@ -209,7 +234,7 @@ void QxInstalledPrograms::EndPrograms(unsigned long wait_ms, bool straggler_fail
   }
   m_processes.clear();
   // Servers the broker started, under Processes.
-  CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
+  CQxRegistryKey root(m_registry->Path(), CQxRegistryKey::KEY_TYPE_MACHINE), broker, processes;
   if (!root.OpenSubKey(kQxBrokerKey, broker, 0) || !broker.OpenSubKey(kQxBrokerProcessesKey, processes, 0)) return;
   CQxString name, value;
   for (unsigned long index = 0; processes.EnumValues(index, name); ++index) {

@@ -1,7 +1,9 @@
 // An installation of the system's programs for multi-process tests: the named programs and every DLL of
 // the build's program folder copied into a folder of its own, with a qxrgroot.ini that points them at a
-// private registry root (which this process uses too), message boxes logged to a file instead of shown,
-// and helpers to record servers for the broker, start programs and wait for the broker's pipe.
+// private registry root (which this process uses too) that gives them a system instance of their own
+// (their pipes, kernel objects and ports are theirs alone, so installations run side by side), message
+// boxes logged to a file instead of shown, and helpers to record servers for the broker, start programs
+// and wait for the broker's pipe.
 // At the end it ends what still runs (see EndPrograms) and deletes the folder and the registry root.
 #ifndef TESTING_INSTALLED_PROGRAMS_H
 #define TESTING_INSTALLED_PROGRAMS_H
@@ -23,7 +25,8 @@ class QxInstalledPrograms {
   QxInstalledPrograms(const QxInstalledPrograms&) = delete;
   QxInstalledPrograms& operator=(const QxInstalledPrograms&) = delete;
 
-  // False (with the reason in Error()) when the folder, a copy or a registry value could not be made.
+  // False (with the reason in Error()) when the folder, a copy, a registry value or the instance could
+  // not be made.
   bool IsReady() const { return m_error.empty(); }
   const std::string& Error() const { return m_error; }
 
@@ -41,7 +44,8 @@ class QxInstalledPrograms {
   // the test fails with the Windows error.
   HANDLE Start(const std::string& program, const std::string& arguments = "");
   // Starts the broker and waits until its registration pipe takes clients; its handle (owned here), or
-  // null when it did not start or its pipe did not come.
+  // null when it did not start or its pipe did not come. The installation's root must be the latest
+  // private root made (its pipe is named after the current instance).
   HANDLE StartBroker(unsigned long timeout_ms = 20000);
   // Runs an installed program to its end (waiting up to wait_ms) with its standard output, and its
   // error output when with_errors, in the file program + ".out" of the folder; its exit code (-1 when it

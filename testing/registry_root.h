@@ -1,6 +1,8 @@
 // A private registry root for tests: while one exists, every CQxRegistryKey under the system's default
 // root lands below "SOFTWARE\Vandrel\Lumetra Brevo Tests\<unique name>" instead, so tests run in parallel
-// without touching each other or a real installation. The root is deleted, in both hives, at the end.
+// without touching each other or a real installation. The root holds a system instance of its own
+// (system_instance.h), so programs and clients under it use names and ports no other test uses. The
+// root is deleted, in both hives, at the end.
 #ifndef TESTING_REGISTRY_ROOT_H
 #define TESTING_REGISTRY_ROOT_H
 
@@ -17,16 +19,17 @@ inline constexpr const char* kQxTestRegistryParent = "SOFTWARE\\Vandrel\\Lumetra
 class QxPrivateRegistryRoot {
  public:
   // The root's name starts with label; the process id and a per-process count make it unique.
-  // Sets the kernel's root override; only one may exist at a time in a process.
+  // Sets the kernel's root override and writes the instance (a test failure when it cannot). Roots may
+  // nest: when one goes, the override is again the latest one made of those still there.
   explicit QxPrivateRegistryRoot(const std::string& label);
-  // Deletes the root with everything below it and removes the override.
+  // Deletes the root with everything below it; the override goes back as said above.
   ~QxPrivateRegistryRoot();
   QxPrivateRegistryRoot(const QxPrivateRegistryRoot&) = delete;
   QxPrivateRegistryRoot& operator=(const QxPrivateRegistryRoot&) = delete;
 
   // Full path, e.g. "SOFTWARE\Vandrel\Lumetra Brevo Tests\broker-1234-1".
   const CQxString& Path() const { return m_path; }
-  // Deletes everything below the root; the override stays.
+  // Deletes everything below the root but the instance setting; the override stays.
   void Clear();
 
  private:

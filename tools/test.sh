@@ -18,4 +18,10 @@ if [ -n "$skipped" ]; then
   echo "skipped tests fail the run; run these programs in build/bin to see which tests skipped and why:" $skipped
   status=1
 fi
+# The log is long: the failed tests' names again at its end, one a line.
+failed=$(sed -n '/^The following tests FAILED:/,$s/^[[:space:]]*[0-9]* - \(.*\) (\(.*\))$/\1 (\2)/p' "$build/ctest.log")
+if [ -n "$failed" ]; then
+  echo "failed tests:"
+  echo "$failed"
+fi
 exit $status

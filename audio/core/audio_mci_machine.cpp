@@ -524,10 +524,11 @@ unsigned long CQxAudioMCIMachine::PauseInput() {
   return 1;
 }
 
+// Without a notice of its own: the stopped command's notice reports the end. A second notice, coming
+// late under load, would end the next command the moment it was pending.
 unsigned long CQxAudioMCIMachine::Stop() {
   MCI_GENERIC_PARMS block = {};
-  block.dwCallback = reinterpret_cast<DWORD_PTR>(NotifyWindow());
-  return Send(MCI_STOP, MCI_NOTIFY, &block, "Stop", "MCI_STOP");
+  return Send(MCI_STOP, 0, &block, "Stop", "MCI_STOP");
 }
 
 unsigned long CQxAudioMCIMachine::Wind(int rewind) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "audio/server/audio_registry.h"
+#include "platform/basalk/instance.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ CQxAudioSender::CQxAudioSender(const CQxString& name, unsigned long first_timest
   unsigned long timeout = kQxSenderOpenMs;
   if (over_socket) {
     if (!QxIsRecognizerHost(name)) throw SenderError(kQxSenderRefused, name, "not a recognizer host");
-    m_channel = new CQxRemoteSender(name, kQxAudioPort);
+    m_channel = new CQxRemoteSender(name, QxInstancePort(kQxAudioPort));
     timeout = kQxSenderSocketOpenMs;
   } else {
     if (CQxDirectSender* external = QxRecorderExternalSender()) QxRecorderDirectSender().Move(*external);

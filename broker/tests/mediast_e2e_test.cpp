@@ -1,6 +1,6 @@
 // The broker program with a test server and a test client, each its own process, in a folder of
-// their own with their own registry root (qxrgroot.ini), as an installation would be. The system's
-// named objects are global: runs under the CTest lock "mediast".
+// their own with their own registry root (qxrgroot.ini), as an installation would be, and so in a
+// system instance of their own.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <psapi.h>
@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "broker/system_broker.h"
 #include "broker/tests/programs/test_protocol.h"
+#include "platform/telvancore/pipe_path.h"
 #include "platform/telvanport.h"
 #include "testing/installed_programs.h"
 
@@ -184,7 +186,7 @@ TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
   ASSERT_NE(watcher.Register(), 0u);
   Sleep(500);  // the broker's own threads settle after the first client
   const unsigned long idle = ThreadCount(broker), idle_kb = ResidentKilobytes(broker);
-  const std::string path = std::string("\\\\.\\pipe\\QxTelvan.") + kQxAppRegisterChannel;
+  const std::string path = QxPipePath(kQxAppRegisterChannel);
   std::vector<HANDLE> connections;
   for (unsigned long i = 0; i < kIdle; ++i) {
     HANDLE pipe = INVALID_HANDLE_VALUE;
@@ -239,7 +241,7 @@ TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
     ASSERT_EQ(announce.OpenConnection(kProgramWaitMs), QXCOMM_OK);
     ASSERT_EQ(announce.Send(registration, kProgramWaitMs), QXCOMM_OK);
     // Registered once the broker's end of the client's channel is there.
-    const std::string channel = "\\\\.\\pipe\\QxTelvan." + QXCreateCommChannelName(id, kQxBrokerId).str();
+    const std::string channel = QxPipePath(QXCreateCommChannelName(id, kQxBrokerId));
     bool registered = false;
     for (int i = 0; i < 600 && !registered; ++i) {
       registered = WaitNamedPipeA(channel.c_str(), 100) != 0;
@@ -309,6 +311,38 @@ TEST_F(MediastTest, SecondBrokerEndsAtOnce) {
   HANDLE client = Start("qxtestclient.exe", std::string("E2EAPP2 ") + kTestServerName + " 1");
   EXPECT_EQ(ExitCode(client), 0);
   EXPECT_EQ(ExitCode(first), 0);
+}
+
+// Two installations at once, each in a system instance of its own: both brokers run (a second broker of
+// one system ends at once), and each client reaches the server that only its own broker knows.
+TEST(MediastSideBySideTest, EachClientReachesOnlyItsOwnBroker) {
+  const struct {
+    const char* label;
+    const char* server;
+  } kSystems[] = {{"sidea", "SIDE_A_SERVER"}, {"sideb", "SIDE_B_SERVER"}};
+  std::vector<std::unique_ptr<QxInstalledPrograms>> installs;
+  std::vector<HANDLE> brokers;
+  for (const auto& system : kSystems) {
+    SCOPED_TRACE(system.label);
+    installs.push_back(std::make_unique<QxInstalledPrograms>(
+        system.label, std::vector<std::string>{"Mediast.exe", "qxtestserver.exe", "qxtestclient.exe"}));
+    ASSERT_TRUE(installs.back()->IsReady()) << installs.back()->Error();
+    ASSERT_TRUE(installs.back()->RecordServer(system.server, "qxtestserver.exe", system.server));
+    brokers.push_back(installs.back()->StartBroker());
+    ASSERT_NE(brokers.back(), nullptr);
+  }
+  for (HANDLE broker : brokers) EXPECT_EQ(WaitForSingleObject(broker, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  for (std::size_t i = 0; i < installs.size(); ++i) {
+    SCOPED_TRACE(kSystems[i].label);
+    HANDLE client = installs[i]->Start("qxtestclient.exe", std::string("SIDEAPP ") + kSystems[i].server + " 2");
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(client, kProgramWaitMs), 0);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(brokers[i], kProgramWaitMs), 0);
+  }
+  while (!installs.empty()) {
+    installs.back()->EndPrograms(10000, true);
+    installs.pop_back();
+  }
 }
 
 }  // namespace

@@ -1,10 +1,22 @@
 #include "frontend/commands/other_program_message.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<unsigned> g_answer_ms{kQxOtherProgramAnswerMs};
+
+}  // namespace
+
+unsigned QxOtherProgramAnswerMs() { return g_answer_ms.load(); }
+
+unsigned QxSetOtherProgramAnswerMs(unsigned ms) { return g_answer_ms.exchange(ms); }
+
 bool QxSendToOtherProgram(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
   DWORD_PTR result = 0;
   const bool answered =
       IsWindow(window) &&
-      SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, kQxOtherProgramAnswerMs, &result) != 0;
+      SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, g_answer_ms.load(), &result) != 0;
   *answer = answered ? static_cast<LRESULT>(result) : 0;
   return answered;
 }

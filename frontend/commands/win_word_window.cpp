@@ -4,18 +4,20 @@
 #include <cstring>
 
 #include "frontend/commands/win_word_protocol.h"
+#include "platform/basalk/instance.h"
 
 namespace {
 
-// The process's side of the protocol: made once, kept until the program ends.
+// The process's side of the protocol: made once, kept until the program ends. The names are the word
+// processor extension's, whichever the system instance.
 struct SharedObjects {
-  CQxSharedMemory alive_flag{kQxWWAliveFlag, kQxWWAliveFlagSize};
-  CQxSharedMemory text_block{kQxWWReplaceSelBlock, kQxWWReplaceSelSize};
-  CQxSharedMemory read_block{kQxWWGetTextBlock, kQxWWGetTextSize};
-  CQxSharedMemory position_block{kQxWWGetPosBlock, kQxWWGetPosSize};
-  CQxSharedMemory length_block{kQxWWGetTextLenBlock, kQxWWGetTextLenSize};
-  CQxSharedMemory sequence_block{kQxWWAnswerSequenceBlock, kQxWWAnswerSequenceSize};
-  CQxSemaphore answered{kQxWWAnswerSemaphore, 0, 1};
+  CQxSharedMemory alive_flag{QxOutsideName(kQxWWAliveFlag), kQxWWAliveFlagSize};
+  CQxSharedMemory text_block{QxOutsideName(kQxWWReplaceSelBlock), kQxWWReplaceSelSize};
+  CQxSharedMemory read_block{QxOutsideName(kQxWWGetTextBlock), kQxWWGetTextSize};
+  CQxSharedMemory position_block{QxOutsideName(kQxWWGetPosBlock), kQxWWGetPosSize};
+  CQxSharedMemory length_block{QxOutsideName(kQxWWGetTextLenBlock), kQxWWGetTextLenSize};
+  CQxSharedMemory sequence_block{QxOutsideName(kQxWWAnswerSequenceBlock), kQxWWAnswerSequenceSize};
+  CQxSemaphore answered{QxOutsideName(kQxWWAnswerSemaphore), 0, 1};
   const UINT is_running = RegisterWindowMessageA(kQxWWIsRunning);
   const UINT set_sel = RegisterWindowMessageA(kQxWWSetSel);
   const UINT get_sel = RegisterWindowMessageA(kQxWWGetSel);

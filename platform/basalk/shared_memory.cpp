@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/basalk/instance.h"
+
 CQxSharedMemory::CQxSharedMemory(const CQxString& name, unsigned long size) : m_size(size) {
+  const CQxString object_name = QxInstanceName(name);
   m_mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size,
-                                 name.IsEmpty() ? nullptr : name.GetText());
+                                 object_name.IsEmpty() ? nullptr : object_name.GetText());
   DWORD create_error = GetLastError();
   if (!m_mapping) return;
   m_existed = create_error == ERROR_ALREADY_EXISTS;

@@ -1,4 +1,5 @@
-// CQxSharedMemory: a named block of memory shared between processes, created or opened by name.
+// CQxSharedMemory: a named block of memory shared between processes, created or opened by name (the
+// current system instance's name for it, QxInstanceName in instance.h).
 #ifndef PLATFORM_BASALK_SHARED_MEMORY_H
 #define PLATFORM_BASALK_SHARED_MEMORY_H
 

@@ -2,9 +2,19 @@
 
 #include <windows.h>
 
+#include "platform/basalk/instance.h"
+
 namespace {
 
-const char* NameOrNull(const CQxString& name) { return name.IsEmpty() ? nullptr : name.GetText(); }
+// The current instance's name (instance.h), null for an unnamed object.
+class ObjectName {
+ public:
+  explicit ObjectName(const CQxString& name) : m_name(QxInstanceName(name)) {}
+  const char* OrNull() const { return m_name.IsEmpty() ? nullptr : m_name.GetText(); }
+
+ private:
+  CQxString m_name;
+};
 
 WaitReturnValue FromWin32(DWORD result) {
   if (result == WAIT_TIMEOUT) return QXWAIT_TIMEOUT;
@@ -25,9 +35,10 @@ WaitReturnValue CQxWaitObjectBase::Wait(unsigned long timeout_ms) {
 }
 
 CQxSemaphore::CQxSemaphore(const CQxString& name, long initial_count, long maximum_count, CreateType create) {
+  const ObjectName object(name);
   m_handle = create == QXOPEN_EXISTING
-                 ? OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, NameOrNull(name))
-                 : CreateSemaphoreA(nullptr, initial_count, maximum_count, NameOrNull(name));
+                 ? OpenSemaphoreA(SEMAPHORE_ALL_ACCESS, FALSE, object.OrNull())
+                 : CreateSemaphoreA(nullptr, initial_count, maximum_count, object.OrNull());
 }
 
 unsigned long CQxSemaphore::Release(long count) {
@@ -35,17 +46,19 @@ unsigned long CQxSemaphore::Release(long count) {
 }
 
 CQxMutex::CQxMutex(const CQxString& name, int initially_owned, CreateType create) {
-  m_handle = create == QXOPEN_EXISTING ? OpenMutexA(MUTEX_ALL_ACCESS, FALSE, NameOrNull(name))
-                                       : CreateMutexA(nullptr, initially_owned ? TRUE : FALSE, NameOrNull(name));
+  const ObjectName object(name);
+  m_handle = create == QXOPEN_EXISTING ? OpenMutexA(MUTEX_ALL_ACCESS, FALSE, object.OrNull())
+                                       : CreateMutexA(nullptr, initially_owned ? TRUE : FALSE, object.OrNull());
 }
 
 unsigned long CQxMutex::Release() { return m_handle && ReleaseMutex(m_handle) ? 1 : 0; }
 
 CQxEvent::CQxEvent(const CQxString& name, CreateType create, int manual_reset, int initially_set) {
+  const ObjectName object(name);
   m_handle = create == QXOPEN_EXISTING
-                 ? OpenEventA(EVENT_ALL_ACCESS, FALSE, NameOrNull(name))
+                 ? OpenEventA(EVENT_ALL_ACCESS, FALSE, object.OrNull())
                  : CreateEventA(nullptr, manual_reset ? TRUE : FALSE, initially_set ? TRUE : FALSE,
-                                NameOrNull(name));
+                                object.OrNull());
 }
 
 unsigned long CQxEvent::Set() { return m_handle && SetEvent(m_handle) ? 1 : 0; }

@@ -1,4 +1,5 @@
 // Locks and wait objects. Wait times are milliseconds; kQxInfinite waits without limit.
+// A name is the current system instance's name for it (QxInstanceName, instance.h).
 // Named objects leave the Win32 last error as their create call set it, so a caller can test for
 // ERROR_ALREADY_EXISTS (183) right after construction.
 #ifndef PLATFORM_BASALK_SYNC_OBJECTS_H

@@ -14,14 +14,9 @@
 
 #include "platform/telvancore/channel_threads.h"
 #include "platform/telvancore/frame.h"
+#include "platform/telvancore/pipe_path.h"
 
 namespace {
-
-std::string PipePath(const CQxString& name) {
-  std::string path = "\\\\.\\pipe\\QxTelvan.";
-  for (char c : name.str()) path += c == '\\' ? '/' : c;
-  return path;
-}
 
 // Waits for an overlapped operation, ended early by any of the events in ends (null ones skipped)
 // or by timeout_ms (INFINITE: none); an ended operation is cancelled. Returns the bytes moved, or -1
@@ -99,8 +94,8 @@ CQxBlockingSender::~CQxBlockingSender() {
 }
 
 bool CQxBlockingSender::TryConnect(unsigned long* error) {
-  HANDLE pipe = CreateFileA(PipePath(m_name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED,
-                            nullptr);
+  HANDLE pipe = CreateFileA(QxPipePath(m_name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OVERLAPPED, nullptr);
   if (pipe == INVALID_HANDLE_VALUE) {
     *error = GetLastError();
     return false;
@@ -123,7 +118,7 @@ QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms, unsigne
     ULONGLONG now = GetTickCount64();
     if (now >= deadline || (error == ERROR_FILE_NOT_FOUND && now >= absent_deadline)) return QXCOMM_PENDING;
     DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10));
-    if (error == ERROR_PIPE_BUSY) WaitNamedPipeA(PipePath(m_name).c_str(), slice);
+    if (error == ERROR_PIPE_BUSY) WaitNamedPipeA(QxPipePath(m_name).c_str(), slice);
     else if (error == ERROR_FILE_NOT_FOUND) Sleep(slice);  // the receiver is not there yet
     else return QXCOMM_FAILED;
   }
@@ -337,7 +332,7 @@ CQxNonBlockingReceiver::CQxNonBlockingReceiver(const CQxString& channel_name, Qx
                                                const CQxReceiverOptions& options)
     : CQxReceiverBase(channel_name), m_state(std::make_shared<State>()) {
   m_state->options = options;
-  m_state->path = PipePath(channel_name);
+  m_state->path = QxPipePath(channel_name);
   m_state->buffer_bytes = std::min<unsigned long>(capacity, 1u << 20);
   m_state->callback = callback;
   m_state->context = context;

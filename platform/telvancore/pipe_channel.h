@@ -1,4 +1,5 @@
-// Channels between processes on one PC, over named pipes ("\\.\pipe\QxTelvan.<channel name>").
+// Channels between processes on one PC, over named pipes (pipe_path.h: "\\.\pipe\QxTelvan.<channel name>"
+// in the default system instance).
 // The receiver owns the pipe: it is created by the receiver's constructor, and a second receiver
 // of the same name in any process fails (IsAlive false), so a channel has exactly one reader.
 // Any number of senders may connect; each connection is read on its own thread, frame by frame

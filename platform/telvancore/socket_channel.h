@@ -1,4 +1,5 @@
-// TCP channels: links between brokers (port 1024) and the audio socket (port 1026).
+// TCP channels: links between brokers (port 1024) and the audio socket (port 1026); a system instance
+// moves both (QxInstancePort, platform/basalk/instance.h).
 // TheSocketHandler listens on one port (on loopback unless told another interface) and reads every
 // accepted connection, and every outgoing connection it is asked to watch, frame by frame
 // (frame.h); a malformed frame closes that connection only. A CQxRemoteSender writes frames to a

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/basalk/instance.h"
 #include "platform/basalk/sync_objects.h"
 
 namespace {
@@ -12,11 +13,12 @@ enum Index { kMagic = 0, kTone = 1, kSpeed = 2, kVolume = 3 };
 }  // namespace
 
 CQxDeviceWideSettings::CQxDeviceWideSettings() {
-  CQxMutex lock(kQxMciDeviceSettingsLockName);
+  // Every program that loads the driver shares the settings, whichever the system instance.
+  CQxMutex lock(QxOutsideName(kQxMciDeviceSettingsLockName));
   if (!lock.IsValid()) return;
   const WaitReturnValue waited = lock.Wait(kLockWaitMs);
   if (waited == QXWAIT_TIMEOUT || waited == QXWAIT_FAILED) return;
-  auto memory = std::make_unique<CQxSharedMemory>(kQxMciDeviceSettingsName, kQxMciDeviceSettingsBytes);
+  auto memory = std::make_unique<CQxSharedMemory>(QxOutsideName(kQxMciDeviceSettingsName), kQxMciDeviceSettingsBytes);
   if (memory->IsValid()) {
     auto* words = static_cast<volatile LONG*>(memory->GetPointer());
     if (!memory->Existed()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recognition/engine/recognizer_settings.h"
+#include "platform/basalk/instance.h"
 
 // Shared by the thread and the engine: whichever of the two finishes second frees it. The one that
 // sets the stop flag first (exchange from 0) leaves the freeing to the other.
@@ -114,6 +115,19 @@ bool CQxRecognizerEngine::RecognizerStep(ThreadControl* control) {
   CQxEngineManagerSeam* manager = IsDictationRunning() ? m_dictation.get() : m_command.get();
   if (!manager) return true;
   const bool stop = kind != QX_RCG_AUDIO && message && IsStop(message->GetFunctionID());
+  if (stop) {
+    bool stale = false;
+    {
+      CQxBlockExcluder hold(m_lock);
+      stale = recognition != m_recognition;
+    }
+    // Queued while an earlier recognition was ending, after its other stops were settled: answered as
+    // finding nothing to stop, never applied to the recognition started since.
+    if (stale) {
+      HandleIdleRequest(static_cast<QX_RCG_MESSAGE_TYPE>(kind), *message);
+      return true;
+    }
+  }
   const bool go_on = manager->OnFifoEntry(kind, message.get()) != 0;
   if (stop) SettleStops(recognition);
   return go_on;
@@ -393,7 +407,7 @@ unsigned long CQxRecognizerEngine::ConnectAudioSource(const CQxString& channel_n
     if (peer.IsEmpty()) return 0;
     CQxSocketHandler* handler = TheSocketHandler();
     if (m_socket_state == kSocketNeverUsed) m_socket_state = kSocketStopped;
-    handler->SetParams(kQxAudioPort, 0, 0);
+    handler->SetParams(QxInstancePort(kQxAudioPort), 0, 0);
     handler->SetInterface(QxGetAudioSocketInterface());
     handler->SetAcceptedPeer(peer);
     if (!handler->StartReceiving(this, &OnAudioMessage)) return 0;

@@ -115,8 +115,12 @@ TEST_F(AudioMCIMachineTest, StartsEndWithOneStoppedNotification) {
     EXPECT_NE(sent[0].callback, 0u);  // the notification window
     EXPECT_EQ(machine->GetPendingCommand(), static_cast<unsigned long>(c.message));
     machine->Stop();
-    machine->OnNotify();  // the stop's notice
-    machine->OnNotify();  // the stopped command's
+    // The stop asks for no notice of its own: the stopped command's is the only one, so none can come
+    // late and end the next command.
+    const auto stops = m_driver.Calls(MCI_STOP);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].flags & MCI_NOTIFY, 0u);
+    machine->OnNotify();
     EXPECT_EQ(Kinds(), c.events);
     EXPECT_EQ(machine->GetPendingCommand(), 0u);
   }

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "audio/core/audio_input_device.h"
@@ -46,12 +48,90 @@ size_t FindSpeech(const std::string& haystack, const std::string& speech) {
   return at == std::string::npos || at < first ? std::string::npos : at - first;
 }
 
-// The speech lies whole and unchanged in the bytes (kind: "played" or "recorded").
-void ExpectWholeSpeech(const std::string& bytes, const std::string& speech, const std::string& kind) {
+int16_t SampleAt(const std::string& bytes, size_t offset) {
+  return static_cast<int16_t>((bytes[offset] & 0xFF) | bytes[offset + 1] << 8);
+}
+
+std::string Samples(size_t bytes) {
+  return std::to_string(bytes / 2) + " samples (" + std::to_string(bytes / 32) + " ms)";
+}
+
+// Where bytes, holding speech from at, part from it: the first differing sample, what lies there (a
+// gap of silence, after which the speech goes on or not; a skip, where the file goes on later; other
+// samples), the speech cut short, and the silence around it. Empty when they do not differ.
+std::string WhereTheyDiffer(const std::string& bytes, size_t at, const std::string& speech) {
+  const size_t have = std::min(speech.size(), bytes.size() - at) & ~size_t{1};
+  size_t first = 0;
+  while (first < have && SampleAt(bytes, at + first) == SampleAt(speech, first)) first += 2;
+  if (first == speech.size()) return "";
+  std::string where = "the speech (" + Samples(speech.size()) + ") found at " + Samples(at) + " of " +
+                      Samples(bytes.size()) + ", " + Samples(bytes.size() - std::min(bytes.size(), at + speech.size())) +
+                      " after it; the first differing sample is " + Samples(first) + " into the speech: ";
+  if (first == have) return where + "the bytes end there";
+  size_t silent = 0;
+  while (at + first + silent + 1 < bytes.size() && SampleAt(bytes, at + first + silent) == 0) silent += 2;
+  const std::string rest = speech.substr(first);
+  if (silent != 0) {
+    where += "a gap of " + Samples(silent) + " of silence";
+    if (bytes.compare(at + first + silent, rest.size(), rest) == 0) return where + ", then the rest of the speech unchanged";
+    if (bytes.size() - at - first - silent < rest.size() &&
+        rest.compare(0, bytes.size() - at - first - silent, bytes, at + first + silent, std::string::npos) == 0)
+      return where + ", then the rest of the speech up to the end of the bytes";
+    return where + ", then other samples";
+  }
+  const size_t probe = std::min<size_t>(320, have - first);
+  const size_t resumes = speech.find(bytes.substr(at + first, probe), first);
+  if (resumes != std::string::npos)
+    return where + "the bytes skip " + Samples(resumes - first) + " of the speech and go on from there";
+  const size_t repeats = speech.rfind(bytes.substr(at + first, probe), first);
+  if (repeats != std::string::npos)
+    return where + "the bytes go back " + Samples(first - repeats) + " and repeat the speech from there";
+  size_t differing = 0;
+  for (size_t i = first; i < have; i += 2) differing += SampleAt(bytes, at + i) != SampleAt(speech, i);
+  return where + "other samples (" + std::to_string(differing) + " of the following " +
+         std::to_string((have - first) / 2) + " differ)";
+}
+
+// Whether bytes hold speech from at with nothing lost or changed, where runs of silence may lie between
+// its samples; the runs (offset into the speech, length) into *gaps. A run counts as one only when the
+// next 10 ms of the speech follow it unchanged.
+bool SpeechWithGaps(const std::string& bytes, size_t at, const std::string& speech,
+                    std::vector<std::pair<size_t, size_t>>* gaps) {
+  size_t i = 0, j = at;
+  while (i + 1 < speech.size()) {
+    if (j + 1 >= bytes.size()) return false;
+    if (SampleAt(bytes, j) == SampleAt(speech, i)) {
+      i += 2;
+      j += 2;
+      continue;
+    }
+    size_t silent = 0;
+    while (j + silent + 1 < bytes.size() && SampleAt(bytes, j + silent) == 0) silent += 2;
+    const size_t probe = std::min<size_t>(320, speech.size() - i);
+    if (silent == 0 || bytes.compare(j + silent, probe, speech, i, probe) != 0) return false;
+    gaps->emplace_back(i, silent);
+    j += silent;
+  }
+  return true;
+}
+
+// The speech lies whole and unchanged in the bytes (kind: "played" or "recorded"); where not, the
+// failure says where they differ. With gaps_of_silence, runs of silence between its samples pass and are
+// printed: Wine writes silence ahead of a stream that ran dry before it goes on, as a player late under
+// load leaves it; the speech must still come whole, in order and unchanged.
+void ExpectWholeSpeech(const std::string& bytes, const std::string& speech, const std::string& kind,
+                       bool gaps_of_silence = false) {
   const size_t at = FindSpeech(bytes, speech);
   ASSERT_NE(at, std::string::npos) << "speech not found in " << bytes.size() << " " << kind << " bytes";
-  ASSERT_LE(at + speech.size(), bytes.size());
-  EXPECT_TRUE(bytes.compare(at, speech.size(), speech) == 0) << kind << " speech differs from the file";
+  std::vector<std::pair<size_t, size_t>> gaps;
+  if (gaps_of_silence && SpeechWithGaps(bytes, at, speech, &gaps)) {
+    for (const auto& [offset, length] : gaps)
+      std::printf("%s speech: a gap of %s of silence %s into it\n", kind.c_str(), Samples(length).c_str(),
+                  Samples(offset).c_str());
+    return;
+  }
+  const std::string difference = WhereTheyDiffer(bytes, at, speech);
+  EXPECT_EQ(difference, "") << kind << " speech differs from the file";
 }
 
 class CapturingInputDevice : public CQxCoreAudioInputDevice {
@@ -133,7 +213,7 @@ TEST(WinmmEndToEndTest, PlayedAudioReachesTheFile) {
   device.CloseOutput();
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  ExpectWholeSpeech(played, speech, "played");
+  ExpectWholeSpeech(played, speech, "played", true);
 }
 
 // What a machine's client sees: the data blocks in order and the other notification kinds.
@@ -213,7 +293,7 @@ TEST(WinmmEndToEndTest, TheMachinePlaysItsFile) {
   QXDCoreClose(handle);
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  ExpectWholeSpeech(played, speech, "played");
+  ExpectWholeSpeech(played, speech, "played", true);
 }
 
 // The MCI machine plays through our driver to the sound card: the speech reaches the speaker, and the
@@ -241,7 +321,7 @@ TEST(WinmmEndToEndTest, TheMciMachinePlaysItsFileThroughTheDriver) {
   }
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  ExpectWholeSpeech(played, speech, "played");
+  ExpectWholeSpeech(played, speech, "played", true);
 }
 
 // Records ".\\recorded.wav" with an MCI machine through our driver at the VOR level (an end-of-speech
@@ -427,10 +507,7 @@ TEST(WinmmEndToEndTest, TheDriverPlaysWithTheValuesAnotherProcessSet) {
   GetGlobalAudio().SetVolume(kQxMciDefaultVolume);
   std::string played;
   ASSERT_TRUE(QxReadWholeFile(".\\played.raw", &played));
-  const size_t at = FindSpeech(played, halved);
-  ASSERT_NE(at, std::string::npos) << "halved speech not found in " << played.size() << " played bytes";
-  ASSERT_LE(at + halved.size(), played.size());
-  EXPECT_TRUE(played.compare(at, halved.size(), halved) == 0) << "played speech differs from the halved file";
+  ExpectWholeSpeech(played, halved, "played halved", true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -101,20 +102,24 @@ TEST_F(AudioServerDlgTest, BothShutdownsOrTheExitCommandEndIt) {
 TEST_F(AudioServerDlgTest, TheAboutBoxRunsModally) {
   Open(0, "OFF");
   std::string version;
+  std::atomic<bool> returned{false};
   std::thread closer([&] {
     HWND about = nullptr;
     // The box is found by its title as soon as its window exists, before its items are filled in; it is
-    // shown after that.
-    for (const DWORD start = GetTickCount(); !(about && IsWindowVisible(about)) && GetTickCount() - start < 5000;
-         Sleep(10))
+    // shown after that. Waits until it shows, or until the command returned without one: a box that
+    // came after a deadline would hold the modal loop for good.
+    while (!returned && !(about && IsWindowVisible(about))) {
+      Sleep(10);
       about = FindWindowA(nullptr, "About Sonavel");
-    if (!about) return;
+    }
+    if (!about || !IsWindowVisible(about)) return;
     char text[64] = {};
     GetDlgItemTextA(about, IDC_ABOUT_VERSION, text, sizeof text);
     version = text;
     PostMessageA(about, WM_COMMAND, IDOK, 0);
   });
   SendMessageA(m_dialog->GetSafeHwnd(), WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  returned = true;
   closer.join();
   EXPECT_EQ(version, "Sonavel Version 1.0");
   EXPECT_EQ(FindWindowA(nullptr, "About Sonavel"), nullptr);

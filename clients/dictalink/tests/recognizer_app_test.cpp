@@ -1144,6 +1144,8 @@ TEST_F(RecognizerAppTest, AnExclusiveGroupSilencesTheOthersUntilItEnds) {
     SCOPED_TRACE(step.name);
     Forget();
     EXPECT_EQ(step.change(app), 1u);
+    // The server records on a thread of its own: the activations asked may come after the app settled.
+    PumpUntil([&] { return command.Activations().size() >= step.activations.size(); });
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
     EXPECT_EQ(command.Activations(), step.activations);
   }

@@ -238,14 +238,21 @@ TEST_F(ControlAppTest, FilterTurnsShiftF1IntoWhatsThisAndFeedsTheToolTip) {
 }
 
 // The probe programs of one test, installed in a folder of their own (the label's blank is in its path).
-// This test program holds the single-instance block too: the word kQxRestartRequested lets the first
-// probe start as it would after a restart.
+// This test program opens the installation's single-instance block too (its system instance's, once the
+// installation is made): the word kQxRestartRequested lets the first probe start as it would after a
+// restart.
 class ControlAppProgramTest : public ControlAppTest {
  protected:
+  void OpenBlock() {
+    m_block.emplace(kQxSingleInstanceBlockName, kQxSingleInstanceBlockSize);
+    ASSERT_TRUE(m_block->IsValid());
+  }
+  long Word() const { return *static_cast<volatile long*>(m_block->GetPointer()); }
+  void SetWord(long word) { *static_cast<volatile long*>(m_block->GetPointer()) = word; }
   // The first probe's window once it has written it into the block; null when it did not in time.
-  static HWND WaitForBarWindow(unsigned long timeout_ms = 10000) {
+  HWND WaitForBarWindow(unsigned long timeout_ms = 10000) const {
     for (unsigned long waited = 0; waited < timeout_ms; waited += 20) {
-      const long word = QxGetSingleInstanceWord();
+      const long word = Word();
       if (word != 0 && word != kQxRestartRequested) return static_cast<HWND>(LongToHandle(word));
       ::Sleep(20);
     }
@@ -267,13 +274,16 @@ class ControlAppProgramTest : public ControlAppTest {
     if (process) ::CloseHandle(process);
     return code;
   }
+
+  std::optional<CQxSharedMemory> m_block;
 };
 
 TEST_F(ControlAppProgramTest, SecondStartBringsTheFirstForwardAndEnds) {
   QxInstalledPrograms programs("control-app-second", {kProbe});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  ASSERT_NO_FATAL_FAILURE(OpenBlock());
   const std::string log_path = programs.Path(kProbe).str() + ".log";
-  QxSetSingleInstanceWord(kQxRestartRequested);
+  SetWord(kQxRestartRequested);
   ASSERT_NE(programs.Start(kProbe), nullptr);
   const HWND first = WaitForBarWindow();
   ASSERT_NE(first, nullptr) << "the first probe did not write its window";
@@ -288,13 +298,14 @@ TEST_F(ControlAppProgramTest, SecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
   EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
   EXPECT_EQ(::GetForegroundWindow(), first) << "the first bar did not come forward";
-  EXPECT_EQ(QxGetSingleInstanceWord(), HandleToLong(first));
+  EXPECT_EQ(Word(), HandleToLong(first));
   EXPECT_EQ(CloseProbe(first), 0);
 }
 
 TEST_F(ControlAppProgramTest, RestartStartsTheProgramAgainFromAFolderWithBlanks) {
   QxInstalledPrograms programs("control app restart", {kProbe});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  ASSERT_NO_FATAL_FAILURE(OpenBlock());
   const std::string folder = programs.Folder().str();
   const size_t blank = folder.find(' ');
   ASSERT_NE(blank, std::string::npos);
@@ -303,11 +314,11 @@ TEST_F(ControlAppProgramTest, RestartStartsTheProgramAgainFromAFolderWithBlanks)
   ASSERT_TRUE(::CopyFileA(programs.Path(kProbe).GetText(), decoy.c_str(), FALSE));
   const std::string log_path = programs.Path(kProbe).str() + ".log";
 
-  QxSetSingleInstanceWord(kQxRestartRequested);
+  SetWord(kQxRestartRequested);
   ASSERT_NE(programs.Start(kProbe), nullptr);
   const HWND first = WaitForBarWindow();
   ASSERT_NE(first, nullptr) << "the first probe did not write its window";
-  QxSetSingleInstanceWord(kQxRestartRequested);
+  SetWord(kQxRestartRequested);
   ::PostMessageA(first, WM_CLOSE, 0, 0);
 
   const HWND restarted = WaitForBarWindow();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/telvancore/pipe_path.h"
 #include "platform/telvancore/tests/collector.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST(PipeChannelTest, MalformedFrameClosesOnlyItsConnection) {
   CQxBlockingSender good(name, 20000);
   ASSERT_EQ(good.OpenConnection(2000), QXCOMM_OK);
 
-  std::string path = "\\\\.\\pipe\\QxTelvan." + name.str();
+  std::string path = QxPipePath(name);
   HANDLE raw = INVALID_HANDLE_VALUE;
   for (int i = 0; i < 500 && raw == INVALID_HANDLE_VALUE; ++i) {
     raw = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -171,7 +172,7 @@ TEST(PipeChannelTest, MessageSentJustBeforeClosingArrives) {
 
 // Opens a raw connection to the channel's pipe, waiting for a free instance; INVALID_HANDLE_VALUE when none came.
 HANDLE ConnectRaw(const CQxString& name) {
-  const std::string path = "\\\\.\\pipe\\QxTelvan." + name.str();
+  const std::string path = QxPipePath(name);
   HANDLE raw = INVALID_HANDLE_VALUE;
   for (int i = 0; i < 500 && raw == INVALID_HANDLE_VALUE; ++i) {
     raw = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -16,6 +16,12 @@
 #include <vector>
 
 #include "platform/telvanport.h"
+#include "testing/registry_root.h"
+
+// The broker and its clients use the system's channel names in a registry root, and so a system
+// instance, of the test program's own.
+inline ::testing::Environment* const kFakeBrokerRoot =
+    ::testing::AddGlobalTestEnvironment(new QxRegistryRootEnvironment("fakebroker"));
 
 // Generous bound for anything the tests wait for; never reached when they pass.
 inline constexpr unsigned long kFakeBrokerWaitMs = 10000;

@@ -13,6 +13,7 @@
 #include "protocols/audio_stream_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/engine/recognizer_servers.h"
+#include "platform/basalk/instance.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ int main() {
   {
     Bench bench(true);
     bench.dictation->GetEngine()->ConnectAudioSource(kQxLoopbackInterface, 1);
-    CQxRemoteSender sender(kQxLoopbackInterface, kQxAudioPort);
+    CQxRemoteSender sender(kQxLoopbackInterface, QxInstancePort(kQxAudioPort));
     sender.OpenConnection(5000);
     Run("socket", sender, bench);
   }

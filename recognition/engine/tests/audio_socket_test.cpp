@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "recognition/engine/tests/engine_fixture.h"
+#include "platform/basalk/instance.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ TEST_F(AudioSocket, AudioFromTheNamedPeerReachesTheManager) {
   StartThread();
   ASSERT_EQ(Engine().ConnectAudioSource(kQxLoopbackInterface, 1), 1u);
   EXPECT_EQ(Engine().GetAudioConnectionStatus(), static_cast<unsigned long>(QXAUDCONN_SOCKET_WAITING));
-  CQxRemoteSender sender(kQxLoopbackInterface, kQxAudioPort);
+  CQxRemoteSender sender(kQxLoopbackInterface, QxInstancePort(kQxAudioPort));
   ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);
   for (unsigned long i = 0; i < 20; ++i) {
     CQxMessage data(16);
@@ -34,7 +35,7 @@ TEST_F(AudioSocket, AudioFromAnotherHostIsRefused) {
   dictation_manager->m_running = true;
   StartThread();
   ASSERT_EQ(Engine().ConnectAudioSource("127.0.0.2", 1), 1u);
-  CQxRemoteSender sender(kQxLoopbackInterface, kQxAudioPort);
+  CQxRemoteSender sender(kQxLoopbackInterface, QxInstancePort(kQxAudioPort));
   ASSERT_EQ(sender.OpenConnection(5000), QXCOMM_OK);
   CQxMessage data(16);
   data.SetFunctionID(QXAUDIO_STREAM_DATA);

@@ -155,9 +155,16 @@ TEST_F(CommandGroupsTest, SpelledLettersAreTypedIntoNotepad) {
   ASSERT_TRUE(HoldCommandKey());
   SendMessageA(edit, EM_SETSEL, 1, 1);
   ASSERT_TRUE(ModeCommand(kStartSpelling, "Spelling"));
-  EXPECT_TRUE(TextCommand(kAlpha, "xa"));
-  EXPECT_TRUE(TextCommand(kBravo, "xab"));
-  EXPECT_TRUE(TextCommand(kCapitalCharlie, "xabC"));
+  // Each letter is judged on what it adds to the text as it stands: a letter that is not heard fails
+  // alone, not every later one with it.
+  const struct {
+    const QxSpokenSentence& phrase;
+    const char* typed;
+  } kLetters[] = {{kAlpha, "a"}, {kBravo, "b"}, {kCapitalCharlie, "C"}};
+  for (const auto& letter : kLetters) {
+    SCOPED_TRACE(letter.phrase.text);
+    EXPECT_TRUE(TextCommand(letter.phrase, TextOf(edit) + letter.typed));
+  }
   EXPECT_TRUE(ModeCommand(kStopSpelling, "Command Mode"));
 }
 

@@ -60,8 +60,9 @@ class QxCommandListeningTest : public QxMervaloTest {
     m_holding = false;
   }
 
-  // Speaks phrase until observe() gives want, as a user repeats a command that was not understood (at
-  // most kAttempts times); prepare runs before each attempt.
+  // Speaks phrase until observe() gives want, as a user repeats a command that was not understood: at
+  // most kAttempts times, since the small English data mishear a short phrase now and then ("alpha" as
+  // "delta"); a system that hears nothing fails every attempt. prepare runs before each attempt.
   ::testing::AssertionResult Command(const QxSpokenSentence& phrase, const std::function<void()>& prepare,
                                      const std::function<std::string()>& observe, const std::string& want) {
     static constexpr int kAttempts = 3;

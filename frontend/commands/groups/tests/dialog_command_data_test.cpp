@@ -12,6 +12,7 @@
 #include "frontend/commands/groups/tests/command_result_maker.h"
 #include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
+#include "frontend/commands/tests/answer_budget.h"
 #include "frontend/commands/tests/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -183,13 +184,17 @@ class DialogPeerTest : public ::testing::Test {
   }
   void TearDown() override { programs_->EndPrograms(0, false); }
   static CQxString HolderFile() { return programs_->Path("notes.ini"); }
-  // The peer's top-level window titled title; null when it did not come.
+  // The peer's top-level window titled title (the peer sets the title once the window is whole), once
+  // the peer answers messages; null when it did not come or does not answer. (The peer is a console
+  // program: it has no input-idle state to wait for.)
   HWND Start(const char* mode, const char* title) {
     const HANDLE process =
         programs_->Start("dialog_peer.exe", std::string(mode) + " " + title + " \"" + Log().str() + "\"");
     const HWND window = process != nullptr ? QxInstalledPrograms::WindowOf(process, title) : nullptr;
-    if (window != nullptr) QxInstalledPrograms::WaitUntilIdle(process, window, 5000);
-    return window;
+    DWORD_PTR answer = 0;
+    return window != nullptr && SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer) != 0
+               ? window
+               : nullptr;
   }
   CQxString Log() const { return programs_->Path("peer.log"); }
   std::vector<std::string> TakeLog() const {
@@ -218,15 +223,11 @@ class DialogPeerTest : public ::testing::Test {
   static inline bool holder_listed_ = false;
 };
 
-// The group for focus, built again while it has no phrases for up to 5 s: another program that is
-// slow under load gets no commands when it misses the group's time-out.
+// The group for focus, built with the budget of a peer that must answer: a program slow under load
+// would otherwise miss the group's time-out and give no commands.
 std::unique_ptr<CQxDialogCommandData> AnsweredGroup(HWND focus) {
-  std::unique_ptr<CQxDialogCommandData> group;
-  QxPumpUntil([&] {
-    group = std::make_unique<CQxDialogCommandData>(focus);
-    return group->HasPhrases();
-  });
-  return group;
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
+  return std::make_unique<CQxDialogCommandData>(focus);
 }
 
 CQxCommandResult ResultOf(const CQxPhrase& phrase) {

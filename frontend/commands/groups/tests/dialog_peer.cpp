@@ -7,9 +7,9 @@
 // logged as "answer=<id>".
 // "holder": a top-level window of the class "QxNoteDlg" (no dialog class) titled <title> with an edit
 // and a tab control of one tab, "Extra".
-// Each WM_COMMAND the dialog gets and each tab notification the sheet gets is appended to the log file
-// as one line, so the test sees what reached the program. The title is set last: a window with its
-// title has all its controls.
+// Each click (WM_COMMAND of code 0) the dialog gets and each tab notification the sheet gets is
+// appended to the log file as one line, so the test sees what reached the program. The title is set
+// last: a window with its title has all its controls.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
@@ -34,7 +34,8 @@ void Log(const char* format, int a, int b, int c) {
 }
 
 LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == WM_COMMAND)
+  // Clicks only: the edit's focus notices come whenever the window manager activates the dialog.
+  if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED)
     Log("command id=%d code=%d checked=%d", LOWORD(w), HIWORD(w), static_cast<int>(IsDlgButtonChecked(window, LOWORD(w))));
   if (message == WM_CLOSE) PostQuitMessage(0);
   if (message == PSM_GETTABCONTROL && g_hung) Sleep(3000);
@@ -97,14 +98,15 @@ HWND MakeSheet(const char* title) {
   sheet.dwSize = sizeof(sheet);
   sheet.dwFlags = PSH_MODELESS | PSH_PROPSHEETPAGE | PSH_NOAPPLYNOW;
   sheet.hInstance = GetModuleHandleA(nullptr);
-  sheet.pszCaption = title;
+  // No caption yet: the sheet would show it before its first page and its logging are in place.
+  sheet.pszCaption = "";
   sheet.nPages = 3;
   sheet.ppsp = pages;
   const HWND window = reinterpret_cast<HWND>(PropertySheetA(&sheet));
   if (window == nullptr) return nullptr;
-  SetWindowTextA(window, title);
   g_procedure = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SheetProcedure)));
+  SetWindowTextA(window, title);
   return window;
 }
 

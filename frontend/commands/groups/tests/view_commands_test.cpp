@@ -15,6 +15,7 @@
 #include "frontend/commands/groups/tests/installed_hook.h"
 #include "frontend/commands/tests/class_windows.h"
 #include "frontend/commands/groups/tree_control_commands.h"
+#include "frontend/commands/tests/answer_budget.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/syntarel.h"
 #include "testing/installed_programs.h"
@@ -191,6 +192,7 @@ TEST_F(ListViewCommandsTest, GrammarListsTheVisibleItemsThatCanBeSpoken) {
       {"a text left in the view's own memory", "-1 -1 elsewhere:1 Alpha Beta Gamma",
        "\"Alpha\" [#C=1] | \r\n\"Gamma\" [#C=3].\r\n"},
   };
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   int n = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -237,6 +239,7 @@ TEST_F(ListViewCommandsTest, NoGroupWhenNothingCanBeSpokenOrRead) {
 TEST_F(ListViewCommandsTest, OtherWindowsAndTheDefaultFolder) {
   const ListPeer peer(m_hook, &m_programs, "QxListDefault", "-1 -1 plain Alpha");
   ASSERT_NE(peer.list, nullptr) << "the peer's list did not come";
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   CQxSystemListViewCommandData group;
   for (const HWND other : {peer.frame, static_cast<HWND>(nullptr)}) {
     EXPECT_EQ(group.IsListViewWindow(other), 0);
@@ -315,6 +318,7 @@ class RegeditTreeTest : public QxScratchFolderTest {
 };
 
 TEST_F(RegeditTreeTest, GrammarBytesOfRegeditsTree) {
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   CQxTreeControlCommandData group(QxGetProgramFolder(), m_folder);
   EXPECT_EQ(group.IsTreeControlWindow(Tree()), 1);
   EXPECT_EQ(CQxSystemListViewCommandData().IsListViewWindow(Tree()), 0);
