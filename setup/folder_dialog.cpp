@@ -56,6 +56,9 @@ void CFolderDialog::FillDrives() {
     if (entry == Upper(std::string(current).substr(0, 2))) current_entry = index;
   }
   ::SendMessageA(Drives(), CB_SETCURSEL, selected != CB_ERR ? selected : current_entry, 0);
+  // A path on a drive that is not listed has no place in the tree: the current drive's root is chosen,
+  // as when the user chooses another drive.
+  if (selected == CB_ERR) m_dialog_path = CQxString();
 }
 
 std::string CFolderDialog::Label(HTREEITEM item) const {

@@ -36,13 +36,17 @@ class CInstallation {
   static const char* Text(const CQxString& text) { return text.GetText(); }
 
   // Removes the old data when asked and makes the folder; the installation goes on whatever fails.
-  // Only the recursive delete is guarded: it is never handed a drive, a share or a relative path.
+  // Only the recursive delete is guarded: it is never handed a drive, a share or a relative path, nor
+  // a folder that holds anything but the system's data.
   void PrepareDestination() {
     CQxFileSystemDirectory data(m_paths.data);
     if (m_view.IsChecked(IDC_REMOVE_OLD) && data.IsOnDisk()) {
       if (!QxIsDeletableFolder(m_paths.data))
         Report("The old data in \"" + m_paths.data.str() +
                "\" is not removed: only a folder below a drive's root is deleted.");
+      else if (!QxHoldsOnlySystemData(m_paths.data))
+        Report("The old data in \"" + m_paths.data.str() +
+               "\" is not removed: the folder holds files that are not the system's data.");
       else if (!QxDeleteOldFolder(m_paths.data))
         Report("Can not delete on destination disk!");
     }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -34,8 +35,34 @@ bool QxIsDeletableFolder(const CQxString& folder) {
   return true;
 }
 
+bool QxHoldsOnlySystemData(const CQxString& folder) {
+  std::string pattern = folder.str();
+  if (pattern.empty()) return false;
+  if (pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAA entry{};
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  bool table = false, others = false, empty = true;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    empty = false;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      others |= name.size() > 8 ||
+                !std::all_of(name.begin(), name.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+    } else if (lstrcmpiA(name.c_str(), "pfiles.ini") == 0) {
+      table = true;
+    } else {
+      others |= name.size() <= 4 || lstrcmpiA(name.c_str() + name.size() - 4, ".lck") != 0;
+    }
+  } while (!others && FindNextFileA(search, &entry));
+  FindClose(search);
+  return empty || (table && !others);
+}
+
 bool QxDeleteOldFolder(const CQxString& folder) {
-  return QxIsDeletableFolder(folder) && CQxFileSystemDirectory(folder).DeleteFromDisk();
+  return QxIsDeletableFolder(folder) && QxHoldsOnlySystemData(folder) && CQxFileSystemDirectory(folder).DeleteFromDisk();
 }
 
 bool QxWriteRegistryRootFile(const CQxString& path, const CQxString& root) {

@@ -11,8 +11,14 @@
 // its root, a relative path, a share, and any path that a recursive delete must not be handed.
 bool QxIsDeletableFolder(const CQxString& folder);
 
-// Deletes the folder with everything below it when QxIsDeletableFolder allows it; false otherwise or
-// when the deletion failed.
+// True when folder holds the system's data and nothing else: the store's file table "pfiles.ini" at
+// its top, and beside it only folders of the store's names (1 to 8 letters or digits: its data types,
+// "BACKUP", "LOG", "SOUND") and the users' lock files ("<user>.lck"); or nothing at all. Subfolders are
+// not looked into. False for a folder that cannot be read.
+bool QxHoldsOnlySystemData(const CQxString& folder);
+
+// Deletes the folder with everything below it when QxIsDeletableFolder and QxHoldsOnlySystemData allow
+// it; false otherwise or when the deletion failed.
 bool QxDeleteOldFolder(const CQxString& folder);
 
 // Writes the registry-root file at path with root (section "Registry", key "Root") only when the file

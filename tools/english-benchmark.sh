@@ -13,10 +13,13 @@
 #       "SpeakerF" (the Female references, added by qxenguser) for the female voices' sets test-fa and
 #       test-fb, nat-f2, nat-slt and nat-slthts, each set dictated by qxdictate through the broker and Auralith.exe on one core
 #       (tools/english-dictate.sh); processor time and peak resident memory are Auralith's, from its
-#       start (loading the English context included) to its end. Then, for each held-out voice with
-#       enrollment speech (enroll-rms, enroll-slt, enroll-slthts) whose natural set was measured, a new
-#       user of that voice's references is enrolled through "SRV_ACAD" with those 100 sentences
-#       (tools/english-adapt.sh) and dictates the natural set again: the rows "lumetra/enr".
+#       start (loading the English context included) to its end. Then the enrollment curve, a table of
+#       its own: for each held-out voice with enrollment speech (enroll-rms, enroll-slt, enroll-slthts)
+#       whose natural set was measured, new users of that voice's references are enrolled through
+#       "SRV_ACAD" with its first 50, 100, 300 and 600 enrollment sentences (tools/english-adapt.sh, on
+#       one core; "enroll s" is the time from registering the sentences to the training's end) and
+#       dictate the natural set again: the rows "lumetra/enr".
+#       Last, the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh).
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
@@ -129,16 +132,43 @@ for set in "${sets[@]}"; do
   row "$system" "$set" "$refs" "$words" "$errors" "$cpu" "$seconds" "$kb"
 done
 [ "$server" = 1 ] || exit 0
+# The enrollment curve: each held-out voice with enrollment speech (enroll-rms, enroll-slt,
+# enroll-slthts) whose natural set was measured is enrolled as a new user of its references with the
+# first 50, 100, 300 and 600 sentences of its enrollment list (as many as it has) through "SRV_ACAD",
+# everything on one core, and dictates the natural set again.
+echo
+printf '%-12s %-10s %-10s %9s %8s %9s %6s %7s %7s %9s\n' system set references sentences "speech s" "enroll s" \
+  words WER RTF "memory MB"
+core=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
 for set in "${sets[@]}"; do
   voice=${set#nat-}
   [ "$voice" != "$set" ] && [ -f "$corpus/enroll-$voice/list.txt" ] || continue
   list="$corpus/$set/list.txt"
-  user="Enrolled$voice" sex=0
+  sex=0
   [ "$(references_of "$set")" = Male ] || sex=1
-  (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker "$user" "$sex" </dev/null >/dev/null)
-  "$root/tools/english-adapt.sh" "$work/store" "$user" "$corpus/enroll-$voice/list.txt" "$work/acoustic-$voice" >/dev/null
-  read -r cpu kb < <(ours_server "$list" "$work/$set.enrolled" "$user")
-  read -r errors words < <(wer "$list" "$work/$set.enrolled")
-  [ -z "$keep" ] || cp "$work/$set.enrolled" "$keep/$set.enrolled"
-  row lumetra/enr "$set" "$(references_of "$set")" "$words" "$errors" "$cpu" "$(speech_seconds "$list")" "$kb"
+  for sentences in 50 100 300 600; do
+    [ "$(wc -l < "$corpus/enroll-$voice/list.txt")" -ge "$sentences" ] || continue
+    user="Enrolled$voice$sentences"
+    head -n "$sentences" "$corpus/enroll-$voice/list.txt" > "$work/enroll-$voice-$sentences.txt"
+    (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker "$user" "$sex" </dev/null >/dev/null)
+    took=$(taskset -c "$core" "$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll-$voice-$sentences.txt" \
+      "$work/acoustic-$voice-$sentences" | tail -1)
+    read -r cpu kb < <(ours_server "$list" "$work/$set.enrolled$sentences" "$user")
+    read -r errors words < <(wer "$list" "$work/$set.enrolled$sentences")
+    [ -z "$keep" ] || cp "$work/$set.enrolled$sentences" "$keep/$set.enrolled$sentences"
+    awk -v set="$set" -v r="$(references_of "$set")" -v n="$sentences" -v t="$(speech_seconds "$work/enroll-$voice-$sentences.txt")" \
+      -v took="$took" -v w="$words" -v e="$errors" -v c="$cpu" -v st="$(speech_seconds "$list")" -v k="$kb" \
+      'BEGIN {printf "%-12s %-10s %-10s %9d %8.0f %9d %6d %6.1f%% %7.3f %9.0f\n", "lumetra/enr", set, r, n, t, took, w,
+              100 * e / w, c / st, k / 1024}'
+  done
 done
+
+# Punctuation spoken inside natural sentences (tools/english-punctuation.sh) through the server: the
+# held-out espeak-ng voices as the installed users, rms enrolled with 100 sentences when the rows above enrolled it.
+punctuation_table() {
+  local rms_user=Speaker
+  case " ${sets[*]} " in *" nat-rms "*) [ -f "$corpus/enroll-rms/list.txt" ] && rms_user=Enrolledrms100 ;; esac
+  echo
+  "$root/tools/english-punctuation.sh" "$work/store" Speaker SpeakerF "$rms_user" "$work/punctuation"
+}
+punctuation_table

@@ -6,7 +6,7 @@
 # has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
-#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] [-f]
+#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>] [-f]
 #                     ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
@@ -19,7 +19,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 adapt=()
-if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4"); shift 4; fi
+if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5"); shift 5; fi
 user=Speaker
 if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
 lists=()

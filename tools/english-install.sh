@@ -4,13 +4,14 @@
 # language "US English" with the Male and Female references as its initial ones, the transcriber's
 # files and the background lexicon of the build, the context "US_ENGLI" and a male user who gets the
 # Male references.
-#   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior>] <data root>
+#   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>] <data root>
 #                      [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development set (140, 0, 2000) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
-# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2: a regression class needs
-# 8000 speech frames, so an enrollment needs that many). -a replaces the fast enrollment (qxengadapt).
+# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2, 5 MAP passes: a
+# regression class needs 8000 speech frames, so an enrollment needs that many). -a replaces the fast
+# enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
 # English with its background lexicon, and the English context as the context "EMC", which the sample
@@ -18,12 +19,12 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
-usage="usage: $0 [-a <class frames> <passes> <MAP prior>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+usage="usage: $0 [-a <class frames> <passes> <MAP prior> <MAP passes>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
 enrollment=()
 if [ "${1:-}" = -a ]; then
-  [ $# -ge 5 ] || { echo "$usage" >&2; exit 2; }
-  enrollment=("$2" "$3" "$4")
-  shift 4
+  [ $# -ge 6 ] || { echo "$usage" >&2; exit 2; }
+  enrollment=("$2" "$3" "$4" "$5")
+  shift 5
 fi
 [ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 form=install

@@ -2,7 +2,8 @@
 # Adds natural sentence sets to the corpus in build/english/corpus (after tools/english-corpus.sh):
 #   sentences as people write them, cut from Debian's fortune collections (6-20 words, every word in the
 #   English context, none in train.txt), chosen by a fixed seed:
-#     nat-dev.txt (100, for tuning), nat-test.txt (100), nat-enroll.txt (100, for enrollment)
+#     nat-dev.txt (100, for tuning), nat-test.txt (100), nat-enroll.txt (600, for enrollment: 100, then
+#     500 more chosen by another seed among the sentences none of the others holds)
 #   speech, 16-bit mono 16 kHz, each folder with its list.txt ("<sound file><TAB><sentence>"):
 #     nat-dev/    training voices only: espeak-ng en-us+m2 and en+m5, flite awb and kal16
 #     dev-us3/    MBROLA us3 (through espeak-ng), the development voice no training hears, on nat-dev
@@ -34,7 +35,11 @@ done
   "Z:$model/en-us.lm.bin" "Z:$out/train.txt" 300 44 "Z:$out/natural.txt" "${texts[@]}" </dev/null)
 sed -n '1,100p' "$out/natural.txt" > "$out/nat-dev.txt"
 sed -n '101,200p' "$out/natural.txt" > "$out/nat-test.txt"
-sed -n '201,300p' "$out/natural.txt" > "$out/nat-enroll.txt"
+cat "$out/train.txt" "$out/natural.txt" > "$out/natural-taken.txt"
+(cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe natural "Z:$model/cmudict-en-us.dict" \
+  "Z:$model/en-us.lm.bin" "Z:$out/natural-taken.txt" 500 45 "Z:$out/natural-more.txt" "${texts[@]}" </dev/null)
+{ sed -n '201,300p' "$out/natural.txt"; cat "$out/natural-more.txt"; } > "$out/nat-enroll.txt"
+rm -f "$out/natural-taken.txt"
 
 folders=("$@")
 [ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts

@@ -6,6 +6,20 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 "$root/tools/build.sh"
 build="$root/build"
+# The programs run on Wine's null driver. The desktop steps of the README switch the prefix to X11,
+# where no program starts without a display: switched back here while no program of the prefix runs.
+drivers=$(grep -A3 -F '[Software\\Wine\\Drivers]' "$build/wineprefix/user.reg" 2>/dev/null | grep '^"Graphics"=' || true)
+if [ -n "$drivers" ] && [ "$drivers" != '"Graphics"="null"' ]; then
+  if "$root/tools/wine-prefix.sh" "$build" running; then
+    echo "run: the prefix's graphics driver is ${drivers#*=}, and programs of the prefix run: end them" \
+      "(wineserver -k) and start again, or switch it back to null as the README says" >&2
+    exit 1
+  fi
+  echo "run: the prefix's graphics driver was ${drivers#*=}; back to null"
+  WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEARCH=win64 wine reg add 'HKCU\Software\Wine\Drivers' \
+    /v Graphics /d null /f >/dev/null 2>&1 </dev/null
+  WINEPREFIX="$build/wineprefix" wineserver -w
+fi
 wine_server_up "$build"
 trap 'wine_server_down' EXIT
 cd "$build/bin"
@@ -58,9 +72,15 @@ end_broker
 english="$build/english"
 [ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
 [ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" 500
+# The store is kept from run to run, with the users a person made in it (Mervalo's first start), and
+# made again only when the English data is newer than its installation or that did not finish.
 store="$build/run-store"
-rm -rf "$store"
-"$root/tools/english-install.sh" "$store" Speaker
+installed="$build/run-store.installed"
+if [ ! -f "$installed" ] || [ "$english/US_ENGLI.LEX" -nt "$installed" ]; then
+  rm -rf "$store" "$installed"
+  "$root/tools/english-install.sh" "$store" Speaker
+  touch "$installed"
+fi
 sentence="the president said that the new plan would help the city"
 espeak-ng -v en-us+m3 -s 160 -w "$store/spoken.raw.wav" "$sentence"
 sox -D "$store/spoken.raw.wav" -r 16000 -b 16 -c 1 "$store/spoken.wav" vol 0.8

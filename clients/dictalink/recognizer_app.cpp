@@ -18,8 +18,8 @@
 namespace {
 
 constexpr unsigned long kConnectWaitMs = kQxRecognizerAppConnectWaitMs;
-constexpr const char* kRecorderServer = kQxRecorderServer;
-constexpr const char* kPlayerServer = kQxPlayerServer;
+constexpr const char* kRecorderServer = kQxRecorderServerName;
+constexpr const char* kPlayerServer = kQxPlayerServerName;
 
 struct StateName {
   unsigned long state;
@@ -440,7 +440,8 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
   m_last_error = code;
   m_error_message = message;
   if (proxy == QXRA_PROXY_DICTATION || (proxy == QXRA_PROXY_RECORDER && m_dictation_stage != Dictation::kNone)) {
-    if (proxy == QXRA_PROXY_RECORDER) Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
+    if (proxy == QXRA_PROXY_RECORDER)
+      m_abort_answer_awaited = Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
     m_dictation_stage = Dictation::kNone;
     m_writing = false;
     m_aborters.Reset();
@@ -491,6 +492,10 @@ void CQxRecognizerApp::StartDictation(const CQxMessage& start) {
 
 void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  if (m_abort_answer_awaited && (id == QXRCG_STOPPED || id == QXRCG_ABORT_ERROR)) {
+    m_abort_answer_awaited = false;
+    return;
+  }
   if (IsDictationError(id) || id == QXRCG_START_AFTER_WORD) {
     unsigned long code = 0;
     message >> code;

@@ -316,6 +316,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   CQxRecognitionDictation m_dictation;
   bool m_has_dictation = false;
   Dictation m_dictation_stage = Dictation::kNone;
+  // A dictation ended by an error was aborted: the recognizer's answer to it must not end the next one.
+  bool m_abort_answer_awaited = false;
   CQxString m_sound_file;
   bool m_writing = false;
   bool m_written = false;   // this dictation wrote words: the next result is set off by a blank

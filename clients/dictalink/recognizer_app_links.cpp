@@ -7,7 +7,9 @@
 #include "clients/dictalink/recognizer_app.h"
 #include "clients/dictalink/recognizer_app_parts.h"
 #include "platform/telvanport/broker_protocol.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "protocols/short_term_adaptation_protocol.h"
 
 namespace {
@@ -105,7 +107,7 @@ void CQxRecognizerApp::OnServerLost(const CQxString& server) {
     DropRecognition(server);
     return Fail(dictation ? QXRA_PROXY_DICTATION : QXRA_PROXY_COMMAND, 0, message);
   }
-  if (server == CQxString(kQxRecorderServer)) {
+  if (server == CQxString(kQxRecorderServerName)) {
     m_recorder_available = false;
     m_recorder_stage = Recorder::kClosed;
     m_recorder_is_dummy = false;
@@ -113,7 +115,7 @@ void CQxRecognizerApp::OnServerLost(const CQxString& server) {
     if (m_dictation_stage != Dictation::kNone) WriteHeldWords();  // the dictation ends with the recorder
     return Fail(QXRA_PROXY_RECORDER, 0, message);
   }
-  if (server == CQxString(kQxPlayerServer)) {
+  if (server == CQxString(kQxPlayerServerName)) {
     m_player_available = false;
     m_player_stage = Player::kClosed;
     PlaybackEnded();
@@ -156,8 +158,8 @@ bool CQxRecognizerApp::Reconnect() {
   while (GetNextMessage()) {
   }
   m_recognizers_lost = false;
-  if (!m_recorder_available) m_recorder_available = ConnectServer(kQxRecorderServer, kQxRecognizerAppConnectWaitMs) == kQxServerConnected;
-  if (!m_player_available) m_player_available = ConnectServer(kQxPlayerServer, kQxRecognizerAppConnectWaitMs) == kQxServerConnected;
+  if (!m_recorder_available) m_recorder_available = ConnectServer(kQxRecorderServerName, kQxRecognizerAppConnectWaitMs) == kQxServerConnected;
+  if (!m_player_available) m_player_available = ConnectServer(kQxPlayerServerName, kQxRecognizerAppConnectWaitMs) == kQxServerConnected;
   if (m_online_adaptation && !m_adaptation_available) ConnectAdaptation();
   SetState(IdleState());
   if (!m_command_lost || !m_has_dictation) return true;

@@ -1,13 +1,10 @@
-// What the source files of CQxRecognizerApp share: the audio server's names, the connect wait and the
-// class's tracer.
+// What the source files of CQxRecognizerApp share: the connect wait and the class's tracer.
 #ifndef CLIENTS_DICTALINK_RECOGNIZER_APP_PARTS_H
 #define CLIENTS_DICTALINK_RECOGNIZER_APP_PARTS_H
 
 #include "clients/dictalink/mv_tracer.h"
 
 inline constexpr unsigned long kQxRecognizerAppConnectWaitMs = 20000;
-inline constexpr const char* kQxRecorderServer = "SRV_RECORDER";
-inline constexpr const char* kQxPlayerServer = "SRV_PLAYER";
 
 inline CQxMvTracer& QxRecognizerAppTracer() {
   static CQxMvTracer tracer("CQxRecognizerApp");

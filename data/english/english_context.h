@@ -9,6 +9,14 @@
 // Penalties are -120 ln p, clamped to 1-65535 (back-off penalties to 0-65535: a back-off weight above 1
 // is stored as none). Unigrams keep the probabilities of the full model (the selected words are not
 // renormalised). A history keeps at most 65,535 bigrams, the most probable.
+//
+// After the dictionary's words come the punctuation and layout words (english_punctuation.h), pronounced
+// as their spoken forms, with their format flags. The model learns them from text with the punctuation
+// spoken out: a mark's unigram is its share of the text's tokens; a word seen often enough before a mark
+// gets the bigram (word, mark) with its discounted share; a mark that ends a sentence predicts what the
+// sentence begin predicts, and the end of the utterance; any other mark predicts the words seen after
+// it. Command phrases said during dictation ("stop dictation") keep each of their bigrams at least as
+// probable as kQxCommandPhraseProbability.
 #ifndef DATA_ENGLISH_ENGLISH_CONTEXT_H
 #define DATA_ENGLISH_ENGLISH_CONTEXT_H
 
@@ -32,9 +40,20 @@ struct QxChosenWord {
 std::vector<QxChosenWord> QxChooseEnglishWords(const std::vector<CQxBldWord>& dictionary,
                                                const QxTrieLanguageModel& model, uint32_t count);
 
-// Fills the (empty) lexicon and replaces the model. False with *error when a word is refused.
+inline constexpr double kQxCommandPhraseProbability = 0.1;
+
+// What the model learns besides the trie model: runs of tokens with the punctuation spoken out
+// (QxSpokenPunctuationRuns) and the command phrases, each a list of words.
+struct QxEnglishSpokenText {
+  std::vector<std::vector<std::string>> runs;
+  std::vector<std::vector<std::string>> phrases;
+};
+
+// Fills the (empty) lexicon with `count` dictionary words and the punctuation words, and replaces the
+// model. False with *error when a word is refused or a spoken form has a word the dictionary lacks.
 bool QxBuildEnglishContext(const std::vector<CQxBldWord>& dictionary, const QxTrieLanguageModel& source,
-                           uint32_t count, CQxUserLexicon* lexicon, CQxLogLanguageModel* model, std::string* error);
+                           uint32_t count, const QxEnglishSpokenText& spoken, CQxUserLexicon* lexicon,
+                           CQxLogLanguageModel* model, std::string* error);
 
 // -120 ln p for a base-10 logarithm, clamped to [lowest, 65535].
 uint16_t QxEnglishPenalty(double log10_probability, uint16_t lowest);

@@ -1,10 +1,12 @@
-// qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior>
+// qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
 // Sets the fast enrollment in the stored acoustic training parameters of an installed language
 // (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
 // transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
-// number of MLLR passes over the enrollment data, and the MAP step that follows: 0 for none, else the
-// most hits of a speech prototype that weigh its old mean against the user's frames. Exit code 0 when
-// the parameters are stored.
+// number of MLLR passes over the enrollment data, and the MAP step that follows: prior 0 for none, else
+// the most hits of a speech prototype that weigh its old mean against the user's frames; MAP passes 0
+// for the adaptor that moves the prototypes frame by frame, n for n passes that each align the data
+// again and move every prototype to the MAP estimate of all its frames. Exit code 0 when the
+// parameters are stored.
 #include <iostream>
 #include <string>
 
@@ -20,7 +22,8 @@ int Fail(const std::string& text) {
 }
 
 int SetEnrollment(char** argv) {
-  const unsigned long frames = std::stoul(argv[3]), passes = std::stoul(argv[4]), prior = std::stoul(argv[5]);
+  const unsigned long frames = std::stoul(argv[3]), passes = std::stoul(argv[4]), prior = std::stoul(argv[5]),
+                      map_passes = std::stoul(argv[6]);
   if (passes < 1) return Fail("at least one MLLR pass");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
   CQxAcTrainParamSet parameters;
@@ -28,7 +31,7 @@ int SetEnrollment(char** argv) {
     return Fail(std::string("the store has no training parameters for ") + argv[2]);
   parameters.MllrParam().Threshold() = static_cast<uint32_t>(frames);
   parameters.MllrParam().Iterations() = static_cast<uint32_t>(passes - 1);
-  parameters.MllrParam().DoMap() = prior != 0 ? 1 : 0;
+  parameters.MllrParam().DoMap() = prior == 0 ? 0 : static_cast<uint32_t>(map_passes + 1);
   if (prior != 0) parameters.MllrParam().MapParam().MaxHitCount() = static_cast<uint32_t>(prior);
   const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
   store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
@@ -39,8 +42,10 @@ int SetEnrollment(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6)
-    return Fail("usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior>");
+  if (argc != 7)
+    return Fail(
+        "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
+        "passes>");
   try {
     return SetEnrollment(argv);
   } catch (const std::exception&) {

@@ -1,14 +1,20 @@
-// qxengctx <pronouncing dictionary> <trie language model> <lexicon out> <model out> [words]
+// qxengctx <pronouncing dictionary> <trie language model> <lexicon out> <model out>
+//          [words [<command phrases> [<text>...]]]
 // Writes the English context (english_context.h): the user lexicon and the initial language model of
-// the most probable `words` (default 60,000) of the model that the dictionary has. Both files are
-// replaced atomically. Exit status 0 on success, 1 with a message on standard error otherwise.
+// the most probable `words` (default 60,000) of the model that the dictionary has, and the punctuation
+// words, learnt from the texts (prose, punctuation spoken out) and the command phrases (one a line,
+// blank-separated words). Both files are replaced atomically. Exit status 0 on success, 1 with a
+// message on standard error otherwise.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "background-lexicon/tools/pronouncing_dictionary.h"
 #include "data/english/english_context.h"
+#include "data/english/english_punctuation.h"
 #include "platform/basalk/file_system.h"
 
 namespace {
@@ -21,11 +27,11 @@ int Fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 6) {
-    return Fail("usage: qxengctx <dictionary> <trie model> <lexicon out> <model out> [words]");
+  if (argc < 5) {
+    return Fail("usage: qxengctx <dictionary> <trie model> <lexicon out> <model out> [words [<phrases> [<text>...]]]");
   }
   uint32_t words = kQxEnglishContextWords;
-  if (argc == 6) {
+  if (argc >= 6) {
     try {
       words = static_cast<uint32_t>(std::stoul(argv[5]));
     } catch (const std::exception&) {
@@ -42,15 +48,37 @@ int main(int argc, char** argv) {
   if (!model_in) return Fail(std::string("cannot open ") + argv[2]);
   if (!QxReadTrieLanguageModel(model_in, &source, &error)) return Fail(argv[2] + (": " + error));
 
+  QxEnglishSpokenText spoken;
+  if (argc >= 7) {
+    std::ifstream phrases(argv[6], std::ios::binary);
+    if (!phrases) return Fail(std::string("cannot open ") + argv[6]);
+    for (std::string line; std::getline(phrases, line);) {
+      std::istringstream in(line);
+      std::vector<std::string> phrase;
+      for (std::string word; in >> word;) phrase.push_back(word);
+      if (!phrase.empty()) spoken.phrases.push_back(phrase);
+    }
+  }
+  std::unordered_set<std::string> vocabulary;
+  for (const QxChosenWord& word : QxChooseEnglishWords(dictionary, source, words)) vocabulary.insert(word.entry->spelling);
+  for (int i = 7; i < argc; ++i) {
+    std::ifstream text_in(argv[i], std::ios::binary);
+    if (!text_in) return Fail(std::string("cannot open ") + argv[i]);
+    std::ostringstream text;
+    text << text_in.rdbuf();
+    for (std::vector<std::string>& run : QxSpokenPunctuationRuns(text.str(), vocabulary))
+      spoken.runs.push_back(std::move(run));
+  }
+
   CQxUserLexicon lexicon;
   CQxLogLanguageModel model;
-  if (!QxBuildEnglishContext(dictionary, source, words, &lexicon, &model, &error)) return Fail(error);
+  if (!QxBuildEnglishContext(dictionary, source, words, spoken, &lexicon, &model, &error)) return Fail(error);
   std::ostringstream lexicon_out, model_out;
   if (int32_t code = lexicon.Save(lexicon_out); code != 0) return Fail("saving the lexicon: " + std::to_string(code));
   if (long code = model.Save(model_out); code != 0) return Fail("saving the model: " + std::to_string(code));
   if (!QxWriteFileAtomically(argv[3], lexicon_out.str())) return Fail(std::string("cannot write ") + argv[3]);
   if (!QxWriteFileAtomically(argv[4], model_out.str())) return Fail(std::string("cannot write ") + argv[4]);
   std::cout << lexicon.GetNumberWords() << " words, " << model.GetSummary()->GetNumberBigrams()
-            << " bigrams\n";
+            << " bigrams, " << spoken.runs.size() << " runs of spoken text\n";
   return 0;
 }

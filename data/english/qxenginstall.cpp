@@ -11,7 +11,8 @@
 //   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
 //   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
-//   voices outside every training set), then MAP with a prior of 2;
+//   voices outside every training set), then five MAP passes with a prior of 2, each aligning the
+//   enrollment again and moving every prototype to the MAP estimate of all its frames;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "data/english/english_punctuation.h"
 #include "platform/basalk/file_system.h"
 #include "platform/glyphora/text_format_data.h"
 #include "platform/lautmark/acoustical_references.h"
@@ -68,8 +70,9 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
   return node;
 }
 
-// The fast enrollment's MAP prior (hits at most counted per prototype), tuned on a development voice.
-constexpr uint32_t kMapPrior = 2;
+// The fast enrollment's MAP prior (hits at most counted per prototype) and its passes, tuned on a
+// development voice.
+constexpr uint32_t kMapPrior = 2, kMapPasses = 5;
 
 CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   std::vector<unsigned long> speech;
@@ -84,6 +87,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   CQxAcTrainParamSet parameters;
   parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 1, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
+  parameters.MllrParam().DoMap() = kMapPasses + 1;
   return parameters;
 }
 
@@ -105,6 +109,17 @@ struct EnglishFiles {
   }
 };
 
+// The context's text formats: the punctuation words' flags, which the user lexicon keeps its words' in
+// step with.
+CQxTextFormatData EnglishTextFormats() {
+  CQxTextFormatItemList items;
+  for (const QxEnglishPunctuation& mark : QxEnglishPunctuationWords())
+    items.Append(CQxTextFormatItem(CQxString(mark.written), mark.flags));
+  CQxTextFormatData data;
+  data.SetFormatItemList(items);
+  return data;
+}
+
 // Writes the tuned references and recognizer parameters, the text formats and the acoustic training
 // parameters into files.tuned.
 int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
@@ -125,7 +140,7 @@ int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
   if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
     return Fail("cannot read " + files.corpus + "English.RSI");
   if (!WriteObject(files.tuned + "English.RCP", parameters) ||
-      !WriteObject(files.tuned + "English.TXF", CQxTextFormatData()) ||
+      !WriteObject(files.tuned + "English.TXF", EnglishTextFormats()) ||
       !WriteObject(files.tuned + "English.ATP", TrainingParameters(symbols)) ||
       !WriteObject(files.tuned + "English.AAP", CQxAcAdaptParamSet()))
     return Fail("cannot write into " + files.tuned);

@@ -179,10 +179,14 @@ void CQxAppBar::ApplyState(int state) {
     PlaceAutoHidden(m_shown, &rect);
     SlideTo(rect);
   }
-  const HWND after = m_block.always_on_top ? (m_full_screen ? HWND_BOTTOM : HWND_TOPMOST) : HWND_NOTOPMOST;
-  ::SetWindowPos(m_hWnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ApplyZOrder();
   SendAppBarMessage(ABM_ACTIVATE, 0, 0, nullptr);
   OnAppBarStateChange(FALSE, state);
+}
+
+void CQxAppBar::ApplyZOrder() {
+  const HWND after = m_block.always_on_top ? (m_full_screen ? HWND_BOTTOM : HWND_TOPMOST) : HWND_NOTOPMOST;
+  ::SetWindowPos(m_hWnd, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void CQxAppBar::LoadDockBlock(const void* block, unsigned long size) {

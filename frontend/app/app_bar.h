@@ -32,6 +32,9 @@ class CQxAppBar : public CDialog {
   UINT_PTR SendAppBarMessage(DWORD message, UINT edge, LPARAM l, RECT* rect);
   // Docks at an edge, floats (-2) or unregisters (-1).
   void ApplyState(int state);
+  // Puts the window into its band: top-most while always on top (the bottom while a full-screen
+  // program runs), else not top-most.
+  void ApplyZOrder();
   // Reads a stored block over the current one (bad fields keep their values, with a log line); when the
   // window exists, applies the current edge.
   void LoadDockBlock(const void* block, unsigned long size);

@@ -110,9 +110,7 @@ BOOL CQxCtlBar::OnInitDialog() {
   m_last_edge = -1;
   CreateUIControls();
   DrawControls(FALSE);
-  RECT window{};
-  GetWindowRect(m_hWnd, &window);
-  MoveWindow(m_hWnd, window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
+  MoveOntoOwnRect();
   if (m_hidden) {
     m_hidden = 0;
     OnHide();
@@ -124,6 +122,9 @@ BOOL CQxCtlBar::OnInitDialog() {
   m_tray->Add(0);
   m_tray_shown = 0;
   CSplashWnd::HideSplashScreen();
+  // The splash, owned by the bar, was there while the docking state was applied and kept the bar out of
+  // the top-most band; with it gone, the bar takes its band.
+  ApplyZOrder();
   SendMessage(WM_SETICON, ICON_SMALL,
               reinterpret_cast<LPARAM>(LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PRODUCT), IMAGE_ICON,
                                                   16, 16, 0)));
@@ -141,6 +142,7 @@ BOOL CQxCtlBar::OnInitDialog() {
     GetWindowRect(m_led->GetSafeHwnd(), &tool.rect);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tool.rect), 2);
     ::SendMessageA(m_tool_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SetLevelMeterTool(TRUE);
     ::SendMessageA(m_tool_tip, TTM_ACTIVATE, TRUE, 0);
   }
   // Shown here without taking the activation, so that the window the user works in keeps the focus
@@ -151,7 +153,9 @@ BOOL CQxCtlBar::OnInitDialog() {
 
 bool CQxCtlBar::RunNewUserWizard() {
   CQxMvTracer trace("CQxCtlBar::RunNewUserWizard");
-  m_engine->CreateApplication();
+  // Registered before the wizard's own store client comes and goes: were that client the broker's
+  // only application, the broker would end as it leaves, before the recognizer application comes.
+  m_engine->RegisterApplication();
   CQxButtonControl button_control(kFirstStartButtonControlName);
   CQxUserSettingsDlg settings(m_hWnd, {});
   settings.SetMode(0);
@@ -205,13 +209,22 @@ void CQxCtlBar::CreateUIControls() {
   if (!m_tool_bar->Create(this, IDC_BAR_TOOLBAR, user.GetSex() == 0 ? 1 : 0)) m_tool_bar.reset();
   if (m_tool_bar) {
     m_tool_bar->SetCustomisedHandler([this] {
-      InvalidateRect(m_hWnd, nullptr, TRUE);
       DrawControls(TRUE);
+      InvalidateRect(m_hWnd, nullptr, TRUE);
+      MoveOntoOwnRect();
+      // The buttons made again come enabled: the recognizer's state decides.
+      OnStateSet(m_recognizer_state, m_recognizer_state);
     });
   }
   OnStateSet(m_recognizer_state, m_recognizer_state);
   m_tray = std::make_unique<CQxTrayIcon>(this, 0);
   for (const TrayStateRow& row : kTrayStates) m_tray->AddState({row.icon, kTaskbarNotifyMessage, row.tip});
+}
+
+void CQxCtlBar::MoveOntoOwnRect() {
+  RECT window{};
+  GetWindowRect(m_hWnd, &window);
+  MoveWindow(m_hWnd, window.left, window.top, window.right - window.left, window.bottom - window.top, TRUE);
 }
 
 void CQxCtlBar::UpdateLed() {
@@ -407,6 +420,17 @@ LRESULT CQxCtlBar::OnRelayNotify(LPARAM l) {
       !send(parent, header.hwndFrom, header.idFrom, static_cast<int>(header.code), kRelayTimeoutMs, &answer))
     return 0;
   return answer;
+}
+
+void CQxCtlBar::SetLevelMeterTool(BOOL add) {
+  if (m_tool_tip == nullptr || !m_level_meter || m_level_meter->GetSafeHwnd() == nullptr) return;
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = m_hWnd;
+  tool.uId = reinterpret_cast<UINT_PTR>(m_level_meter->GetSafeHwnd());
+  tool.lpszText = LPSTR_TEXTCALLBACKA;
+  ::SendMessageA(m_tool_tip, add ? TTM_ADDTOOLA : TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 LRESULT CQxCtlBar::OnToolTipNotify(NMHDR* header) {

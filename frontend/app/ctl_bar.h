@@ -173,6 +173,10 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   LRESULT OnUserSetFocus(HWND window, LPARAM l);
   LRESULT OnRelayNotify(LPARAM l);
   LRESULT OnToolTipNotify(NMHDR* header);
+  // Moves the bar onto its own window rectangle with repaint, which lays it out once more.
+  void MoveOntoOwnRect();
+  // Adds (add set) or removes the level meter's window as a tool whose tip text the bar gives.
+  void SetLevelMeterTool(BOOL add);
   LRESULT OnToolbarNotify(NMHDR* header);
   void OnCommandInWhatsThisMode(UINT id);
   void OnPaint();

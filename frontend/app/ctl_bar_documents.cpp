@@ -121,7 +121,9 @@ void CQxCtlBarDocuments::UserDialogNotification(int code) {
       SetTopMost(1);
       break;
     case kQxDialogClosed:
+      // A dialog closed while training had stopped the engine leaves it stopped no more.
       m_close_allowed = 1;
+      if (m_stopped_for_training) m_engine->OldRestart();
       m_dialog_open = 0;
       break;
     case kQxDialogCancelled:

@@ -63,15 +63,19 @@ void CQxCtlBar::LayOut(int edge, bool move, long* x, long* y) {
       ::SendMessageA(m_tool_tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
     }
   }
+  // By the LED's width in both directions: on a side edge its picture is wider than high, and the
+  // meter keeps that gap below it.
   const RECT led = ClientRectOf(m_led->GetSafeHwnd(), m_hWnd);
   if (horizontal)
     *x += led.right - led.left + 6;
   else
-    *y += led.bottom - led.top + 6;
+    *y += led.right - led.left + 6;
   if (move) {
     const RECT meter = horizontal ? RECT{*x, *y + 4, *x + kMeterLength, *y + 4 + kMeterThickness}
                                   : RECT{*x + 3, *y, *x + 3 + kMeterColumnThickness, *y + kMeterLength};
+    SetLevelMeterTool(FALSE);
     m_level_meter->Create(m_hWnd, meter);
+    SetLevelMeterTool(TRUE);
   }
   if (horizontal)
     *x += kMeterAdvance;

@@ -1,6 +1,8 @@
 // The engine's life: construction, start-up, shut-down, settings, hot keys and the restart after training.
 #include "frontend/app/mervalo_engine.h"
 
+#include <string>
+
 #include "audio/server/audio_registry.h"
 #include "frontend/app/menu_class_buffer.h"
 #include "frontend/app/mv_common.h"
@@ -48,9 +50,14 @@ CQxMervaloEngine::CQxMervaloEngine(const Options& options)
   CQxMvTracer trace("CQxMervaloEngine::CQxMervaloEngine ");
   g_engine = this;
   // From the programs' folder only: a bare name would take whatever library the search path offers.
-  m_hook_library = LoadLibraryA((m_options.program_folder + CQxString(kQxFocustapLibrary)).GetText());
-  if (m_hook_library == nullptr)
-    trace.Log(CQxMvTracer::kErrors, "cannot load %sfocustap.dll", m_options.program_folder.GetText());
+  const CQxString hook_path = m_options.program_folder + CQxString(kQxFocustapLibrary);
+  m_hook_library = LoadLibraryA(hook_path.GetText());
+  if (m_hook_library == nullptr) {
+    const DWORD error = GetLastError();
+    m_hook_failure = CQxString("The hook library \"") + hook_path + "\" could not be loaded (error " +
+                     CQxString(std::to_string(error).c_str()) + ").";
+    trace.Log(CQxMvTracer::kErrors, "%s", m_hook_failure.GetText());
+  }
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &m_screen_saver_was_active, 0);
   if (m_screen_saver_was_active) SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 0);
 }
@@ -88,6 +95,11 @@ int CQxMervaloEngine::CreateApplication() {
   return m_client_application ? 1 : 0;
 }
 
+int CQxMervaloEngine::RegisterApplication() {
+  if (!CreateApplication()) return 0;
+  return m_client_application->IsRegistered() || m_client_application->RegisterWithBroker() ? 1 : 0;
+}
+
 int CQxMervaloEngine::StartUp(CQxCtlBarOperations* bar) {
   CQxMvTracer trace("CQxMervaloEngine::StartUp");
   m_bar = bar;
@@ -102,6 +114,9 @@ int CQxMervaloEngine::StartUp(CQxCtlBarOperations* bar) {
     m_hook_installed = 1;
   } else {
     m_hook_installed = 0;
+    if (m_hook_failure.IsEmpty())
+      m_hook_failure = CQxString("The hook library \"") + m_options.program_folder + kQxFocustapLibrary +
+                       "\" has no entry SetHHook.";
   }
   CreateApplication();
 
@@ -133,7 +148,8 @@ int CQxMervaloEngine::StartUp(CQxCtlBarOperations* bar) {
                               : nullptr);
 
   if (!m_hook_installed) {
-    QxMessageBox(m_bar->GetSafeHwnd(), "Internal Error: Please Restart Your System", "ERROR", MB_OK);
+    const CQxString text = CQxString("Internal Error: Please Restart Your System\n\n") + m_hook_failure;
+    QxMessageBox(m_bar->GetSafeHwnd(), text.GetText(), "ERROR", MB_OK);
     m_bar->OnCloseApp();
     return 1;
   }

@@ -68,6 +68,10 @@ class CQxMervaloEngine : public CQxObject {
 
   // 1 when a client application exists (made here when there is none).
   int CreateApplication();
+  // CreateApplication, then the client application's registration with the broker, which counts the
+  // program among its applications from here on (the broker ends when its last application leaves).
+  // 1 when registered.
+  int RegisterApplication();
   // Hook, recognizer application, communicator, button control, window and command managers, hot keys,
   // settings and timers, for bar (borrowed, outlives the engine's use of it). 1 in every case; without
   // the hook's SetHHook the user is told and the bar closed.
@@ -149,8 +153,8 @@ class CQxMervaloEngine : public CQxObject {
   // The open and save dialogs run between these: 1 when a record is focussed, else 0. PostOpen loads a
   // ".qxd" document or imports any other file (import set) when done is set; a document that does not
   // load is reported through QxMessageBox with the file and the reason. PostSave saves a ".qxd"
-  // document or exports the sound file (export_sound set) when done is set; both give the dictated
-  // window back its focus in every case.
+  // document or exports the sound file (export_sound set) when done is set, and tells the user through
+  // QxMessageBox when nothing was written; both give the dictated window back its focus in every case.
   int PreOpen();
   void PostOpen(int done, int import, const CQxFileName& file);
   int PreSave();
@@ -208,6 +212,8 @@ class CQxMervaloEngine : public CQxObject {
   std::vector<HWND> m_own_windows;
   CQxCtlBarOperations* m_bar = nullptr;
   HMODULE m_hook_library = nullptr;
+  // Why the hook is not installed, for the user: the library that did not load or lacks its entry.
+  CQxString m_hook_failure;
   int m_in_menu = 0;
   // The recognizer application's last alternatives (its word lists, borrowed until its next call).
   CQxPtrList<CQxWordList*> m_alternatives;

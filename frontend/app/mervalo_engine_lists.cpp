@@ -34,6 +34,12 @@ void ReportUnopenedDocument(const CQxString& file, const CQxString& reason) {
   QxMessageBox(nullptr, text.GetText(), "Open", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// A save or an export that wrote nothing: the user is told, the file as it was.
+void ReportUnsaved(const CQxString& file, const char* what, const char* done) {
+  const CQxString text = CQxString(what) + " \"" + file + "\" could not be " + done + ".";
+  QxMessageBox(nullptr, text.GetText(), "Save", MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 int CQxMervaloEngine::GetAlternatives(std::vector<CQxString>* list) {
@@ -124,10 +130,11 @@ void CQxMervaloEngine::PostSave(int done, int export_sound, const CQxFileName& f
   if (!m_window_manager || !m_application) return;
   if (done) {
     m_window_manager->SetFocussedWindow(m_focussed_record_index);
+    const CQxString path = file.GetOSString();
     if (IsDocumentFile(file)) {
-      m_window_manager->SaveDocument(file.GetOSString());
-    } else if (export_sound) {
-      m_window_manager->ExportSoundFile(file.GetOSString());
+      if (!m_window_manager->SaveDocument(path)) ReportUnsaved(path, "The document", "saved");
+    } else if (export_sound && !m_window_manager->ExportSoundFile(path)) {
+      ReportUnsaved(path, "The sound file", "written");
     }
   }
   if (m_application->UsedDocument() != nullptr) {
@@ -167,9 +174,8 @@ void CQxMervaloEngine::SetContext(const CQxString& name) {
 }
 
 unsigned long CQxMervaloEngine::GetAvailableUsers(CQxUserList* list) {
-  CreateApplication();
   // The store's server is reached through the broker: the client application registers on first use.
-  if (!m_client_application->IsRegistered() && !m_client_application->RegisterWithBroker()) return 0;
+  if (!RegisterApplication()) return 0;
   CQxDataStorage storage("DataStorage", m_client_application.get());
   return storage.GetAvailableUsers(list);
 }

@@ -1,5 +1,6 @@
 #include "frontend/commands/other_program_message.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -12,11 +13,11 @@ unsigned QxOtherProgramAnswerMs() { return g_answer_ms.load(); }
 
 unsigned QxSetOtherProgramAnswerMs(unsigned ms) { return g_answer_ms.exchange(ms); }
 
-bool QxSendToOtherProgram(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
+bool QxSendToOtherProgram(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer, unsigned timeout_ms) {
   DWORD_PTR result = 0;
+  const unsigned wait_ms = std::max(timeout_ms, g_answer_ms.load());
   const bool answered =
-      IsWindow(window) &&
-      SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, g_answer_ms.load(), &result) != 0;
+      IsWindow(window) && SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, wait_ms, &result) != 0;
   *answer = answered ? static_cast<LRESULT>(result) : 0;
   return answered;
 }

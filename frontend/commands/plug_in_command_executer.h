@@ -15,7 +15,8 @@ class CQxPlugInCommandExecuter : public CQxTalkingCommandExecuter {
   CQxString GetObjectType() const override { return "CQxPlugInCommandExecuter"; }
 
   CQxPlugInCommandExecuter* Clone() const override { return new CQxPlugInCommandExecuter(*this); }
-  // Hands result to the add-in; 1.
+  // Hands result to the add-in; 1. The add-in may delete this executer meanwhile (by removing or
+  // replacing its group); callers use nothing of it after the call.
   unsigned long ExecuteAfterSaid(CQxCommandResult& result) override;
 
   const CQxString& GetGroupName() const { return m_group; }

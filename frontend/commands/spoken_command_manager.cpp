@@ -12,6 +12,7 @@
 #include "frontend/commands/groups/owner_draw_sub_menu_command_data.h"
 #include "frontend/commands/groups/sub_menu_command_data.h"
 #include "frontend/commands/start_menu_model.h"
+#include "frontend/commands/win_word_window.h"
 #include "frontend/commands/window_data.h"
 #include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/navigation_commands.h"
@@ -54,6 +55,9 @@ CQxSpokenCommandManager::CQxSpokenCommandManager(CQxMvRecognizerApp* application
                                                  CQxWindowManager*, const Options& options)
     : m_application(application), m_options(options) {
   CQxMvTracer trace("CQxSpokenCommandManager::CQxSpokenCommandManager");
+  // The word-processor extension finds the front-end by these blocks while the front-end runs.
+  if (!CQxWinWordWindow::CreateSharedObjects())
+    trace.Log(CQxMvTracer::kErrors, "the word processor's shared blocks could not be made: its text is typed");
   const CQxString& folder = m_options.folder;
   m_tree = std::make_unique<CQxTreeControlCommandData>();
   m_list = std::make_unique<CQxSystemListViewCommandData>();
@@ -265,7 +269,8 @@ void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   HWND dialog = CQxDialogCommandData::FindDlgHandle(window);
   if (dialog == nullptr) {
     DropDialog();
-  } else if (!m_dialog || m_dialog->GetDialogWindow() != dialog) {
+  } else if (!m_dialog || m_dialog->GetDialogWindow() != dialog || m_dialog->WasUnanswered()) {
+    // A dialog that was busy when its group was built is read again at the next focus inside it.
     DropDialog();
     m_dialog = std::make_unique<CQxDialogCommandData>(window);
     if (m_dialog->HasPhrases() && m_application != nullptr)
@@ -312,11 +317,14 @@ void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
       if (item.position == 0) first_has_text = item.has_text && !item.text.IsEmpty();
   // The system-menu flag is the high half of the popup notification's second value.
   const int system_menu = HIWORD(value) != 0;
+  // A popup's items are posted to the window that runs the menu loop, which may be a child window.
+  HWND owner = CQxMenuCommandExecuter::GetMenuWindow();
+  if (!IsWindow(owner)) owner = m_top_level;
   std::unique_ptr<CQxMenuCommandData> group;
   if (first_has_text || ClassNameOf(m_top_level) != "Shell_TrayWnd") {
     m_popup_path.Clear();
     CQxMenuCommandData* top = m_menu_stack.Top();
-    group = std::make_unique<CQxSubMenuCommandData>(m_menu_executer.get(), m_top_level, popup, system_menu,
+    group = std::make_unique<CQxSubMenuCommandData>(m_menu_executer.get(), owner, popup, system_menu,
                                                     top != nullptr ? top->GetMenu() : nullptr);
   } else {
     std::vector<long> positions;
@@ -328,7 +336,7 @@ void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
       DropPending();
       return;
     }
-    group = std::make_unique<CQxOwnerDrawSubMenuCommandData>(m_menu_executer.get(), m_top_level, popup, names,
+    group = std::make_unique<CQxOwnerDrawSubMenuCommandData>(m_menu_executer.get(), owner, popup, names,
                                                              m_menu_stack.Top());
   }
   DropPending();

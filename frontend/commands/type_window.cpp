@@ -9,7 +9,12 @@ void CQxTypeWindow::GetSelection(long* start, long* end) {
 
 void CQxTypeWindow::AppendText(const char* text) {
   SetForegroundWindow(m_window);
-  for (const char* c = text; *c != 0; ++c) QxSendKeyEvents(QxKeyEventsForCharacter(*c, VkKeyScanA(*c)));
+  for (const char* c = text; *c != 0; ++c) {
+    // A line break is one Return, whether written CR LF, CR or LF (LF's own key is Ctrl+Return).
+    if (*c == '\n' && c != text && c[-1] == '\r') continue;
+    const char typed = *c == '\n' ? '\r' : *c;
+    QxSendKeyEvents(QxKeyEventsForCharacter(typed, VkKeyScanA(typed)));
+  }
 }
 
 long CQxTypeWindow::GetText(char* buffer, long size) {

@@ -76,9 +76,9 @@ CQxWinWordWindow::~CQxWinWordWindow() = default;
 bool CQxWinWordWindow::IsExtensionRunning() {
   if (m_text_block == nullptr) return false;
   DWORD_PTR answer = 0;
-  // Bounded, so that a hung word processor cannot hang the front-end.
-  return SendMessageTimeoutA(m_extension_window, Shared().is_running, 0, 0, SMTO_NORMAL, m_answer_timeout_ms,
-                             &answer) != 0 &&
+  // Bounded, so that a busy or hung word processor cannot hold the front-end.
+  return SendMessageTimeoutA(m_extension_window, Shared().is_running, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                             m_answer_timeout_ms, &answer) != 0 &&
          answer == reinterpret_cast<DWORD_PTR>(m_document_window);
 }
 
@@ -103,8 +103,8 @@ bool CQxWinWordWindow::Request(HWND window, UINT message) {
   const ULONGLONG deadline = GetTickCount64() + m_answer_timeout_ms;
   for (;;) {
     const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return false;
-    if (shared.answered.Wait(static_cast<unsigned long>(deadline - now)) != QXWAIT_SIGNALED) return false;
+    if (now >= deadline || shared.answered.Wait(static_cast<unsigned long>(deadline - now)) != QXWAIT_SIGNALED)
+      return false;
     if (shared.AnsweredSequence() == sequence) break;
   }
   // Every message posted to the window before the request has been handled, a text in the block too.
@@ -117,7 +117,9 @@ void CQxWinWordWindow::InsertInPieces(const char* text, UINT first_message, UINT
   const unsigned long length = static_cast<unsigned long>(std::strlen(text));
   unsigned long offset = 0;
   do {
-    if (shared.insert_pending != nullptr) Request(shared.insert_pending, shared.get_sel);
+    // A window that is gone takes nothing from the block any more: it is not waited for.
+    if (shared.insert_pending != nullptr && IsWindow(shared.insert_pending))
+      Request(shared.insert_pending, shared.get_sel);
     const unsigned long piece = std::min(kTextPieceSize, length - offset);
     std::memcpy(m_text_block, text + offset, piece);
     m_text_block[piece] = 0;
@@ -203,12 +205,11 @@ const char* CQxWinWordWindow::GetTextPtr() {
 
 void CQxWinWordWindow::SetCharacterStyle(int style, int set) {
   if (!IsExtensionRunning()) return;
-  SendMessageTimeoutA(m_extension_window, Shared().set_style, static_cast<WPARAM>(style), set, SMTO_NORMAL,
-                      m_answer_timeout_ms, nullptr);
+  // Posted: a busy word processor must not hold the front-end, and nothing waits for the style.
+  Post(Shared().set_style, static_cast<WPARAM>(style), set);
 }
 
 void CQxWinWordWindow::SetParagraphAlignment(int alignment) {
   if (!IsExtensionRunning()) return;
-  SendMessageTimeoutA(m_extension_window, Shared().format_paragraph, static_cast<WPARAM>(alignment), 0, SMTO_NORMAL,
-                      m_answer_timeout_ms, nullptr);
+  Post(Shared().format_paragraph, static_cast<WPARAM>(alignment), 0);
 }

@@ -4,8 +4,10 @@
 // key-stroke target of the same window (text typed, nothing read, no selection moved).
 //
 // Requests that need an answer wait at most the time-out for it and give 0 and an empty text without.
-// A text longer than the insertion block goes in pieces at the caret; a new text is written into the
-// block only after the extension has taken the previous one.
+// The test whether the extension answers waits at most the time-out too (not at all for a hung window);
+// styles and alignments are posted. A text longer than the insertion block goes in pieces at the caret;
+// a new text is written into the block only after the extension has taken the previous one, unless that
+// one's window is gone.
 #ifndef FRONTEND_COMMANDS_WIN_WORD_WINDOW_H
 #define FRONTEND_COMMANDS_WIN_WORD_WINDOW_H
 

@@ -13,6 +13,10 @@ constexpr uint32_t kFastEnrollmentBackChunk = 10000;
 constexpr uint32_t kFastEnrollmentBackScores = 1500;
 
 void LogEnrollmentText(const CQxLogFile& log, const std::string& text) { log.Log(text.c_str()); }
+
+// The steps of the MAP part of an enrollment: none, the adaptor's one pass, or DoMap - 1 passes of
+// its own.
+uint32_t MapSteps(uint32_t do_map) { return do_map <= 1 ? do_map : do_map - 1; }
 }  // namespace
 
 unsigned long CQxFastEnrollment::Interrupt() {
@@ -44,7 +48,7 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   SetOrigSpeech(speech);
   m_passes_done = 0;
   m_progress = 0;
-  m_steps_total = 1 + m_parameters.Iterations() + (m_parameters.DoMap() ? 1 : 0);
+  m_steps_total = 1 + m_parameters.Iterations() + MapSteps(m_parameters.DoMap());
   try {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "Train", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -58,7 +62,13 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
       if (const CQxRecognitionSymbol* silence = inventory.GetSilenceSymbolPtr()) UpdateSilence(*silence);
       ++m_passes_done;
     }
-    if (m_parameters.DoMap()) MapAdaptation(references, inventory, train_set);
+    if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
+    for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) {
+      InitStatistic(inventory);
+      AccumulateStatistic(references, inventory, train_set);
+      MapUpdateSymbolParam(inventory);
+      ++m_passes_done;
+    }
     m_progress = 100;
     UpdateInfo(references, train_set);
     FreeStatistic();
@@ -255,6 +265,7 @@ void CQxFastEnrollment::AccumulateStatisticFixedPath(CQxAcousticalReferences& re
 void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory) {
   const CQxAcAdaptMapParam& map = m_parameters.MapParam();
   const unsigned long silence = inventory.GetSilenceSymbol();
+  std::set<const CQxRcgSegment*> moved;
   for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
     const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
     if (symbol.GetID() == silence) {
@@ -264,10 +275,13 @@ void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory
     for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
       CQxRcgSegment* segment = symbol.GetSegRef(j);
       const unsigned long s = symbol.GetSegID(j, 0);
-      if (!segment || segment->IsDummyProto() || s >= m_statistics.size()) continue;
-      for (unsigned long k = 0; k < segment->GetNumberProtos() && k < m_statistics[s].size(); ++k)
+      if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || !moved.insert(segment).second) continue;
+      for (unsigned long k = 0; k < segment->GetNumberProtos() && k < m_statistics[s].size(); ++k) {
+        const uint32_t hits = segment->GetHitCount(k);
         UpdateProto(segment->GetFpProtos() + k * CQxRcgSegment::kDimension, m_statistics[s][k], map.Alpha(),
-                    std::min(segment->GetHitCount(k), map.MaxHitCount()));
+                    std::min(hits, map.MaxHitCount()));
+        segment->SetHitCount(k, hits + std::min(m_statistics[s][k].count, UINT32_MAX - hits));
+      }
     }
   }
 }

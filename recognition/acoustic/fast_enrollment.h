@@ -2,7 +2,11 @@
 // pass aligns every block of the train set, gathers per-prototype frame statistics and MLLR statistics
 // per regression class (the classes of the phonetic symbol tree in the MLLR parameters), moves every
 // speech prototype by its class's transform and the silence prototypes by a MAP update; 1 + Iterations
-// passes run, then, with DoMap, a MAP adaptation over all blocks.
+// passes run, then the MAP step by DoMap: 0 none; 1 the MAP adaptor over all blocks (each frame moves
+// its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
+// passes that align every block again with the references adapted so far and move each prototype to
+// the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's frames outweigh the
+// prior as they grow in number.
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
@@ -62,14 +66,16 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void MapAdaptation(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
   void ModifyTrainParam(const CQxAcousticalReferences& references);
 
+  // The MAP update of every prototype by its frames, each segment once however many symbols share it:
+  // silence as UpdateSilence, the other symbols with the MAP parameters' Alpha and MaxHitCount, their
+  // frames added to their hit counts.
+  void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
+
   // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
   // each fixed to its single best path (CalcSinglePath) instead of aligned, without the checks of
   // usability and validity; a failing block fails the whole.
   void AccumulateStatisticFixedPath(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                                     CQxTrainSet& train_set);
-  // The MAP update of every prototype by its frames: silence as UpdateSilence, the other symbols with
-  // the MAP parameters' Alpha and MaxHitCount.
-  void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
   // Hit count and mean distance 0 for every prototype of every segment that is not a dummy.
   void InitSymbolStat(CQxAcousticalReferences& references);
   // Counts every frame of the blocks' paths as a hit of its prototype in the symbol's train segment

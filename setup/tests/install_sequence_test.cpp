@@ -177,15 +177,39 @@ TEST_F(InstallSequenceTest, ASecondInstallationRemovesTheOldDataAndKeepsTheRootF
   const QxSetupSource source(m_paths.source);
   ASSERT_EQ(source.Error(), "");
   const std::string root_file = ReadFile(Path("bin\\qxrgroot.ini"));
-  for (const char* run : {"first", "second"}) {
-    SCOPED_TRACE(run);
+  // Only the system's data goes: a file of the user's beside it keeps the whole folder, and the user is
+  // told (the installation then goes on over the old data).
+  const std::string kept = "\" is not removed: the folder holds files that are not the system's data.";
+  const struct {
+    const char* run;
+    const char* left;  // a file in the destination before the run
+    bool removed;
+  } kRuns[] = {
+      {"first", nullptr, true},
+      {"second, a store file left from before", "data\\ANY\\stale.ANY", true},
+      {"third, a letter of the user's beside the data", "data\\letter.doc", false},
+  };
+  for (const auto& r : kRuns) {
+    SCOPED_TRACE(r.run);
     m_messages.clear();
-    ASSERT_TRUE(QxWriteFileAtomically(Path("data\\stale"), "left from before"));
+    if (r.left) {
+      const std::string left = r.left;
+      ASSERT_TRUE(CQxFileSystemDirectory(Path(left.substr(0, left.rfind('\\')).c_str())).CreateOnDisk());
+      ASSERT_TRUE(QxWriteFileAtomically(Path(r.left), "left from before"));
+    }
     FakeView view({IDC_REMOVE_OLD, IDC_LANGUAGE_US, IDC_LEXICON_US, IDC_CONTEXT_EMC, IDC_USER_BROLV});
     QxRunInstallation(view, library.EntryPoints(), m_paths);
-    EXPECT_EQ(m_messages, std::vector<std::string>{"Data generation finished!"});
-    EXPECT_FALSE(OnDisk(Path("data\\stale")));
-    EXPECT_EQ(InstalledItems(m_paths.data + CQxString("\\")), (Installed{true, true, true, true, true, true}));
+    if (r.left) {
+      EXPECT_EQ(OnDisk(Path(r.left)), !r.removed);
+    }
+    if (r.removed) {
+      EXPECT_EQ(m_messages, std::vector<std::string>{"Data generation finished!"});
+      EXPECT_EQ(InstalledItems(m_paths.data + CQxString("\\")), (Installed{true, true, true, true, true, true}));
+    } else {
+      ASSERT_FALSE(m_messages.empty());
+      EXPECT_NE(m_messages.front().find(kept), std::string::npos) << m_messages.front();
+      EXPECT_EQ(m_messages.back(), "Data generation finished!");
+    }
     EXPECT_EQ(ReadFile(Path("bin\\qxrgroot.ini")), root_file);
   }
 }

@@ -313,8 +313,15 @@ TEST_F(FolderDialogTest, APathOnAnUnknownDriveShowsTheCurrentDrivesRoot) {
   EXPECT_EQ(Upper(drive), Upper(std::string(current).substr(0, 2)));
   HWND tree = GetDlgItem(dialog.m_hWnd, IDC_FOLDER_TREE);
   EXPECT_EQ(Upper(Label(tree, TreeView_GetRoot(tree))), Upper(drive));
+  EXPECT_EQ(TreeView_GetSelection(tree), TreeView_GetRoot(tree)) << "the root is chosen";
+  EXPECT_EQ(Upper(dialog.GetDlgItemText(IDC_FOLDER_PATH).str()), Upper(drive));
   dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
   EXPECT_EQ(dialog.Path(), "Q:\\NOWHERE") << "Cancel keeps the path given";
+  // OK hands the root back.
+  CFolderDialog chosen("Q:\\NOWHERE", nullptr);
+  ASSERT_TRUE(chosen.Create());
+  chosen.SendMessage(WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(Upper(chosen.Path().str()), Upper(drive));
 }
 
 }  // namespace

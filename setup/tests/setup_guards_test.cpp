@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "setup/setup_guards.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
@@ -33,12 +36,46 @@ class SetupFoldersTest : public QxScratchFolderTest {
 };
 
 TEST_F(SetupFoldersTest, OldFolderIsDeletedWithItsContentsOnlyWhenDeletable) {
-  ASSERT_TRUE(CQxFileSystemDirectory(Path("old\\inner")).CreateOnDisk());
-  ASSERT_TRUE(QxWriteFileAtomically(Path("old\\inner\\file"), "data"));
-  EXPECT_FALSE(QxDeleteOldFolder(Path("old\\inner\\..")));
-  EXPECT_TRUE(OnDisk(Path("old\\inner\\file")));
+  ASSERT_TRUE(CQxFileSystemDirectory(Path("old\\ANY")).CreateOnDisk());
+  ASSERT_TRUE(QxWriteFileAtomically(Path("old\\pfiles.ini"), "[Files]"));
+  ASSERT_TRUE(QxWriteFileAtomically(Path("old\\ANY\\1"), "data"));
+  EXPECT_FALSE(QxDeleteOldFolder(Path("old\\ANY\\..")));
+  EXPECT_TRUE(OnDisk(Path("old\\ANY\\1")));
   EXPECT_TRUE(QxDeleteOldFolder(Path("old\\")));
   EXPECT_FALSE(CQxFileSystemDirectory(Path("old")).IsOnDisk());
+}
+
+// Only a folder that holds the system's data, and nothing else, is the old data: a folder the user
+// typed or browsed to (its last existing parent) may hold anything.
+TEST_F(SetupFoldersTest, OnlyAFolderOfTheSystemsDataAndNothingElseIsDeleted) {
+  const struct {
+    const char* name;
+    std::vector<const char*> files;  // relative to the folder; a name ending in a backslash is a folder
+    bool deleted;
+  } kCases[] = {
+      {"the store", {"pfiles.ini", "ANY\\", "ANY\\1.ANY", "BACKUP\\", "LOG\\", "LOG\\Speaker.LOG", "Speaker.lck"}, true},
+      {"empty", {}, true},
+      {"the store and a letter", {"pfiles.ini", "ANY\\", "letter.doc"}, false},
+      {"the store and a folder of the user", {"pfiles.ini", "My Letters\\"}, false},
+      {"no file table", {"ANY\\", "ANY\\1.ANY", "2019\\"}, false},
+      {"a user's documents", {"letter.doc"}, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const CQxString folder = Path("case");
+    ASSERT_TRUE(CQxFileSystemDirectory(folder).CreateOnDisk());
+    for (const std::string file : c.files) {
+      const CQxString path = folder + CQxString(("\\" + file).c_str());
+      if (file.back() == '\\')
+        ASSERT_TRUE(CQxFileSystemDirectory(path).CreateOnDisk());
+      else
+        ASSERT_TRUE(QxWriteFileAtomically(path, "data"));
+    }
+    EXPECT_EQ(QxHoldsOnlySystemData(folder), c.deleted);
+    EXPECT_EQ(QxDeleteOldFolder(folder), c.deleted);
+    EXPECT_EQ(CQxFileSystemDirectory(folder).IsOnDisk(), !c.deleted);
+    CQxFileSystemDirectory(folder).DeleteFromDisk();
+  }
 }
 
 TEST(SetupGuardsTest, DeletableRegistryRoots) {

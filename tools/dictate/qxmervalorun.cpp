@@ -3,9 +3,12 @@
 //   qxmervalorun <user> [close]
 // The user, from the store's server, becomes the current user; a user key without "Execution Number"
 // gets 1, so that Mervalo takes the user as it is instead of running its first start's new-user
-// wizard. Mervalo.exe is started and the tool waits until its bar is docked at the top edge and the
-// recognizer is idle (with or without a document), then prints
-// "Mervalo: docked at the top, <title>, ready". With "close" it then gives the bar the Exit command of
+// wizard. Mervalo.exe is started and the tool waits until its bar is shown where it was last left (an
+// edge of the screen, or floating) and the recognizer is idle (with or without a document), then
+// prints "Mervalo: <where>, <title>, ready", <where> being "docked at the top" (the first start's
+// place), "docked at the left", ... or "floating". A bar that does not get ready is read, then closed
+// as a user closes it (so that its edge of the screen is given back), and ended only when it does not
+// end then. With "close" it then gives the bar the Exit command of
 // its right-click menu, as a user does; without, it waits until the person ends Mervalo. Mervalo
 // must end with 0, and after it the servers it used (Auralith.exe, Sonavel.exe) and the broker, which
 // this tool keeps up until then as an application of its own. Errors go to standard error as one
@@ -53,6 +56,29 @@ std::string RunningOf(std::initializer_list<const char*> names) {
   return running;
 }
 
+// Where the bar is: docked at one of the screen's edges (the whole width or height along it), else
+// floating.
+std::string Place(HWND bar) {
+  RECT rect{};
+  GetWindowRect(bar, &rect);
+  const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+  const bool across = rect.left == 0 && rect.right == width, along = rect.top == 0 && rect.bottom == height;
+  if (across && rect.top == 0 && rect.bottom < height / 2) return "docked at the top";
+  if (across && rect.bottom == height && rect.top > height / 2) return "docked at the bottom";
+  if (along && rect.left == 0 && rect.right < width / 2) return "docked at the left";
+  if (along && rect.right == width && rect.left > width / 2) return "docked at the right";
+  return "floating";
+}
+
+// Closes Mervalo as its user does (the bar's Exit command); ends it only when it has not ended after
+// wait_ms. Whether it ended by itself.
+bool Close(HWND bar, HANDLE process, unsigned long wait_ms) {
+  if (bar != nullptr) PostMessageA(bar, WM_COMMAND, MAKEWPARAM(ID_BAR_CLOSE, 0), 0);
+  if (PumpUntil([&] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, wait_ms)) return true;
+  TerminateProcess(process, 1);
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,27 +110,26 @@ int main(int argc, char** argv) {
   const bool ready = PumpUntil([&] {
     if (WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) return true;
     if (bar == nullptr) bar = QxMervaloBarWindow(process.dwProcessId);
-    return bar != nullptr && QxMervaloBarDockedAtTop(bar) && QxMervaloBarState(bar).rfind("Ready", 0) == 0;
+    return bar != nullptr && QxMervaloBarState(bar).rfind("Ready", 0) == 0;
   }, kStartMs);
   DWORD code = STILL_ACTIVE;
   GetExitCodeProcess(process.hProcess, &code);
   if (code != STILL_ACTIVE) return Fail(5, "Mervalo.exe ended at its start with " + std::to_string(code));
   if (!ready) {
-    TerminateProcess(process.hProcess, 1);
-    if (bar == nullptr) return Fail(5, "Mervalo.exe showed no bar");
-    return Fail(5, std::string(QxMervaloBarDockedAtTop(bar) ? "" : "the bar is not docked at the top; ") +
-                       "state: " + QxMervaloBarState(bar));
+    // Read while the bar is there.
+    const std::string what =
+        bar == nullptr ? "Mervalo.exe showed no bar" : Place(bar) + ", state: " + QxMervaloBarState(bar);
+    Close(bar, process.hProcess, kEndMs);
+    return Fail(5, what + "; not ready within " + std::to_string(kStartMs / 1000) + " s");
   }
   char title[256] = {};
   GetWindowTextA(bar, title, sizeof(title));
-  std::printf("Mervalo: docked at the top, %s, ready\n", title);
+  std::printf("Mervalo: %s, %s, ready\n", Place(bar).c_str(), title);
   std::fflush(stdout);
 
-  if (close) PostMessageA(bar, WM_COMMAND, MAKEWPARAM(ID_BAR_CLOSE, 0), 0);
-  if (!PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, close ? kEndMs : INFINITE)) {
-    TerminateProcess(process.hProcess, 1);
+  if (close ? !Close(bar, process.hProcess, kEndMs)
+            : !PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, INFINITE))
     return Fail(6, "Mervalo.exe did not end when closed");
-  }
   GetExitCodeProcess(process.hProcess, &code);
   CloseHandle(process.hProcess);
   if (code != 0) return Fail(6, "Mervalo.exe ended with " + std::to_string(code));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clients/clientel.h"
-#include "platform/telvanport/tests/fake_broker.h"
+#include "platform/telvanport/testing/fake_broker.h"
 #include "recognition/store/persistent_data_server.h"
 
 namespace {
@@ -168,8 +168,11 @@ TEST(ApplicationFocusTest, ClientThatStopsWaitingLeavesNoFocusBehind) {
       Sleep(10);
     return count(function_id);
   };
-  CQxApplication application(id, 0, 300);
+  // The wait covers the connection's answer on a loaded machine too, so the open fails at the grant
+  // that never comes, not earlier.
+  CQxApplication application(id, 0, 3000);
   ASSERT_TRUE(application.RegisterWithBroker());
+  ASSERT_TRUE(application.Connect(kQxPersistentDataServerName));
   EXPECT_FALSE(application.Open(kQxPersistentDataServerName));
   EXPECT_EQ(wait_for(kQxWithdrawFocusRequests, 1), 1) << "the request stays queued at the broker";
 

@@ -22,8 +22,8 @@
 
 #include "broker/system_broker.h"
 #include "clients/dictalink.h"
-#include "clients/dictalink/tests/phrase_fixture.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/phrase_fixture.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
@@ -163,7 +163,7 @@ class RecognizerAppTest : public ::testing::Test {
     if (!WithRecorder()) {
       // The missing server is named; the rest works after Recover.
       EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_ERROR));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_RECORDER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxRecorderServerName);
       EXPECT_EQ(app.Recover(0), 1u);
       activation.insert(activation.end(), {QXRA_ERROR, QXRA_NO_DOCUMENT});
     }
@@ -171,7 +171,7 @@ class RecognizerAppTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT));
     activation.insert(activation.end(), {QXRA_CHANGING_USER, QXRA_NO_DOCUMENT});
     EXPECT_EQ(listener.transitions, activation);
-    EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE}));
+    EXPECT_TRUE(Receives(command, Requests{QXRCG_PREPARE}));
     Forget();
   }
   void TearDown() override {
@@ -211,6 +211,22 @@ class RecognizerAppTest : public ::testing::Test {
     ASSERT_EQ(app.StopRecognition(0), 1u);
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   }
+  // Whether server received expected: it records on a thread of its own, so as many requests as
+  // expected are awaited before they are compared.
+  ::testing::AssertionResult Receives(ScriptedServer& server, const Requests& expected) {
+    PumpUntil([&] { return server.Received().size() >= expected.size(); });
+    const Requests received = server.Received();
+    if (received == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "received " << ::testing::PrintToString(received) << "\nexpected "
+                                         << ::testing::PrintToString(expected);
+  }
+  // Awaits id as the last request server received.
+  bool ReceivesLast(ScriptedServer& server, unsigned long id) {
+    return PumpUntil([&] {
+      const Requests received = server.Received();
+      return !received.empty() && received.back() == Request(id);
+    });
+  }
   // A file dictation whose one result is word, from ready to ready.
   void DictateWord(const char* word) {
     dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
@@ -226,8 +242,8 @@ class RecognizerAppTest : public ::testing::Test {
   std::unique_ptr<SystemBroker> m_broker;
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
-  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
-  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
+  ScriptedServer recorder{kQxRecorderServerName, kRecorderAnswers};
+  ScriptedServer player{kQxPlayerServerName, kPlayerAnswers};
   StateListener listener;
   CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
   MemoryWindow window;
@@ -293,7 +309,7 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
       EXPECT_EQ(app.StopRecognition(0), 1u);
     }
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_TRUE(Receives(dictation, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
     EXPECT_EQ(window.text, c.text);
     EXPECT_EQ(app.GetStopReason(1), c.reason);
@@ -311,16 +327,16 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   ASSERT_EQ(app.SetPreviewMode(1), 1u);
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(Settled(QXRA_RECOGNISING));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                          QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "scaled 42", "above 1"}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
                                            QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
-  EXPECT_EQ(dictation.Received(),
-            (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(
+      Receives(dictation, Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_CONNECTING, QXRA_STARTING, QXRA_LISTENING,
                                         QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
@@ -371,19 +387,44 @@ TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
   for (const std::string& shown : window.history) EXPECT_EQ(shown.find("go"), std::string::npos) << shown;
 }
 
+// The dictation is aborted; the recognizer's answer to the abort may come only once the next
+// dictation is under way, and neither ends nor fails that one.
 TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
-  recorder.Expect(QXTORECORDER_ADD_OUTPUT,
-                  {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
-  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
-  ASSERT_EQ(app.StartRecognition(), 1u);
-  ASSERT_TRUE(Settled(QXRA_ERROR));
-  EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
-  EXPECT_EQ(app.GetLastError(), 48u);
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
-                                           QXTORECORDER_CLOSE}));
-  EXPECT_EQ(app.Recover(0), 1u);
-  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+  const struct {
+    const char* name;
+    Reply answer;  // to the abort
+  } kLateAnswers[] = {
+      {"stopped", Plain(QXRCG_STOPPED)},
+      {"refused", Code(QXRCG_ABORT_ERROR, QXRCG_ERR_COMMAND_FAILURE)},
+  };
+  for (const auto& c : kLateAnswers) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    recorder.Expect(QXTORECORDER_ADD_OUTPUT,
+                    {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    dictation.Expect(QXRCG_ABORT, {});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Settled(QXRA_ERROR));
+    EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
+    EXPECT_EQ(app.GetLastError(), 48u);
+    EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
+    EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                            QXTORECORDER_CLOSE}));
+    EXPECT_EQ(app.Recover(0), 1u);
+    EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+
+    Forget();
+    dictation.Expect(QXRCG_PREPARE, {});
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE}));
+    dictation.Tell(c.answer);
+    dictation.Tell(Plain(QXRCG_PREPARED));
+    ASSERT_TRUE(Settled(QXRA_LISTENING)) << app.GetStateString().str();
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
 }
 
 TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
@@ -393,7 +434,7 @@ TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() == 2; }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
   EXPECT_EQ(app.GetStopReason(0), static_cast<unsigned long>(QXRA_STOP_SLEEP));
 }
 
@@ -448,7 +489,7 @@ TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
     EXPECT_EQ(app.GetLastError(), c.error);
     if (c.state == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
-      EXPECT_EQ(dictation.Received().back(), Request(QXRCG_ABORT));
+      EXPECT_TRUE(ReceivesLast(dictation, QXRCG_ABORT));
       ASSERT_EQ(app.Recover(0), 1u);
       // The refused file is left out from now on: the next dictation records without it.
       Forget();
@@ -523,7 +564,7 @@ TEST_F(RecognizerAppTest, CloseSoundFileLetsTheRecorderGoOfTheFile) {
   recorder.Expect(QXTORECORDER_CLOSE, {});
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_READY));
-  EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
+  EXPECT_TRUE(ReceivesLast(recorder, QXTORECORDER_CLOSE));
   std::thread late([&] {
     Sleep(300);
     recorder.Tell(Device(QXTORECORDER_CLOSE));
@@ -538,7 +579,7 @@ TEST_F(RecognizerAppTest, DummyRecordingShowsTheLevelWhileTheRecorderIsFree) {
   ASSERT_EQ(app.SetDummyRecording(1), 1u);
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42})});
   ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() == 2; }));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42"}));
   EXPECT_EQ(app.IsAudioActive(), 0u) << "the dummy recording holds up speech output";
   EXPECT_TRUE(listener.transitions.empty());
@@ -548,19 +589,20 @@ TEST_F(RecognizerAppTest, DummyRecordingShowsTheLevelWhileTheRecorderIsFree) {
   dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(Settled(QXRA_LISTENING));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
   EXPECT_EQ(app.IsAudioActive(), 1u);
   Forget();
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  // The dummy recording is set up again after the state is told: awaited until the microphone is on.
+  ASSERT_TRUE(PumpUntil([&] { return !listener.audio.empty() && listener.audio.back() == "on"; }));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
 
   Forget();
   ASSERT_EQ(app.SetDummyRecording(0), 1u);
-  PumpUntil([] { return false; }, 100);
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"off"}));
 }
 
@@ -576,7 +618,7 @@ TEST_F(RecognizerAppTest, ForcedPreviewsSetThePaceOfTheNextDictationsPreviews) {
     ASSERT_TRUE(Settled(QXRA_LISTENING));
     const Requests kStart = {QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START};
     const Requests kPaced = {QXRCG_PREPARE, QXRCG_UPDATE_INTERVAL, QXRCG_CONNECT_AUDIO, QXRCG_START};
-    EXPECT_EQ(dictation.Received(), round == 0 ? kStart : kPaced);
+    EXPECT_TRUE(Receives(dictation, round == 0 ? kStart : kPaced));
     if (round == 1) {
       std::vector<CQxMessage> asked = dictation.Bodies(QXRCG_UPDATE_INTERVAL);
       ASSERT_EQ(asked.size(), 1u);
@@ -630,7 +672,7 @@ TEST_F(RecognizerAppTest, OnLineAdaptationAdaptsToTheWordsADictationWrote) {
       continue;
     }
     ASSERT_TRUE(PumpUntil([&] { return adaptation.Received().size() == 2; }));
-    EXPECT_EQ(adaptation.Received(), (Requests{kQxAdOnAdaptLM, kQxAdOnCloseAdaptation}));
+    EXPECT_TRUE(Receives(adaptation, Requests{kQxAdOnAdaptLM, kQxAdOnCloseAdaptation}));
     std::vector<CQxMessage> asked = adaptation.Bodies(kQxAdOnAdaptLM);
     ASSERT_EQ(asked.size(), 1u);
     CQxRecognitionDictation dictation_asked;
@@ -658,7 +700,7 @@ TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
   ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(RecognizerAppTest, DeliveredWordsAreCollectedForTheDocumentUntilItsEndOfLife) {
@@ -687,7 +729,7 @@ TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(app.AbortRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
   EXPECT_EQ(window.text, "");
 }
 
@@ -719,7 +761,7 @@ TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
     EXPECT_EQ(app.Recover(0), 1u);
     EXPECT_EQ(app.GetLastError(), 0u);
     EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
-    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_TRUE(Receives(dictation, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
   }
 }
@@ -734,14 +776,16 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {20})});
   EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  // The notices follow the start's answer: awaited, the dropped one in their midst.
+  ASSERT_TRUE(PumpUntil([&] { return !edit.heard.empty() && listener.not_recognized.size() >= 2; }));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
   EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "scratch it!"})) << "silence alone is no text";
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START,
+                                          QXTORECORDER_ADD_OUTPUT}));
   ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() >= 2; }));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 20"}));
 
@@ -752,10 +796,10 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 5; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
                                           QXRCG_START}));
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 6; }));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
 
   // A notice that comes after its group was removed reaches no executer.
@@ -765,7 +809,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_EQ(app.RemovePhraseList("Edit"), 0u);
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
 }
 
@@ -776,20 +820,21 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  ASSERT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR}));
   Forget();
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   command.Expect(QXRCG_START, {});
   ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"} && !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_CONNECT_AUDIO}));
 
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
   PumpUntil([&] { return recorder.Received().size() >= 4 && command.Received().size() >= 2; });
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START,
+                                          QXTORECORDER_ADD_OUTPUT}));
   EXPECT_EQ(Outputs(recorder),
             (std::vector<std::string>{std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str()}));
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT)) << "listening shown before the start";
@@ -807,6 +852,9 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 5; }));
   ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
+  // The connection is answered by the start and the start by a stop: awaited, or the listening told
+  // in between would be taken for the end.
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   // The recognizer's start and the recorder's answers cross: however they come, the recorder is closed.
   const auto count = [&](unsigned long id) {
@@ -948,7 +996,7 @@ TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   ASSERT_EQ(list.Length(), 2u);
   EXPECT_EQ(list[0].str(), "select all");
   EXPECT_EQ(list[1].str(), "copy that");
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
 
   command.Expect(QXRCG_GRAMMAR_COMMANDS, {{QXRCG_GRAMMAR_COMMANDS_LIST, [](CQxMessage& m) {
                                              CQxGrammarStringList commands;
@@ -974,10 +1022,10 @@ TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter
   dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
   ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
   ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING,
                                         QXRA_NO_DOCUMENT, QXRA_COMMAND_LISTENING}));
@@ -996,7 +1044,7 @@ TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSe
   EXPECT_EQ(app.AddGrammar(good, "Good", &executer), 1u);
   ASSERT_TRUE(PumpUntil([&] { return !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR}));
 
   // A grammar the recognizer refuses leaves no group behind; its messages are kept.
   command.Expect(QXRCG_ADD_GRAMMAR, {{QXRCG_ADD_GRAMMAR_ERROR, [](CQxMessage& m) {
@@ -1074,13 +1122,13 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
       EXPECT_EQ(c.stop(app), 1u);
     }
     ASSERT_TRUE(Settled(c.states.back()));
-    EXPECT_EQ(player.Received(), c.requests);
+    EXPECT_TRUE(Receives(player, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
     EXPECT_EQ(listener.audio, c.audio);
     EXPECT_EQ(app.IsAudioActive(), 0u);
     if (app.GetState() == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_PLAYER));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_PLAYER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxPlayerServerName);
       EXPECT_EQ(app.GetLastError(), 48u);
       EXPECT_EQ(app.Recover(0), 1u);
     }
@@ -1329,7 +1377,7 @@ class ButtonControlTest : public RecognizerAppTest {
     document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
     app.SetDocument(&document, &window, 0, 0);
     ASSERT_EQ(buttons.Capture(), 1u) << buttons.GetLastError();
-    EXPECT_EQ(control.Received(), (Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
+    EXPECT_TRUE(Receives(control, Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
     EXPECT_EQ(buttons.GetDeviceId(), kDevice);
     Forget();
     control.Forget();
@@ -1419,8 +1467,8 @@ TEST_F(ButtonControlTest, ButtonsDriveTheApplication) {
       }
     }
     ASSERT_TRUE(Settled(QXRA_READY)) << app.GetStateString().str();
-    EXPECT_EQ(player.Received(), c.player);
-    EXPECT_EQ(dictation.Received(), c.dictation);
+    EXPECT_TRUE(Receives(player, c.player));
+    EXPECT_TRUE(Receives(dictation, c.dictation));
   }
 }
 
@@ -1434,7 +1482,7 @@ TEST_F(ButtonControlTest, TheCommandButtonSwitchesCommandListening) {
   control.Tell(Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_COMMAND));
   ASSERT_TRUE(Settled(QXRA_READY));
   EXPECT_EQ(app.IsAlwaysInCommandMode(), 0u);
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(ButtonControlTest, RequestsAndRefusals) {
@@ -1455,8 +1503,7 @@ TEST_F(ButtonControlTest, RequestsAndRefusals) {
   EXPECT_EQ(buttons.Close(), 1u);
   EXPECT_EQ(buttons.GetDeviceId(), 0u);
   EXPECT_EQ(buttons.IsConnected(), 0u);
-  EXPECT_EQ(control.Received(),
-            (Requests{QXTOCTRL_GET_VIEWMODE, QXTOCTRL_LED_ON, QXTOCTRL_SET_STATE, QXTOCTRL_CLOSE}));
+  EXPECT_TRUE(Receives(control, Requests{QXTOCTRL_GET_VIEWMODE, QXTOCTRL_LED_ON, QXTOCTRL_SET_STATE, QXTOCTRL_CLOSE}));
 }
 
 }  // namespace

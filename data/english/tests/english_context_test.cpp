@@ -8,6 +8,8 @@
 
 #include "background-lexicon/tools/pronouncing_dictionary.h"
 #include "data/english/english_context.h"
+#include "data/english/english_punctuation.h"
+#include "platform/glyphora/result_formattor.h"
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/lexica/lexicon_ids.h"
 
@@ -99,9 +101,11 @@ TEST_F(EnglishData, ContextKeepsTheMostProbableDictionaryWords) {
   CQxUserLexicon lexicon;
   CQxLogLanguageModel lm;
   std::string error;
-  ASSERT_TRUE(QxBuildEnglishContext(*dictionary, *model, count, &lexicon, &lm, &error)) << error;
-  EXPECT_EQ(lexicon.GetNumberWords(), count);
-  EXPECT_EQ(lm.GetSummary()->GetLargest(), kQxFirstWordID + count - 1);
+  ASSERT_TRUE(QxBuildEnglishContext(*dictionary, *model, count, QxEnglishSpokenText(), &lexicon, &lm, &error))
+      << error;
+  const uint32_t marks = static_cast<uint32_t>(QxEnglishPunctuationWords().size());
+  EXPECT_EQ(lexicon.GetNumberWords(), count + marks);
+  EXPECT_EQ(lm.GetSummary()->GetLargest(), kQxFirstWordID + count + marks - 1);
 
   // "the" is the most probable word, pronounced DH AH first.
   EXPECT_EQ(lexicon.GetCtxEntryID("the"), kQxFirstWordID);
@@ -129,8 +133,6 @@ TEST_F(EnglishData, ContextKeepsTheMostProbableDictionaryWords) {
   EXPECT_NEAR(lm.GetPenalty(SILENCE_ID), -120.0 * std::log(10.0) * model->unigrams[ModelId("</s>")].log10_probability,
               1.0);
   EXPECT_LT(lm.GetPenalty(it, SILENCE_ID), lm.GetPenalty(the_id, SILENCE_ID));
-  // The maximal penalty is that of the least probable word kept.
-  EXPECT_EQ(lm.GetMaximalPenalty(), lm.GetPenalty(static_cast<uint16_t>(kQxFirstWordID + count - 1)));
 
   // Both files read back into equal objects.
   std::stringstream lexicon_file, model_file;
@@ -143,6 +145,75 @@ TEST_F(EnglishData, ContextKeepsTheMostProbableDictionaryWords) {
   EXPECT_EQ(lexicon_back.GetCtxEntryID("of"), of);
   EXPECT_EQ(lm_back.GetPenalty(of, the_id), lm.GetPenalty(of, the_id));
   EXPECT_EQ(lm_back.GetSummary()->GetNumberBigrams(), lm.GetSummary()->GetNumberBigrams());
+}
+
+// Punctuation spoken out in prose: the marks' lexicon entries (spoken forms, format flags) and what the
+// model learns of them, and a command phrase made likely.
+TEST_F(EnglishData, PunctuationWordsAreLearntFromSpokenText) {
+  std::unordered_set<std::string> vocabulary;
+  for (const QxChosenWord& word : QxChooseEnglishWords(*dictionary, *model, 3000)) vocabulary.insert(word.entry->spelling);
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "Well, I think so. Is it true? Yes, it is.\n%\n";
+  QxEnglishSpokenText spoken;
+  spoken.runs = QxSpokenPunctuationRuns(text, vocabulary);
+  spoken.phrases = {{"go", "to", "sleep"}, {"not", "a", "word", "kept"}};
+  CQxUserLexicon lexicon;
+  CQxLogLanguageModel lm;
+  std::string error;
+  ASSERT_TRUE(QxBuildEnglishContext(*dictionary, *model, 3000, spoken, &lexicon, &lm, &error)) << error;
+
+  const uint16_t comma = lexicon.GetCtxEntryID(","), period = lexicon.GetCtxEntryID(".");
+  const uint16_t paragraph = lexicon.GetCtxEntryID("\r\n\r\n");
+  ASSERT_NE(comma, 0);
+  ASSERT_NE(period, 0);
+  ASSERT_NE(paragraph, 0);
+  EXPECT_EQ(lexicon.GetFlags(comma), static_cast<uint32_t>(QXTF_NO_SPACE_BEFORE));
+  EXPECT_EQ(lexicon.GetFlags(period), static_cast<uint32_t>(QXTF_NO_SPACE_BEFORE | QXTF_SENTENCE_END));
+  EXPECT_TRUE(lexicon.GetFlags(paragraph) & QXTF_NO_LEADING_BLANK);
+  // "period" and "full stop" are both the period's.
+  EXPECT_EQ(lexicon.GetNumberVariants(period), 2u);
+  CQxPhonemeSequence said;
+  lexicon.GetPhoneticTranscription(said, comma, 0);
+  ASSERT_EQ(said.Length(), 4u);  // K AA M AH
+  EXPECT_EQ(said[0], QxEnglishPhonemeCode("K"));
+
+  // A comma after "well" and a period after "so" as the text has them; the sentence begins after a period.
+  const uint16_t well = lexicon.GetCtxEntryID("well"), so = lexicon.GetCtxEntryID("so");
+  const uint16_t the = kQxFirstWordID;
+  EXPECT_GT(lm.GetProbability(well, comma), 0.5);
+  EXPECT_GT(lm.GetProbability(so, period), 0.5);
+  EXPECT_EQ(lm.GetPenalty(period, the), lm.GetPenalty(ARTIFICIALBEGIN_ID, the));
+  EXPECT_LT(lm.GetPenalty(period, SILENCE_ID), lm.GetPenalty(comma, SILENCE_ID));
+  // Command phrases said while dictating (words the lexicon lacks are passed over).
+  EXPECT_GE(lm.GetProbability(lexicon.GetCtxEntryID("to"), lexicon.GetCtxEntryID("sleep")), 0.09);
+  // The model reads back.
+  std::stringstream model_file;
+  ASSERT_EQ(lm.Save(model_file), 0);
+  CQxLogLanguageModel lm_back;
+  ASSERT_EQ(lm_back.Load(model_file), 0);
+  EXPECT_EQ(lm_back.GetPenalty(so, period), lm.GetPenalty(so, period));
+}
+
+TEST(SpokenPunctuation, CutsProseIntoRunsOfTokens) {
+  const std::unordered_set<std::string> vocabulary = {"he", "said", "hello", "world", "it", "is", "don't", "well",
+                                                      "new", "old", "mr", "smith", "came", "to", "me"};
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> runs;
+  } cases[] = {
+      {"He said, \"Hello world!\"", {{"he", "said", ",", "\x93", "hello", "world", "!", "\x94"}}},
+      {"It is (well) new.\nIt is old.", {{"it", "is", "(", "well", ")", "new", ".", "\r\n", "it", "is", "old", "."}}},
+      {"It is new;\n\nit is: old.", {{"it", "is", "new", ";", "\r\n\r\n", "it", "is", ":", "old", "."}}},
+      {"Hello world.\n%\nIt is.", {{"hello", "world", "."}, {"it", "is", "."}}},    // pieces do not meet
+      {"He said zebra came to me.", {{"he", "said"}, {"came", "to", "me", "."}}},    // an unknown word
+      {"Mr. Smith came 12 to me.", {{"smith", "came"}, {"to", "me", "."}}},           // abbreviation, digits
+      {"It is old-new... Don't!", {{"it", "is", "old", "new"}, {"don't", "!"}}},       // hyphen, ellipsis
+      {"'Well' said he.", {{"well", "said", "he", "."}}},                              // single quotes dropped
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QxSpokenPunctuationRuns(c.text, vocabulary), c.runs);
+  }
 }
 
 TEST(EnglishPenalty, ClampsToItsRange) {

@@ -151,6 +151,8 @@ TEST_F(BarDocumentsTest, TheSettingsDialogsNotificationsStopAndRestartTheEngineA
       {"training ends", 1, {0, 1}, {"StopBecauseTraining", "OldRestart"}, true, true, 0, 1},
       {"training ends without beginning", 1, {1}, {}, true, true, 0, 1},
       {"closed", 0, {7, 4}, {}, true, false, 0, 1},
+      // Closed while training had stopped the engine: it dictates again.
+      {"closed during training", 0, {0, 4}, {"StopBecauseTraining", "OldRestart"}, true, false, 1, 1},
       {"cancelled during training", 0, {0, 5}, {"StopBecauseTraining", "OldRestart"}, true, false, 1, 1},
       {"cancelled", 0, {7, 5}, {}, true, false, 0, 1},
       {"settings changed", 0, {6}, {"ChangeUser"}, true, true, 0, 1},

@@ -9,7 +9,7 @@
 
 #include "frontend/app/ctl_bar.h"
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/app/win_help.h"
 #include "platform/focustap.h"
 
@@ -69,12 +69,17 @@ class CtlBarTest : public MervaloEngineFixture {
     Settle();
     return window;
   }
-  std::string LedTip() const {
+  std::string LedTip() const { return Tip(CQxCtlBar::kLedTool); }
+  // The tip of the level meter's window, which the bar gives when asked.
+  std::string MeterTip() const {
+    return Tip(reinterpret_cast<UINT_PTR>(GetDlgItem(Bar(), IDC_BAR_LEVEL_METER)));
+  }
+  std::string Tip(UINT_PTR tool_id) const {
     char text[256] = {};
     TOOLINFOA tool{};
     tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.hwnd = Bar();
-    tool.uId = CQxCtlBar::kLedTool;
+    tool.uId = tool_id;
     tool.lpszText = text;
     SendMessageA(ctl_bar->GetToolTipWindow(), TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
     return text;

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "frontend/app/mv_common.h"
+#include "frontend/app/splash_wnd.h"
 #include "frontend/app/tests/ctl_bar_fixture.h"
 #include "frontend/app/tests/modal_driver.h"
 #include "frontend/app/win_help.h"
@@ -189,6 +190,7 @@ TEST(CtlBarStatesTest, ErrorBoxNamesTheCodeAndTheMissingSoundFile) {
 TEST_F(CtlBarTest, StartsDockedAtTheTopWithItsControlsAndStoresTheDefaultState) {
   EXPECT_EQ(CQxCtlBar::GetInstance(), ctl_bar.get());
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kTop);
+  EXPECT_NE(GetWindowLongA(Bar(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0) << "the bar is top-most";
   for (UINT id : {IDC_BAR_LED, IDC_BAR_LEVEL_METER, IDC_BAR_TOOLBAR}) EXPECT_NE(GetDlgItem(Bar(), id), nullptr) << id;
   EXPECT_EQ(StoredBlock().state, CQxDockBlock::kTop);
   EXPECT_EQ(StoredBlock().docked_size[0], 34);
@@ -203,6 +205,30 @@ TEST_F(CtlBarTest, StartsDockedAtTheTopWithItsControlsAndStoresTheDefaultState) 
   int dictation = -1, commands = -1;
   ctl_bar->Engine().IsWindowSupported(child, &dictation, &commands);
   EXPECT_EQ(dictation + commands, 0);
+}
+
+// The program's start shows its splash, owned by the bar, while the docking state is applied.
+class CtlBarSplashTest : public CtlBarTest {
+ protected:
+  void SetUp() override {
+    CSplashWnd::EnableSplashScreen(TRUE);
+    CtlBarTest::SetUp();
+  }
+  void TearDown() override {
+    CtlBarTest::TearDown();
+    CSplashWnd::EnableSplashScreen(FALSE);
+  }
+};
+
+TEST_F(CtlBarSplashTest, TheBarIsTopMostAfterAStartWithTheSplash) {
+  EXPECT_NE(GetWindowLongA(Bar(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  // Above a window the user clicks into.
+  const HWND other = Focus("Edit");
+  ShowWindow(other, SW_SHOWNORMAL);
+  SetForegroundWindow(other);
+  HWND above = other;
+  while (above != nullptr && above != Bar()) above = GetWindow(above, GW_HWNDPREV);
+  EXPECT_EQ(above, Bar()) << "the bar comes before the focused window in the z-order";
 }
 
 TEST_F(CtlBarTest, TheFocusedWindowDecidesTheLightTheTipAndTheButtons) {
@@ -222,6 +248,28 @@ TEST_F(CtlBarTest, TheFocusedWindowDecidesTheLightTheTipAndTheButtons) {
     EXPECT_EQ(Enabled(ID_BAR_DICTATION), c.destination);
     EXPECT_EQ(Enabled(ID_BAR_OPEN), c.destination);
     EXPECT_TRUE(Enabled(ID_BAR_HELP));
+    EXPECT_TRUE(Enabled(ID_BAR_SETTINGS));
+  }
+}
+
+// A customise command makes buttons again: the bar gives them the recognizer's state.
+TEST_F(CtlBarTest, ACustomiseCommandKeepsTheButtonsStates) {
+  Focus("ListBox");
+  ASSERT_FALSE(Enabled(ID_BAR_DICTATION)) << "no destination: no dictation";
+  const HWND tool_bar = ctl_bar->GetToolBar()->GetSafeHwnd();
+  const struct {
+    const char* name;
+    WPARAM command;
+  } kCases[] = {
+      {"delete the first button", CQxToolBar::kDeleteFirst},
+      {"insert the catalogue's first button", CQxToolBar::kInsertFirst},
+      {"reset", CQxToolBar::kReset},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SendMessageA(tool_bar, WM_COMMAND, c.command, 0);
+    Settle();
+    EXPECT_FALSE(Enabled(ID_BAR_DICTATION));
     EXPECT_TRUE(Enabled(ID_BAR_SETTINGS));
   }
 }
@@ -603,6 +651,9 @@ TEST_F(CtlBarTest, LayoutPerEdge) {
     ctl_bar->AttachToEdge(c.edge);
     Settle(50);
     EXPECT_EQ(ctl_bar->GetLastLaidOutEdge(), c.edge);
+    // The meter's window, made again, shows its value as its tip.
+    ctl_bar->GetLevelMeter()->Configure(40, 1, 100, 50, 80, 0, 0, 0, CQxLevelMeter::kHorizontal);
+    EXPECT_EQ(MeterTip(), "40%");
     const RECT tool_bar = ChildRect(IDC_BAR_TOOLBAR), led = ChildRect(IDC_BAR_LED), meter = ChildRect(IDC_BAR_LEVEL_METER);
     EXPECT_EQ(tool_bar.left, 3);
     EXPECT_EQ(tool_bar.top, 2);
@@ -613,7 +664,8 @@ TEST_F(CtlBarTest, LayoutPerEdge) {
       EXPECT_EQ(meter.bottom - meter.top, 15);
     } else {
       EXPECT_EQ(led.top, tool_bar.bottom + 4);
-      EXPECT_EQ(meter.top, led.bottom + 6);
+      // The LED's width, not its height, and 6 more.
+      EXPECT_EQ(meter.top, led.top + (led.right - led.left) + 6);
       EXPECT_EQ(meter.right - meter.left, 16);
       EXPECT_EQ(meter.bottom - meter.top, 126);
     }

@@ -23,7 +23,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 
 namespace {
 
@@ -175,6 +175,10 @@ LRESULT CALLBACK TrayProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
       std::fflush(g_log);
       return 0;
     }
+    case kQxFakeHang:
+      ReplyMessage(1);
+      Sleep(static_cast<DWORD>(w));
+      return 1;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcA(hwnd, message, w, l);
   }

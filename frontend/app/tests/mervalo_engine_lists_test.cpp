@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "platform/tessary/format_strings.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/persistent_data_protocol.h"
@@ -120,6 +120,44 @@ TEST_F(MervaloEngineListsTest, ADocumentThatDoesNotOpenIsReportedWithItsFileAndR
     GetWindowTextA(edit, text, sizeof(text));
     EXPECT_STREQ(text, "kept");
   }
+}
+
+// A save or an export that writes nothing tells the user; the dictated window has the focus again
+// after each.
+TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsItsFocusBack) {
+  EXPECT_EQ(engine->PreSave(), 0) << "no window to save from";
+  const HWND edit = FocusEdit("");
+  ASSERT_TRUE(Dictate({{"Dear", 0}, {"Sir", 0}}));
+  const CQxString saved = m_scratch.Path("saved.qxd"), nowhere = m_scratch.Path("no folder\\saved.qxd"),
+                  sound_nowhere = m_scratch.Path("no folder\\saved.wav");
+  const struct {
+    const char* name;
+    int done;
+    CQxString file;
+    std::vector<std::string> boxes;
+    bool written;
+  } kCases[] = {
+      {"saved", 1, saved, {}, true},
+      {"into a missing folder", 1, nowhere,
+       {"box The document \"" + nowhere.str() + "\" could not be saved. / Save"}, false},
+      {"sound exported into a missing folder", 1, sound_nowhere,
+       {"box The sound file \"" + sound_nowhere.str() + "\" could not be written. / Save"}, false},
+      {"dialog cancelled", 0, nowhere, {}, false},
+  };
+  // The save dialog had the focus.
+  const HWND dialog = CreateWindowExA(0, "Static", "save", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    bar.calls.clear();
+    ASSERT_EQ(engine->PreSave(), 1);
+    SetForegroundWindow(dialog);
+    engine->PostSave(c.done, 1, CQxFileName(c.file));
+    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_EQ(GetFileAttributesA(c.file.GetText()) != INVALID_FILE_ATTRIBUTES, c.written);
+    EXPECT_EQ(GetForegroundWindow(), edit) << "the dictated window is in front again";
+  }
+  DestroyWindow(dialog);
 }
 
 TEST_F(MervaloEngineListsTest, TheUsersComeFromTheStoresServer) {

@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "platform/focustap.h"
 
 namespace {
@@ -45,7 +45,9 @@ const StartUpCase kStartUpCases[] = {
     // Found only by its absolute path: the library beside the test program does not count.
     {"no hook library in the programs' folder", false, 0,
      {"make command manager with application with window manager",
-      "box Internal Error: Please Restart Your System / ERROR", "OnCloseApp"},
+      "box Internal Error: Please Restart Your System\n\nThe hook library \"<programs>focustap.dll\" could not be "
+      "loaded (error 126). / ERROR",
+      "OnCloseApp"},
      false, false},
 };
 
@@ -57,7 +59,12 @@ TEST_P(MervaloEngineStartUpTest, MakesEverythingInOrderAndWithoutTheHookTellsThe
   if (c.hook) ASSERT_TRUE(InstallHook());
   MvCommon::SetFlashDestinationCaptionBar(c.flash);
   ASSERT_TRUE(StartEngine()) << engine->GetRecognizerApp()->GetErrorMessage().str();
-  EXPECT_EQ(StartUpCalls(bar.calls), c.calls);
+  // The box names the library by the engine's programs' folder.
+  Calls calls = c.calls;
+  for (std::string& call : calls)
+    if (const std::size_t at = call.find("<programs>"); at != std::string::npos)
+      call.replace(at, 10, options.program_folder.str());
+  EXPECT_EQ(StartUpCalls(bar.calls), calls);
   EXPECT_EQ(engine->IsHookInstalled(), c.hook ? 1 : 0);
   EXPECT_NE(engine->GetWindowManager(), nullptr);
   EXPECT_EQ(CQxMervaloEngine::GetRecognizerAppInstance(), engine->GetRecognizerApp());

@@ -37,8 +37,11 @@ TEST(WarningDlgTest, EveryWayOutGivesItsResultAndTheCheckBoxStoresZero) {
     SCOPED_TRACE(c.name);
     g_callback_flags.clear();
     HICON icon = nullptr;
+    HWND focus = nullptr, yes = nullptr;
     QxModalDriver driver("Change Context", [&](HWND dialog) {
       icon = reinterpret_cast<HICON>(SendDlgItemMessageA(dialog, IDC_WARNING_ICON, STM_GETICON, 0, 0));
+      focus = GetFocus();
+      yes = GetDlgItem(dialog, IDOK);
       if (c.check) SendDlgItemMessageA(dialog, IDC_WARNING_DONT_SHOW, BM_CLICK, 0, 0);
       switch (c.way) {
         case kYes: SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0); break;
@@ -52,6 +55,7 @@ TEST(WarningDlgTest, EveryWayOutGivesItsResultAndTheCheckBoxStoresZero) {
     EXPECT_TRUE(driver.Acted());
     EXPECT_EQ(g_callback_flags, c.flags);
     EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(focus, yes) << "the keyboard focus starts on Yes";
   }
 }
 

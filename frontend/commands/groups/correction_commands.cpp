@@ -10,6 +10,20 @@ namespace {
 
 enum Correction : long { kCapitalize = 0, kLowercase = 1, kUppercase = 2, kMerge = 3 };
 
+// Words first to last with their changed spellings and the blanks between them as the window has them.
+CQxString WithOriginalBlanks(const CQxWordListText& words, unsigned long first, unsigned long last) {
+  const std::string& original = words.GetText().str();
+  std::string text;
+  for (unsigned long i = first; i <= last; ++i) {
+    if (i > first) {
+      const long gap = words.GetLastCharPosition(i - 1) + 1;
+      text += original.substr(static_cast<size_t>(gap), static_cast<size_t>(words.GetCharPosition(i) - gap));
+    }
+    text += words.GetWordList()[i].GetSpelling().str();
+  }
+  return CQxString(text);
+}
+
 }  // namespace
 
 CQxWindow* CQxCorrectionCommandExecuter::Target() const {
@@ -65,7 +79,7 @@ unsigned long CQxCorrectionCommandExecuter::ExecuteAfterSaid(CQxCommandResult& r
       text += spelling;
     }
   }
-  if (command != kMerge) text = words.GetSubText(first, last);
+  if (command != kMerge) text = WithOriginalBlanks(words, first, last);
   Target()->ReplaceSelection(text.GetText(), words.GetCharPosition(first), words.GetLastCharPosition(last) + 1);
   return 1;
 }

@@ -135,8 +135,14 @@ int CQxDialogCommandData::BuildDialogCommands() {
   if (m_is_holder) result = LoadWWPhraseList(WindowText(m_dialog_window), m_dialog_window, m_holder_file);
   for (HWND w = m_dialog_window; w != nullptr; w = GetParent(w)) {
     if (const HWND tabs = FindTabControl(w)) {
-      const long count = static_cast<long>(Ask(tabs, TCM_GETITEMCOUNT, 0, 0));
-      if (count > 0) BuildTabControlCommands(count, w);
+      // An answer to PSM_GETTABCONTROL that names no window is a tab control without tabs.
+      LRESULT count = IsWindow(tabs) ? Ask(tabs, TCM_GETITEMCOUNT, 0, 0) : 0;
+      if (count > kQxMaxOtherProgramItems) {
+        trace.Log(CQxMvTracer::kErrors, "tab control %p claims %lld tabs: only the first %ld read",
+                  static_cast<void*>(tabs), static_cast<long long>(count), kQxMaxOtherProgramItems);
+        count = kQxMaxOtherProgramItems;
+      }
+      if (count > 0) BuildTabControlCommands(static_cast<long>(count), w);
       break;
     }
     if (!HasStyle(w, WS_CHILD)) break;

@@ -72,6 +72,8 @@ class CQxDialogCommandData : public CQxCommandData {
   const CQxFileName& GetHolderFile() const { return m_holder_file; }
   const CQxCommandHolderList& GetCommandItems() const { return m_command_items; }
   bool HasPhrases() const { return GetPhraseList().Length() != 0; }
+  // Whether a window of the dialog did not answer while the group was built (it then has no commands).
+  bool WasUnanswered() const { return m_unanswered; }
 
  private:
   // A message to a window of the dialog's program; a timeout or a vanished window marks the build.

@@ -8,10 +8,12 @@
 
 namespace {
 
-// SendMessageTimeout's answer, or -1 when the toolbar did not answer in time.
-LRESULT AskToolbar(HWND toolbar, UINT message, WPARAM wparam, LPARAM lparam) {
+// SendMessageTimeout's answer, or -1 when the toolbar did not answer in time (*silent is then set).
+LRESULT AskToolbar(HWND toolbar, UINT message, WPARAM wparam, LPARAM lparam, bool* silent) {
   LRESULT answer = 0;
-  return QxSendToOtherProgram(toolbar, message, wparam, lparam, &answer) ? answer : -1;
+  if (QxSendToOtherProgram(toolbar, message, wparam, lparam, &answer)) return answer;
+  *silent = true;
+  return -1;
 }
 
 }  // namespace
@@ -51,16 +53,23 @@ void CQxMenuBarCommandData::BuildToolBarCommands(HWND window, HWND toolbar) {
     trace.Log(CQxMvTracer::kErrors, "toolbar %p does not see the shared block", static_cast<void*>(toolbar));
     return;
   }
-  const LRESULT count = AskToolbar(toolbar, TB_BUTTONCOUNT, 0, 0);
+  // A toolbar that stops answering is read no further: each of its buttons would cost a time-out.
+  bool silent = false;
+  LRESULT count = AskToolbar(toolbar, TB_BUTTONCOUNT, 0, 0, &silent);
+  if (count > kQxMaxOtherProgramItems) {
+    trace.Log(CQxMvTracer::kErrors, "toolbar %p claims %lld buttons: only the first %ld read",
+              static_cast<void*>(toolbar), static_cast<long long>(count), kQxMaxOtherProgramItems);
+    count = kQxMaxOtherProgramItems;
+  }
   CQxCommandHolderList holders;
-  for (LRESULT index = 0; index < count; ++index) {
+  for (LRESULT index = 0; index < count && !silent; ++index) {
     std::memset(button, 0, sizeof(TBBUTTON));
-    if (AskToolbar(toolbar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button)) <= 0)
+    if (AskToolbar(toolbar, TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(button), &silent) <= 0)
       continue;
     const int command = button->idCommand;
     // TB_GETBUTTONTEXT writes without a size: ask the length first and leave out what would overrun the
     // text area.
-    const LRESULT length = AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), 0);
+    const LRESULT length = AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), 0, &silent);
     if (length <= 0) continue;
     if (static_cast<std::size_t>(length) >= kQxToolbarTextSize) {
       trace.Log(CQxMvTracer::kErrors, "button %d: a text of %ld characters left out", command,
@@ -69,7 +78,7 @@ void CQxMenuBarCommandData::BuildToolBarCommands(HWND window, HWND toolbar) {
     }
     text[0] = 0;
     const LRESULT written =
-        AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text));
+        AskToolbar(toolbar, TB_GETBUTTONTEXTA, static_cast<WPARAM>(command), reinterpret_cast<LPARAM>(text), &silent);
     CQxString button_text;
     if (!QxTakeToolbarText(text, kQxToolbarTextSize, static_cast<long long>(written), &button_text)) continue;
     holders.emplace_back(button_text, static_cast<long>(command), CT_ToolbarButton, HandleToLong(window), GetName(),

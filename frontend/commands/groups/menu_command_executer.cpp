@@ -125,22 +125,34 @@ unsigned long CQxMenuCommandExecuter::ExecuteOwnerDrawItem(const CQxCommandResul
   const long index = result.B().Integer();
   const HWND window = static_cast<HWND>(LongToHandle(result.C().Integer()));
   const HMENU menu = static_cast<HMENU>(LongToHandle(result.D().Integer()));
-  const long position = GetHighlightedPosition(window, menu);
-  const WORD key = position < index ? VK_DOWN : VK_UP;
-  const long steps = position < index ? index - position : position - index;
+  const ArrowStops stops = GetArrowStops(window, menu, index);
+  const WORD key = stops.highlighted < stops.target ? VK_DOWN : VK_UP;
+  const long steps =
+      stops.highlighted < stops.target ? stops.target - stops.highlighted : stops.highlighted - stops.target;
   QxKeyStrokes keys;
   for (long i = 0; i < steps; ++i) keys.Press(key).Wait();
   keys.Wait().Release(key).Tap(VK_RETURN).Send();
   return 1;
 }
 
-long CQxMenuCommandExecuter::GetHighlightedPosition(HWND owner, HMENU menu) {
+CQxMenuCommandExecuter::ArrowStops CQxMenuCommandExecuter::GetArrowStops(HWND owner, HMENU menu, long index) {
   std::vector<QxMenuItem> items;
-  if (!QxReadMenuItems(owner, menu, &items)) return 0;
-  long skipped = 0;
+  if (!QxReadMenuItems(owner, menu, &items)) return {0, index};
+  ArrowStops stops = {-1, index};
+  long separators = 0, speakable = 0;
+  bool found_target = false;
   for (const QxMenuItem& item : items) {
-    if (item.state & kHighlighted) return item.position - skipped;
-    if (item.IsSeparator() || item.IsDisabled()) ++skipped;
+    if (item.IsSeparator()) {
+      ++separators;
+      continue;
+    }
+    const long stop = item.position - separators;
+    if ((item.state & kHighlighted) && stops.highlighted < 0) stops.highlighted = stop;
+    if (item.IsDisabled()) continue;
+    if (speakable++ == index && !found_target) {
+      stops.target = stop;
+      found_target = true;
+    }
   }
-  return -1;
+  return stops;
 }

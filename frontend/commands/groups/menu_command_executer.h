@@ -38,9 +38,15 @@ class CQxMenuCommandExecuter : public CQxTalkingCommandExecuter {
 
   CQxMenuStack* GetStack() const { return m_stack; }
 
-  // The position of the highlighted item among the speakable items of menu (separators and disabled items
-  // not counted); -1 with none highlighted, 0 when the menu cannot be read. owner: as for QxReadMenuItems.
-  static long GetHighlightedPosition(HWND owner, HMENU menu);
+  // Where the arrow keys stand in menu: items counted by position without separators, which the keys
+  // pass over; disabled items count, since the keys stop on them although they have no index.
+  struct ArrowStops {
+    long highlighted;  // the highlighted item's stop; -1 with none highlighted
+    long target;       // the stop of the item whose index among the speakable items is the one asked for
+  };
+  // The stops for the speakable item index; a menu that cannot be read gives highlighted 0 and target
+  // index. owner: as for QxReadMenuItems.
+  static ArrowStops GetArrowStops(HWND owner, HMENU menu, long index);
 
  private:
   // The window an item of menu, spoken from the group titled title, goes to: the window the group was

@@ -37,6 +37,22 @@ int CharacterCode(const CQxString& value) {
   return end != value.GetText() && code >= 1 && code <= 255 ? static_cast<int>(code) : 0;
 }
 
+// The code page 1252 character of a keypad code: with a leading 0 the code is the character's own, else it
+// is an OEM code page character. False for a code out of 1 to 255 or a character code page 1252 lacks.
+bool KeypadCharacter(const char* digits, char* c) {
+  const long code = std::strtol(digits, nullptr, 10);
+  if (std::strlen(digits) > 4 || code < 1 || code > 255) return false;
+  if (digits[0] == '0') {
+    *c = static_cast<char>(code);
+    return true;
+  }
+  const char oem = static_cast<char>(code);
+  wchar_t wide = 0;
+  BOOL lost = FALSE;
+  return MultiByteToWideChar(CP_OEMCP, 0, &oem, 1, &wide, 1) == 1 &&
+         WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &wide, 1, c, 1, nullptr, &lost) == 1 && !lost;
+}
+
 }  // namespace
 
 void QxAddSpelledLetter(char letter, long letter_case, bool caps, const QxKeyScan& key_scan, QxKeyStrokes* keys) {
@@ -69,14 +85,13 @@ bool QxAddSpelledKey(long form, const CQxString& value, long repeat, const QxKey
       return true;
     }
     case kQxCharacterByKeypad: {
+      // The character the code names on the keypad, typed as Unicode input: Alt and the keypad digits
+      // type nothing in some systems.
       const char* digits = value.GetText();
       if (*digits == '\0' || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
-      keys->Press(VK_MENU).Wait();
-      for (const char* c = digits; *c; ++c) {
-        const WORD keypad_key = static_cast<WORD>(*c + 0x30);  // '0' to '9' are the keypad keys 0 to 9
-        keys->Press(keypad_key).Release(keypad_key).Wait();
-      }
-      keys->Wait().Release(VK_MENU);
+      char c = 0;
+      if (!KeypadCharacter(digits, &c)) return false;
+      keys->Character(c, -1);
       return true;
     }
     default:

@@ -1,7 +1,8 @@
 // The key events of spelling mode: a spelled letter (with the caps flag and the letter's case), a key by
 // its code, a character by its code with the modifiers the keyboard layout names and a repeat count, and
-// a character by its decimal code on the numeric keypad with Alt held. A character that no key of the
-// layout types goes as Unicode input instead. Pure: the layout is asked through key_scan.
+// a character by the decimal code the numeric keypad would type with Alt held, which goes as Unicode input
+// (the keypad method types nothing in some systems). A character that no key of the layout types goes as
+// Unicode input too. Pure: the layout is asked through key_scan.
 #ifndef FRONTEND_COMMANDS_GROUPS_SPELLED_KEYS_H
 #define FRONTEND_COMMANDS_GROUPS_SPELLED_KEYS_H
 
@@ -26,9 +27,10 @@ enum QxLetterCase : long { kQxCapitalLetter = 1, kQxSmallLetter = 3 };
 void QxAddSpelledLetter(char letter, long letter_case, bool caps, const QxKeyScan& key_scan, QxKeyStrokes* keys);
 
 // Appends a key of the given form; value is the key's or character's code (forms 1 and 2) or the decimal
-// code's digits (form 3); repeat (form 2, a signed 8-bit count) types the character repeat + 1 times,
-// none when negative. False, with nothing appended, for an unknown form, a code out of 1 to 255 or a
-// keypad code that is empty or holds anything but digits.
+// code's digits (form 3: with a leading 0 a code page 1252 code, else an OEM code page one); repeat
+// (form 2, a signed 8-bit count) types the character repeat + 1 times, none when negative. False, with
+// nothing appended, for an unknown form, a code out of 1 to 255, a keypad code that is empty, holds
+// anything but digits or names a character code page 1252 lacks.
 bool QxAddSpelledKey(long form, const CQxString& value, long repeat, const QxKeyScan& key_scan, QxKeyStrokes* keys);
 
 #endif  // FRONTEND_COMMANDS_GROUPS_SPELLED_KEYS_H

@@ -34,16 +34,13 @@ CQxString QxUserFilesFolder() {
 
 bool QxStartProgram(const CQxString& command_line) {
   const std::string& text = command_line.str();
-  std::string program = text;
-  std::string arguments;
-  if (!text.empty() && text[0] == '"') {
+  if (text.empty()) return false;
+  if (text[0] == '"') {
     const std::size_t end = text.find('"', 1);
-    if (end == std::string::npos) return false;
-    program = text.substr(1, end - 1);
-    arguments = text.substr(end + 1);
+    if (end == std::string::npos || end == 1) return false;
   }
-  if (program.empty() || program.find('"') != std::string::npos) return false;
-  std::string line = "\"" + program + "\"" + arguments;
+  // The system splits an unquoted line at its blanks, trying the shortest program name first.
+  std::string line = text;
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   startup.dwFlags = STARTF_USESHOWWINDOW;

@@ -15,9 +15,10 @@
 // user's local application data, made when missing; empty when there is none.
 CQxString QxUserFilesFolder();
 
-// Starts the program of command_line without a shell: a command line that begins with a double quote
-// names the program up to the next one and passes the rest on as arguments, any other is the program's
-// path as a whole. True when the process was made.
+// Starts the program of command_line without a shell, split as the system splits a command line: a line
+// that begins with a double quote names the program up to the next one (an unclosed or empty quote starts
+// nothing); in any other the program ends at the first blank after which a program file is found, the
+// rest being its arguments. True when the process was made.
 bool QxStartProgram(const CQxString& command_line);
 
 class CQxStartCommandExecuter : public CQxTalkingCommandExecuter {

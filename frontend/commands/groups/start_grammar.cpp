@@ -7,6 +7,7 @@
 namespace {
 
 constexpr const char* kApplicationRule = "<application name> = ";  // the application names line up after it
+constexpr const char* kLineBreak = "\r\n";  // the file is text
 
 }  // namespace
 
@@ -17,9 +18,9 @@ bool QxStartGrammarCanHold(const CQxString& text) {
 CQxString QxStartGrammarText(const std::vector<CQxString>& start_phrases,
                              const std::vector<CQxString>& applications) {
   if (applications.empty()) return CQxString();
-  std::string text = "<root> = <start command> <application name>.\n<start command> = ";
+  std::string text = std::string("<root> = <start command> <application name>.") + kLineBreak + "<start command> = ";
   if (start_phrases.empty()) {
-    text += std::string("\"") + kQxDefaultStartPhrase + "\".\n";
+    text += std::string("\"") + kQxDefaultStartPhrase + "\"." + kLineBreak;
   } else {
     for (size_t i = start_phrases.size(); i-- > 0;) {
       assert(QxStartGrammarCanHold(start_phrases[i]));
@@ -32,7 +33,7 @@ CQxString QxStartGrammarText(const std::vector<CQxString>& start_phrases,
     assert(QxStartGrammarCanHold(applications[i]));
     if (i > 0) text += indent;
     text += "\"" + std::string(applications[i].GetText()) + "\" [ #A=" + std::to_string(i) +
-            (i + 1 < applications.size() ? " ; ] |\n" : " ; ].\n");
+            (i + 1 < applications.size() ? " ; ] |" : " ; ].") + kLineBreak;
   }
   return CQxString(text.c_str());
 }

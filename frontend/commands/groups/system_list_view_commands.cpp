@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -16,7 +17,11 @@ bool CQxSystemListViewCommandExecuter::LabelPoint(HWND view, int item, LPARAM* p
   auto* rect = static_cast<RECT*>(records.Record("GetListViewItem", view));
   if (rect == nullptr) return false;
   *rect = RECT{LVIR_LABEL, 0, 0, 0};
-  if (SendMessageA(view, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)) == 0) return false;
+  LRESULT answer = 0;
+  if (!QxSendToOtherProgram(view, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect), &answer,
+                            kQxOtherProgramCommandMs) ||
+      answer == 0)
+    return false;
   *point = MAKELPARAM(rect->left + 2, rect->bottom - 2);
   return true;
 }
@@ -24,14 +29,15 @@ bool CQxSystemListViewCommandExecuter::LabelPoint(HWND view, int item, LPARAM* p
 unsigned long CQxSystemListViewCommandExecuter::Explore(HWND view, int item) const {
   LPARAM point = 0;
   if (!LabelPoint(view, item, &point)) return 0;
-  return static_cast<unsigned long>(SendMessageA(view, WM_LBUTTONDBLCLK, 0, point));
+  // Posted: what the double click opens (a modal dialog, say) must not hold the front-end.
+  return PostMessageA(view, WM_LBUTTONDBLCLK, 0, point) ? 1 : 0;
 }
 
 unsigned long CQxSystemListViewCommandExecuter::Select(HWND view, int item) const {
   LPARAM point = 0;
   if (!LabelPoint(view, item, &point)) return 0;
-  SendMessageA(view, WM_LBUTTONDOWN, 0, point);
-  SendMessageA(view, WM_LBUTTONUP, 0, point);
+  PostMessageA(view, WM_LBUTTONDOWN, 0, point);
+  PostMessageA(view, WM_LBUTTONUP, 0, point);
   return 0;
 }
 
@@ -43,16 +49,21 @@ unsigned long CQxSystemListViewCommandExecuter::ExecuteAfterSaid(CQxCommandResul
     return 0;
   }
   const std::uint64_t key = QxViewKeyFromText(result.C().String());
-  const LRESULT item =
-      key != 0 ? static_cast<LRESULT>(key) - 1 : SendMessageA(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED);
+  LRESULT item = static_cast<LRESULT>(key) - 1;
+  if (key == 0 && !QxSendToOtherProgram(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, &item,
+                                        kQxOtherProgramCommandMs))
+    return 0;
   if (item < 0 || item > INT_MAX) return 0;
   switch (result.B().Integer()) {
     case CQxViewCommandData::kExplore:
       return Explore(view, static_cast<int>(item));
     case CQxViewCommandData::kSelect:
       return Select(view, static_cast<int>(item));
-    case CQxViewCommandData::kEdit:
-      return SendMessageA(view, LVM_EDITLABELA, static_cast<WPARAM>(item), 0) != 0 ? 1 : 0;
+    case CQxViewCommandData::kEdit: {
+      LRESULT edit = 0;
+      const WPARAM index = static_cast<WPARAM>(item);
+      return QxSendToOtherProgram(view, LVM_EDITLABELA, index, 0, &edit, kQxOtherProgramCommandMs) && edit != 0 ? 1 : 0;
+    }
     default:
       return 0;
   }
@@ -98,6 +109,7 @@ bool CQxSystemListViewCommandData::GetAllItems(const CQxViewRecords& records, CQ
       !QxSendToOtherProgram(m_view_window, LVM_GETCOUNTPERPAGE, 0, 0, &per_page)) {
     return false;
   }
+  per_page = std::min<LRESULT>(per_page, kQxMaxOtherProgramItems);
   for (LRESULT index = top; index >= 0 && index < count && index < top + per_page && index < INT_MAX; ++index) {
     CQxString text;
     const QxViewRead read = GetItem(records, static_cast<int>(index), &text);

@@ -11,19 +11,39 @@ HWND QxFindTaskTabs(HWND* task_switch) {
   return *task_switch != nullptr ? FindWindowExA(*task_switch, nullptr, "SysTabControl32", nullptr) : nullptr;
 }
 
+namespace {
+
+// Sends message to the task bar's window, waiting at most kQxTaskSwitchTimeoutMs; false when it did not
+// answer in time.
+bool Ask(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL | SMTO_ABORTIFHUNG, kQxTaskSwitchTimeoutMs, &result))
+    return false;
+  *answer = static_cast<LRESULT>(result);
+  return true;
+}
+
+}  // namespace
+
 void QxSwitchTaskTab(HWND task_switch, HWND tabs, bool previous, const CQxString& hook_library) {
   CQxMvTracer trace("QxSwitchTaskTab");
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutA(task_switch, WM_NULL, 0, 0, SMTO_NORMAL, kQxTaskSwitchTimeoutMs, &ignored);
+  LRESULT count = 0, current = 0, ignored = 0;
+  if (!Ask(task_switch, WM_NULL, 0, 0, &ignored) || !Ask(tabs, TCM_GETITEMCOUNT, 0, 0, &count) ||
+      !Ask(tabs, TCM_GETCURSEL, 0, 0, &current)) {
+    trace.Log(CQxMvTracer::kErrors, "the task bar does not answer: no switch");
+    return;
+  }
+  if (count <= 0) return;
+  if (current < -1 || current >= count) current = -1;
+  // With no tab selected (-1) the next tab is the first and the previous one count - 2 (the last of one).
+  const LRESULT next = previous ? (current + count - 1) % count : (current + 1) % count;
+  if (!Ask(tabs, TCM_SETCURSEL, static_cast<WPARAM>(next), 0, &ignored)) {
+    trace.Log(CQxMvTracer::kErrors, "the task bar does not answer: no switch");
+    return;
+  }
   const CQxWindowsDLL library(hook_library);
   const auto send_notify =
       reinterpret_cast<decltype(&SendTargetNotify)>(library.GetFuncAddress("SendTargetNotify"));
-  const long count = static_cast<long>(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0));
-  if (count <= 0) return;
-  long current = static_cast<long>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0));
-  if (current < 0 || current >= count) current = previous ? 0 : count - 1;  // none: the first or the last
-  const long next = previous ? (current + count - 1) % count : (current + 1) % count;
-  SendMessageA(tabs, TCM_SETCURSEL, next, 0);
   if (send_notify == nullptr) {
     trace.Log(CQxMvTracer::kErrors, "no SendTargetNotify in %s: the task bar is not told", hook_library.GetText());
     return;
@@ -31,7 +51,9 @@ void QxSwitchTaskTab(HWND task_switch, HWND tabs, bool previous, const CQxString
   const UINT_PTR identifier = static_cast<UINT_PTR>(GetDlgCtrlID(tabs));
   for (const int code : {TCN_SELCHANGING, TCN_SELCHANGE}) {
     LRESULT answer = 0;
-    if (!send_notify(task_switch, tabs, identifier, code, kQxTaskSwitchTimeoutMs, &answer))
+    if (!send_notify(task_switch, tabs, identifier, code, kQxTaskSwitchTimeoutMs, &answer)) {
       trace.Log(CQxMvTracer::kErrors, "the task bar did not answer notification %d", code);
+      return;
+    }
   }
 }

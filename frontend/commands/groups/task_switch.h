@@ -11,7 +11,8 @@
 
 #include "platform/basalk.h"
 
-// Each notification waits at most this long for the task bar.
+// Each message and notification waits at most this long for the task bar; one that times out ends the
+// switch, so a hung task bar holds the caller at most a few of these.
 inline constexpr unsigned kQxTaskSwitchTimeoutMs = 200;
 
 // The task list's tab control, or null when the task bar has none; *task_switch is its parent.
@@ -19,7 +20,8 @@ HWND QxFindTaskTabs(HWND* task_switch);
 
 // Selects the next (previous: the previous) tab of tabs, round, and sends the two notifications through
 // the hook library hook_library (an absolute path); a library without the request leaves the selection
-// moved and sends nothing. A tab control without tabs is left alone.
+// moved and sends nothing. With no tab selected, next is the first tab and previous the one before the
+// last. A tab control without tabs, or a task bar that does not answer, is left alone.
 void QxSwitchTaskTab(HWND task_switch, HWND tabs, bool previous, const CQxString& hook_library);
 
 #endif  // FRONTEND_COMMANDS_GROUPS_TASK_SWITCH_H

@@ -13,17 +13,23 @@ unsigned long CQxTreeControlCommandExecuter::ExecuteAfterSaid(CQxCommandResult& 
     return 0;
   }
   LRESULT item = static_cast<LRESULT>(QxViewKeyFromText(result.C().String()));
-  if (item == 0) item = SendMessageA(view, TVM_GETNEXTITEM, TVGN_CARET, 0);
+  // Each message waits at most kQxOtherProgramCommandMs: a busy program must not hold the front-end.
+  const auto ask = [view](UINT message, WPARAM w, LPARAM l) {
+    LRESULT answer = 0;
+    QxSendToOtherProgram(view, message, w, l, &answer, kQxOtherProgramCommandMs);
+    return answer;
+  };
+  if (item == 0) item = ask(TVM_GETNEXTITEM, TVGN_CARET, 0);
   if (item == 0) return 0;
   switch (result.B().Integer()) {
     case CQxViewCommandData::kExpand:
-      return static_cast<unsigned long>(SendMessageA(view, TVM_EXPAND, TVE_EXPAND, item));
+      return static_cast<unsigned long>(ask(TVM_EXPAND, TVE_EXPAND, item));
     case CQxViewCommandData::kCollapse:
-      return static_cast<unsigned long>(SendMessageA(view, TVM_EXPAND, TVE_COLLAPSE, item));
+      return static_cast<unsigned long>(ask(TVM_EXPAND, TVE_COLLAPSE, item));
     case CQxViewCommandData::kSelect:
-      return SendMessageA(view, TVM_SELECTITEM, TVGN_CARET, item) != 0 ? 1 : 0;
+      return ask(TVM_SELECTITEM, TVGN_CARET, item) != 0 ? 1 : 0;
     case CQxViewCommandData::kEdit:
-      return SendMessageA(view, TVM_EDITLABELA, 0, item) != 0 ? 1 : 0;
+      return ask(TVM_EDITLABELA, 0, item) != 0 ? 1 : 0;
     default:
       return 0;
   }
@@ -64,7 +70,11 @@ bool CQxTreeControlCommandData::GetAllItems(const CQxViewRecords& records, CQxVi
   CQxMvTracer trace("CQxTreeControlCommandData::GetAllItems");
   LRESULT item = 0;
   if (!QxSendToOtherProgram(m_view_window, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0, &item)) return false;
-  while (item != 0) {
+  for (long read_items = 0; item != 0; ++read_items) {
+    if (read_items == kQxMaxOtherProgramItems) {
+      trace.Log(CQxMvTracer::kErrors, "more than %ld visible items: the rest left out", kQxMaxOtherProgramItems);
+      break;
+    }
     CQxString text;
     const QxViewRead read = GetItem(records, reinterpret_cast<HTREEITEM>(item), &text);
     if (read == QxViewRead::kNoAnswer) return false;

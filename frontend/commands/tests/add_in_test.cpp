@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/commands/add_in_directory.h"
-#include "frontend/commands/tests/command_manager_fixture.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
 #include "protocols/recognizer_protocol.h"
 
 namespace {
@@ -53,6 +53,29 @@ TEST_F(AddInTest, LoadsCallsInOrderAndReleasesWithoutRegistrations) {
   // Released while still holding its group: the registration goes with it.
   EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), unique.str()); }));
   EXPECT_EQ(Events(path).back(), "unloaded");
+}
+
+TEST_F(AddInTest, AGroupReplacedByItsOwnCommandKeepsTheNameTheAddInGot) {
+  const CQxString path = InstallAddIn(m_scratch.Folder(), "a.dll");
+  ASSERT_FALSE(path.IsEmpty());
+  CQxGrammarSupport support(path, app.get());
+  static CQxString grammar;
+  grammar = MailGrammar();
+  ASSERT_EQ(Outlet(path)->AddGrammar(grammar, "Mail"), 1u);
+  using Reaction = void (*)(CQxGrammarInterface*, const char*);
+  const auto react = reinterpret_cast<void (*)(Reaction)>(
+      GetProcAddress(GetModuleHandleA(path.GetText()), "testAddInReactWith"));
+  ASSERT_NE(react, nullptr);
+  react([](CQxGrammarInterface* outlet, const char* group) {
+    outlet->RemoveGrammar(group);
+    outlet->AddGrammar(grammar, "Calendar");
+  });
+  CQxCommandResult result(support.GetUniqueName("Mail"), "check mail", CQxAnnotationList());
+  EXPECT_EQ(support.GetExecuter(0)->ExecuteAfterSaid(result), 1u);
+  react(nullptr);
+  EXPECT_EQ(Events(path).back(), "execute Mail check mail");
+  ASSERT_EQ(support.GetGroupCount(), 1u);
+  EXPECT_EQ(support.GetExecuter(0)->GetGroupName(), "Calendar");
 }
 
 TEST_F(AddInTest, TheSameGroupTwiceIsReplaced) {

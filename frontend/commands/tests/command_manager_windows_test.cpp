@@ -13,9 +13,10 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/menu_popup_path.h"
 #include "frontend/commands/spoken_command_manager.h"
-#include "frontend/commands/tests/command_manager_fixture.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
 #include "frontend/commands/window_data.h"
 #include "protocols/recognizer_protocol.h"
+#include "testing/installed_programs.h"
 
 namespace {
 
@@ -114,6 +115,24 @@ TEST_F(CommandManagerWindowsTest, MenuGroupsFollowTheMenuLoop) {
   EXPECT_TRUE(Asked(QXRCG_REMOVE_GRAMMAR, {"MenuBarCommands"}));
 }
 
+TEST_F(CommandManagerWindowsTest, APopupGroupBelongsToTheWindowOfItsMenuLoop) {
+  HMENU context = CreatePopupMenu();
+  AppendMenuA(context, MF_STRING, SC_CLOSE, "&Close");
+  OwnWindow main("Popup main", WS_OVERLAPPEDWINDOW);
+  OwnWindow child("Popup child", WS_CHILD | WS_VISIBLE, main.get());
+  ASSERT_NE(child.get(), nullptr);
+  CQxSpokenCommandManager manager(app.get(), &this->bar, nullptr);
+  manager.OnUserSetFocus(child.get(), 0);
+  // The child's system menu: its items must reach the child, never the program's main window.
+  manager.OnUserEnterMenu(1, reinterpret_cast<LPARAM>(child.get()));
+  manager.OnInitMenuPopup(reinterpret_cast<WPARAM>(context), MAKELPARAM(0, 1));
+  ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"Menu-Context"}));
+  ASSERT_NE(manager.GetTopMenuGroup(), nullptr);
+  EXPECT_EQ(manager.GetTopMenuGroup()->GetWindow(), child.get());
+  manager.OnExitMenu(0, 0);
+  DestroyMenu(context);
+}
+
 TEST_F(CommandManagerWindowsTest, AFullMenuStackRegistersNoNewGroup) {
   // The bar opens the first of 16 nested popups, each opening the next by its own name.
   const char* kNames[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf", "Hotel",
@@ -162,6 +181,29 @@ TEST_F(CommandManagerWindowsTest, DialogInsideAMainWindowIsKeptWhileFocusStaysIn
   EXPECT_TRUE(Asked(QXRCG_REMOVE_GRAMMAR, {"Dialog Commands"}));
 }
 
+TEST_F(CommandManagerWindowsTest, ADialogBusyAtItsFirstFocusIsReadAtTheNext) {
+  QxInstalledPrograms programs("busydialog", {"dialog_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  const HANDLE process =
+      programs.Start("dialog_peer.exe", "busyonce QxBusyDialog \"" + programs.Path("peer.log").str() + "\"");
+  const HWND dialog = process != nullptr ? QxInstalledPrograms::WindowOf(process, "QxBusyDialog") : nullptr;
+  ASSERT_NE(dialog, nullptr);
+  DWORD_PTR answer = 0;
+  ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u) << "the dialog does not answer";
+  const HWND control = FindWindowExA(dialog, nullptr, "BUTTON", nullptr);
+  ASSERT_NE(control, nullptr);
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  manager.OnUserSetFocus(control, 0);
+  EXPECT_TRUE(NeverAsked(QXRCG_ADD_GRAMMAR, "Dialog Commands")) << "the busy dialog gave commands";
+  // Done being busy: the next focus inside the dialog reads it.
+  ASSERT_NE(SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u);
+  manager.OnUserSetFocus(control, 0);
+  EXPECT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"Dialog Commands"}));
+  ASSERT_NE(manager.GetDialogGroup(), nullptr);
+  EXPECT_TRUE(manager.GetDialogGroup()->HasPhrases());
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+}
+
 TEST_F(CommandManagerWindowsTest, WithoutExplorerSupportViewsAreNeverRegistered) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
   InitCommonControlsEx(&controls);
@@ -195,11 +237,33 @@ TEST_F(CommandManagerWindowsTest, NonRegularPopupsGoOnFocusChangeAndAtTheEnd) {
     ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {title}));
     manager.OnUserSetFocus(other.get(), 0);
     EXPECT_TRUE(Asked(QXRCG_REMOVE_GRAMMAR, {title}));
+    // A popup that closes (flag 0) gets no group.
     command.Forget();
+    manager.OnUserMSOMenuPopup(reinterpret_cast<WPARAM>(popup.get()), 0);
+    EXPECT_TRUE(NeverAsked(QXRCG_ADD_GRAMMAR, title));
     manager.OnUserMSOMenuPopup(reinterpret_cast<WPARAM>(popup.get()), 1);
     ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {title}));
   }
   EXPECT_TRUE(Asked(QXRCG_REMOVE_GRAMMAR, {title}));
+}
+
+TEST_F(CommandManagerWindowsTest, AProgramWithANonRegularMenuBarGetsItsPhrasesInstead) {
+  qx_scripted::WriteFile(m_scratch.Path("bar.ini"), "[Menu Bar]\r\nf=&File\r\n");
+  HMENU menu = CreateMenu();
+  AppendMenuA(menu, MF_STRING, 1, "&Go");
+  OwnWindow main("Odd bar", WS_OVERLAPPEDWINDOW, nullptr, menu);
+  CQxFileName program;
+  ASSERT_TRUE(CQxWindowData::GetWindowProgramFile(main.get(), &program));
+  CQxRegistryKey root(kQxDefaultRegistryRoot, 0), classes, own;
+  ASSERT_TRUE(root.OpenSubKey("Unknown-Menu Classes", classes, 1));
+  ASSERT_TRUE(classes.OpenSubKey(MvCommon::ProgramSubKeyName(program), own, 1));
+  ASSERT_TRUE(own.SetValue("MenuBar", m_scratch.Path("bar.ini")));
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  manager.OnUserSetFocus(main.get(), 0);
+  EXPECT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {CQxNonRegularMenuCommandData::kBarTitle}));
+  EXPECT_FALSE(Has(Groups(QXRCG_ADD_GRAMMAR), "MenuBarCommands"));
+  EXPECT_EQ(manager.GetMenuGroupCount(), 0u);
+  own.DeleteValue("MenuBar");
 }
 
 TEST_F(CommandManagerWindowsTest, MessageBoxesAreSpokenUnlessTheUserStopsIt) {

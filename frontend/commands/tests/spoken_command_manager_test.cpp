@@ -11,13 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/tests/command_manager_fixture.h"
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
+#include "frontend/commands/testing/class_windows.h"
+#include "frontend/commands/win_word_protocol.h"
 #include "protocols/recognizer_protocol.h"
 
 namespace {
 
 using SpokenCommandManagerTest = qx_scripted::CommandManagerFixture;
+
+TEST_F(SpokenCommandManagerTest, TheWordProcessorsBlocksExistWhileTheManagerRuns) {
+  const auto exists = [] {
+    const HANDLE flag = OpenFileMappingA(FILE_MAP_READ, FALSE, kQxWWAliveFlag);
+    if (flag != nullptr) CloseHandle(flag);
+    return flag != nullptr;
+  };
+  // First in the program: no test before it made them (they stay until the program ends).
+  CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
+  EXPECT_TRUE(exists());
+}
 
 TEST_F(SpokenCommandManagerTest, RegistersInOrderSleepingOffAndRemovesAtTheEnd) {
   const std::vector<std::string> registered = {
@@ -121,6 +133,14 @@ TEST_F(SpokenCommandManagerTest, AlternativeSelectionIsRegisteredWhileThePopupIs
     command.Forget();
     groups.ActivateAlternativeSelection(2);
     ASSERT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_ADD_GRAMMAR), kTitle); }));
+    // The alternatives' own popup gets no menu group while it is open.
+    const HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 1, "&One");
+    groups.OnUserEnterMenu(1, 0);
+    groups.OnInitMenuPopup(reinterpret_cast<WPARAM>(popup), 0);
+    EXPECT_EQ(groups.GetTopMenuGroup(), nullptr);
+    groups.OnExitMenu(0, 0);
+    DestroyMenu(popup);
   }
   // Still open when the groups go: removed with them.
   EXPECT_TRUE(PumpUntil([&] { return Has(Groups(QXRCG_REMOVE_GRAMMAR), kTitle); }));

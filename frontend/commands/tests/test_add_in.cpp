@@ -12,6 +12,9 @@ namespace {
 
 std::vector<std::string> g_events;
 CQxGrammarInterface* g_outlet = nullptr;
+// What the add-in does with a command before writing it down.
+using Reaction = void (*)(CQxGrammarInterface* outlet, const char* group);
+Reaction g_reaction = nullptr;
 
 }  // namespace
 
@@ -19,6 +22,7 @@ extern "C" {
 
 __declspec(dllexport) std::vector<std::string>* testAddInEvents() { return &g_events; }
 __declspec(dllexport) CQxGrammarInterface* testAddInOutlet() { return g_outlet; }
+__declspec(dllexport) void testAddInReactWith(Reaction reaction) { g_reaction = reaction; }
 
 __declspec(dllexport) void WINAPI plugOnLoaded() { g_events.push_back("loaded"); }
 __declspec(dllexport) void WINAPI plugSetOutlet(CQxGrammarInterface* outlet) {
@@ -29,6 +33,7 @@ __declspec(dllexport) void WINAPI plugFocusChange(HWND, HWND, const char* class_
   g_events.push_back(std::string("focus ") + class_name + " " + text);
 }
 __declspec(dllexport) void WINAPI plugOnExecute(CQxCommandResult* result, const char* group) {
+  if (g_reaction != nullptr) g_reaction(g_outlet, group);
   g_events.push_back(std::string("execute ") + group + " " + result->GetText().str());
 }
 __declspec(dllexport) void WINAPI plugOnUnLoaded() {

@@ -8,7 +8,7 @@
 
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/key_typing.h"
-#include "frontend/commands/tests/key_recorder.h"
+#include "frontend/commands/testing/key_recorder.h"
 #include "frontend/commands/tests/own_windows.h"
 #include "frontend/commands/type_window.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -77,6 +77,14 @@ TEST(TypeWindowTest, TypesIntoTheForegroundedWindow) {
   const std::vector<QxRecordedKey> unicode = recorder.Wait(2);
   ASSERT_EQ(unicode.size(), 2u) << Describe(unicode);
   EXPECT_EQ(Describe(unicode), "U+233 down, U+233 up, ");
+
+  // A line break, written CR LF or LF alone, is one Return.
+  recorder.Clear();
+  target.AppendText("a\r\nb\n");
+  const std::vector<std::pair<DWORD, bool>> lines = {{'A', false},       {'A', true}, {VK_RETURN, false},
+                                                     {VK_RETURN, true},  {'B', false}, {'B', true},
+                                                     {VK_RETURN, false}, {VK_RETURN, true}};
+  EXPECT_EQ(Describe(recorder.Wait(lines.size())), Describe(lines));
 }
 
 TEST(TypeWindowTest, NewLineKeyEvents) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -147,6 +148,25 @@ TEST_F(WinWordWindowTest, SilentExtensionGivesNothingAfterTheTimeOut) {
   // Texts still go in.
   target.AppendText("def");
   EXPECT_EQ(WaitForText(m_document, "abcdef"), "abcdef");
+}
+
+TEST_F(WinWordWindowTest, AnInsertDoesNotWaitForAWordProcessorThatIsGone) {
+  ASSERT_TRUE(CQxWinWordWindow::CreateSharedObjects());
+  // The first word processor takes a text and goes before it was asked whether it took it.
+  ASSERT_TRUE(StartPeer("answer")) << m_programs.Error();
+  const HWND gone = m_document;
+  CQxWinWordWindow(gone).AppendText("abc");
+  ASSERT_EQ(WaitForText(gone, "abc"), "abc");
+  PostMessageA(m_frame, WM_CLOSE, 0, 0);
+  for (const ULONGLONG end = GetTickCount64() + 5000; IsWindow(gone) && GetTickCount64() < end;) Sleep(10);
+  ASSERT_FALSE(IsWindow(gone));
+  ASSERT_TRUE(StartPeer("answer")) << m_programs.Error();
+  const ULONGLONG start = GetTickCount64();
+  CQxWinWordWindow(m_document).AppendText("def");
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("insert after the previous word processor went: %llu ms\n", took);
+  EXPECT_LT(took, 1000u);
+  EXPECT_EQ(WaitForText(m_document, "def"), "def");
 }
 
 TEST_F(WinWordWindowTest, LateAnswerDoesNotAnswerTheNextRequest) {

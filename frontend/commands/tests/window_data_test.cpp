@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/commands/edit_window.h"
-#include "frontend/commands/tests/class_windows.h"
-#include "frontend/commands/tests/key_recorder.h"
+#include "frontend/commands/testing/class_windows.h"
+#include "frontend/commands/testing/key_recorder.h"
 #include "frontend/commands/window_data.h"
 #include "testing/installed_programs.h"
 #include "testing/registry_root.h"
@@ -57,6 +57,7 @@ TEST_F(WindowDataTest, TargetFollowsTheWindowClass) {
       {"paint, other control", w.EditBelow("MSPaintApp", "", 4, 115), "CQxEditWindow", 1},
       {"rich edit", w.Make("RichEdit20A", ""), "CQxEditWindow", 1},
       {"editor field", w.Make("WPEditField80", ""), "CQxEditWindow", 1},
+      {"preselection box", w.Make("PFPpreselEditBox80", ""), "CQxEditWindow", 1},
       {"older editor", w.Make("WinEd80", ""), "CQxSelectingEditWindow", 1},
       {"word document", w.Make("_WwG", ""), "CQxWinWordWindow", 2},
       {"word document, other", w.Make("OpusWwd", ""), "CQxWinWordWindow", 2},

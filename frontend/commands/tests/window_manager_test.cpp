@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "frontend/commands/window_manager.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "recognition/store/persistent_data_root.h"
@@ -187,6 +187,7 @@ TEST_F(WindowManagerTest, FocusBindsSupportedWindowsOnly) {
       {"edit", windows.Make("Edit"), true},
       {"read-only edit", windows.Make("Edit", "", nullptr, 0, ES_READONLY), false},
       {"read-only rich edit", windows.Make("RichEdit20A", "", nullptr, 0, ES_READONLY), false},
+      {"read-only first rich edit", windows.Make("richedit", "", nullptr, 0, ES_READONLY), false},
       {"read-only in another class", windows.Make("QxReadOnlyStyle", "", nullptr, 0, ES_READONLY), true},
       {"a program's own class", windows.Make("Notepad"), true},
   };

@@ -13,7 +13,7 @@
 
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 
 namespace {
 
@@ -39,35 +39,44 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
 };
 
 TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
-  CQxAcousticalReferences references;
-  ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
-  const uint32_t training_time = references.GetGeneralInfo().TrainingTimeGet();
-  const double silence_before = Value(references, 0);
+  // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3),
+  // each with the prior of the English installation.
+  for (const uint32_t do_map : {1u, 3u}) {
+    SCOPED_TRACE("DoMap " + std::to_string(do_map));
+    CQxAcousticalReferences references;
+    ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
+    const uint32_t training_time = references.GetGeneralInfo().TrainingTimeGet();
+    const double silence_before = Value(references, 0);
+    const uint64_t hits_before = references.GetHitCount();
 
-  CQxTrainSet set("Ben", "English");
-  FillTrainSet(&set, "b", kScale, kShift);
-  std::unique_ptr<CQxAcBlock> short_block = FeatureBlock("short", Frames(3, {0}), {});
-  short_block->SetRecSymSeqList(SymbolsOf({0, 1, 2, 0}));
-  set.AddBlock(short_block.release());
-  const unsigned long blocks = set.GetNrOfBlocks();
+    CQxTrainSet set("Ben", "English");
+    FillTrainSet(&set, "b", kScale, kShift);
+    std::unique_ptr<CQxAcBlock> short_block = FeatureBlock("short", Frames(3, {0}), {});
+    short_block->SetRecSymSeqList(SymbolsOf({0, 1, 2, 0}));
+    set.AddBlock(short_block.release());
+    const unsigned long blocks = set.GetNrOfBlocks();
 
-  CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
-  CQxFastEnrollment enrollment(parameters, m_calculator);
-  CQxLogFile log(Path("enroll.log"), "", 0);
-  log.Start();
-  enrollment.SetLogFile(&log);
-  ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
-  ASSERT_EQ(enrollment.Train(references, m_inventory, set), 1u);
-  EXPECT_EQ(enrollment.ProgressGet(), 100u);
-  EXPECT_EQ(set.GetNrOfBlocks(), blocks - 1) << "the block too short to align is dropped";
-  EXPECT_EQ(references.GetAcModelParameter().TrainingLevel(), references.GetAcModelParameter().EnrollmentLevel());
-  EXPECT_EQ(references.GetGeneralInfo().TrainingTimeGet(), training_time + set.SpeechTime());
+    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
+    parameters.DoMap() = do_map;
+    parameters.MapParam().MaxHitCount() = 2;
+    CQxFastEnrollment enrollment(parameters, m_calculator);
+    CQxLogFile log(Path("enroll.log"), "", 0);
+    log.Start();
+    enrollment.SetLogFile(&log);
+    ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
+    ASSERT_EQ(enrollment.Train(references, m_inventory, set), 1u);
+    EXPECT_EQ(enrollment.ProgressGet(), 100u);
+    EXPECT_EQ(set.GetNrOfBlocks(), blocks - 1) << "the block too short to align is dropped";
+    EXPECT_EQ(references.GetAcModelParameter().TrainingLevel(), references.GetAcModelParameter().EnrollmentLevel());
+    EXPECT_EQ(references.GetGeneralInfo().TrainingTimeGet(), training_time + set.SpeechTime());
+    EXPECT_GT(references.GetHitCount(), hits_before) << "the user's frames count as hits";
 
-  for (const auto& [id, value] : kSegmentValue) {
-    SCOPED_TRACE("segment " + std::to_string(id));
-    const double want = kScale * value + kShift;
-    const double before = id == 0 ? silence_before : value;
-    EXPECT_LT(std::fabs(Value(references, id) - want), std::max(std::fabs(before - want) / 2, 1.0));
+    for (const auto& [id, value] : kSegmentValue) {
+      SCOPED_TRACE("segment " + std::to_string(id));
+      const double want = kScale * value + kShift;
+      const double before = id == 0 ? silence_before : value;
+      EXPECT_LT(std::fabs(Value(references, id) - want), std::max(std::fabs(before - want) / 2, 1.0));
+    }
   }
 }
 

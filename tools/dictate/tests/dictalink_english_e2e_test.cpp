@@ -3,7 +3,8 @@
 // sentence spoken by a voice no training used, once from its sound file and once from the sound
 // server's microphone (which speaks it when Sonavel records). A spoken command reaches the executer
 // of its grammar, with this test as the recognizer application. Each microphone case runs beside a
-// sound server of its own that speaks its sound file (the command's: "select all"). The system's names
+// sound server of its own that speaks its sound file (the command's: "select all"). Spoken punctuation
+// and a new paragraph are written as meant. The system's names
 // and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 #include "clients/clientel.h"
 #include "clients/dictalink.h"
 #include "tools/dictate/tests/english_sentence.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {
@@ -46,6 +47,15 @@ TEST_F(DictalinkEnglishTest, SoundFileLandsInNotepad) {
   const std::string text = NotepadText();
   EXPECT_EQ(output, text + "\r\n");
   EXPECT_TRUE(HoldsTheSentence(text)) << "notepad: " << text;
+}
+
+// Punctuation and layout words as a dictating person says them, written as meant.
+TEST_F(DictalinkEnglishTest, SpokenPunctuationLandsInNotepad) {
+  const CQxString speech = QxGetProgramFolder() + CQxString("dictation_punctuation.wav");
+  ASSERT_TRUE(StartTyping("Speaker " + QxQuoteArgument(speech).str()));
+  std::string output;
+  EXPECT_EQ(TypingResult(&output), 0) << output;
+  EXPECT_EQ(NotepadText(), "Hello, world.\r\n\r\nThank you.");
 }
 
 TEST_F(DictalinkEnglishTest, MicrophoneLandsInNotepad) {

@@ -360,8 +360,11 @@ class MervaloFirstStartTest : public MervaloBarTest {
 };
 
 TEST_F(MervaloFirstStartTest, TheWizardsUserIsTheBarsAndTheNextStartAsksNoMore) {
-  // A person types a name into the wizard's page and presses OK.
-  QxDialogAnswers wizard({{CQxUserSettingsDlg::kFirstStartPageCaption, [](HWND page) {
+  // A person types a name into the wizard's page and presses OK. As on a person's machine, Mervalo is
+  // the broker's only application by then: the test's client, which kept the broker up while the
+  // servers came, leaves first.
+  QxDialogAnswers wizard({{CQxUserSettingsDlg::kFirstStartPageCaption, [this](HWND page) {
+                             m_client.reset();
                              SendMessageA(GetDlgItem(page, CQxUserSettingsDlg::kNameEdit), WM_SETTEXT, 0,
                                           reinterpret_cast<LPARAM>("Newcomer"));
                              PostMessageA(page, WM_COMMAND, IDOK, 0);
@@ -372,6 +375,11 @@ TEST_F(MervaloFirstStartTest, TheWizardsUserIsTheBarsAndTheNextStartAsksNoMore) 
   EXPECT_EQ(Title().rfind("Quillora [Newcomer::", 0), 0u) << Title();
   EXPECT_EQ(MvCommon::GetExecutionNumber(0), 1);
   EXPECT_TRUE(DockedAt(CQxDockBlock::kTop));
+  // The bar dictates.
+  EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
+  // The test's client again, for the next start's servers.
+  m_client = std::make_unique<QxReplyClient>("MERVALOTEST", "Mervalo test");
+  ASSERT_EQ(m_client->Register(kWaitMs), 1u);
 
   // No page answers now: a second wizard would keep the bar from coming.
   ASSERT_TRUE(Close());

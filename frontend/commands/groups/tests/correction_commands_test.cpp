@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frontend/commands/edit_window.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/focustap/testing/notepad_program.h"
 
 namespace {
@@ -39,6 +39,10 @@ TEST(CorrectionCommandsTest, TouchedWordsInNotepad) {
       {"a selection from inside a word takes all of it", "new york city", 5, 7, "A=5 B=2", "new YORK city", 1},
       {"lower case of every touched word", "NEW York CITY", 1, 10, "A=5 B=1", "new york city", 1},
       {"a word starting with a digit stays", "4th avenue", 0, 10, "A=5 B=0", "4th Avenue", 1},
+      {"a selection ending after a blank leaves the next word", "new york city", 0, 4, "A=5 B=2", "NEW york city", 1},
+      {"upper case keeps a line break", "new\r\nyork city", 0, 14, "A=5 B=2", "NEW\r\nYORK CITY", 1},
+      {"lower case keeps a tab", "ONE\tTWO", 0, 7, "A=5 B=1", "one\ttwo", 1},
+      {"capitalize keeps a run of blanks", "new   york", 0, 10, "A=5 B=0", "New   York", 1},
       {"a caret in leading blanks touches no word", "  new york", 1, 1, "A=5 B=2", "  new york", 0},
       {"an empty text", "", 0, 0, "A=5 B=0", "", 0},
       {"a command outside the table", "new york city", 5, 5, "A=5 B=4", "new york city", 0},

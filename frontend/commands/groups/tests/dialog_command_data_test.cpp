@@ -3,17 +3,20 @@
 #include <gtest/gtest.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/app/mv_common.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
-#include "frontend/commands/tests/answer_budget.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/other_program_message.h"
+#include "frontend/commands/testing/answer_budget.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
@@ -157,6 +160,53 @@ TEST(DialogCommandDataTest, ADialogThatVanishesWhileReadGivesNoCommands) {
   EXPECT_FALSE(IsWindow(own.dialog));
   EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()), std::vector<std::string>{});
   EXPECT_TRUE(group.GetCommandItems().empty());
+}
+
+LRESULT g_claimed_tabs = 0;
+
+// Claims g_claimed_tabs tabs, each with a text of its own.
+LRESULT CALLBACK ClaimingTabs(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == TCM_GETITEMCOUNT) return g_claimed_tabs;
+  if (message == TCM_GETITEMA) {
+    auto* item = reinterpret_cast<TCITEMA*>(l);
+    std::snprintf(item->pszText, static_cast<size_t>(item->cchTextMax), "Tab %llu",
+                  static_cast<unsigned long long>(w));
+    return TRUE;
+  }
+  return CallWindowProcA(g_tab_procedure, window, message, w, l);
+}
+
+TEST(DialogCommandDataTest, ATabControlClaimingManyTabsIsReadUpToABound) {
+  for (const LRESULT claimed : {LRESULT{100000}, LRESULT{0x7FFFFFFF}}) {
+    SCOPED_TRACE(claimed);
+    TabDialog own;
+    g_claimed_tabs = claimed;
+    g_tab_procedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(own.tabs, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClaimingTabs)));
+    const CQxDialogCommandData group(own.hidden);
+    const std::vector<std::string> phrases = QxPhraseTexts(group.GetPhraseList());
+    const auto tabs = std::count_if(phrases.begin(), phrases.end(),
+                                    [](const std::string& p) { return p.find("{tab}") != std::string::npos; });
+    EXPECT_EQ(tabs, kQxMaxOtherProgramItems);
+    EXPECT_EQ(phrases.back(), "{Click} Narrow A=0 B=N") << "the controls follow the tabs";
+  }
+}
+
+WNDPROC g_dialog_procedure = nullptr;
+
+// Answers PSM_GETTABCONTROL with a value that names no window.
+LRESULT CALLBACK JunkSheet(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == PSM_GETTABCONTROL) return 0x5A5A;
+  return CallWindowProcA(g_dialog_procedure, window, message, w, l);
+}
+
+TEST(DialogCommandDataTest, AJunkTabControlAnswerLeavesTheControls) {
+  TabDialog own;
+  g_dialog_procedure = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(own.dialog, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(JunkSheet)));
+  const CQxDialogCommandData group(own.hidden);
+  EXPECT_EQ(QxPhraseTexts(group.GetPhraseList()),
+            (std::vector<std::string>{"{Click} Wide A=0 B=W", "{Click} Narrow A=0 B=N"}));
 }
 
 // The dialog peer in one of its modes, with its log.

@@ -2,6 +2,7 @@
 // "plain": a modeless dialog titled <title> with a labelled edit, a static without a mnemonic, a check
 // box without one, a labelled check box, a disabled button, a hidden labelled check box and OK.
 // "hung": the plain dialog, which does not answer for 3 s when asked for a property sheet's tab control.
+// "busyonce": the same, only the first time it is asked.
 // "sheet": a modeless property sheet titled <title> with the pages "Print", "print" and "Layout".
 // "yesnocancel", "okcancel": the system's message box of those buttons titled <title>; its answer is
 // logged as "answer=<id>".
@@ -23,7 +24,7 @@ namespace {
 
 std::string g_log;
 WNDPROC g_procedure = nullptr;
-bool g_hung = false;
+int g_busy_asks = 0;  // the asks for a tab control still to take 3 s; -1 every one
 
 void Log(const char* format, int a, int b, int c) {
   if (FILE* file = std::fopen(g_log.c_str(), "a")) {
@@ -38,7 +39,10 @@ LRESULT CALLBACK PlainProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_COMMAND && HIWORD(w) == BN_CLICKED)
     Log("command id=%d code=%d checked=%d", LOWORD(w), HIWORD(w), static_cast<int>(IsDlgButtonChecked(window, LOWORD(w))));
   if (message == WM_CLOSE) PostQuitMessage(0);
-  if (message == PSM_GETTABCONTROL && g_hung) Sleep(3000);
+  if (message == PSM_GETTABCONTROL && g_busy_asks != 0) {
+    if (g_busy_asks > 0) --g_busy_asks;
+    Sleep(3000);
+  }
   return CallWindowProcA(g_procedure, window, message, w, l);
 }
 
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool sheet = std::strcmp(argv[1], "sheet") == 0;
-  g_hung = std::strcmp(argv[1], "hung") == 0;
+  g_busy_asks = std::strcmp(argv[1], "hung") == 0 ? -1 : std::strcmp(argv[1], "busyonce") == 0 ? 1 : 0;
   const bool holder = std::strcmp(argv[1], "holder") == 0;
   const HWND window = sheet ? MakeSheet(argv[2]) : holder ? MakeHolder(argv[2]) : MakePlain(argv[2]);
   if (window == nullptr) return 3;

@@ -3,8 +3,9 @@
 // other value is what the control answers instead), a mode, then the items' texts; "#n" stands for n
 // items "Entry 0" to "Entry n-1". Modes: "plain"; "vanish:k" destroys the list when item k's text is
 // asked for; "hang:k" stops answering for 3 s at that request; "elsewhere:k" answers that request with
-// a text pointer into the program's own memory instead of the buffer given. The window's title reports
-// double clicks on items: "<title> open <item>"; the title comes once the list is filled.
+// a text pointer into the program's own memory instead of the buffer given; "busyopen" takes 3 s over
+// each double click. The window's title reports double clicks on items: "<title> open <item>"; the title
+// comes once the list is filled.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -46,6 +47,7 @@ LRESULT CALLBACK ListProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
 
 LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(l)->code == NM_DBLCLK) {
+    if (g_mode == "busyopen") Sleep(3000);
     char title[256];
     std::snprintf(title, sizeof(title), "%s open %d", g_title.c_str(),
                   reinterpret_cast<const NMITEMACTIVATE*>(l)->iItem);

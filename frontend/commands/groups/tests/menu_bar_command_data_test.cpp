@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "frontend/commands/groups/sub_menu_command_data.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
 
@@ -185,6 +185,9 @@ TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
       {"tooltips", {}},
       {"rebar", {}},
       {"long", {"{Click}|Ok / A=7 B=101 C=peer"}},
+      // Read up to a bound, not 2^31 times.
+      {"claims",
+       {"{Click}|Open / A=7 B=101 C=peer", "{Click}|Save / A=7 B=102 C=peer", "{Click}|Save / A=7 B=103 C=peer"}},
       {"none", {}},
   };
   CQxMenuStack stack(16);

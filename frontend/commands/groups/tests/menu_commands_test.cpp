@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 
 namespace {
 
@@ -308,25 +308,28 @@ struct OwnerDrawnMenu {
 };
 
 TEST_F(MenuExecuterTest, OwnerDrawnItemsAreReachedByArrows) {
+  // The arrows stop on the disabled item at position 2 although it has no index.
   OwnerDrawnMenu start;
   const struct {
     const char* name;
     int highlighted;  // position, -1 none
-    long highlighted_index;
     int kind;
     long index;
     const char* keys;
   } kCases[] = {
-      {"nothing highlighted", -1, -1, 9, 3,
-       "+Down wait +Down wait +Down wait +Down wait wait -Down +Enter wait -Enter"},
-      {"on the item", 5, 3, 9, 3, "wait -Up +Enter wait -Enter"},
-      {"below the item", 6, 4, 8, 1, "+Up wait +Up wait +Up wait wait -Up +Enter wait -Enter"},
-      {"separator and disabled item not counted", 3, 1, 8, 2, "+Down wait wait -Down +Enter wait -Enter"},
+      {"nothing highlighted, past the disabled item", -1, 9, 3,
+       "+Down wait +Down wait +Down wait +Down wait +Down wait wait -Down +Enter wait -Enter"},
+      {"nothing highlighted, before the disabled item", -1, 9, 0, "+Down wait wait -Down +Enter wait -Enter"},
+      {"on the item", 5, 9, 3, "wait -Up +Enter wait -Enter"},
+      {"below the item", 6, 8, 1, "+Up wait +Up wait +Up wait wait -Up +Enter wait -Enter"},
+      {"from above the separator and disabled item to below them", 0, 8, 1,
+       "+Down wait +Down wait wait -Down +Enter wait -Enter"},
+      {"from below the disabled item to above it", 3, 8, 0, "+Up wait +Up wait wait -Up +Enter wait -Enter"},
+      {"on the disabled item", 2, 8, 1, "+Down wait wait -Down +Enter wait -Enter"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     start.Highlight(c.highlighted);
-    EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(nullptr, start.menu), c.highlighted_index);
     EXPECT_EQ(Execute("A=" + std::to_string(c.kind) + " B=" + std::to_string(c.index) + " C=0 D=" + Id(start.menu),
                       "Menu-Start"),
               1u);
@@ -334,7 +337,9 @@ TEST_F(MenuExecuterTest, OwnerDrawnItemsAreReachedByArrows) {
   }
   const HMENU gone = CreatePopupMenu();
   DestroyMenu(gone);
-  EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(nullptr, gone), 0) << "an unreadable menu";
+  const CQxMenuCommandExecuter::ArrowStops stops = CQxMenuCommandExecuter::GetArrowStops(nullptr, gone, 3);
+  EXPECT_EQ(stops.highlighted, 0) << "an unreadable menu";
+  EXPECT_EQ(stops.target, 3);
 }
 
 }  // namespace

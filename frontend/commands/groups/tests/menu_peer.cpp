@@ -7,6 +7,7 @@
 //   tooltips  the same buttons without texts (their names only in tool tips)
 //   rebar     the toolbar of texts inside a "ReBarWindow32"
 //   long      "Ok" 101 and 102 with a text of 2,000 characters (words "Zulu")
+//   claims    the toolbar of texts claiming 2^31 - 1 buttons
 //   none      no toolbar
 // Every WM_COMMAND the window gets is appended to its title: "<title> <id>". kHang (WM_APP + 9) makes
 // the program stop answering for 3 s.
@@ -20,6 +21,12 @@
 namespace {
 
 std::string g_title;
+WNDPROC g_toolbar_procedure = nullptr;
+
+LRESULT CALLBACK ClaimingToolbar(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == TB_BUTTONCOUNT) return 0x7FFFFFFF;
+  return CallWindowProcA(g_toolbar_procedure, window, message, w, l);
+}
 
 LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
@@ -101,8 +108,11 @@ int main(int argc, char** argv) {
     return text;
   }();
   HWND toolbar = reinterpret_cast<HWND>(1);
-  if (mode == "texts" || mode == "tooltips") {
-    toolbar = MakeToolbar(frame, kButtons, mode == "texts");
+  if (mode == "texts" || mode == "tooltips" || mode == "claims") {
+    toolbar = MakeToolbar(frame, kButtons, mode != "tooltips");
+    if (mode == "claims" && toolbar != nullptr)
+      g_toolbar_procedure = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(toolbar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ClaimingToolbar)));
   } else if (mode == "rebar") {
     const HWND rebar = CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 400, 30, frame, nullptr,
                                        instance, nullptr);

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 
 namespace {
 
@@ -55,8 +55,10 @@ TEST(SpellingCommandExecuterTest, AnnotationsBecomeKeys) {
       {"character without a key goes as Unicode", false, "A=3 C=2 B=233 D=1", 1,
        "u+00E9 u-00E9 u+00E9 u-00E9"},
       {"character code 0", false, "A=3 C=2 B=0", 0, ""},
-      {"keypad code", false, "A=3 C=3 B=0228", 1,
-       "+Alt wait +Num0 -Num0 wait +Num2 -Num2 wait +Num2 -Num2 wait +Num8 -Num8 wait wait -Alt"},
+      {"keypad code", false, "A=3 C=3 B=0228", 1, "u+00E4 u-00E4"},
+      {"keypad code of the euro sign", false, "A=3 C=3 B=0128", 1, "u+20AC u-20AC"},
+      {"keypad code of the OEM code page", false, "A=3 C=3 B=130", 1, "u+00E9 u-00E9"},
+      {"keypad code out of range", false, "A=3 C=3 B=0256", 0, ""},
       {"keypad code with a non-digit", false, "A=3 C=3 B=-12", 0, ""},
       {"empty keypad code", false, "A=3 C=3 B=", 0, ""},
       {"unknown key form", false, "A=3 C=4 B=65", 0, ""},

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/syntarel.h"
 #include "testing/scratch_folder.h"
 
@@ -46,18 +46,18 @@ TEST_F(StartCommandDataTest, GrammarBytesFollowTheIniFile) {
     const char* grammar;
   } kCases[] = {
       {"one application, built-in start phrase", "[Applications]\r\nnotepad=notepad.exe\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Start\".\n"
-       "<application name> = \"notepad\" [ #A=0 ; ].\n"},
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Start\".\r\n"
+       "<application name> = \"notepad\" [ #A=0 ; ].\r\n"},
       {"several applications line up", "[Start]\r\n1=Open\r\n[Applications]\r\nnotepad=a\r\nword pad=b\r\ncalc=c\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Open\" .<application name> = \"notepad\" [ #A=0 ; ] |\n"
-       "                     \"word pad\" [ #A=1 ; ] |\n"
-       "                     \"calc\" [ #A=2 ; ].\n"},
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Open\" .<application name> = \"notepad\" [ #A=0 ; ] |\r\n"
+       "                     \"word pad\" [ #A=1 ; ] |\r\n"
+       "                     \"calc\" [ #A=2 ; ].\r\n"},
       {"start phrases last first", "[Start]\r\n1=Start\r\n2=Run\r\n[Applications]\r\nnotepad=notepad.exe\r\n",
-       "<root> = <start command> <application name>.\n"
-       "<start command> = \"Run\" | \"Start\" .<application name> = \"notepad\" [ #A=0 ; ].\n"},
-      {"no application: no grammar", "[Start]\r\n1=Start\r\n", "<missing>"},
+       "<root> = <start command> <application name>.\r\n"
+       "<start command> = \"Run\" | \"Start\" .<application name> = \"notepad\" [ #A=0 ; ].\r\n"},
+      {"no application: no grammar", "[Start]\r\n1=Start\r\r\n", "<missing>"},
       {"no file: no grammar", nullptr, "<missing>"},
   };
   for (const auto& c : kCases) {
@@ -105,8 +105,8 @@ TEST_F(StartCommandDataTest, NamesHoldingADoubleQuoteAreLeftOut) {
                     "calc=calc.exe\r\n");
   CQxStartCommandData group(programs_.Folder(), user_.Folder());
   EXPECT_EQ(ReadBytes(Grammar()),
-            "<root> = <start command> <application name>.\n"
-            "<start command> = \"Start\" .<application name> = \"calc\" [ #A=0 ; ].\n");
+            "<root> = <start command> <application name>.\r\n"
+            "<start command> = \"Start\" .<application name> = \"calc\" [ #A=0 ; ].\r\n");
   EXPECT_EQ(static_cast<CQxStartCommandExecuter*>(group.GetExecuter())->GetCommandLines(),
             (std::vector<CQxString>{"calc.exe"}));
 }
@@ -150,13 +150,27 @@ HWND NotepadWindow(DWORD process_id) {
 
 TEST(StartCommandExecuterTest, StartsNotepad) {
   ASSERT_EQ(NotepadWindow(0), nullptr) << "a notepad runs already";
-  CQxStartCommandExecuter executer({"notepad.exe"});
+  // A line without quotes is split at its blanks as the system splits a command line.
+  char temp[MAX_PATH] = {};
+  ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+  const std::string file = std::string(temp) + "qxstartarg.txt";
+  ASSERT_EQ(std::string(file).find(' '), std::string::npos) << "a blank in the temporary folder: " << file;
+  std::ofstream(file) << "start\n";
+  CQxStartCommandExecuter executer({CQxString("notepad.exe " + file)});
   CQxCommandResult result = QxMakeCommandResult("A=0");
   ASSERT_EQ(executer.ExecuteAfterSaid(result), 1u);
   HWND window = nullptr;
   for (const ULONGLONG end = GetTickCount64() + 10000; !window && GetTickCount64() < end; Sleep(20))
     window = NotepadWindow(0);
   ASSERT_NE(window, nullptr);
+  // The caption names the file once notepad has read it.
+  char caption[256] = {};
+  for (const ULONGLONG end = GetTickCount64() + 10000; GetTickCount64() < end; Sleep(20)) {
+    GetWindowTextA(window, caption, sizeof(caption));
+    CharLowerA(caption);
+    if (std::string(caption).find("qxstartarg") != std::string::npos) break;
+  }
+  EXPECT_NE(std::string(caption).find("qxstartarg"), std::string::npos) << "notepad opened no file: " << caption;
   DWORD process_id = 0;
   GetWindowThreadProcessId(window, &process_id);
   const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id);
@@ -164,6 +178,7 @@ TEST(StartCommandExecuterTest, StartsNotepad) {
   TerminateProcess(process, 0);
   WaitForSingleObject(process, 5000);
   CloseHandle(process);
+  DeleteFileA(file.c_str());
 }
 
 }  // namespace

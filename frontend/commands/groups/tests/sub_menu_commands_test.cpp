@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 #include "frontend/commands/groups/sub_menu_command_data.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
@@ -169,42 +169,59 @@ TEST_F(StartMenuTest, APopupIsNamedFromItsParentGroup) {
 }
 
 TEST_F(StartMenuTest, TheHighlightIsReadInsideTheTaskBar) {
+  // The separator at 3 takes no stop.
   const struct {
     WPARAM menu;
     LPARAM position;
     long want;
-  } kCases[] = {{0, -1, -1}, {0, 0, 0}, {0, 2, 2}, {0, 5, 3}, {0, 7, 5}, {1, 2, 2}};
+  } kCases[] = {{0, -1, -1}, {0, 0, 0}, {0, 2, 2}, {0, 5, 4}, {0, 7, 6}, {1, 2, 2}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::to_string(c.menu) + " " + std::to_string(c.position));
     SendMessageA(tray, kQxFakeHighlight, c.menu, c.position);
-    EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(tray, c.menu == 0 ? start : programs_menu), c.want);
+    const HMENU menu = c.menu == 0 ? start : programs_menu;
+    EXPECT_EQ(CQxMenuCommandExecuter::GetArrowStops(tray, menu, 0).highlighted, c.want);
   }
 }
 
 // The open Start menu: its window answers the menu's handle, and a spoken item is reached by arrows and
-// chosen by Enter inside the task bar's menu loop. (The item lies before the disabled one: Wine's arrows
-// stop on disabled items, which the item's index does not count.)
+// chosen by Enter inside the task bar's menu loop, also past the disabled item that the arrows stop on and
+// the index does not count.
 TEST_F(StartMenuTest, ASpokenItemOfTheOpenStartMenuIsChosen) {
-  PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
-  HWND popup_window = nullptr;
-  ASSERT_TRUE(QxPumpUntil([&] {
-    popup_window = FindWindowExA(nullptr, nullptr, "#32768", nullptr);
-    return popup_window != nullptr && IsWindowVisible(popup_window);
-  })) << "the Start menu did not open";
-  EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(popup_window, MN_GETHMENU, 0, 0)), start);
-  EXPECT_EQ(CQxMenuCommandExecuter::GetHighlightedPosition(tray, start), -1);
-  CQxOwnerDrawSubMenuCommandData group(&executer, tray, start, Names({"Programs", "Documents", "Help"}), nullptr);
-  const CQxPhraseList& phrases = group.GetPhraseList();
-  ASSERT_EQ(phrases.Length(), 3u);
-  CQxCommandResult result("Menu-Start", "Help", phrases[2].GetAnnotations());
-  EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
-  std::string log;
-  EXPECT_TRUE(QxPumpUntil([&] {
-    std::ifstream in(scratch.Path("taskbar.log").GetText());
-    log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return log.find("start menu command=") != std::string::npos;
-  })) << "the Start menu did not close";
-  EXPECT_NE(log.find("start menu command=302"), std::string::npos) << log;
+  const struct {
+    const char* name;
+    unsigned long phrase;
+    const char* want;
+  } kCases[] = {
+      {"the item before the disabled one", 2, "start menu command=302"},
+      {"the item after the disabled one", 3, "start menu command=304"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
+    HWND popup_window = nullptr;
+    ASSERT_TRUE(QxPumpUntil([&] {
+      popup_window = FindWindowExA(nullptr, nullptr, "#32768", nullptr);
+      return popup_window != nullptr && IsWindowVisible(popup_window);
+    })) << "the Start menu did not open";
+    EXPECT_EQ(reinterpret_cast<HMENU>(SendMessageA(popup_window, MN_GETHMENU, 0, 0)), start);
+    EXPECT_EQ(CQxMenuCommandExecuter::GetArrowStops(tray, start, 0).highlighted, -1);
+    CQxOwnerDrawSubMenuCommandData group(&executer, tray, start, Names({"Programs", "Documents", "Help", "Shut Down"}),
+                                         nullptr);
+    const CQxPhraseList& phrases = group.GetPhraseList();
+    ASSERT_EQ(phrases.Length(), 4u);
+    CQxCommandResult result("Menu-Start", "Help", phrases[c.phrase].GetAnnotations());
+    EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+    std::string log;
+    EXPECT_TRUE(QxPumpUntil([&] {
+      std::ifstream in(scratch.Path("taskbar.log").GetText());
+      log.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      return log.find(c.want) != std::string::npos;
+    })) << log;
+    ASSERT_TRUE(QxPumpUntil([&] {
+      const HWND open = FindWindowExA(nullptr, nullptr, "#32768", nullptr);
+      return open == nullptr || !IsWindowVisible(open);
+    })) << "the Start menu did not close";
+  }
 }
 
 TEST_F(StartMenuTest, AGroupOfAVanishedPopupHasNoCommands) {

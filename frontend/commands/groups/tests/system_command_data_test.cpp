@@ -6,13 +6,17 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "frontend/app/testing/fake_task_bar.h"
 #include "frontend/commands/groups/task_switch.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/tests/phrase_text.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
 #include "testing/scratch_folder.h"
@@ -179,6 +183,8 @@ TEST_F(TaskListTest, SwitchSelectsTheTabAndTellsTheTaskBar) {
       {"previous", 3, 1, kQxPreviousProgram, 0},
       {"previous from the first wraps", 3, 0, kQxPreviousProgram, 2},
       {"next from the last wraps", 3, 2, kQxNextProgram, 0},
+      {"next with none selected takes the first", 3, -1, kQxNextProgram, 0},
+      {"previous with none selected takes the one before the last", 3, -1, kQxPreviousProgram, 1},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -211,6 +217,21 @@ TEST_F(TaskListTest, ATaskListWithoutTabsIsLeftAlone) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
+TEST_F(TaskListTest, AHungTaskBarDoesNotHoldTheCommand) {
+  const HWND tabs = StartTaskBar(3, 0);
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_EQ(SendMessageA(task_bar_, kQxFakeHang, 5000, 0), 1);
+  CQxSystemCommandExecuter executer;
+  QxKeyStrokeLog keys;
+  CQxCommandResult result = Command(kQxPreviousProgram);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("previous program, task bar hung: %llu ms\n", took);
+  EXPECT_LT(took, 2000u) << "a task bar message waits at most " << kQxTaskSwitchTimeoutMs << " ms";
+  EXPECT_EQ(keys.Take(), "");
+}
+
 TEST_F(TaskListTest, AHookLibraryWithoutTheRequestStillMovesTheSelection) {
   const HWND tabs = StartTaskBar(3, 0);
   ASSERT_NE(tabs, nullptr);
@@ -228,8 +249,22 @@ TEST(SystemCommandDataTest, PhrasesComeFromSystemIni) {
       << "[Next program]\r\n1=switch forward\r\n2=next window\r\n";
   CQxSystemCommandData group(folder.Folder());
   EXPECT_STREQ(group.GetName().GetText(), "System Commands");
-  // Sixteen default phrases and the two of the section.
-  EXPECT_EQ(group.GetPhraseList().Length(), 18u);
+  // Sixteen default phrases and the two of the section, which replace the command's name and carry its number.
+  const std::vector<std::string> phrases = QxPhraseTexts(group.GetPhraseList());
+  EXPECT_EQ(phrases.size(), 18u);
+  // A phrase's words, then its command number.
+  const auto has = [&](const std::string& words, const std::string& number) {
+    return std::any_of(phrases.begin(), phrases.end(), [&](const std::string& p) {
+      return p.rfind(words + " ", 0) == 0 && (p + " ").find(" B=" + number + " ") != std::string::npos;
+    });
+  };
+  std::string all;
+  for (const std::string& p : phrases) all += p + "\n";
+  EXPECT_TRUE(has("switch forward", "4")) << all;
+  EXPECT_TRUE(has("next window", "4"));
+  EXPECT_TRUE(has("Previous program", "5"));
+  EXPECT_TRUE(has("Exit menu", "16"));
+  EXPECT_FALSE(has("Next program", "4"));
 }
 
 }  // namespace

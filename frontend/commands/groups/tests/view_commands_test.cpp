@@ -5,17 +5,18 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "frontend/commands/groups/system_list_view_commands.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "frontend/commands/groups/tree_control_commands.h"
-#include "frontend/commands/tests/answer_budget.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/syntarel.h"
 #include "testing/installed_programs.h"
@@ -269,8 +270,8 @@ TEST_F(ListViewCommandsTest, CommandsActOnTheNamedOrSelectedItem) {
   } kCases[] = {
       {"select the item at index 0", a + " B=3 C=1", 0, 0, "QxListAct"},
       {"select the third item", a + " B=3 C=3", 0, 2, "QxListAct"},
-      {"explore the selected item", a + " B=2", 0, 2, "QxListAct open 2"},
-      {"explore the first item", a + " B=2 C=1", 0, 2, "QxListAct open 0"},
+      {"explore the selected item", a + " B=2", 1, 2, "QxListAct open 2"},
+      {"explore the first item", a + " B=2 C=1", 1, 2, "QxListAct open 0"},
       {"an item beyond the list", a + " B=3 C=9", 0, 2, "QxListAct open 0"},
       {"an action of the tree", a + " B=1 C=1", 0, 2, "QxListAct open 0"},
       {"no view", "A=0 B=3 C=1", 0, 2, "QxListAct open 0"},
@@ -287,6 +288,19 @@ TEST_F(ListViewCommandsTest, CommandsActOnTheNamedOrSelectedItem) {
   EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(edit), 1u);
   EXPECT_NE(SendMessageA(peer.list, LVM_GETEDITCONTROL, 0, 0), 0);
   SendMessageA(peer.list, LVM_CANCELEDITLABEL, 0, 0);
+}
+
+TEST_F(ListViewCommandsTest, ExploringDoesNotWaitForWhatTheItemOpens) {
+  const ListPeer peer(m_hook, &m_programs, "QxListBusy", "-1 -1 busyopen Alpha Beta");
+  ASSERT_NE(peer.list, nullptr) << "the peer's list did not come";
+  CQxSystemListViewCommandData group(QxGetProgramFolder(), m_folder);
+  CQxCommandResult result = QxMakeCommandResult("A=" + HandleText(peer.list) + " B=2 C=2");
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), 1u);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("explore while the item's program is busy: %llu ms\n", took);
+  EXPECT_LT(took, 1500u) << "held while the program was busy for 3 s";
+  EXPECT_TRUE(QxPumpUntil([&] { return Title(peer.frame) == "QxListBusy open 1"; }, 10000)) << Title(peer.frame);
 }
 
 // The handles of a tree's visible items in order (TVM_GETNEXTITEM carries no pointer, so it works
