@@ -64,6 +64,7 @@ class ScriptedServer : public CQxServerImpl {
   ~ScriptedServer() override { Halt(); }
 
   bool Start() {
+    m_halt = false;
     if (!RegisterServer()) return false;
     m_thread = std::thread([this] {
       while (!m_halt) {
@@ -77,6 +78,11 @@ class ScriptedServer : public CQxServerImpl {
   void Halt() {
     m_halt = true;
     if (m_thread.joinable()) m_thread.join();
+  }
+  // Ends as a server program does: the broker tells its clients that it left. Start comes back.
+  void Leave() {
+    Halt();
+    UnregisterServer();
   }
   // Replies to the next requests of an id, in place of the defaults (once).
   void Expect(unsigned long id, std::vector<Reply> replies) {

@@ -145,11 +145,10 @@ class RecognizerAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_registry.emplace("dictalink");
-    SystemBrokerOptions options;
-    options.table_semaphore =
+    m_options.table_semaphore =
         CQxString("LumetraBrevoTest.dictalink.") + CQxString(std::to_string(GetCurrentProcessId()));
-    options.stop_semaphore = options.table_semaphore + CQxString(".stop");
-    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
+    m_options.stop_semaphore = m_options.table_semaphore + CQxString(".stop");
+    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, m_options);
     ASSERT_TRUE(dictation.Start());
     ASSERT_TRUE(command.Start());
     if (WithRecorder()) {
@@ -204,6 +203,14 @@ class RecognizerAppTest : public ::testing::Test {
     PumpUntil([] { return false; }, 100);  // nothing more may follow
     return app.GetState() == state;
   }
+  // After a recovery: a file dictation writes "again", from idle to idle without document.
+  void DictateAgain() {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"again", 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u) << app.GetStateString().str();
+    ASSERT_TRUE(PumpUntil([&] { return window.text == "again"; })) << window.text;
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
   // Whether server received expected: it records on a thread of its own, so as many requests as
   // expected are awaited before they are compared.
   ::testing::AssertionResult Receives(ScriptedServer& server, const Requests& expected) {
@@ -231,6 +238,7 @@ class RecognizerAppTest : public ::testing::Test {
 
   std::optional<QxPrivateRegistryRoot> m_registry;
   BrokerSystemChannels m_channels;
+  SystemBrokerOptions m_options;
   std::unique_ptr<SystemBroker> m_broker;
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
@@ -1232,6 +1240,135 @@ TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
 }
 
 // The buttons reach the application through a scripted control server on the broker.
+TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAgain) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("scratch that")}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  const struct {
+    const char* name;
+    ScriptedServer* server;
+    unsigned long proxy;
+    bool dictating;  // a dictation runs when the server ends
+  } kCases[] = {
+      {"dictation recognizer", &dictation, QXRA_PROXY_DICTATION, true},
+      {"command recognizer", &command, QXRA_PROXY_COMMAND, true},
+      {"recorder", &recorder, QXRA_PROXY_RECORDER, true},
+      {"player, idle", &player, QXRA_PROXY_PLAYER, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    window.Clear();
+    // Words written and words held back for a phrase that never ends are both the user's.
+    app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
+    if (c.dictating) {
+      dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}})});
+      ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+      ASSERT_TRUE(PumpUntil([&] { return window.text == "kept"; })) << window.text;
+    }
+    c.server->Leave();
+    ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
+    EXPECT_EQ(app.GetGuiltyProxy(), c.proxy);
+    EXPECT_EQ(app.GetErrorMessage().str(), CQxRecognizerApp::GetProxyString(c.proxy).str() + " has ended");
+    const std::string expected = c.dictating ? "kept go to" : "";
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(window.text, expected);
+    // The broker would start the program anew; here the server comes back by itself.
+    ASSERT_TRUE(c.server->Start());
+    EXPECT_EQ(app.Recover(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << app.GetStateString().str();
+    window.Clear();
+    DictateAgain();
+    if (c.proxy == QXRA_PROXY_COMMAND) {
+      // The new command recognizer is prepared and given the groups again.
+      EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE, QXRCG_ADD_GRAMMAR}));
+    }
+  }
+}
+
+TEST_F(RecognizerAppTest, TheBrokersEndIsNamedAndTheNextBrokerIsJoined) {
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "kept"; }));
+  m_broker.reset();
+  ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
+  EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "broker");
+  EXPECT_EQ(app.GetErrorMessage().str(), "the broker has ended");
+  EXPECT_EQ(app.Recover(0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_CONSTRUCTED)) << "no broker yet";
+  EXPECT_EQ(window.text, "kept");
+  m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, m_options);
+  for (ScriptedServer* s : {&dictation, &command, &recorder, &player}) {
+    s->Leave();
+    ASSERT_TRUE(s->Start());
+  }
+  ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT)) << app.GetStateString().str();
+  ASSERT_TRUE(PumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT && command.Received().size() >= 1; }));
+  window.Clear();
+  DictateAgain();
+}
+
+// Another application that wants the dictation recognizer, on a thread of its own; it gives the focus
+// up whenever it is asked.
+class Rival : public CQxApplicationClient {
+ public:
+  Rival() : CQxApplicationClient("RIVAL" + std::to_string(GetCurrentProcessId()), "rival") {}
+  ~Rival() override { Halt(); }
+  bool Start() {
+    if (!Register() || ConnectServer(kQxDictationRecognizerName, kWaitMs) != kQxServerConnected) return false;
+    m_thread = std::thread([this] {
+      while (!m_halt)
+        if (WaitForMessage(20))
+          while (GetNextMessage()) {
+          }
+    });
+    return true;
+  }
+  void Halt() {
+    m_halt = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  void OnBrokerNotice(CQxMessage& message) override {
+    const unsigned long id = message.GetFunctionID();
+    if (id == kQxPleaseGiveUpFocus) GiveUpFocus(kQxDictationRecognizerName);
+    if (id != kQxFocusGranted && id != kQxFocusRefused) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.push_back(id);
+  }
+  std::vector<unsigned long> Answers() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answers;
+  }
+
+ private:
+  std::thread m_thread;
+  std::atomic<bool> m_halt{false};
+  std::mutex m_mutex;
+  std::vector<unsigned long> m_answers;
+};
+
+TEST_F(RecognizerAppTest, TheRecognizersFocusIsSharedWithOtherApplications) {
+  Rival rival;
+  ASSERT_TRUE(rival.Start());
+  // Idle: given up at once.
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 1; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted}));
+  // Dictation takes it back (the rival gives it up when asked) and keeps it while it runs.
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"mine", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "mine"; }));
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 2; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted, kQxFocusRefused}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 3; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted, kQxFocusRefused, kQxFocusGranted}));
+  EXPECT_EQ(window.text, "mine");
+}
+
 class ButtonControlTest : public RecognizerAppTest {
  protected:
   void SetUp() override {
