@@ -58,6 +58,10 @@ void ClientSendQueue::WriteQueued() {
     }
     lock.unlock();
     QXCOMMRETVAL result = timeout_ms || !m_stopping ? m_channel->Send(entry.message, timeout_ms) : QXCOMM_PENDING;
+    // A client that registered again listens on a new receiver of the same name, which its messages to
+    // the broker can reach before the broker has taken its new registration: one more write on a new
+    // connection reaches it (a client that is gone fails it at once).
+    if (result == QXCOMM_CLOSED) result = m_channel->Send(entry.message, timeout_ms);
     lock.lock();
     m_writing = false;
     m_bytes -= entry.bytes;

@@ -2,8 +2,8 @@
 // a thread of the queue writes it to the client, in order. A client that does not read can therefore
 // hold up nothing but its own messages: the broker never waits on its pipe, least of all with the
 // table lock held. What the client leaves unread is queued up to a byte bound; a message beyond it is
-// dropped and counted, and Send reports it as a failed send. Once a write finds the channel closed,
-// every later send fails at once.
+// dropped and counted, and Send reports it as a failed send. A write that finds the channel closed is
+// tried once more on a new connection; when that fails too, every later send fails at once.
 #ifndef BROKER_CLIENT_SEND_QUEUE_H
 #define BROKER_CLIENT_SEND_QUEUE_H
 

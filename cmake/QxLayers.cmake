@@ -2,10 +2,15 @@
 # A file may include headers of its own layer and of the layers its layer may use; any other include fails
 # the build. A layer may use every layer listed before it, unless its entry names the ones it may use:
 # "<folders>: <layer> <layer>..." (earlier layers, each named by one of its folders); it may then use those
-# and, in turn, whatever they may use. Tests (files under a "tests" folder) may also include the shared
-# test support in "testing". A file belongs to the longest layer folder it lies under; the header beside a
-# layer folder that bears its name (platform/mfc.h) belongs to that layer. The same step fails on a header
-# whose include guard does not follow its path (see cmake/check_layers.cmake).
+# and, in turn, whatever they may use. The layer's tests (files under a "tests" folder, its benchmarks under
+# "bench", and the fixtures other folders' tests share, under the layer's "testing" folder) may use the same,
+# the shared test support in "testing", and the layers named after a second marker, "tests:", with what
+# those may use: "<folders>: <layer>... tests: <layer>...". So what only a test needs is never allowed to
+# production code.
+# A file belongs to the longest layer folder it lies under; the header beside a layer folder that bears its
+# name (platform/mfc.h) belongs to that layer. Includes count as the compiler resolves them, with "a/../b"
+# read as "b", in every .h, .inl, .c, .cpp and .rc file; "#include MACRO" is refused. The same step fails
+# on a header whose include guard does not follow its path (see cmake/check_layers.cmake).
 #
 # qx_add_layers(<layer>...) adds each layer's folders with add_subdirectory, in the order given. A layer is
 # one folder, or several joined by "+" that may include each other.
@@ -29,6 +34,7 @@ function(qx_add_layers)
     string(REPLACE "+" ";" dirs "${folders}")
     foreach(dir ${dirs})
       file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h ${CMAKE_SOURCE_DIR}/${dir}/*.cpp
+                                                ${CMAKE_SOURCE_DIR}/${dir}/*.inl ${CMAKE_SOURCE_DIR}/${dir}/*.c
                                                 ${CMAKE_SOURCE_DIR}/${dir}/*.rc)
       list(APPEND files ${found})
       if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}.h)

@@ -1,5 +1,6 @@
-// Values of the control core and the server's settings: core notifications, enable states, button codes
-// and message handling. The protocol's ids, device types and error codes are in the protocol header.
+// Values of the control core and the server's settings: core notifications, button codes
+// and message handling. The protocol's ids, device types, body values and error codes are in the protocol
+// header.
 #ifndef CONTROL_CONTROL_TYPES_H
 #define CONTROL_CONTROL_TYPES_H
 
@@ -16,10 +17,6 @@ enum QXCCORE_NOTIFICATION {
   QXCCORE_NOTIFY_FSW_CONNECTED = 7,
   QXCCORE_NOTIFY_FSW_DISCONNECTED = 8,
 };
-
-enum QXCCORE_ENABLESTATE { QXCCORE_ENABLE_ON = 1, QXCCORE_ENABLE_OFF = 2 };
-// The protocol's notification values of request 3 are the same numbers.
-using QXCTRL_NOTIFICATION = QXCCORE_ENABLESTATE;
 
 // Core button codes: -2 none or unknown, 1 to 13 buttons; 8 is "no button pressed" of the gameport.
 inline constexpr long kQxCoreNoButton = -2;

@@ -21,7 +21,7 @@ bool QxCheckEnableState(unsigned long value, bool raise) {
     throw CQxSeriousException(kQxControlErrorInvalid, "", "", "QXCCORE_ENABLESTATE = " + std::to_string(value), "");
   return false;
 }
-bool QxCheckViewMode(unsigned long value, bool raise) { return Check(value, 14, "QXCCORE_VIEWMODE = ", raise); }
+bool QxCheckViewMode(unsigned long value, bool raise) { return Check(value, kQxControlViewModeLast, "QXCCORE_VIEWMODE = ", raise); }
 bool QxCheckLED(unsigned long value, bool raise) { return Check(value, 4, "QXCCORE_LED = ", raise); }
 bool QxCheckFrequency(unsigned long value, bool raise) { return Check(value, 15, "QXCCORE_FREQUENCY = ", raise); }
 

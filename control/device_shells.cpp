@@ -106,14 +106,14 @@ unsigned long CQxShowHandler::Show(unsigned long mode) {
 
 CQxMCIShowHandler::~CQxMCIShowHandler() {
   try {
-    Show(1);
+    Show(kQxControlViewModeRest);
   } catch (CQxException&) {
   }
 }
 
 CQxSerialShowHandler::~CQxSerialShowHandler() {
   try {
-    Show(1);
+    Show(kQxControlViewModeRest);
   } catch (CQxException&) {
   }
 }

@@ -143,7 +143,7 @@ class CQxShowHandler : public CQxObject {
   virtual unsigned long LEDOff(unsigned long led) { return 1; }
 
  private:
-  unsigned long m_view_mode = 1;
+  unsigned long m_view_mode = kQxControlViewModeRest;
 };
 
 class CQxDGMShowHandler : public CQxShowHandler {

@@ -6,6 +6,7 @@
 #define PROTOCOLS_ADAPTATION_PROTOCOL_H
 
 enum QxAdaptationRequest : unsigned long {
+  kQxAdNoRequest = 0,  // handled by no server and answered by none
   kQxAdOnCloseAdaptation = 1,
   kQxAdOnAddWordToLex = 3,               // word, transcribed by the transcription service
   kQxAdOnAddWordListToLex = 4,
@@ -91,6 +92,7 @@ enum QxAdaptationError : unsigned long {
 // Names for test failures and logs; null for ids the shared protocol does not hold.
 inline const char* QxAdaptationRequestName(unsigned long id) {
   switch (id) {
+    case kQxAdNoRequest: return "NoRequest";
     case kQxAdOnCloseAdaptation: return "OnCloseAdaptation";
     case kQxAdOnAddWordToLex: return "OnAddWordToLex";
     case kQxAdOnAddWordListToLex: return "OnAddWordListToLex";

@@ -74,6 +74,15 @@ enum QXCTRL_FSWBUTTON : unsigned long {
   QXCTRL_FSWBUTTON_REWIND = 104,
 };
 
+// Notification states, the body of request 3 and the reply of request 4 (the control core's enable states).
+enum QXCCORE_ENABLESTATE : unsigned long { QXCCORE_ENABLE_ON = 1, QXCCORE_ENABLE_OFF = 2 };
+using QXCTRL_NOTIFICATION = QXCCORE_ENABLESTATE;
+
+// View modes, the body of request 5 and the reply of request 6: 0 to 14, what each shows is the device's
+// (its view-mode handler's); a device starts in, and shows when it is closed, the rest mode.
+inline constexpr unsigned long kQxControlViewModeLast = 14;
+inline constexpr unsigned long kQxControlViewModeRest = 1;
+
 // Requests (application to "SRV_CONTROL").
 enum QXTOCTRL_COMMAND : unsigned long {
   QXTOCTRL_INVALID = 0,

@@ -8,6 +8,8 @@
 
 #include "protocols/audio_manager_protocol.h"
 
+inline constexpr const char* kQxPlayerServerName = "SRV_PLAYER";
+
 enum QXTOPLAYER_COMMAND : unsigned long {
   QXTOPLAYER_OPEN = 1,
   QXTOPLAYER_CLOSE = 2,

@@ -8,6 +8,8 @@
 
 #include "protocols/audio_manager_protocol.h"
 
+inline constexpr const char* kQxRecorderServerName = "SRV_RECORDER";
+
 enum QXTORECORDER_COMMAND : unsigned long {
   QXTORECORDER_OPEN = 1,
   QXTORECORDER_CLOSE = 2,

@@ -3,15 +3,29 @@
 #   US_ENGLI.LEX  the user lexicon of the 60,000 most probable words the pronouncing dictionary has
 #   US_ENGLI.LM   the initial back-off bigram language model over them
 # with the punctuation and layout words, learnt from Debian's fortune collections with the punctuation
-# spoken out, and the aborting phrases of clients/dictalink/dict.ini made likely while dictating.
+# spoken out, and the aborting phrases of clients/dictalink/dict.ini made likely while dictating. The
+# natural sentence sets cut from the same collections (corpus/natural.txt and corpus/nat-enroll.txt of
+# tools/english-natural.sh, which runs this again once it has made them) are left out of what the
+# model learns; excluded.txt keeps the sentences left out.
+# Usage: english-data.sh [-u]   (-u: only when the data is missing, or its model was made before the
+#                               punctuation words or without leaving out the natural sentences there are)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+out="$build/english"
+natural=()
+for f in "$out/corpus/natural.txt" "$out/corpus/nat-enroll.txt"; do
+  [ -f "$f" ] && natural+=("$f")
+done
+left_out() { [ ${#natural[@]} -eq 0 ] || LC_ALL=C sort -u "${natural[@]}"; }
+if [ "${1:-}" = -u ] && [ -f "$out/US_ENGLI.LEX" ] && [ -f "$out/phrases.txt" ] && [ -f "$out/excluded.txt" ] &&
+  left_out | cmp -s - "$out/excluded.txt"; then
+  exit 0
+fi
 . "$root/tools/wine-server.sh"
 "$root/tools/install-packages.sh"
 "$root/tools/build.sh"
-build="$root/build"
 model=/usr/share/pocketsphinx/model/en-us
-out="$build/english"
 mkdir -p "$out"
 wine_server_up "$build"
 trap 'wine_server_down' EXIT
@@ -26,5 +40,8 @@ for f in /usr/share/games/fortunes/*; do
   case "$f" in *.dat|*.u8) continue ;; esac
   [ -f "$f" ] && texts+=("Z:$f")
 done
+left_out > "$out/excluded.txt.new"
 "$root/tools/wine-run.sh" bin/qxengctx.exe "Z:$model/cmudict-en-us.dict" "Z:$model/en-us.lm.bin" \
-  "Z:$out/US_ENGLI.LEX" "Z:$out/US_ENGLI.LM" 60000 "Z:$out/phrases.txt" "${texts[@]}" </dev/null
+  "Z:$out/US_ENGLI.LEX" "Z:$out/US_ENGLI.LM" 60000 "Z:$out/phrases.txt" "--without=Z:$out/excluded.txt.new" \
+  "${texts[@]}" </dev/null
+mv "$out/excluded.txt.new" "$out/excluded.txt"

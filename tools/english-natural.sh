@@ -14,6 +14,7 @@
 #     nat-slt/    flite slt (held out) on nat-test
 #     nat-slthts/ festival cmu_us_slt_arctic_hts (held out) on nat-test
 #     enroll-<v>/ each held-out recorded voice and the development voice us3 on nat-enroll
+#   and the context's language model made again without them (tools/english-data.sh -u)
 # Usage: english-natural.sh [<folder>...]   (default: every folder; the sentence files are made always)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,6 +41,8 @@ cat "$out/train.txt" "$out/natural.txt" > "$out/natural-taken.txt"
   "Z:$model/en-us.lm.bin" "Z:$out/natural-taken.txt" 500 45 "Z:$out/natural-more.txt" "${texts[@]}" </dev/null)
 { sed -n '201,300p' "$out/natural.txt"; cat "$out/natural-more.txt"; } > "$out/nat-enroll.txt"
 rm -f "$out/natural-taken.txt"
+# The context's language model learns nothing of these sentences.
+"$root/tools/english-data.sh" -u
 
 folders=("$@")
 [ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts

@@ -5,8 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 english="$root/build/english"
-# A context made before it had the punctuation words (and phrases.txt beside it) is made again.
-[ -f "$english/US_ENGLI.LEX" ] && [ -f "$english/phrases.txt" ] || "$root/tools/english-data.sh"
+# A context made before it had the punctuation words, or whose model learnt from the natural sentences,
+# is made again.
+"$root/tools/english-data.sh" -u
 [ -f "$english/corpus/nat-rms/list.txt" ] && exit 0
 [ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" 500
 "$root/tools/english-natural.sh" nat-rms

@@ -1,5 +1,5 @@
 // CQxCodecWarder: starts the codec-watcher program and keeps a one-way channel to it while the audio
-// server runs: visibility (1 visible, 2 hidden) and the check interval (0) at start, 4 at the end.
+// server runs (protocols/codec_warder_protocol.h).
 // The program is always taken from the programs' folder by its file name, whatever folder the
 // "Executable" setting names.
 #ifndef AUDIO_PROGRAM_CODEC_WARDER_H
@@ -8,11 +8,7 @@
 #include <memory>
 
 #include "platform/telvancore.h"
-
-inline constexpr const char* kQxCodecWarderChannel = "TheConnectionToTheCodecWarder";
-enum QXCODECWARDER_MESSAGE : unsigned long {
-  QXCODECWARDER_INTERVAL = 0, QXCODECWARDER_VISIBLE = 1, QXCODECWARDER_HIDDEN = 2, QXCODECWARDER_STOP = 4,
-};
+#include "protocols/codec_warder_protocol.h"
 
 class CQxCodecWarder : public CQxObject {
  public:

@@ -7,6 +7,8 @@
 #include "audio/program/audio_server_dlg.h"
 #include "audio/server/play_server.h"
 #include "audio/server/record_server.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 
 // "<prefix><id>": the name of a command or notice id in the traces.
 CQxString QxAudioCommandName(const char* prefix, unsigned long function_id);
@@ -55,12 +57,12 @@ class CQxTracingServer : public Server {
 
 class CQxMyPlayServer : public CQxTracingServer<CQxPlayServerImpl> {
  public:
-  CQxMyPlayServer() : CQxTracingServer("SRV_PLAYER", "QXTOPLAYER_", "QXFROMPLAYER_") {}
+  CQxMyPlayServer() : CQxTracingServer(kQxPlayerServerName, "QXTOPLAYER_", "QXFROMPLAYER_") {}
 };
 
 class CQxMyRecordServer : public CQxTracingServer<CQxRecordServerImpl> {
  public:
-  CQxMyRecordServer() : CQxTracingServer("SRV_RECORDER", "QXTORECORDER_", "QXFROMRECORDER_") {}
+  CQxMyRecordServer() : CQxTracingServer(kQxRecorderServerName, "QXTORECORDER_", "QXFROMRECORDER_") {}
 };
 
 #endif  // AUDIO_PROGRAM_MY_SERVERS_H

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "audio/errors/error_handler.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 
 unsigned long QxIsNoBroker(const char* command_line) {
   std::string text = command_line ? command_line : "";
@@ -13,8 +15,8 @@ unsigned long QxIsNoBroker(const char* command_line) {
 }
 
 unsigned long QxNextShutdownState(unsigned long state, const CQxString& who) {
-  if (who == "SRV_PLAYER") return state == QXSHUTDOWN_RECORDER ? QXSHUTDOWN_ALL : QXSHUTDOWN_PLAYER;
-  if (who == "SRV_RECORDER") return state == QXSHUTDOWN_PLAYER ? QXSHUTDOWN_ALL : QXSHUTDOWN_RECORDER;
+  if (who == kQxPlayerServerName) return state == QXSHUTDOWN_RECORDER ? QXSHUTDOWN_ALL : QXSHUTDOWN_PLAYER;
+  if (who == kQxRecorderServerName) return state == QXSHUTDOWN_PLAYER ? QXSHUTDOWN_ALL : QXSHUTDOWN_RECORDER;
   if (who == kQxShutdownInAnyCase) return QXSHUTDOWN_ALL;
   return state;
 }

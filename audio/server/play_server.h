@@ -11,7 +11,7 @@ inline constexpr QxAudioErrorIds kQxPlayerErrorIds{kQxPlayerErrorOffset, QXFROMP
 
 class CQxPlayServerImpl : public CQxAudioServerImpl {
  public:
-  explicit CQxPlayServerImpl(const CQxString& name = "SRV_PLAYER", unsigned long window = 1);
+  explicit CQxPlayServerImpl(const CQxString& name = kQxPlayerServerName, unsigned long window = 1);
   ~CQxPlayServerImpl() override;
   CQxString GetObjectType() const override { return "CQxPlayServerImpl"; }
 

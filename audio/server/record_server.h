@@ -12,7 +12,7 @@ inline constexpr QxAudioErrorIds kQxRecorderErrorIds{kQxRecorderErrorOffset, QXF
 
 class CQxRecordServerImpl : public CQxAudioServerImpl {
  public:
-  explicit CQxRecordServerImpl(const CQxString& name = "SRV_RECORDER", unsigned long window = 1);
+  explicit CQxRecordServerImpl(const CQxString& name = kQxRecorderServerName, unsigned long window = 1);
   ~CQxRecordServerImpl() override;
   CQxString GetObjectType() const override { return "CQxRecordServerImpl"; }
 

@@ -1,10 +1,11 @@
 // The broker's sender to a client over real pipes: a client that never reads costs the broker no
-// waiting, what it leaves unread stays within the bound, and a client that reads gets every message in
-// order.
+// waiting, what it leaves unread stays within the bound, a client that reads gets every message in
+// order, and a client that listens again on a new receiver gets the next one there.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -99,6 +100,28 @@ TEST(ClientSendQueueTest, ReadingClientGetsEverythingInOrderAndAbsentOneFailsAtO
   ULONGLONG start = GetTickCount64();
   EXPECT_EQ(nobody->Send(Numbered(0), kWriteTimeoutMs), QXCOMM_CLOSED);
   EXPECT_LT(GetTickCount64() - start, 1000u);
+}
+
+// A client that registered again drops its receiver and listens on a new one of the same name: the
+// message that finds the first one gone reaches the new one. Once nobody listens, the queue closes.
+TEST(ClientSendQueueTest, ClientThatListensAgainGetsTheNextMessageOnItsNewReceiver) {
+  const std::string name = ChannelName("again");
+  BrokerSystemChannels channels;
+  std::unique_ptr<CQxSenderBase> sender = channels.MakeSender(CQxString(name));
+  auto first = std::make_unique<Client>(name, false);
+  ASSERT_EQ(sender->Send(Numbered(0), kWriteTimeoutMs), QXCOMM_OK);
+  ASSERT_TRUE(first->WaitFor(1));
+  first.reset();
+  auto second = std::make_unique<Client>(name, false);
+  ASSERT_EQ(sender->Send(Numbered(1), kWriteTimeoutMs), QXCOMM_OK);
+  EXPECT_TRUE(second->WaitFor(1)) << "the message was lost with the first receiver";
+  EXPECT_EQ(second->Got(), std::vector<unsigned long>{1});
+
+  second.reset();
+  EXPECT_EQ(sender->Send(Numbered(2), kWriteTimeoutMs), QXCOMM_OK);  // queued; its write finds nobody
+  for (int i = 0; i < 1000 && sender->IsConnected(); ++i) Sleep(10);
+  EXPECT_FALSE(sender->IsConnected());
+  EXPECT_EQ(sender->Send(Numbered(3), kWriteTimeoutMs), QXCOMM_CLOSED);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/telvanport/broker_protocol.h"
+#include "protocols/persistent_data_protocol.h"
+#include "protocols/player_protocol.h"
 
 namespace {
 
@@ -22,9 +24,9 @@ TEST(BrokerMessageLogTest, FormatsOneLinePerMessage) {
   const Case kCases[] = {
       {"ping", {kQxBrokerId, "", ""}, {"APP1", "", kQxLocalBrokerMessage}, kQxPing, 0,
        Padded("SystemBroker -> APP1 (localbrokermsg)") + "\t21\t0"},
-      {"server notice", {kQxBrokerId, "", ""}, {"APP1", "SRV_PLAYER", kQxAllObjects}, kQxNoticeServerArrived, 0,
+      {"server notice", {kQxBrokerId, "", ""}, {"APP1", kQxPlayerServerName, kQxAllObjects}, kQxNoticeServerArrived, 0,
        Padded("SystemBroker -> APP1 (all)") + "\t4\t0"},
-      {"connect request", {"APP1", "PERSISTENTDATASERVER", "DOC"}, {kQxBrokerId, "", ""}, kQxConnectServer, 24,
+      {"connect request", {"APP1", kQxPersistentDataServerName, "DOC"}, {kQxBrokerId, "", ""}, kQxConnectServer, 24,
        Padded("APP1 (persistentdata-doc) -> SystemBroker") + "\t15\t24"},
       {"server to focus", {"SRV_A", "SRV_A", ""}, {"", "SRV_A", kQxServerFocus}, 3, 0,
        Padded("SRV_A -> SERVERFOCUS") + "\t3\t0"},

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "broker/tests/broker_fixture.h"
+#include "protocols/player_protocol.h"
 
 namespace {
 
@@ -168,16 +169,16 @@ TEST_F(RegistrationTest, SubscriberIndicesFollowRemovals) {
 TEST_F(RegistrationTest, ServersArriveAndLeaveWithNoticesToEveryApplication) {
   RegisterApp("APP1");
   RegisterApp("APP2");
-  RegisterServer("SRV_PLAYER");
-  RegisterServer("SRV_PLAYER");
-  EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{"SRV_PLAYER"}));
-  ServerToBroker("SRV_PLAYER", kQxUnregisterServer);
+  RegisterServer(kQxPlayerServerName);
+  RegisterServer(kQxPlayerServerName);
+  EXPECT_EQ(broker->ServerNames(), (std::vector<CQxString>{kQxPlayerServerName}));
+  ServerToBroker(kQxPlayerServerName, kQxUnregisterServer);
   EXPECT_TRUE(broker->ServerNames().empty());
   for (const char* app : {"APP1", "APP2"}) {
     SCOPED_TRACE(app);
     ASSERT_EQ(Ids(app), (IdList{kQxNoticeServerArrived, kQxNoticeServerLeft}));
     for (const CQxMessage& m : Sent(app)) {
-      EXPECT_EQ(m.Receiver().GetServerID(), "SRV_PLAYER");
+      EXPECT_EQ(m.Receiver().GetServerID(), kQxPlayerServerName);
       EXPECT_EQ(m.Receiver().GetObjectID(), kQxAllObjects);
       EXPECT_EQ(m.Receiver().GetApplicationID(), app);
     }

@@ -1,6 +1,6 @@
 #include "clients/clientel/capi_server.h"
 
-#include "control/control_types.h"
+#include "protocols/control_protocol.h"
 
 namespace {
 

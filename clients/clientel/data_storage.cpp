@@ -1,7 +1,6 @@
 #include "clients/clientel/data_storage.h"
 
-#include "recognition/store/persistent_data_requests.h"
-#include "recognition/store/persistent_data_server.h"
+#include "protocols/persistent_data_protocol.h"
 
 CQxDataStorage::CQxDataStorage(const CQxString& name, CQxApplication* application)
     : CQxNamedObject(name), m_application(application) {}

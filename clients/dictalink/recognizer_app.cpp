@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "clients/dictalink.h"
+#include "clients/dictalink/recognizer_app_parts.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/syntarel.h"
 #include "platform/telvanport/broker_protocol.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-constexpr unsigned long kConnectWaitMs = 20000;
-constexpr const char* kRecorderServer = "SRV_RECORDER";
-constexpr const char* kPlayerServer = "SRV_PLAYER";
+constexpr unsigned long kConnectWaitMs = kQxRecognizerAppConnectWaitMs;
+constexpr const char* kRecorderServer = kQxRecorderServerName;
+constexpr const char* kPlayerServer = kQxPlayerServerName;
 
 struct StateName {
   unsigned long state;
@@ -74,10 +75,7 @@ bool Possible(unsigned long state, unsigned long activity) {
   }
 }
 
-CQxMvTracer& Tracer() {
-  static CQxMvTracer tracer("CQxRecognizerApp");
-  return tracer;
-}
+CQxMvTracer& Tracer() { return QxRecognizerAppTracer(); }
 
 bool IsDictationError(unsigned long id) {
   return id >= QXRCG_PREPARE_ERROR && id <= QXRCG_THREAD_PRIORITY_ERROR;
@@ -90,6 +88,7 @@ CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
 
 CQxRecognizerApp::~CQxRecognizerApp() {
   m_communicators.clear();  // borrowed: they may be gone already
+  StopReconnecting();
   SetTargetWindow(0);
   if (IsRegistered()) {
     CloseRecorder();
@@ -122,7 +121,7 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
     unsigned long proxy;
   } kServers[] = {{kQxDictationRecognizerName, QXRA_PROXY_DICTATION}, {kQxCommandRecognizerName, QXRA_PROXY_COMMAND}};
   for (const auto& s : kServers) {
-    if (ConnectServer(s.server, kConnectWaitMs) != kQxServerConnected || !RequestFocus(s.server)) {
+    if (ConnectServer(s.server, kConnectWaitMs) != kQxServerConnected || !HoldFocus(s.server)) {
       Fail(s.proxy, 0, CQxString("cannot connect to ") + CQxString(s.server));
       return 0;
     }
@@ -403,6 +402,14 @@ unsigned long CQxRecognizerApp::Recover(unsigned long) {
   if (m_state != QXRA_ERROR) return 0;
   m_last_error = 0;
   m_error_message = CQxString();
+  if (m_recognizers_lost || !IsRegistered()) {
+    m_guilty_proxy = QXRA_PROXY_NONE;
+    if (Reconnect()) {
+      DriveCommand();
+      DriveDummyRecording();
+    }
+    return 1;
+  }
   if (m_guilty_proxy == QXRA_PROXY_RECORDER) CloseRecorder();
   if (!m_recorder_available && IsRegistered())
     m_recorder_available = ConnectServer(kRecorderServer, kConnectWaitMs) == kQxServerConnected;
@@ -433,7 +440,8 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
   m_last_error = code;
   m_error_message = message;
   if (proxy == QXRA_PROXY_DICTATION || (proxy == QXRA_PROXY_RECORDER && m_dictation_stage != Dictation::kNone)) {
-    if (proxy == QXRA_PROXY_RECORDER) Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
+    if (proxy == QXRA_PROXY_RECORDER)
+      m_abort_answer_awaited = Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
     m_dictation_stage = Dictation::kNone;
     m_writing = false;
     m_aborters.Reset();
@@ -451,7 +459,7 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
 bool CQxRecognizerApp::Send(const char* server, unsigned long id, const CQxMessage& body) {
   CQxMessage request(body);
   request.SetFunctionID(id);
-  if (SendRequest(server, request)) return true;
+  if (HoldFocus(server) && SendRequest(server, request)) return true;
   const bool dictation = CQxString(server) == CQxString(kQxDictationRecognizerName);
   Fail(dictation ? QXRA_PROXY_DICTATION : QXRA_PROXY_COMMAND, 0,
        CQxString("request ") + CQxString(QxRecognizerRequestName(id)) + CQxString(" could not be sent"));
@@ -475,8 +483,6 @@ void CQxRecognizerApp::OnReceived(CQxMessage& message) {
   }
 }
 
-void CQxRecognizerApp::OnBrokerNotice(CQxMessage& message) {}
-
 void CQxRecognizerApp::StartDictation(const CQxMessage& start) {
   m_dictation_stage = Dictation::kStarting;
   m_writing = true;
@@ -486,6 +492,10 @@ void CQxRecognizerApp::StartDictation(const CQxMessage& start) {
 
 void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
+  if (m_abort_answer_awaited && (id == QXRCG_STOPPED || id == QXRCG_ABORT_ERROR)) {
+    m_abort_answer_awaited = false;
+    return;
+  }
   if (IsDictationError(id) || id == QXRCG_START_AFTER_WORD) {
     unsigned long code = 0;
     message >> code;
@@ -890,7 +900,7 @@ bool CQxRecognizerApp::SendQueuedCommandRequests() {
   while (!m_command_queue.empty()) {
     CQxMessage request = m_command_queue.front();
     m_command_queue.pop_front();
-    if (!SendRequest(kQxCommandRecognizerName, request)) {
+    if (!HoldFocus(kQxCommandRecognizerName) || !SendRequest(kQxCommandRecognizerName, request)) {
       Fail(QXRA_PROXY_COMMAND, 0, "a grammar request could not be sent");
       return false;
     }

@@ -43,6 +43,17 @@
 //
 // A server's error reply puts the application in state 20 (GetLastError, GetErrorMessage,
 // GetGuiltyProxy) until Recover. A message whose body is too short is logged and dropped.
+//
+// Servers and broker that end (recognizer_app_links.cpp): a server this application uses that leaves
+// the broker, or the broker itself, gives state 20 naming it; words written stay written and words held
+// back are written. Recover connects again: the broker starts the servers anew, the command recognizer
+// is prepared and given every group again. Without a broker the application waits in state 16 and tries
+// to register once a second until one answers, then connects likewise.
+//
+// Recognizer focus: each recognizer's focus is taken before a request is sent to it and given up when
+// the broker asks for it while that recognizer is idle; while it dictates or listens the request is
+// refused. A focus that another application holds and does not give up within the connect wait leaves
+// the request unsent (state 20).
 #ifndef CLIENTS_DICTALINK_RECOGNIZER_APP_H
 #define CLIENTS_DICTALINK_RECOGNIZER_APP_H
 
@@ -213,6 +224,23 @@ class CQxRecognizerApp : public CQxApplicationClient {
 
   void SetState(unsigned long state);
   unsigned long IdleState() const;
+  // Servers and broker that end, focus (recognizer_app_links.cpp).
+  void OnServerLost(const CQxString& server);
+  void OnBrokerLost();
+  // Ends the dictation with what was heard written, after the recognizer lost (empty: both, with the
+  // broker); the lost command recognizer's groups are to be given again.
+  void DropRecognition(const CQxString& lost);
+  // Writes what the aborting phrases held back of a dictation that ends without its end.
+  void WriteHeldWords();
+  // Registers and connects what is missing; false (state 16, a retry a second later) without a broker.
+  bool Reconnect();
+  void ScheduleReconnect();
+  void StopReconnecting();
+  static void CALLBACK OnReconnectTimer(HWND, UINT, UINT_PTR timer, DWORD);
+  // True once this application holds the recognizer's focus (asked for and awaited when it does not).
+  bool HoldFocus(const char* server);
+  void OnGiveUpFocusAsked(const CQxString& server, CQxMessage& message);
+  bool IsRecognizerBusy(const CQxString& server) const;
   void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
   bool Send(const char* server, unsigned long id, const CQxMessage& body);
   // Dictation from a file, not from the recorder.
@@ -278,11 +306,18 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long AddTokens(const CQxString& group, const CQxTokenList& tokens, CQxCommandExecuter* executer);
 
   CQxClientWindow m_client_window{this};
+  std::vector<CQxString> m_connected;  // servers whose connection the broker confirmed and that did not leave
+  std::map<CQxString, bool> m_focus_held, m_focus_asked, m_focus_refused;
+  bool m_recognizers_lost = false;  // a recognizer or the broker ended: Recover connects again
+  bool m_command_lost = false;      // the command recognizer that knew the groups ended
+  UINT_PTR m_reconnect_timer = 0;
   unsigned long m_state = 16;
   std::vector<CQxCommunicator*> m_communicators;
   CQxRecognitionDictation m_dictation;
   bool m_has_dictation = false;
   Dictation m_dictation_stage = Dictation::kNone;
+  // A dictation ended by an error was aborted: the recognizer's answer to it must not end the next one.
+  bool m_abort_answer_awaited = false;
   CQxString m_sound_file;
   bool m_writing = false;
   bool m_written = false;   // this dictation wrote words: the next result is set off by a blank

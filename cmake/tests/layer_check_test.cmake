@@ -16,6 +16,17 @@ set(cases
   "low/a.cpp|#include <windows.h>|pass"
   "low/tests/a_test.cpp|#include \"testing/t.h\"|pass"
   "low/a.cpp|#include <testing/t.h>|fail"
+  # A path with ".." inside it counts where it leads.
+  "low/a.cpp|#include \"low/../high/c.h\"|fail"
+  "low/a.cpp|#include <low/sub/../../high/c.h>|fail"
+  "high/a.cpp|#include \"high/../low/b.h\"|pass"
+  # Every kind of source file is checked.
+  "low/a.inl|#include \"high/c.h\"|fail"
+  "low/a.c|#include \"high/c.h\"|fail"
+  "low/a.c|#include \"low/b.h\"|pass"
+  # A header named by a macro cannot be checked, so it is refused.
+  "low/a.cpp|#include HIGH_HEADER|fail"
+  "low/a.cpp|  # include LOW_HEADER  // even a harmless one|fail"
   # Resource scripts include headers too.
   "low/a.rc|#include \"high/c.h\"|fail"
   "low/a.rc|#include \"low/b.h\"|pass"
@@ -34,11 +45,21 @@ set(cases
   "high/tests/a_test.cpp|#include \"testing/t.h\"|pass|low/side/testing/high: low"
   "high/a.cpp|#include \"testing/t.h\"|fail|low/side/testing/high: low"
   "high/a.cpp|#include \"c.h\"|pass|low/side/testing/high: low"
+  # What follows "tests:" only the layer's tests may use (a fixture shared from its "testing" folder too).
+  "high/tests/a_test.cpp|#include \"side/d.h\"|pass|low/side/testing/high: low tests: side"
+  "high/testing/fixture.h|#include \"side/d.h\"|pass|low/side/testing/high: low tests: side"
+  "high/a.cpp|#include \"side/d.h\"|fail|low/side/testing/high: low tests: side"
+  "high/bench/a_bench.cpp|#include \"side/d.h\"|pass|low/side/testing/high: low tests: side"
+  "high/tests/a_test.cpp|#include \"low/b.h\"|pass|low/side/testing/high: low tests: side"
+  "high/tests/a_test.cpp|#include \"testing/t.h\"|pass|low/side/testing/high: low tests: side"
+  "high/tests/a_test.cpp|#include \"side/d.h\"|pass|low/side/testing/high: tests: side"
+  "high/a.cpp|#include \"low/b.h\"|fail|low/side/testing/high: tests: side"
   # Folders joined in one layer are named by any of them.
   "high/a.cpp|#include \"side/d.h\"|pass|low+side/testing/high: low"
   # A list naming a later or unknown layer is refused.
   "low/a.cpp|#include \"low/b.h\"|fail|low: high/testing/high"
-  "low/a.cpp|#include \"low/b.h\"|fail|low/testing/high: nowhere")
+  "low/a.cpp|#include \"low/b.h\"|fail|low/testing/high: nowhere"
+  "low/a.cpp|#include \"low/b.h\"|fail|low/testing/high: tests: nowhere")
 # The check also holds every header's include guard to its path: a row is path|text|want, under the list
 # "low", "testing", "high".
 set(guard_cases

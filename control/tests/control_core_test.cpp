@@ -13,6 +13,7 @@
 #include "control/control_settings.h"
 #include "control/testing/fake_joystick.h"
 #include "platform/kordel.h"
+#include "protocols/control_protocol.h"
 #include "testing/registry_root.h"
 
 namespace {
@@ -139,12 +140,12 @@ TEST_F(ControlCoreTest, ShellChecksViewModesAndNotificationStates) {
   ASSERT_EQ(QXCCoreOpen(&handle, QXCTRL_DEVICE_ANALOG_GAMEPORT_MIC, &Collect, &m_events), 1u);
   unsigned long mode = 99;
   EXPECT_EQ(QXCCoreGetViewMode(handle, &mode), 1u);
-  EXPECT_EQ(mode, 1u);
-  EXPECT_EQ(QXCCoreSetViewMode(handle, 15), 0u);
+  EXPECT_EQ(mode, kQxControlViewModeRest);
+  EXPECT_EQ(QXCCoreSetViewMode(handle, kQxControlViewModeLast + 1), 0u);
   EXPECT_EQ(QXCCoreGetLastError(), static_cast<long>(kQxControlErrorInvalid));
-  EXPECT_EQ(QXCCoreSetViewMode(handle, 14), 1u);
+  EXPECT_EQ(QXCCoreSetViewMode(handle, kQxControlViewModeLast), 1u);
   EXPECT_EQ(QXCCoreGetViewMode(handle, &mode), 1u);
-  EXPECT_EQ(mode, 14u);
+  EXPECT_EQ(mode, kQxControlViewModeLast);
   EXPECT_EQ(QXCCoreSetNotification(handle, 3), 0u);
   EXPECT_EQ(QXCCoreGetLastError(), static_cast<long>(kQxControlErrorInvalid));
   EXPECT_EQ(QXCCoreClose(&handle), 1u);

@@ -15,7 +15,7 @@
 #include "control/mci_control.h"
 #include "control/tests/event_record.h"
 #include "platform/clavorin.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "testing/mci_driver_registration.h"
 #include "testing/registry_root.h"
 

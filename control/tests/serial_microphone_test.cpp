@@ -15,7 +15,7 @@
 #include "control/serial_microphone.h"
 #include "control/tests/event_record.h"
 #include "platform/kordel.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "testing/registry_root.h"
 
 namespace {

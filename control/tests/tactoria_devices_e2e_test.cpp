@@ -13,7 +13,7 @@
 #include "control/control_server.h"
 #include "platform/clavorin.h"
 #include "platform/kordel.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "testing/installed_programs.h"
 #include "testing/mci_driver_registration.h"
 #include "testing/reply_client.h"

@@ -1,5 +1,10 @@
 #include "data/english/english_punctuation.h"
 
+#include <algorithm>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+
 #include "platform/glyphora/result_formattor.h"
 #include "platform/tessary/format_strings.h"
 
@@ -147,4 +152,63 @@ std::vector<std::vector<std::string>> QxSpokenPunctuationRuns(const std::string&
   }
   cutter.Flush();
   return runs;
+}
+
+std::vector<std::vector<std::string>> QxRunsWithout(std::vector<std::vector<std::string>> runs,
+                                                    const std::unordered_set<std::string>& excluded) {
+  if (excluded.empty()) return runs;
+  // The excluded sentences' words, by their first word.
+  std::unordered_map<std::string, std::vector<std::vector<std::string>>> by_first;
+  for (const std::string& sentence : excluded) {
+    std::istringstream in(sentence);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    if (!words.empty()) by_first[words.front()].push_back(std::move(words));
+  }
+  // The punctuation words: whether each ends a sentence, and whether it is written onto the word before.
+  std::unordered_map<std::string, std::pair<bool, bool>> marks;
+  for (const QxEnglishPunctuation& mark : QxEnglishPunctuationWords())
+    marks[mark.written] = {mark.ends_sentence, (mark.flags & QXTF_NO_SPACE_BEFORE) != 0};
+  const auto holds_excluded = [&](const std::vector<std::string>& words) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      const auto found = by_first.find(words[i]);
+      if (found == by_first.end()) continue;
+      for (const std::vector<std::string>& sentence : found->second)
+        if (sentence.size() <= words.size() - i && std::equal(sentence.begin(), sentence.end(), words.begin() + i))
+          return true;
+    }
+    return false;
+  };
+  std::vector<std::vector<std::string>> kept;
+  std::vector<std::string> run;
+  const auto flush = [&] {
+    if (run.size() >= 2) kept.push_back(std::move(run));
+    run.clear();
+  };
+  for (const std::vector<std::string>& whole : runs) {
+    size_t start = 0;
+    bool dropped = false;
+    while (start < whole.size()) {
+      // The marks that follow a dropped sentence (a closing quote, a line break) go with it.
+      const auto after = marks.find(whole[start]);
+      if (dropped && after != marks.end() && after->second.second) {
+        ++start;
+        continue;
+      }
+      size_t end = start;
+      std::vector<std::string> words;
+      for (; end < whole.size(); ++end) {
+        const auto mark = marks.find(whole[end]);
+        if (mark == marks.end()) words.push_back(whole[end]);
+        else if (mark->second.first) break;
+      }
+      end = std::min(end + 1, whole.size());
+      dropped = holds_excluded(words);
+      if (dropped) flush();
+      else run.insert(run.end(), whole.begin() + start, whole.begin() + end);
+      start = end;
+    }
+    flush();
+  }
+  return kept;
 }

@@ -28,4 +28,12 @@ const std::vector<QxEnglishPunctuation>& QxEnglishPunctuationWords();
 std::vector<std::vector<std::string>> QxSpokenPunctuationRuns(const std::string& text,
                                                               const std::unordered_set<std::string>& vocabulary);
 
+// The runs without the sentences that hold an excluded sentence (lower-case words joined by single
+// blanks, as tools/english-natural.sh writes them): a run's sentence is its tokens up to and including an
+// end mark or a line break, and its words are the tokens that are not punctuation words. Such a sentence
+// is dropped with its end mark and the marks that follow it, and the run is cut there (the tokens around
+// it do not meet); runs shorter than two tokens are dropped.
+std::vector<std::vector<std::string>> QxRunsWithout(std::vector<std::vector<std::string>> runs,
+                                                    const std::unordered_set<std::string>& excluded);
+
 #endif  // DATA_ENGLISH_ENGLISH_PUNCTUATION_H

@@ -1,9 +1,11 @@
 // qxengctx <pronouncing dictionary> <trie language model> <lexicon out> <model out>
-//          [words [<command phrases> [<text>...]]]
+//          [words [<command phrases> [--without=<sentences>...] [<text>...]]]
 // Writes the English context (english_context.h): the user lexicon and the initial language model of
 // the most probable `words` (default 60,000) of the model that the dictionary has, and the punctuation
 // words, learnt from the texts (prose, punctuation spoken out) and the command phrases (one a line,
-// blank-separated words). Both files are replaced atomically. Exit status 0 on success, 1 with a
+// blank-separated words). No sentence of the texts that holds a sentence of a --without file (one a line,
+// lower-case words joined by single blanks: the test sentences) is learnt. Both files are replaced
+// atomically. Exit status 0 on success, 1 with a
 // message on standard error otherwise.
 #include <fstream>
 #include <iostream>
@@ -28,7 +30,8 @@ int Fail(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    return Fail("usage: qxengctx <dictionary> <trie model> <lexicon out> <model out> [words [<phrases> [<text>...]]]");
+    return Fail("usage: qxengctx <dictionary> <trie model> <lexicon out> <model out> "
+                "[words [<phrases> [--without=<sentences>...] [<text>...]]]");
   }
   uint32_t words = kQxEnglishContextWords;
   if (argc >= 6) {
@@ -61,12 +64,24 @@ int main(int argc, char** argv) {
   }
   std::unordered_set<std::string> vocabulary;
   for (const QxChosenWord& word : QxChooseEnglishWords(dictionary, source, words)) vocabulary.insert(word.entry->spelling);
-  for (int i = 7; i < argc; ++i) {
+  const std::string without = "--without=";
+  std::unordered_set<std::string> excluded;
+  int first_text = 7;
+  for (; first_text < argc && std::string(argv[first_text]).rfind(without, 0) == 0; ++first_text) {
+    const std::string path = argv[first_text] + without.size();
+    std::ifstream sentences(path, std::ios::binary);
+    if (!sentences) return Fail("cannot open " + path);
+    for (std::string line; std::getline(sentences, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) excluded.insert(line);
+    }
+  }
+  for (int i = first_text; i < argc; ++i) {
     std::ifstream text_in(argv[i], std::ios::binary);
     if (!text_in) return Fail(std::string("cannot open ") + argv[i]);
     std::ostringstream text;
     text << text_in.rdbuf();
-    for (std::vector<std::string>& run : QxSpokenPunctuationRuns(text.str(), vocabulary))
+    for (std::vector<std::string>& run : QxRunsWithout(QxSpokenPunctuationRuns(text.str(), vocabulary), excluded))
       spoken.runs.push_back(std::move(run));
   }
 

@@ -9,13 +9,15 @@
 #include "audio/server/record_server.h"
 #include "fuzz/fuzz_frames.h"
 #include "fuzz/fuzz_target.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 
 namespace {
 
 constexpr unsigned long kRecorderId = 1, kPlayerId = 2;
-constexpr const char* kRecorderName = "SRV_RECORDER";
-constexpr const char* kPlayerName = "SRV_PLAYER";
+constexpr const char* kRecorderName = kQxRecorderServerName;
+constexpr const char* kPlayerName = kQxPlayerServerName;
 
 std::vector<std::string> InputDeviceSeeds() {
   return {QxFuzzWritten(CQxAudioInputDevice()), QxFuzzWritten(CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE))};

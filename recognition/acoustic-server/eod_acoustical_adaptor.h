@@ -14,6 +14,7 @@
 
 #include "platform/basalk/thread.h"
 #include "platform/tessary/recognition_dictation.h"
+#include "protocols/acoustic_adaptation_protocol.h"
 #include "recognition/acoustic/ac_block.h"
 #include "recognition/acoustic/ac_processor.h"
 #include "recognition/acoustic-server/ac_ad_messages.h"
@@ -38,7 +39,7 @@ class CQxRegistrationOwner {
 class CQxEodAcousticalAdaptor : public CQxAcProcessor {
  public:
   // The name under which the adaptor opens alternatives handles.
-  static constexpr const char* kAlternativesOwner = "SRV_ACAD";
+  static constexpr const char* kAlternativesOwner = kQxAcAdServerName;
 
   explicit CQxEodAcousticalAdaptor(CQxRegistrationOwner* owner);
   ~CQxEodAcousticalAdaptor() override;

@@ -67,7 +67,7 @@ void CQxShortTermAdaptationImpl::Run(const CQxTelvanAddress& sender, CQxMessage&
     if (m_manager->IsInitialized() && !m_manager->IsThreadRunning()) m_manager->CloseAdaptation();
     m_manager->GetLastError();
     m_manager = m_context;
-    message.SetFunctionID(0);
+    message.SetFunctionID(kQxAdNoRequest);
     SharedRequest(message);
     if (m_manager) {
       m_routed_client = sender.GetApplicationID();

@@ -4,16 +4,25 @@
 
 #include <string>
 
+#include "protocols/acoustic_adaptation_protocol.h"
+#include "protocols/alternatives_protocol.h"
+#include "protocols/long_term_adaptation_protocol.h"
+#include "protocols/performance_analyser_protocol.h"
+#include "protocols/persistent_data_protocol.h"
+#include "protocols/phonetic_transcription_protocol.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/short_term_adaptation_protocol.h"
+
 const CQxHostedServerName kQxHostedServerNames[kQxHostedServerCount] = {
-    {"DICTATIONRECOGNIZER", "Failed to register dictation recognizer server!"},
-    {"COMMANDRECOGNIZER", "Failed to register command recognizer server!"},
-    {"PERSISTENTDATASERVER", "Failed to register persistent data server!"},
-    {"SRV_ACAD", "Failed to register acoustical adaptation server!"},
-    {"SHORTTERMADAPTATIONSERVER", "Failed to register short term adaptation server!"},
-    {"LONGTERMADAPTATIONSERVER", "Failed to register long term adaptation server!"},
-    {"PHONETICTRANSCRIPTIONSERVER", "Failed to register phonetic transcription server!"},
-    {"PERFORMANCEANALYSERSERVER", "Failed to register performance analyser server!"},
-    {"ALTERNATIVESSERVER", "Failed to register alternatives server!"},
+    {kQxDictationRecognizerName, "Failed to register dictation recognizer server!"},
+    {kQxCommandRecognizerName, "Failed to register command recognizer server!"},
+    {kQxPersistentDataServerName, "Failed to register persistent data server!"},
+    {kQxAcAdServerName, "Failed to register acoustical adaptation server!"},
+    {kQxShortTermAdaptationServerName, "Failed to register short term adaptation server!"},
+    {kQxLongTermAdaptationServerName, "Failed to register long term adaptation server!"},
+    {kQxPhoneticTranscriptionServerName, "Failed to register phonetic transcription server!"},
+    {kQxPerformanceAnalyserServerName, "Failed to register performance analyser server!"},
+    {kQxAlternativesServerName, "Failed to register alternatives server!"},
 };
 
 const QXHOSTED_SERVER kQxNotificationOrder[kQxHostedServerCount] = {

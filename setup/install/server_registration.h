@@ -4,6 +4,17 @@
 #define SETUP_INSTALL_SERVER_REGISTRATION_H
 
 #include "platform/basalk.h"
+#include "protocols/acoustic_adaptation_protocol.h"
+#include "protocols/alternatives_protocol.h"
+#include "protocols/control_protocol.h"
+#include "protocols/long_term_adaptation_protocol.h"
+#include "protocols/performance_analyser_protocol.h"
+#include "protocols/persistent_data_protocol.h"
+#include "protocols/phonetic_transcription_protocol.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
+#include "protocols/short_term_adaptation_protocol.h"
 
 // The MCI configuration that Windows' MCI reads (machine-wide, not below the system's root).
 inline constexpr const char* kQxMciConfigurationKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\MCI";
@@ -21,12 +32,12 @@ struct QxServerProgram {
 };
 // Every server the broker may start, with the program that hosts it.
 inline constexpr QxServerProgram kQxServerPrograms[] = {
-    {"DICTATIONRECOGNIZER", "Auralith.exe"},        {"COMMANDRECOGNIZER", "Auralith.exe"},
-    {"PERSISTENTDATASERVER", "Auralith.exe"},       {"SRV_ACAD", "Auralith.exe"},
-    {"SHORTTERMADAPTATIONSERVER", "Auralith.exe"},  {"LONGTERMADAPTATIONSERVER", "Auralith.exe"},
-    {"PHONETICTRANSCRIPTIONSERVER", "Auralith.exe"}, {"PERFORMANCEANALYSERSERVER", "Auralith.exe"},
-    {"ALTERNATIVESSERVER", "Auralith.exe"},         {"SRV_PLAYER", "Sonavel.exe"},
-    {"SRV_RECORDER", "Sonavel.exe"},                {"SRV_CONTROL", "Tactoria.exe"}};
+    {kQxDictationRecognizerName, "Auralith.exe"},        {kQxCommandRecognizerName, "Auralith.exe"},
+    {kQxPersistentDataServerName, "Auralith.exe"},       {kQxAcAdServerName, "Auralith.exe"},
+    {kQxShortTermAdaptationServerName, "Auralith.exe"},  {kQxLongTermAdaptationServerName, "Auralith.exe"},
+    {kQxPhoneticTranscriptionServerName, "Auralith.exe"}, {kQxPerformanceAnalyserServerName, "Auralith.exe"},
+    {kQxAlternativesServerName, "Auralith.exe"},         {kQxPlayerServerName, "Sonavel.exe"},
+    {kQxRecorderServerName, "Sonavel.exe"},                {kQxControlServerName, "Tactoria.exe"}};
 
 // Below the system's root (machine-wide): the key of the acoustic adaptation server's settings.
 inline constexpr const char* kQxAcousticServerKey = "Acoustical Adaptation Server";

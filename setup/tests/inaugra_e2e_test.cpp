@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_catalog.h"
@@ -108,9 +110,9 @@ TEST_F(InaugraBatchTest, InstallsServersAndUsEnglishFromTheIniFile) {
         << transcription.GetLemmoraDataPath().str();
     EXPECT_TRUE(CQxFileSystemDirectory(Path("dest\\ITRAIN\\US_ENGLI")).IsOnDisk());
 
-    EXPECT_EQ(MachineValue("Broker\\Servers", "DICTATIONRECOGNIZER").str(),
+    EXPECT_EQ(MachineValue("Broker\\Servers", kQxDictationRecognizerName).str(),
               QxQuoteArgument(destination + CQxString("BIN\\Auralith.exe")).str());
-    EXPECT_EQ(MachineValue("Broker\\Servers", "SRV_RECORDER").str(),
+    EXPECT_EQ(MachineValue("Broker\\Servers", kQxRecorderServerName).str(),
               QxQuoteArgument(destination + CQxString("BIN\\Sonavel.exe")).str());
     EXPECT_EQ(MachineValue("Persistent Data Server", "Data Root").str(), data.str());
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker;

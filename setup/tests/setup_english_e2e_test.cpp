@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 #include "setup/install_sequence.h"
 #include "setup/setup_resources.h"
 #include "setup/tests/mci_configuration_guard.h"

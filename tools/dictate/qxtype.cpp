@@ -19,6 +19,7 @@
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/type_window.h"
 #include "clients/dictalink.h"
+#include "protocols/persistent_data_protocol.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {
@@ -129,7 +130,7 @@ int main(int argc, char** argv) {
     CQxApplication users("QXTYPEUSERS", 0, kQxToolWaitMs);
     if (!users.RegisterWithBroker() || !CQxDataStorage("DataStorage", &users).LoadUser(user_name.c_str(), &user))
       return Fail(5, "the store's server did not give the user " + user_name);
-    users.DisconnectServer("PERSISTENTDATASERVER");
+    users.DisconnectServer(kQxPersistentDataServerName);
     users.Unregister();
   }
   std::string placed;

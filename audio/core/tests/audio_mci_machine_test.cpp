@@ -14,7 +14,7 @@
 #include "audio/core/tests/fake_mci_driver.h"
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_system.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

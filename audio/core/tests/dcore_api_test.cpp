@@ -7,7 +7,7 @@
 #include "audio/core/tests/fake_mci_driver.h"
 #include "audio/core/tests/fake_wave_driver.h"
 #include "platform/audiary.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

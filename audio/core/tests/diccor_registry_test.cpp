@@ -3,7 +3,7 @@
 
 #include "audio/core/diccor_registry.h"
 #include "platform/audiary.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

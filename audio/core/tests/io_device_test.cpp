@@ -6,7 +6,7 @@
 #include "audio/core/audio_machine.h"
 #include "audio/core/tests/fake_wave_driver.h"
 #include "platform/basalk/exceptions.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/basalk/exceptions.h"
 #include "platform/basalk/file_system.h"
 #include "platform/basalk/process.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "testing/mci_driver_registration.h"
 
 namespace {

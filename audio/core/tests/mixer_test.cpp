@@ -8,7 +8,7 @@
 #include "audio/core/audio_machine.h"
 #include "audio/core/mixer_control.h"
 #include "audio/core/tests/fake_wave_driver.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

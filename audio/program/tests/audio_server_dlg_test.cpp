@@ -9,6 +9,8 @@
 
 #include "audio/program/audio_server_dlg.h"
 #include "audio/program/sonavel_resources.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "testing/registry_root.h"
 
 namespace {
@@ -87,10 +89,10 @@ TEST_F(AudioServerDlgTest, InfoListsEverySettingAlsoWithDebugOutputOff) {
 
 TEST_F(AudioServerDlgTest, BothShutdownsOrTheExitCommandEndIt) {
   Open(0, "OFF");
-  m_dialog->ReportShutdown("SRV_PLAYER");
-  m_dialog->ReportShutdown("SRV_PLAYER");
+  m_dialog->ReportShutdown(kQxPlayerServerName);
+  m_dialog->ReportShutdown(kQxPlayerServerName);
   EXPECT_NE(m_dialog->GetSafeHwnd(), nullptr);
-  m_dialog->ReportShutdown("SRV_RECORDER");
+  m_dialog->ReportShutdown(kQxRecorderServerName);
   EXPECT_EQ(m_dialog->GetSafeHwnd(), nullptr) << "both servers are down";
   Open(0, "OFF");
   SendMessageA(m_dialog->GetSafeHwnd(), WM_COMMAND, ID_APP_EXIT, 0);

@@ -14,11 +14,13 @@
 
 #include "audio/server/record_server.h"
 #include "platform/audiary/audio_endpoint.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 #include "testing/mci_driver_registration.h"
 
 namespace {
@@ -51,7 +53,7 @@ class SonavelDictationTest : public QxStoreInstallationTest, public testing::Wit
     recognition.SetValue("FeatureLogFileName", m_folder + CQxString("features.log"));
     for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
       ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
-    for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) ASSERT_TRUE(m_install->RecordServer(name, "Sonavel.exe"));
+    for (const char* name : {kQxRecorderServerName, kQxPlayerServerName}) ASSERT_TRUE(m_install->RecordServer(name, "Sonavel.exe"));
     ASSERT_TRUE(StartBroker());
     m_client = std::make_unique<QxReplyClient>("SONAVELDICTATION", "audio to recognizer test");
     ASSERT_EQ(m_client->Register(kWaitMs), 1u);
@@ -80,7 +82,7 @@ class SonavelDictationTest : public QxStoreInstallationTest, public testing::Wit
 TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   const char* recognizer = kQxDictationRecognizerName;
   ASSERT_EQ(m_client->ConnectServer(recognizer, kWaitMs), kQxServerConnected);
-  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer(kQxRecorderServerName, kWaitMs), kQxServerConnected);
   ASSERT_TRUE(m_client->TakeFocus(recognizer));
   Send(recognizer, QXRCG_PREPARE, [](CQxMessage& m) { m << QxToneTask::Dictation() << 0ul; });
   ASSERT_EQ(WaitFor(recognizer, QXRCG_PREPARED).GetFunctionID(), static_cast<unsigned long>(QXRCG_PREPARED));
@@ -90,9 +92,9 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   Send(recognizer, QXRCG_START);
   ASSERT_EQ(WaitFor(recognizer, QXRCG_STARTED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STARTED));
 
-  Send("SRV_RECORDER", QXTORECORDER_OPEN);
-  CQxMessage opened = WaitFor("SRV_RECORDER", QXTORECORDER_OPEN);
-  ASSERT_EQ(opened.GetFunctionID(), QXTORECORDER_OPEN);
+  Send(kQxRecorderServerName, QXTORECORDER_OPEN);
+  CQxMessage opened = WaitFor(kQxRecorderServerName, QXTORECORDER_OPEN);
+  ASSERT_EQ(QXTORECORDER_COMMAND(opened.GetFunctionID()), QXTORECORDER_OPEN);
   unsigned long id = 0;
   opened >> id;
   const struct {
@@ -106,23 +108,23 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
       {QXTORECORDER_ADD_OUTPUT, [&](CQxMessage& m) { m << CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER); }},
   };
   for (const auto& step : kSetUp) {
-    Send("SRV_RECORDER", step.function_id, [&](CQxMessage& m) {
+    Send(kQxRecorderServerName, step.function_id, [&](CQxMessage& m) {
       m << id;
       step.body(m);
     });
-    ASSERT_EQ(WaitFor("SRV_RECORDER", step.function_id).GetFunctionID(), step.function_id);
+    ASSERT_EQ(WaitFor(kQxRecorderServerName, step.function_id).GetFunctionID(), step.function_id);
   }
-  Send("SRV_RECORDER", QXTORECORDER_START, [&](CQxMessage& m) { m << id; });
-  ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
+  Send(kQxRecorderServerName, QXTORECORDER_START, [&](CQxMessage& m) { m << id; });
+  ASSERT_EQ(QXRECORDER_NOTICE(WaitFor(kQxRecorderServerName, QXFROMRECORDER_STARTED).GetFunctionID()), QXFROMRECORDER_STARTED);
   // Recording goes on until more than two and a half seconds are in the file.
   for (unsigned long length = 0; length <= 2500;) {
-    CQxMessage notice = WaitFor("SRV_RECORDER", QXFROMRECORDER_LENGTH);
-    ASSERT_EQ(notice.GetFunctionID(), QXFROMRECORDER_LENGTH) << "the recording stopped growing at " << length;
+    CQxMessage notice = WaitFor(kQxRecorderServerName, QXFROMRECORDER_LENGTH);
+    ASSERT_EQ(QXRECORDER_NOTICE(notice.GetFunctionID()), QXFROMRECORDER_LENGTH) << "the recording stopped growing at " << length;
     unsigned long device = 0;
     notice >> device >> length;
   }
-  Send("SRV_RECORDER", QXTORECORDER_STOP, [&](CQxMessage& m) { m << id; });
-  ASSERT_EQ(WaitFor("SRV_RECORDER", QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
+  Send(kQxRecorderServerName, QXTORECORDER_STOP, [&](CQxMessage& m) { m << id; });
+  ASSERT_EQ(QXRECORDER_NOTICE(WaitFor(kQxRecorderServerName, QXFROMRECORDER_STOPPED).GetFunctionID()), QXFROMRECORDER_STOPPED);
 
   ASSERT_EQ(WaitFor(recognizer, QXRCG_SOURCE_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_SOURCE_STOPPED));
   // Every recorded millisecond reached the recognizer: one feature vector per 10 ms of the WAVE file
@@ -141,9 +143,9 @@ TEST_P(SonavelDictationTest, RecordedSpeechReachesTheDictationRecognizer) {
   EXPECT_EQ(WaitFor(recognizer, QXRCG_STOPPED).GetFunctionID(), static_cast<unsigned long>(QXRCG_STOPPED));
   Send(recognizer, QXRCG_RELEASE, [](CQxMessage& m) { m << 1ul; });
   EXPECT_EQ(WaitFor(recognizer, QXRCG_RELEASED).GetFunctionID(), static_cast<unsigned long>(QXRCG_RELEASED));
-  Send("SRV_RECORDER", QXTORECORDER_CLOSE, [&](CQxMessage& m) { m << id; });
-  EXPECT_EQ(WaitFor("SRV_RECORDER", QXTORECORDER_CLOSE).GetFunctionID(), QXTORECORDER_CLOSE);
-  for (const char* server : {"SRV_RECORDER", recognizer}) m_client->DisconnectServer(server);
+  Send(kQxRecorderServerName, QXTORECORDER_CLOSE, [&](CQxMessage& m) { m << id; });
+  EXPECT_EQ(QXTORECORDER_COMMAND(WaitFor(kQxRecorderServerName, QXTORECORDER_CLOSE).GetFunctionID()), QXTORECORDER_CLOSE);
+  for (const char* server : {kQxRecorderServerName, recognizer}) m_client->DisconnectServer(server);
   m_client->Unregister();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/focustap/testing/notepad_program.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
 #include "testing/reply_client.h"
@@ -44,7 +45,7 @@ class SonavelTest : public ::testing::Test {
     m_install.reset();
   }
   bool StartAll() {
-    if (!m_install->RecordServer("SRV_RECORDER", "Sonavel.exe") || !m_install->RecordServer("SRV_PLAYER", "Sonavel.exe") ||
+    if (!m_install->RecordServer(kQxRecorderServerName, "Sonavel.exe") || !m_install->RecordServer(kQxPlayerServerName, "Sonavel.exe") ||
         !m_install->StartBroker())
       return false;
     m_client = std::make_unique<QxReplyClient>("SONAVELTESTCLIENT", "audio server test");
@@ -117,29 +118,29 @@ unsigned long WaveDataBytes(const CQxString& path) {
 }
 
 void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine& engine, const char* file) {
-  const unsigned long id = Open("SRV_RECORDER");
+  const unsigned long id = Open(kQxRecorderServerName);
   ASSERT_NE(id, 0u);
-  CQxMessage reply = Ask("SRV_RECORDER", QXTORECORDER_SET_INPUT, id, QXTORECORDER_SET_INPUT, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); });
-  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_SET_INPUT);
-  reply = Ask("SRV_RECORDER", QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT,
+  CQxMessage reply = Ask(kQxRecorderServerName, QXTORECORDER_SET_INPUT, id, QXTORECORDER_SET_INPUT, [](CQxMessage& m) { m << CQxAudioInputDevice("", AUDIOINPUT_DRIVER); });
+  ASSERT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_SET_INPUT);
+  reply = Ask(kQxRecorderServerName, QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT,
               [&](CQxMessage& m) { m << CQxAudioOutputDevice(file, AUDIOOUTPUT_FILE); });
-  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
-  reply = Ask("SRV_RECORDER", QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT, [&](CQxMessage& m) { m << output; });
-  ASSERT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
+  ASSERT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_ADD_OUTPUT);
+  reply = Ask(kQxRecorderServerName, QXTORECORDER_ADD_OUTPUT, id, QXTORECORDER_ADD_OUTPUT, [&](CQxMessage& m) { m << output; });
+  ASSERT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_ADD_OUTPUT);
   // Voice level 0: the silence around the speech is recorded too.
-  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_SET_VOR_LEVEL, id, QXTORECORDER_SET_VOR_LEVEL, [](CQxMessage& m) { m << 0ul; })
-                .GetFunctionID(),
+  ASSERT_EQ(QXTORECORDER_COMMAND(Ask(kQxRecorderServerName, QXTORECORDER_SET_VOR_LEVEL, id, QXTORECORDER_SET_VOR_LEVEL, [](CQxMessage& m) { m << 0ul; })
+                .GetFunctionID()),
             QXTORECORDER_SET_VOR_LEVEL);
-  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_RECORDER");
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess(kQxRecorderServerName);
   FILETIME created, ended, kernel0, user0, kernel1, user1;
   if (sonavel) GetProcessTimes(sonavel, &created, &ended, &kernel0, &user0);
   const DWORD started = GetTickCount();
-  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_START, id, QXFROMRECORDER_STARTED).GetFunctionID(), QXFROMRECORDER_STARTED);
+  ASSERT_EQ(QXRECORDER_NOTICE(Ask(kQxRecorderServerName, QXTORECORDER_START, id, QXFROMRECORDER_STARTED).GetFunctionID()), QXFROMRECORDER_STARTED);
   std::vector<unsigned long> kinds;
   unsigned long bytes = 0;
   // Recording goes on until more than two seconds have arrived.
   ASSERT_TRUE(DrainUntil(engine, &kinds, &bytes, [&] { return bytes > 32000u * 2 + 16000; })) << bytes;
-  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_STOP, id, QXFROMRECORDER_STOPPED).GetFunctionID(), QXFROMRECORDER_STOPPED);
+  ASSERT_EQ(QXRECORDER_NOTICE(Ask(kQxRecorderServerName, QXTORECORDER_STOP, id, QXFROMRECORDER_STOPPED).GetFunctionID()), QXFROMRECORDER_STOPPED);
   if (sonavel) {
     GetProcessTimes(sonavel, &created, &ended, &kernel1, &user1);
     auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
@@ -149,7 +150,7 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
                 100.0 * cpu_ms / (GetTickCount() - started));
     CloseHandle(sonavel);
   }
-  ASSERT_EQ(Ask("SRV_RECORDER", QXTORECORDER_CLOSE, id, QXTORECORDER_CLOSE).GetFunctionID(), QXTORECORDER_CLOSE);
+  ASSERT_EQ(QXTORECORDER_COMMAND(Ask(kQxRecorderServerName, QXTORECORDER_CLOSE, id, QXTORECORDER_CLOSE).GetFunctionID()), QXTORECORDER_CLOSE);
 
   // Time stamp, the audio, end of stream and stop, in order; every recorded byte arrived.
   EXPECT_TRUE(DrainUntil(engine, &kinds, &bytes, [&] { return !kinds.empty() && kinds.back() == QXAUDIO_STREAM_STOP; }));
@@ -166,8 +167,8 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
 
 TEST_F(SonavelTest, RecordsToTheRecognizerAndPlaysTheRecording) {
   ASSERT_TRUE(StartAll());
-  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
-  ASSERT_EQ(m_client->ConnectServer("SRV_PLAYER", kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer(kQxRecorderServerName, kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer(kQxPlayerServerName, kWaitMs), kQxServerConnected);
   {
     CQxRecognizerEngine engine(0, kQxOverflowThreshold);
     const CQxString channel(("sonavel.e2e." + std::to_string(GetCurrentProcessId())).c_str());
@@ -177,22 +178,22 @@ TEST_F(SonavelTest, RecordsToTheRecognizerAndPlaysTheRecording) {
     Record(CQxAudioOutputDevice(channel, AUDIOOUTPUT_SENDER), engine, "take.wav");
   }
 
-  const unsigned long id = Open("SRV_PLAYER");
+  const unsigned long id = Open(kQxPlayerServerName);
   ASSERT_NE(id, 0u);
-  CQxMessage reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
+  CQxMessage reply = Ask(kQxPlayerServerName, QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
                            [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); });
-  ASSERT_EQ(reply.GetFunctionID(), QXTOPLAYER_SET_INPUT);
-  ASSERT_EQ(Ask("SRV_PLAYER", QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
-  EXPECT_EQ(WaitFor(QXFROMPLAYER_STOPPED).GetFunctionID(), QXFROMPLAYER_STOPPED) << "playback ends with the file";
+  ASSERT_EQ(QXTOPLAYER_COMMAND(reply.GetFunctionID()), QXTOPLAYER_SET_INPUT);
+  ASSERT_EQ(QXPLAYER_NOTICE(Ask(kQxPlayerServerName, QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID()), QXFROMPLAYER_STARTED);
+  EXPECT_EQ(QXPLAYER_NOTICE(WaitFor(QXFROMPLAYER_STOPPED).GetFunctionID()), QXFROMPLAYER_STOPPED) << "playback ends with the file";
   // A file outside the sound-file folder is refused.
   const unsigned long refused = QxPlayerErrorReply(QXTOPLAYER_SET_INPUT);
-  reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, refused,
+  reply = Ask(kQxPlayerServerName, QXTOPLAYER_SET_INPUT, id, refused,
               [](CQxMessage& m) { m << CQxAudioInputDevice("C:\\windows\\win.ini", AUDIOINPUT_FILE); });
   EXPECT_EQ(reply.GetFunctionID(), refused);
 
   // The broker tells both servers their last user left: the program ends.
-  m_client->DisconnectServer("SRV_PLAYER");
-  m_client->DisconnectServer("SRV_RECORDER");
+  m_client->DisconnectServer(kQxPlayerServerName);
+  m_client->DisconnectServer(kQxRecorderServerName);
   m_client->Unregister();
 }
 
@@ -207,14 +208,14 @@ TEST_F(SonavelTest, ExitWhileThePlayerPlays) {
     file.Close();
   }
   ASSERT_TRUE(StartAll());
-  ASSERT_EQ(m_client->ConnectServer("SRV_PLAYER", kWaitMs), kQxServerConnected);
-  const unsigned long id = Open("SRV_PLAYER");
+  ASSERT_EQ(m_client->ConnectServer(kQxPlayerServerName, kWaitMs), kQxServerConnected);
+  const unsigned long id = Open(kQxPlayerServerName);
   ASSERT_NE(id, 0u);
-  CQxMessage reply = Ask("SRV_PLAYER", QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
+  CQxMessage reply = Ask(kQxPlayerServerName, QXTOPLAYER_SET_INPUT, id, QXTOPLAYER_SET_INPUT,
                            [](CQxMessage& m) { m << CQxAudioInputDevice("long.wav", AUDIOINPUT_FILE); });
-  ASSERT_EQ(reply.GetFunctionID(), QXTOPLAYER_SET_INPUT);
-  ASSERT_EQ(Ask("SRV_PLAYER", QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID(), QXFROMPLAYER_STARTED);
-  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_PLAYER");
+  ASSERT_EQ(QXTOPLAYER_COMMAND(reply.GetFunctionID()), QXTOPLAYER_SET_INPUT);
+  ASSERT_EQ(QXPLAYER_NOTICE(Ask(kQxPlayerServerName, QXTOPLAYER_START, id, QXFROMPLAYER_STARTED).GetFunctionID()), QXFROMPLAYER_STARTED);
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess(kQxPlayerServerName);
   ASSERT_NE(sonavel, nullptr);
   HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
   ASSERT_NE(dialog, nullptr);
@@ -232,9 +233,9 @@ TEST_F(SonavelTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
   SetForegroundWindow(notepad.Window());
   ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == notepad.Window(); }));
   ASSERT_TRUE(StartAll());
-  ASSERT_EQ(m_client->ConnectServer("SRV_RECORDER", kWaitMs), kQxServerConnected);
+  ASSERT_EQ(m_client->ConnectServer(kQxRecorderServerName, kWaitMs), kQxServerConnected);
 
-  HANDLE sonavel = QxInstalledPrograms::ServerProcess("SRV_RECORDER");
+  HANDLE sonavel = QxInstalledPrograms::ServerProcess(kQxRecorderServerName);
   ASSERT_NE(sonavel, nullptr);
   HWND dialog = QxInstalledPrograms::WindowOf(sonavel, "QX Audio Server V 1.0 R 378.0");
   ASSERT_NE(dialog, nullptr);
@@ -244,7 +245,7 @@ TEST_F(SonavelTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
   EXPECT_TRUE(QxInstalledPrograms::WaitUntilIdle(sonavel, dialog, kWaitMs));
   CloseHandle(sonavel);
   EXPECT_EQ(GetForegroundWindow(), notepad.Window());
-  m_client->DisconnectServer("SRV_RECORDER");
+  m_client->DisconnectServer(kQxRecorderServerName);
   m_client->Unregister();
 }
 
@@ -258,7 +259,7 @@ TEST_F(SonavelTest, SecondCopyNoBrokerAndTheExitCommand) {
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0) << "a second copy ends at once";
   m_client = std::make_unique<QxReplyClient>("SONAVELTESTCLIENT", "audio server test");
   ASSERT_EQ(m_client->Register(kWaitMs), 1u);
-  EXPECT_NE(m_client->ConnectServer("SRV_RECORDER", 3000), kQxServerConnected) << "nobroker registers nothing";
+  EXPECT_NE(m_client->ConnectServer(kQxRecorderServerName, 3000), kQxServerConnected) << "nobroker registers nothing";
   PostMessageA(dialog, WM_COMMAND, 32771, 0);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, kWaitMs), 0);
   m_client->Unregister();

@@ -3,6 +3,9 @@
 
 #include "audio/errors/error_handler.h"
 #include "audio/program/sonavel_state.h"
+#include "protocols/control_protocol.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 
 namespace {
 
@@ -21,8 +24,8 @@ TEST(SonavelStateTest, ShutdownStates) {
     const char* who;
     unsigned long after;
   } cases[] = {
-      {0, "SRV_PLAYER", 1},   {1, "SRV_PLAYER", 1},   {2, "SRV_PLAYER", 3},        {0, "SRV_RECORDER", 2},
-      {2, "SRV_RECORDER", 2}, {1, "SRV_RECORDER", 3}, {0, "ShutdownInAnyCase", 3}, {1, "SRV_CONTROL", 1},
+      {0, kQxPlayerServerName, 1},   {1, kQxPlayerServerName, 1},   {2, kQxPlayerServerName, 3},        {0, kQxRecorderServerName, 2},
+      {2, kQxRecorderServerName, 2}, {1, kQxRecorderServerName, 3}, {0, "ShutdownInAnyCase", 3}, {1, kQxControlServerName, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(QxNextShutdownState(c.before, c.who), c.after) << c.before << c.who;
 }

@@ -19,6 +19,7 @@
 
 #include "audio/server/audio_manager.h"
 #include "audio/server/record_server.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
   // In direct mode the recorder's process-wide direct sender is handed the engine's connection.
   if (kind == "direct") CQxRecordServerImpl::SetDirectSender(engine.GetDirectSender());
 
-  CQxRecordServerImpl recorder("SRV_RECORDER", 0);
+  CQxRecordServerImpl recorder(kQxRecorderServerName, 0);
   CQxAudioDeviceEx device(&recorder, QXDCORE_NOMODE, QXAUDIO_KIND_RECORDER);
   device.SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device.AddOutputDevice(CQxAudioOutputDevice("bench.wav", AUDIOOUTPUT_FILE));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/server/audio_sender.h"
+#include "protocols/testing/protocol_printers.h"
 #include "testing/registry_root.h"
 #include "testing/message_pump.h"
 
@@ -81,9 +82,9 @@ TEST(AudioSenderTest, OneTimeStampAfterCreationAndAfterEachStop) {
   EXPECT_EQ(sender->PutStop(7), 1u);
   for (unsigned long t : {4, 5}) EXPECT_EQ(sender->PutTimestamp(t), 1u);
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].GetFunctionID(), QXAUDIO_STREAM_TIMESTAMP);
-  EXPECT_EQ(sent[1].GetFunctionID(), QXAUDIO_STREAM_STOP);
-  EXPECT_EQ(sent[2].GetFunctionID(), QXAUDIO_STREAM_TIMESTAMP);
+  EXPECT_EQ(QXAUDIO_STREAM_MESSAGE(sent[0].GetFunctionID()), QXAUDIO_STREAM_TIMESTAMP);
+  EXPECT_EQ(QXAUDIO_STREAM_MESSAGE(sent[1].GetFunctionID()), QXAUDIO_STREAM_STOP);
+  EXPECT_EQ(QXAUDIO_STREAM_MESSAGE(sent[2].GetFunctionID()), QXAUDIO_STREAM_TIMESTAMP);
   CQxAudioTimestamp first, second;
   sent[0] >> first;
   sent[2] >> second;

@@ -20,6 +20,7 @@
 #include "audio/server/record_server.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recorder_protocol.h"
+#include "protocols/testing/protocol_printers.h"
 #include "testing/mci_driver_registration.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
@@ -96,8 +97,8 @@ class AudioServerTest : public QxRegistryRootTest {
     ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1));
     server.SetValue("SoundFileFolder", m_scratch->Folder());
     m_client.SetApplicationID("CLIENT");
-    m_recorder = std::make_unique<Recorder>("SRV_RECORDER");
-    m_player = std::make_unique<Player>("SRV_PLAYER");
+    m_recorder = std::make_unique<Recorder>(kQxRecorderServerName);
+    m_player = std::make_unique<Player>(kQxPlayerServerName);
   }
   void TearDown() override {
     m_player.reset();
@@ -226,7 +227,7 @@ TEST_F(AudioServerTest, ParametersAnswerWithTheDeviceIdAndOnlyTheOpenerCommands)
   CQxMessage reply = Request(*m_recorder, QXTORECORDER_SET_LEVEL_INTERVAL, {id, 300});
   unsigned long got_id = 0, value = 0;
   reply >> got_id >> value;
-  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_SET_LEVEL_INTERVAL);
+  EXPECT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_SET_LEVEL_INTERVAL);
   EXPECT_EQ(got_id, id);
   EXPECT_EQ(value, 300u);
   reply = Request(*m_recorder, QXTORECORDER_GET_STATE, {id});
@@ -234,20 +235,20 @@ TEST_F(AudioServerTest, ParametersAnswerWithTheDeviceIdAndOnlyTheOpenerCommands)
   EXPECT_EQ(value, QXAUDIO_STATE_STOPPED);
   // A player command that names the recorder's device acts on it.
   reply = Request(*m_player, QXTOPLAYER_GET_STATE, {id});
-  EXPECT_EQ(reply.GetFunctionID(), QXTOPLAYER_GET_STATE);
+  EXPECT_EQ(QXTOPLAYER_COMMAND(reply.GetFunctionID()), QXTOPLAYER_GET_STATE);
 
   CQxTelvanAddress other;
   other.SetApplicationID("OTHER");
   ExpectError(Request(*m_recorder, QXTORECORDER_CLOSE, {id}, &other), QxRecorderErrorReply(QXTORECORDER_CLOSE), id,
               kQxAudioInvalidId);
   reply = Request(*m_recorder, QXTORECORDER_GET_LAST_ERROR, {id}, &other);
-  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_GET_LAST_ERROR);
+  EXPECT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_GET_LAST_ERROR);
   reply >> got_id;
   EXPECT_EQ(got_id, 0u);
   EXPECT_EQ(reply.Remaining(), 0u);
   EXPECT_NE(Device(id), nullptr);
   reply = Request(*m_recorder, QXTORECORDER_CLOSE, {id});
-  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_CLOSE);
   EXPECT_EQ(Device(id), nullptr);
 }
 
@@ -271,7 +272,7 @@ TEST_F(AudioServerTest, ShutdownOnlyFromTheBroker) {
   CQxTelvanAddress broker;
   broker.SetApplicationID(kQxSocketEventSender);
   CQxMessage notice = Request(*m_recorder, QXTORECORDER_SHUTDOWN, {}, &broker);
-  EXPECT_EQ(notice.GetFunctionID(), QXFROMRECORDER_SHUTDOWN);
+  EXPECT_EQ(QXRECORDER_NOTICE(notice.GetFunctionID()), QXFROMRECORDER_SHUTDOWN);
   EXPECT_EQ(Device(id), nullptr);
 }
 
@@ -445,7 +446,7 @@ TEST_F(AudioServerTest, AFailedOutputStillCompletesTheStop) {
   EXPECT_EQ(device->GetState(), 0u);
   EXPECT_EQ(RecorderMessages(*m_recorder),
             (std::vector<std::string>{"QXFROMRECORDER_ERROR", "QXFROMRECORDER_ERROR", "QXFROMRECORDER_STOPPED"}));
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_REMOVE_ALL_OUTPUTS, {id}).GetFunctionID(), QXTORECORDER_REMOVE_ALL_OUTPUTS);  // not refused as busy
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_REMOVE_ALL_OUTPUTS, {id}).GetFunctionID()), QXTORECORDER_REMOVE_ALL_OUTPUTS);  // not refused as busy
 }
 
 // A client starts the recorder before the consumer's channel is there and adds the stream when it is:
@@ -504,8 +505,8 @@ TEST_F(AudioServerTest, OnlyAStreamJoinsARunningRecorder) {
   Device(id)->SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   Notify(Device(id), QXDCORE_INPUT_STARTED, 0);
   ASSERT_NE(Device(id)->GetState(), static_cast<unsigned long>(QXAUDIO_STATE_STOPPED));
-  EXPECT_EQ(RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER))
-                .GetFunctionID(),
+  EXPECT_EQ(QXTORECORDER_COMMAND(RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER))
+                .GetFunctionID()),
             QXTORECORDER_ADD_OUTPUT);
   ExpectError(RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE)),
               QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), id, kQxAudioBusy);
@@ -514,7 +515,7 @@ TEST_F(AudioServerTest, OnlyAStreamJoinsARunningRecorder) {
   std::vector<CQxAudioOutputDevice> outputs;
   Device(id)->GetOutputDevices(outputs);
   EXPECT_EQ(outputs, (std::vector<CQxAudioOutputDevice>{CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER)}));
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID()), QXTORECORDER_CLOSE);
 }
 
 // Nobody listens on the channel: adding the sender answers at once and the device closes at once, so the
@@ -523,14 +524,14 @@ TEST_F(AudioServerTest, ASenderToAChannelNobodyListensOnHoldsNothingUp) {
   const unsigned long id = OpenRecorder();
   DWORD start = GetTickCount();
   CQxMessage reply = RequestWith(*m_recorder, QXTORECORDER_ADD_OUTPUT, id, CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
-  EXPECT_EQ(reply.GetFunctionID(), QXTORECORDER_ADD_OUTPUT);
+  EXPECT_EQ(QXTORECORDER_COMMAND(reply.GetFunctionID()), QXTORECORDER_ADD_OUTPUT);
   EXPECT_LT(GetTickCount() - start, 2000u);
   std::vector<CQxAudioOutputDevice> outputs;
   Device(id)->GetOutputDevices(outputs);
   ASSERT_EQ(outputs.size(), 1u);
   EXPECT_EQ(outputs[0], CQxAudioOutputDevice("nobody-listens", AUDIOOUTPUT_SENDER));
   start = GetTickCount();
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID()), QXTORECORDER_CLOSE);
   EXPECT_LT(GetTickCount() - start, 2000u);
 }
 
@@ -560,7 +561,7 @@ TEST_F(AudioServerTest, AStopBeforeTheFirstPlayedBufferStopsThePlayer) {
   EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STARTED, 2000)) << "the next start did not play";
   Request(*m_player, QXTOPLAYER_STOP, {player});
   EXPECT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 2000));
-  EXPECT_EQ(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID(), QXTOPLAYER_CLOSE);
+  EXPECT_EQ(QXTOPLAYER_COMMAND(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID()), QXTOPLAYER_CLOSE);
 }
 
 // The devices report to the server that opened them: a server that goes closes its devices first,
@@ -618,7 +619,7 @@ TEST_F(AudioServerTest, ClosingARunningRecordingStopsItBeforeItsOutputsGo) {
   Request(*m_recorder, QXTORECORDER_SET_VOR_LEVEL, {id, 0});
   device->Start();
   ASSERT_TRUE(m_recorder->WaitFor(QXFROMRECORDER_POSITION, 10000, 4)) << "no audio came";
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID()), QXTORECORDER_CLOSE);
   ASSERT_GE(log.size(), 3u);
   std::string order;
   for (unsigned long k : log) order += std::to_string(k);
@@ -689,7 +690,7 @@ TEST_F(AudioServerMciTest, ThePlayerWindsAndPlaysThroughTheDriver) {
   Request(*m_player, QXTOPLAYER_START, {player});
   ASSERT_TRUE(m_player->WaitFor(QXFROMPLAYER_STOPPED, 10000));
   EXPECT_EQ(Value(Request(*m_player, QXTOPLAYER_GET_POSITION, {player})), 800u);
-  EXPECT_EQ(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID(), QXTOPLAYER_CLOSE);
+  EXPECT_EQ(QXTOPLAYER_COMMAND(Request(*m_player, QXTOPLAYER_CLOSE, {player}).GetFunctionID()), QXTOPLAYER_CLOSE);
 }
 
 // However seldom the driver reports positions, a take ends at the position where recording stopped, so
@@ -723,7 +724,7 @@ TEST_F(AudioServerMciTest, TheNextTakeStartsWhereTheLastEnded) {
     EXPECT_EQ(noticed, now) << "the final length was not reported";
     length = now;
   }
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID()), QXTORECORDER_CLOSE);
 }
 
 TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
@@ -744,7 +745,7 @@ TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   ASSERT_LT(recorded, 60000u);
   EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), recorded);  // the position is at the end
   // Deleting a range and truncating shorten the file, also while the device is the driver's.
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_DELETE_FROM_FILE, {id, 100, 300}).GetFunctionID(), QXTORECORDER_DELETE_FROM_FILE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_DELETE_FROM_FILE, {id, 100, 300}).GetFunctionID()), QXTORECORDER_DELETE_FROM_FILE);
   EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})), recorded - 200);
   EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), 100u);
   Request(*m_recorder, QXTORECORDER_TRUNCATE, {id, 250});
@@ -761,7 +762,7 @@ TEST_F(AudioServerMciTest, TheRecorderRecordsAndEditsItsFileThroughTheDriver) {
   const unsigned long inserted = Value(Request(*m_recorder, QXTORECORDER_GET_LENGTH, {id})) - 250;
   EXPECT_GE(inserted, 500u);
   EXPECT_EQ(Value(Request(*m_recorder, QXTORECORDER_GET_POSITION, {id})), 100 + inserted);
-  EXPECT_EQ(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID(), QXTORECORDER_CLOSE);
+  EXPECT_EQ(QXTORECORDER_COMMAND(Request(*m_recorder, QXTORECORDER_CLOSE, {id}).GetFunctionID()), QXTORECORDER_CLOSE);
   CQxTheSoundFile file(m_scratch->Path("edit.wav"), 0, QXAUDIO_DATAFORMAT_DEFAULT, 0);
   EXPECT_EQ(file.GetLengthMs(), 250 + inserted);
 }

@@ -5,7 +5,7 @@
 #include "clients/clientel.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "control/control_server.h"
 #include "platform/kordel.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "protocols/control_protocol.h"
 #include "testing/installed_programs.h"
 #include "testing/message_pump.h"

@@ -11,7 +11,7 @@
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/store_error.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "clients/clientel.h"
-#include "platform/telvanport/tests/fake_broker.h"
+#include "platform/telvanport/testing/fake_broker.h"
 #include "recognition/store/persistent_data_server.h"
 
 namespace {

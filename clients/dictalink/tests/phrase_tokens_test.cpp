@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clients/dictalink/tests/phrase_fixture.h"
+#include "clients/dictalink/testing/phrase_fixture.h"
 #include "platform/syntarel.h"
 
 namespace {

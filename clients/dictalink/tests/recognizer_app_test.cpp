@@ -22,8 +22,8 @@
 
 #include "broker/system_broker.h"
 #include "clients/dictalink.h"
-#include "clients/dictalink/tests/phrase_fixture.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/phrase_fixture.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "platform/audiary/audio_endpoint.h"
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
@@ -145,11 +145,10 @@ class RecognizerAppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_registry.emplace("dictalink");
-    SystemBrokerOptions options;
-    options.table_semaphore =
+    m_options.table_semaphore =
         CQxString("LumetraBrevoTest.dictalink.") + CQxString(std::to_string(GetCurrentProcessId()));
-    options.stop_semaphore = options.table_semaphore + CQxString(".stop");
-    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, options);
+    m_options.stop_semaphore = m_options.table_semaphore + CQxString(".stop");
+    m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, m_options);
     ASSERT_TRUE(dictation.Start());
     ASSERT_TRUE(command.Start());
     if (WithRecorder()) {
@@ -164,7 +163,7 @@ class RecognizerAppTest : public ::testing::Test {
     if (!WithRecorder()) {
       // The missing server is named; the rest works after Recover.
       EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_ERROR));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_RECORDER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxRecorderServerName);
       EXPECT_EQ(app.Recover(0), 1u);
       activation.insert(activation.end(), {QXRA_ERROR, QXRA_NO_DOCUMENT});
     }
@@ -172,7 +171,7 @@ class RecognizerAppTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT));
     activation.insert(activation.end(), {QXRA_CHANGING_USER, QXRA_NO_DOCUMENT});
     EXPECT_EQ(listener.transitions, activation);
-    EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE}));
+    EXPECT_TRUE(Receives(command, Requests{QXRCG_PREPARE}));
     Forget();
   }
   void TearDown() override {
@@ -204,6 +203,30 @@ class RecognizerAppTest : public ::testing::Test {
     PumpUntil([] { return false; }, 100);  // nothing more may follow
     return app.GetState() == state;
   }
+  // After a recovery: a file dictation writes "again", from idle to idle without document.
+  void DictateAgain() {
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"again", 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u) << app.GetStateString().str();
+    ASSERT_TRUE(PumpUntil([&] { return window.text == "again"; })) << window.text;
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
+  // Whether server received expected: it records on a thread of its own, so as many requests as
+  // expected are awaited before they are compared.
+  ::testing::AssertionResult Receives(ScriptedServer& server, const Requests& expected) {
+    PumpUntil([&] { return server.Received().size() >= expected.size(); });
+    const Requests received = server.Received();
+    if (received == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "received " << ::testing::PrintToString(received) << "\nexpected "
+                                         << ::testing::PrintToString(expected);
+  }
+  // Awaits id as the last request server received.
+  bool ReceivesLast(ScriptedServer& server, unsigned long id) {
+    return PumpUntil([&] {
+      const Requests received = server.Received();
+      return !received.empty() && received.back() == Request(id);
+    });
+  }
   // A file dictation whose one result is word, from ready to ready.
   void DictateWord(const char* word) {
     dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{word, 0}})});
@@ -215,11 +238,12 @@ class RecognizerAppTest : public ::testing::Test {
 
   std::optional<QxPrivateRegistryRoot> m_registry;
   BrokerSystemChannels m_channels;
+  SystemBrokerOptions m_options;
   std::unique_ptr<SystemBroker> m_broker;
   ScriptedServer dictation{kQxDictationRecognizerName, kAnswers};
   ScriptedServer command{kQxCommandRecognizerName, kAnswers};
-  ScriptedServer recorder{"SRV_RECORDER", kRecorderAnswers};
-  ScriptedServer player{"SRV_PLAYER", kPlayerAnswers};
+  ScriptedServer recorder{kQxRecorderServerName, kRecorderAnswers};
+  ScriptedServer player{kQxPlayerServerName, kPlayerAnswers};
   StateListener listener;
   CQxRecognizerApp app{CQxString("DICTALINKTEST") + CQxString(std::to_string(GetCurrentProcessId()))};
   MemoryWindow window;
@@ -285,7 +309,7 @@ TEST_F(RecognizerAppTest, DictationStatesRequestsAndText) {
       EXPECT_EQ(app.StopRecognition(0), 1u);
     }
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_TRUE(Receives(dictation, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
     EXPECT_EQ(window.text, c.text);
     EXPECT_EQ(app.GetStopReason(1), c.reason);
@@ -303,16 +327,16 @@ TEST_F(RecognizerAppTest, LiveDictationRunsTheRecorderIntoTheRecognizersChannel)
   ASSERT_EQ(app.SetPreviewMode(1), 1u);
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(Settled(QXRA_RECOGNISING));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                          QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42", "scaled 42", "above 1"}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
                                            QXTORECORDER_START, QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
-  EXPECT_EQ(dictation.Received(),
-            (Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(
+      Receives(dictation, Requests{QXRCG_PREVIEWS, QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_CONNECTING, QXRA_STARTING, QXRA_LISTENING,
                                         QXRA_RECOGNISING, QXRA_STOPPING, QXRA_NO_DOCUMENT}));
@@ -363,19 +387,44 @@ TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
   for (const std::string& shown : window.history) EXPECT_EQ(shown.find("go"), std::string::npos) << shown;
 }
 
+// The dictation is aborted; the recognizer's answer to the abort may come only once the next
+// dictation is under way, and neither ends nor fails that one.
 TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
-  recorder.Expect(QXTORECORDER_ADD_OUTPUT,
-                  {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
-  dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
-  ASSERT_EQ(app.StartRecognition(), 1u);
-  ASSERT_TRUE(Settled(QXRA_ERROR));
-  EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
-  EXPECT_EQ(app.GetLastError(), 48u);
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
-                                           QXTORECORDER_CLOSE}));
-  EXPECT_EQ(app.Recover(0), 1u);
-  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+  const struct {
+    const char* name;
+    Reply answer;  // to the abort
+  } kLateAnswers[] = {
+      {"stopped", Plain(QXRCG_STOPPED)},
+      {"refused", Code(QXRCG_ABORT_ERROR, QXRCG_ERR_COMMAND_FAILURE)},
+  };
+  for (const auto& c : kLateAnswers) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    recorder.Expect(QXTORECORDER_ADD_OUTPUT,
+                    {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    dictation.Expect(QXRCG_ABORT, {});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Settled(QXRA_ERROR));
+    EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
+    EXPECT_EQ(app.GetLastError(), 48u);
+    EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_ABORT}));
+    EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT,
+                                            QXTORECORDER_CLOSE}));
+    EXPECT_EQ(app.Recover(0), 1u);
+    EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT));
+
+    Forget();
+    dictation.Expect(QXRCG_PREPARE, {});
+    dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
+    ASSERT_EQ(app.StartRecognition(), 1u);
+    ASSERT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE}));
+    dictation.Tell(c.answer);
+    dictation.Tell(Plain(QXRCG_PREPARED));
+    ASSERT_TRUE(Settled(QXRA_LISTENING)) << app.GetStateString().str();
+    ASSERT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  }
 }
 
 TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
@@ -385,7 +434,7 @@ TEST_F(RecognizerAppTest, ARecorderOpenedAfterItsDictationEndedIsClosed) {
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() == 2; }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_CLOSE}));
   EXPECT_EQ(app.GetStopReason(0), static_cast<unsigned long>(QXRA_STOP_SLEEP));
 }
 
@@ -440,7 +489,7 @@ TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
     EXPECT_EQ(app.GetLastError(), c.error);
     if (c.state == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_RECORDER));
-      EXPECT_EQ(dictation.Received().back(), Request(QXRCG_ABORT));
+      EXPECT_TRUE(ReceivesLast(dictation, QXRCG_ABORT));
       ASSERT_EQ(app.Recover(0), 1u);
       // The refused file is left out from now on: the next dictation records without it.
       Forget();
@@ -515,7 +564,7 @@ TEST_F(RecognizerAppTest, CloseSoundFileLetsTheRecorderGoOfTheFile) {
   recorder.Expect(QXTORECORDER_CLOSE, {});
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_READY));
-  EXPECT_EQ(recorder.Received().back(), Request(QXTORECORDER_CLOSE));
+  EXPECT_TRUE(ReceivesLast(recorder, QXTORECORDER_CLOSE));
   std::thread late([&] {
     Sleep(300);
     recorder.Tell(Device(QXTORECORDER_CLOSE));
@@ -530,7 +579,7 @@ TEST_F(RecognizerAppTest, DummyRecordingShowsTheLevelWhileTheRecorderIsFree) {
   ASSERT_EQ(app.SetDummyRecording(1), 1u);
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {42})});
   ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() == 2; }));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 42"}));
   EXPECT_EQ(app.IsAudioActive(), 0u) << "the dummy recording holds up speech output";
   EXPECT_TRUE(listener.transitions.empty());
@@ -540,19 +589,20 @@ TEST_F(RecognizerAppTest, DummyRecordingShowsTheLevelWhileTheRecorderIsFree) {
   dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
   ASSERT_EQ(app.StartRecognition(), 1u);
   ASSERT_TRUE(Settled(QXRA_LISTENING));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_ADD_OUTPUT, QXTORECORDER_START}));
   EXPECT_EQ(app.IsAudioActive(), 1u);
   Forget();
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  // The dummy recording is set up again after the state is told: awaited until the microphone is on.
+  ASSERT_TRUE(PumpUntil([&] { return !listener.audio.empty() && listener.audio.back() == "on"; }));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
 
   Forget();
   ASSERT_EQ(app.SetDummyRecording(0), 1u);
-  PumpUntil([] { return false; }, 100);
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE}));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"off"}));
 }
 
@@ -568,7 +618,7 @@ TEST_F(RecognizerAppTest, ForcedPreviewsSetThePaceOfTheNextDictationsPreviews) {
     ASSERT_TRUE(Settled(QXRA_LISTENING));
     const Requests kStart = {QXRCG_PREPARE, QXRCG_CONNECT_AUDIO, QXRCG_START};
     const Requests kPaced = {QXRCG_PREPARE, QXRCG_UPDATE_INTERVAL, QXRCG_CONNECT_AUDIO, QXRCG_START};
-    EXPECT_EQ(dictation.Received(), round == 0 ? kStart : kPaced);
+    EXPECT_TRUE(Receives(dictation, round == 0 ? kStart : kPaced));
     if (round == 1) {
       std::vector<CQxMessage> asked = dictation.Bodies(QXRCG_UPDATE_INTERVAL);
       ASSERT_EQ(asked.size(), 1u);
@@ -622,7 +672,7 @@ TEST_F(RecognizerAppTest, OnLineAdaptationAdaptsToTheWordsADictationWrote) {
       continue;
     }
     ASSERT_TRUE(PumpUntil([&] { return adaptation.Received().size() == 2; }));
-    EXPECT_EQ(adaptation.Received(), (Requests{kQxAdOnAdaptLM, kQxAdOnCloseAdaptation}));
+    EXPECT_TRUE(Receives(adaptation, Requests{kQxAdOnAdaptLM, kQxAdOnCloseAdaptation}));
     std::vector<CQxMessage> asked = adaptation.Bodies(kQxAdOnAdaptLM);
     ASSERT_EQ(asked.size(), 1u);
     CQxRecognitionDictation dictation_asked;
@@ -650,7 +700,7 @@ TEST_F(RecognizerAppWithoutRecorderTest, OnlyLiveDictationIsMissing) {
   ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(RecognizerAppTest, DeliveredWordsAreCollectedForTheDocumentUntilItsEndOfLife) {
@@ -679,7 +729,7 @@ TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(app.AbortRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(dictation.Received(), (Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
+  EXPECT_TRUE(Receives(dictation, Requests{QXRCG_PREPARE, QXRCG_START, QXRCG_ABORT}));
   EXPECT_EQ(window.text, "");
 }
 
@@ -711,7 +761,7 @@ TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
     EXPECT_EQ(app.Recover(0), 1u);
     EXPECT_EQ(app.GetLastError(), 0u);
     EXPECT_EQ(app.Can(QXRA_CAN_RECORD), 1u);
-    EXPECT_EQ(dictation.Received(), c.requests);
+    EXPECT_TRUE(Receives(dictation, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
   }
 }
@@ -726,14 +776,16 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   recorder.Expect(QXTORECORDER_START, {Device(QXFROMRECORDER_STARTED), Device(QXFROMRECORDER_LEVEL, {20})});
   EXPECT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
+  // The notices follow the start's answer: awaited, the dropped one in their midst.
+  ASSERT_TRUE(PumpUntil([&] { return !edit.heard.empty() && listener.not_recognized.size() >= 2; }));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
   EXPECT_EQ(listener.not_recognized, (std::vector<std::string>{"", "scratch it!"})) << "silence alone is no text";
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions, (std::vector<unsigned long>{QXRA_COMMAND_LISTENING}));
   // The recorder runs into the channel the command recognizer hears.
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 4; }));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START,
+                                          QXTORECORDER_ADD_OUTPUT}));
   ASSERT_TRUE(PumpUntil([&] { return listener.audio.size() >= 2; }));
   EXPECT_EQ(listener.audio, (std::vector<std::string>{"on", "level 20"}));
 
@@ -744,10 +796,10 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_EQ(app.ActivatePhraseList("Edit", 0), 1u);
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 5; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_ADD_GRAMMAR, QXRCG_ACTIVATE_GRAMMAR, QXRCG_CONNECT_AUDIO,
                                           QXRCG_START}));
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 6; }));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_STOP, QXTORECORDER_CLOSE, QXTORECORDER_OPEN,
                                            QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
 
   // A notice that comes after its group was removed reaches no executer.
@@ -757,7 +809,7 @@ TEST_F(RecognizerAppTest, CommandsReachTheirGroupsExecuterWhileListening) {
   ASSERT_EQ(app.RemovePhraseList("Edit"), 0u);
   ASSERT_TRUE(PumpUntil([&] { return command.Received().size() == 4; }));
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_REMOVE_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(edit.heard, (std::vector<std::string>{"Edit:copy:copy that"}));
 }
 
@@ -768,20 +820,21 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("select all", {"all"})}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  ASSERT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR}));
   Forget();
   command.Expect(QXRCG_CONNECT_AUDIO, {});
   command.Expect(QXRCG_START, {});
   ASSERT_EQ(app.SetAlwaysInCommandMode(1, 0), 1u);
   ASSERT_TRUE(PumpUntil([&] { return listener.audio == std::vector<std::string>{"on"} && !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(recorder.Received(), (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_CONNECT_AUDIO}));
 
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
   PumpUntil([&] { return recorder.Received().size() >= 4 && command.Received().size() >= 2; });
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
-  EXPECT_EQ(recorder.Received(),
-            (Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START, QXTORECORDER_ADD_OUTPUT}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(recorder, Requests{QXTORECORDER_OPEN, QXTORECORDER_SET_INPUT, QXTORECORDER_START,
+                                          QXTORECORDER_ADD_OUTPUT}));
   EXPECT_EQ(Outputs(recorder),
             (std::vector<std::string>{std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str()}));
   EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_NO_DOCUMENT)) << "listening shown before the start";
@@ -799,6 +852,9 @@ TEST_F(RecognizerAppTest, TheCommandRecorderCapturesBeforeTheRecognizersChannelI
   ASSERT_TRUE(PumpUntil([&] { return recorder.Received().size() >= 5; }));
   ASSERT_EQ(app.SetAlwaysInCommandMode(0, 0), 1u);
   command.Tell(Plain(QXRCG_AUDIO_CONNECTED));
+  // The connection is answered by the start and the start by a stop: awaited, or the listening told
+  // in between would be taken for the end.
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   // The recognizer's start and the recorder's answers cross: however they come, the recorder is closed.
   const auto count = [&](unsigned long id) {
@@ -940,7 +996,7 @@ TEST_F(RecognizerAppTest, WhatCanISayExpandsHereOrAsksTheRecognizer) {
   ASSERT_EQ(list.Length(), 2u);
   EXPECT_EQ(list[0].str(), "select all");
   EXPECT_EQ(list[1].str(), "copy that");
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR})) << "a local expansion asked the server";
 
   command.Expect(QXRCG_GRAMMAR_COMMANDS, {{QXRCG_GRAMMAR_COMMANDS_LIST, [](CQxMessage& m) {
                                              CQxGrammarStringList commands;
@@ -966,10 +1022,10 @@ TEST_F(RecognizerAppTest, DictationStopsCommandListeningAndListeningResumesAfter
   dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"Low", 0}})});
   ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
   ASSERT_TRUE(PumpUntil([&] { return window.text == "Low"; }));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP}));
   ASSERT_EQ(app.StopRecognition(0), 1u);
   ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_STOP, QXRCG_CONNECT_AUDIO, QXRCG_START}));
   EXPECT_EQ(listener.transitions,
             (std::vector<unsigned long>{QXRA_PREPARING, QXRA_STARTING, QXRA_RECOGNISING_FILE, QXRA_STOPPING,
                                         QXRA_NO_DOCUMENT, QXRA_COMMAND_LISTENING}));
@@ -988,7 +1044,7 @@ TEST_F(RecognizerAppTest, ABadGrammarFileIsRefusedWithItsPlaceBeforeAnythingIsSe
   EXPECT_EQ(app.AddGrammar(good, "Good", &executer), 1u);
   ASSERT_TRUE(PumpUntil([&] { return !command.Received().empty(); }));
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR}));
 
   // A grammar the recognizer refuses leaves no group behind; its messages are kept.
   command.Expect(QXRCG_ADD_GRAMMAR, {{QXRCG_ADD_GRAMMAR_ERROR, [](CQxMessage& m) {
@@ -1066,13 +1122,13 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
       EXPECT_EQ(c.stop(app), 1u);
     }
     ASSERT_TRUE(Settled(c.states.back()));
-    EXPECT_EQ(player.Received(), c.requests);
+    EXPECT_TRUE(Receives(player, c.requests));
     EXPECT_EQ(listener.transitions, c.states);
     EXPECT_EQ(listener.audio, c.audio);
     EXPECT_EQ(app.IsAudioActive(), 0u);
     if (app.GetState() == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_PLAYER));
-      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "SRV_PLAYER");
+      EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxPlayerServerName);
       EXPECT_EQ(app.GetLastError(), 48u);
       EXPECT_EQ(app.Recover(0), 1u);
     }
@@ -1184,6 +1240,135 @@ TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
 }
 
 // The buttons reach the application through a scripted control server on the broker.
+TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAgain) {
+  Executer edit;
+  ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("scratch that")}), "Edit", &edit), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  const struct {
+    const char* name;
+    ScriptedServer* server;
+    unsigned long proxy;
+    bool dictating;  // a dictation runs when the server ends
+  } kCases[] = {
+      {"dictation recognizer", &dictation, QXRA_PROXY_DICTATION, true},
+      {"command recognizer", &command, QXRA_PROXY_COMMAND, true},
+      {"recorder", &recorder, QXRA_PROXY_RECORDER, true},
+      {"player, idle", &player, QXRA_PROXY_PLAYER, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    window.Clear();
+    // Words written and words held back for a phrase that never ends are both the user's.
+    app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
+    if (c.dictating) {
+      dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}})});
+      ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+      ASSERT_TRUE(PumpUntil([&] { return window.text == "kept"; })) << window.text;
+    }
+    c.server->Leave();
+    ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
+    EXPECT_EQ(app.GetGuiltyProxy(), c.proxy);
+    EXPECT_EQ(app.GetErrorMessage().str(), CQxRecognizerApp::GetProxyString(c.proxy).str() + " has ended");
+    const std::string expected = c.dictating ? "kept go to" : "";
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(window.text, expected);
+    // The broker would start the program anew; here the server comes back by itself.
+    ASSERT_TRUE(c.server->Start());
+    EXPECT_EQ(app.Recover(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << app.GetStateString().str();
+    window.Clear();
+    DictateAgain();
+    if (c.proxy == QXRA_PROXY_COMMAND) {
+      // The new command recognizer is prepared and given the groups again.
+      EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE, QXRCG_ADD_GRAMMAR}));
+    }
+  }
+}
+
+TEST_F(RecognizerAppTest, TheBrokersEndIsNamedAndTheNextBrokerIsJoined) {
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "kept"; }));
+  m_broker.reset();
+  ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
+  EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), "broker");
+  EXPECT_EQ(app.GetErrorMessage().str(), "the broker has ended");
+  EXPECT_EQ(app.Recover(0), 1u);
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_CONSTRUCTED)) << "no broker yet";
+  EXPECT_EQ(window.text, "kept");
+  m_broker = std::make_unique<SystemBroker>(BrokerSettings(), &m_channels, m_options);
+  for (ScriptedServer* s : {&dictation, &command, &recorder, &player}) {
+    s->Leave();
+    ASSERT_TRUE(s->Start());
+  }
+  ASSERT_TRUE(PumpUntilState(QXRA_NO_DOCUMENT)) << app.GetStateString().str();
+  ASSERT_TRUE(PumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT && command.Received().size() >= 1; }));
+  window.Clear();
+  DictateAgain();
+}
+
+// Another application that wants the dictation recognizer, on a thread of its own; it gives the focus
+// up whenever it is asked.
+class Rival : public CQxApplicationClient {
+ public:
+  Rival() : CQxApplicationClient("RIVAL" + std::to_string(GetCurrentProcessId()), "rival") {}
+  ~Rival() override { Halt(); }
+  bool Start() {
+    if (!Register() || ConnectServer(kQxDictationRecognizerName, kWaitMs) != kQxServerConnected) return false;
+    m_thread = std::thread([this] {
+      while (!m_halt)
+        if (WaitForMessage(20))
+          while (GetNextMessage()) {
+          }
+    });
+    return true;
+  }
+  void Halt() {
+    m_halt = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  void OnBrokerNotice(CQxMessage& message) override {
+    const unsigned long id = message.GetFunctionID();
+    if (id == kQxPleaseGiveUpFocus) GiveUpFocus(kQxDictationRecognizerName);
+    if (id != kQxFocusGranted && id != kQxFocusRefused) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answers.push_back(id);
+  }
+  std::vector<unsigned long> Answers() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_answers;
+  }
+
+ private:
+  std::thread m_thread;
+  std::atomic<bool> m_halt{false};
+  std::mutex m_mutex;
+  std::vector<unsigned long> m_answers;
+};
+
+TEST_F(RecognizerAppTest, TheRecognizersFocusIsSharedWithOtherApplications) {
+  Rival rival;
+  ASSERT_TRUE(rival.Start());
+  // Idle: given up at once.
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 1; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted}));
+  // Dictation takes it back (the rival gives it up when asked) and keeps it while it runs.
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"mine", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return window.text == "mine"; }));
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 2; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted, kQxFocusRefused}));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  rival.RequestFocus(kQxDictationRecognizerName);
+  ASSERT_TRUE(PumpUntil([&] { return rival.Answers().size() == 3; }));
+  EXPECT_EQ(rival.Answers(), (std::vector<unsigned long>{kQxFocusGranted, kQxFocusRefused, kQxFocusGranted}));
+  EXPECT_EQ(window.text, "mine");
+}
+
 class ButtonControlTest : public RecognizerAppTest {
  protected:
   void SetUp() override {
@@ -1192,7 +1377,7 @@ class ButtonControlTest : public RecognizerAppTest {
     document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
     app.SetDocument(&document, &window, 0, 0);
     ASSERT_EQ(buttons.Capture(), 1u) << buttons.GetLastError();
-    EXPECT_EQ(control.Received(), (Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
+    EXPECT_TRUE(Receives(control, Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
     EXPECT_EQ(buttons.GetDeviceId(), kDevice);
     Forget();
     control.Forget();
@@ -1282,8 +1467,8 @@ TEST_F(ButtonControlTest, ButtonsDriveTheApplication) {
       }
     }
     ASSERT_TRUE(Settled(QXRA_READY)) << app.GetStateString().str();
-    EXPECT_EQ(player.Received(), c.player);
-    EXPECT_EQ(dictation.Received(), c.dictation);
+    EXPECT_TRUE(Receives(player, c.player));
+    EXPECT_TRUE(Receives(dictation, c.dictation));
   }
 }
 
@@ -1297,7 +1482,7 @@ TEST_F(ButtonControlTest, TheCommandButtonSwitchesCommandListening) {
   control.Tell(Event(QXFROMCTRL_STATE_RELEASED, QXCTRL_BUTTON_COMMAND));
   ASSERT_TRUE(Settled(QXRA_READY));
   EXPECT_EQ(app.IsAlwaysInCommandMode(), 0u);
-  EXPECT_EQ(command.Received(), (Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
+  EXPECT_TRUE(Receives(command, Requests{QXRCG_ADD_GRAMMAR, QXRCG_CONNECT_AUDIO, QXRCG_START, QXRCG_STOP}));
 }
 
 TEST_F(ButtonControlTest, RequestsAndRefusals) {
@@ -1318,8 +1503,7 @@ TEST_F(ButtonControlTest, RequestsAndRefusals) {
   EXPECT_EQ(buttons.Close(), 1u);
   EXPECT_EQ(buttons.GetDeviceId(), 0u);
   EXPECT_EQ(buttons.IsConnected(), 0u);
-  EXPECT_EQ(control.Received(),
-            (Requests{QXTOCTRL_GET_VIEWMODE, QXTOCTRL_LED_ON, QXTOCTRL_SET_STATE, QXTOCTRL_CLOSE}));
+  EXPECT_TRUE(Receives(control, Requests{QXTOCTRL_GET_VIEWMODE, QXTOCTRL_LED_ON, QXTOCTRL_SET_STATE, QXTOCTRL_CLOSE}));
 }
 
 }  // namespace

@@ -12,12 +12,12 @@
 
 #include "broker/system_broker.h"
 #include "clients/clientel.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "protocols/acoustic_adaptation_protocol.h"
 #include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 #include "testing/registry_root.h"
 
 namespace {

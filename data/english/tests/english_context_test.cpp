@@ -216,6 +216,30 @@ TEST(SpokenPunctuation, CutsProseIntoRunsOfTokens) {
   }
 }
 
+// A test sentence (lower-case words, as the natural sets hold them) leaves no token, and no pair of
+// tokens around it, in what the language model learns.
+TEST(SpokenPunctuation, LeavesOutExcludedSentences) {
+  const std::unordered_set<std::string> vocabulary = {"he", "said", "hello", "world", "it", "is", "new", "old"};
+  const std::unordered_set<std::string> excluded = {"hello world", "it is new"};
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> runs;
+  } cases[] = {
+      {"Hello world.", {}},
+      {"He said. Hello, world! It is old.", {{"he", "said", "."}, {"it", "is", "old", "."}}},  // cut there
+      {"He said, \"Hello world!\" It is old.", {{"it", "is", "old", "."}}},   // the quote and what holds it
+      {"It is new.\nIt is old.\n\nHe said.", {{"it", "is", "old", ".", "\r\n\r\n", "he", "said", "."}}},
+      {"It is new; it is old.", {}},                                      // a longer sentence holding one
+      {"It is.\n%\nIt is old. Hello.", {{"it", "is", "."}, {"it", "is", "old", ".", "hello", "."}}},  // kept
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QxRunsWithout(QxSpokenPunctuationRuns(c.text, vocabulary), excluded), c.runs);
+    EXPECT_EQ(QxRunsWithout(QxSpokenPunctuationRuns(c.text, vocabulary), {}),
+              QxSpokenPunctuationRuns(c.text, vocabulary));
+  }
+}
+
 TEST(EnglishPenalty, ClampsToItsRange) {
   struct Case {
     double log10_probability;

@@ -14,8 +14,8 @@
 #include "frontend/app/bar_engine.h"
 #include "frontend/app/ctl_bar_documents.h"
 #include "frontend/app/ctl_bar_menus.h"
-#include "frontend/app/tests/command_sink.h"
-#include "frontend/app/tests/recording_bar.h"
+#include "frontend/app/testing/command_sink.h"
+#include "frontend/app/testing/recording_bar.h"
 #include "testing/registry_root.h"
 
 namespace qx_bar_menus {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "frontend/app/system_speaker.h"
-#include "frontend/app/tests/fake_loquim.h"
-#include "frontend/app/tests/recording_bar.h"
+#include "frontend/app/testing/fake_loquim.h"
+#include "frontend/app/testing/recording_bar.h"
 #include "frontend/app/text_wnd.h"
 
 namespace {

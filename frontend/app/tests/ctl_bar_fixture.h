@@ -9,7 +9,7 @@
 
 #include "frontend/app/ctl_bar.h"
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/app/win_help.h"
 #include "platform/focustap.h"
 

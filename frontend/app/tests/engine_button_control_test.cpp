@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/mv_recognizer_app_fixture.h"
+#include "frontend/app/testing/mv_recognizer_app_fixture.h"
 
 namespace {
 

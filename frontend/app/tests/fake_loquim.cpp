@@ -1,4 +1,4 @@
-#include "frontend/app/tests/fake_loquim.h"
+#include "frontend/app/testing/fake_loquim.h"
 
 #include <cstring>
 

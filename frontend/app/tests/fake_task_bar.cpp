@@ -23,7 +23,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/commands/spoken_command_manager.h"
 #include "platform/focustap.h"
 #include "platform/tessary/recognition_result.h"

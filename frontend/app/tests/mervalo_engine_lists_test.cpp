@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "platform/tessary/format_strings.h"
 #include "platform/tessary/recognition_result.h"
 #include "protocols/persistent_data_protocol.h"

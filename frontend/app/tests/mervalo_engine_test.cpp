@@ -8,7 +8,7 @@
 #include <cctype>
 
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "platform/focustap.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "frontend/app/splash_wnd.h"
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/app/text_wnd.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/app/mv_keyboard_hook.h"
-#include "frontend/app/tests/command_sink.h"
+#include "frontend/app/testing/command_sink.h"
 #include "platform/focustap.h"
 
 namespace {

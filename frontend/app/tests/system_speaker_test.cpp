@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/fake_loquim.h"
+#include "frontend/app/testing/fake_loquim.h"
 #include "recognition/store/persistent_data_root.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"

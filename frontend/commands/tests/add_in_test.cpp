@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/commands/add_in_directory.h"
-#include "frontend/commands/tests/command_manager_fixture.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
 #include "protocols/recognizer_protocol.h"
 
 namespace {

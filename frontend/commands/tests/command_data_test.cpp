@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frontend/app/system_speaker.h"
-#include "frontend/app/tests/fake_loquim.h"
+#include "frontend/app/testing/fake_loquim.h"
 #include "frontend/app/text_wnd.h"
 
 namespace {

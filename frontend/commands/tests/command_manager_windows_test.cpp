@@ -13,7 +13,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/menu_popup_path.h"
 #include "frontend/commands/spoken_command_manager.h"
-#include "frontend/commands/tests/command_manager_fixture.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
 #include "frontend/commands/window_data.h"
 #include "protocols/recognizer_protocol.h"
 #include "testing/installed_programs.h"

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
 
 namespace {

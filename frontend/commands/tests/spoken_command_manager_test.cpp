@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/tests/command_manager_fixture.h"
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/testing/command_manager_fixture.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "frontend/commands/win_word_protocol.h"
 #include "protocols/recognizer_protocol.h"
 

@@ -8,7 +8,7 @@
 
 #include "frontend/commands/edit_window.h"
 #include "frontend/commands/key_typing.h"
-#include "frontend/commands/tests/key_recorder.h"
+#include "frontend/commands/testing/key_recorder.h"
 #include "frontend/commands/tests/own_windows.h"
 #include "frontend/commands/type_window.h"
 #include "platform/focustap/testing/notepad_program.h"

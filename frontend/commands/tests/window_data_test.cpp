@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/commands/edit_window.h"
-#include "frontend/commands/tests/class_windows.h"
-#include "frontend/commands/tests/key_recorder.h"
+#include "frontend/commands/testing/class_windows.h"
+#include "frontend/commands/testing/key_recorder.h"
 #include "frontend/commands/window_data.h"
 #include "testing/installed_programs.h"
 #include "testing/registry_root.h"

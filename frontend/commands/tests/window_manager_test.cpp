@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "frontend/commands/window_manager.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "recognition/store/persistent_data_root.h"

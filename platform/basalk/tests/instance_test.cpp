@@ -7,7 +7,7 @@
 
 #include "platform/basalk.h"
 #include "platform/basalk/instance.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

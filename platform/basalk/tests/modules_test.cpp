@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 

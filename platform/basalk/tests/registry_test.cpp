@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 
 namespace {
 
@@ -56,13 +56,13 @@ TEST_F(RegistryTest, ValuesSubkeysAndEnumeration) {
   EXPECT_FALSE(root.OpenSubKey("Broker", broker, 0)) << "must not create without the create flag";
   ASSERT_TRUE(root.OpenSubKey("Broker", broker, 1));
   ASSERT_TRUE(broker.OpenSubKey("Servers", servers, 1));
-  ASSERT_TRUE(servers.SetValue("SRV_PLAYER", "C:\\bin\\Sonavel.exe"));
+  ASSERT_TRUE(servers.SetValue("SRV_SAMPLE", "C:\\bin\\Sonavel.exe"));
   ASSERT_TRUE(servers.SetValue("Count", -5L));
   ASSERT_TRUE(broker.SetValue("Dump_Messages", kQxOn));
 
   CQxString text;
   long number = 0;
-  EXPECT_TRUE(servers.GetValue("SRV_PLAYER", text));
+  EXPECT_TRUE(servers.GetValue("SRV_SAMPLE", text));
   EXPECT_EQ(text, "C:\\bin\\Sonavel.exe");
   EXPECT_TRUE(servers.GetValue("Count", number));
   EXPECT_EQ(number, -5);
@@ -71,7 +71,7 @@ TEST_F(RegistryTest, ValuesSubkeysAndEnumeration) {
   CQxString name;
   for (unsigned long i = 0; servers.EnumValues(i, name); ++i) names.push_back(name.str());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Count", "SRV_PLAYER"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Count", "SRV_SAMPLE"}));
 
   EXPECT_TRUE(root.DeleteSubKey("Broker"));
   EXPECT_FALSE(root.OpenSubKey("Broker", broker, 0));

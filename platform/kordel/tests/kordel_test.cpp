@@ -9,7 +9,7 @@
 
 #include "platform/basalk.h"
 #include "platform/kordel.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "testing/registry_root.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/basalk.h"
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "platform/telvancore/broker_registry.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/telvancore/tests/collector.h"
+#include "platform/telvancore/testing/collector.h"
 
 namespace {
 

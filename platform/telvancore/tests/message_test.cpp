@@ -14,7 +14,7 @@ CQxTelvanAddress Address(const char* app, const char* server, const char* object
 
 TEST(MessageTest, BodyReadsBackInWriteOrder) {
   CQxMessage m(4000);
-  CQxTelvanAddress where = Address("APP1", "SRV_PLAYER", "DOC", "10.0.0.2", QXNETTYPE_TCPIP);
+  CQxTelvanAddress where = Address("APP1", "SRV_SAMPLE", "DOC", "10.0.0.2", QXNETTYPE_TCPIP);
   const char raw[4] = {1, 2, 3, 4};
   m << 7ul << -5l << CQxString("text") << where;
   m.write(raw, sizeof(raw));

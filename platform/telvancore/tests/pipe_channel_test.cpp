@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/telvancore/pipe_path.h"
-#include "platform/telvancore/tests/collector.h"
+#include "platform/telvancore/testing/collector.h"
 
 namespace {
 

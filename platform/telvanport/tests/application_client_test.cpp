@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/telvancore/tests/collector.h"
-#include "platform/telvanport/tests/fake_broker.h"
+#include "platform/telvancore/testing/collector.h"
+#include "platform/telvanport/testing/fake_broker.h"
 
 namespace {
 

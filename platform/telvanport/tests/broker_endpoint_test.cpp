@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/telvancore/tests/collector.h"
-#include "platform/telvanport/tests/fake_broker.h"
+#include "platform/telvancore/testing/collector.h"
+#include "platform/telvanport/testing/fake_broker.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "recognition/acoustic-server/ac_ad_manager.h"
 #include "recognition/acoustic-server/ac_ad_server.h"
 #include "recognition/acoustic-server/tests/ac_ad_reply_names.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 #include "testing/registry_root.h"
 
 // The acoustic tests' writers of WAVE files and symbol sequences.

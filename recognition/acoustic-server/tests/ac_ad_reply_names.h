@@ -7,11 +7,8 @@
 
 #include "platform/telvancore/message.h"
 #include "protocols/acoustic_adaptation_protocol.h"
+#include "protocols/testing/protocol_printers.h"
 
-// Replies print by name in test failures.
-inline void PrintTo(QXACAD_REPLY id, std::ostream* out) {
-  *out << QxAcAdReplyName(id) << " (" << static_cast<unsigned long>(id) << ")";
-}
 inline QXACAD_REPLY ReplyId(const CQxMessage& reply) {
   return static_cast<QXACAD_REPLY>(reply.GetFunctionID());
 }

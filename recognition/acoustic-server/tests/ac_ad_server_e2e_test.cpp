@@ -9,7 +9,7 @@
 #include "recognition/acoustic-server/tests/ac_ad_reply_names.h"
 #include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/store/persistent_data_manager.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

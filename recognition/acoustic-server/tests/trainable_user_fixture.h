@@ -12,7 +12,7 @@
 #include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic-server/tests/ac_ad_fixture.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 #include "recognition/acoustic/train_param_set.h"
 #include "recognition/store/stored_acoustics.h"
 #include "recognition/store/stored_language_data.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "recognition/acoustic/ac_adaptor_map.h"
-#include "recognition/acoustic/tests/alignment_fixture.h"
+#include "recognition/acoustic/testing/alignment_fixture.h"
 
 namespace {
 

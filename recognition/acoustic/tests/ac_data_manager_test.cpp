@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognition/acoustic/ac_data_manager.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "recognition/acoustic/ac_trainer_ex.h"
 #include "recognition/acoustic/linear_start.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "recognition/acoustic/linear_start.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // scaling step applied while reading; packing; the path and segment sequence the block keeps.
 #include <gtest/gtest.h>
 
-#include "recognition/acoustic/tests/alignment_fixture.h"
+#include "recognition/acoustic/testing/alignment_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "recognition/acoustic/block_set.h"
 #include "recognition/acoustic/simple_block_set.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

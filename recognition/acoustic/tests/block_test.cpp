@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "recognition/acoustic/ac_block.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

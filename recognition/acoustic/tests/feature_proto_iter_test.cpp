@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic/feature_proto_iter.h"
-#include "recognition/acoustic/tests/alignment_fixture.h"
+#include "recognition/acoustic/testing/alignment_fixture.h"
 
 namespace {
 

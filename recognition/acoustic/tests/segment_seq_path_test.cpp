@@ -5,7 +5,7 @@
 
 #include "recognition/acoustic/path.h"
 #include "recognition/acoustic/segment_seq.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

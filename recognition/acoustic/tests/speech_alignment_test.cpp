@@ -16,7 +16,7 @@
 
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/acoustic/linear_start.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 #include "recognition/features/feature_processor.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "recognition/acoustic/tests/alignment_fixture.h"
+#include "recognition/acoustic/testing/alignment_fixture.h"
 #include "recognition/core/proto_distance.h"
 
 namespace {

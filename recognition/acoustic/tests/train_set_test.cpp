@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "recognition/acoustic/train_set.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

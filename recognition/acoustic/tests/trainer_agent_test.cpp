@@ -6,7 +6,7 @@
 
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/trainer_agent.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 
 namespace {
 

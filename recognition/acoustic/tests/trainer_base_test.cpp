@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic/ac_trainer_base.h"
-#include "recognition/acoustic/tests/acoustic_fixture.h"
+#include "recognition/acoustic/testing/acoustic_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/wrapped_ac_trainer.h"
-#include "recognition/acoustic/tests/synthetic_training_fixture.h"
+#include "recognition/acoustic/testing/synthetic_training_fixture.h"
 
 namespace {
 

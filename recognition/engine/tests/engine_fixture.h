@@ -11,8 +11,9 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "protocols/audio_stream_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/engine/recognizer_servers.h"
 
@@ -129,7 +130,7 @@ class RecordingManager : public CQxEngineManagerSeam {
   std::atomic<unsigned long> m_idle_marks{0};
   unsigned long m_shutdowns = 0, m_focus_pending = 0;
   std::vector<unsigned long> m_idle_requests;
-  CQxTelvanAddress m_starter{"STARTER", "DICTATIONRECOGNIZER", "doc"};
+  CQxTelvanAddress m_starter{"STARTER", kQxDictationRecognizerName, "doc"};
 
  private:
   std::mutex m_mutex;

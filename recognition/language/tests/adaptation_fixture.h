@@ -5,6 +5,7 @@
 #ifndef RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 #define RECOGNITION_LANGUAGE_TESTS_ADAPTATION_FIXTURE_H
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/tests/transcription_service_fixture.h"
@@ -84,25 +86,8 @@ class GatedLongTermManager : public CQxLongTermAdaptationManager {
 inline constexpr unsigned long kNoReply = 9999;
 inline constexpr unsigned long kNoSuchRequest = 99;
 
-// Names of the adaptation servers' ids for failure messages: within the family no two requests and
-// no two replies share an id.
-inline std::string RequestName(unsigned long id) {
-  const char* name = QxLongTermAdaptationRequestName(id);
-  if (!name) name = QxShortTermAdaptationRequestName(id);
-  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
-}
-inline std::string ReplyName(unsigned long id) {
-  const char* name = QxLongTermAdaptationReplyName(id);
-  if (!name) name = QxShortTermAdaptationReplyName(id);
-  return name ? std::string(name) + " (" + std::to_string(id) + ")" : std::to_string(id);
-}
-// gtest prints expected ids by name.
-inline void PrintTo(QxAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
-inline void PrintTo(QxLongTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
-inline void PrintTo(QxShortTermAdaptationRequest id, std::ostream* os) { *os << RequestName(id); }
-inline void PrintTo(QxAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
-inline void PrintTo(QxLongTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
-inline void PrintTo(QxShortTermAdaptationReply id, std::ostream* os) { *os << ReplyName(id); }
+// The name of an adaptation request for failure messages (protocols/testing/protocol_printers.h).
+inline std::string RequestName(unsigned long id) { return ::testing::PrintToString(QxAdaptationRequest(id)); }
 
 // A server that notes, as each reply leaves, what on_disk tells (whether a word is in the lexicon file).
 template <class Server>

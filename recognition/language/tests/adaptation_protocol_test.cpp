@@ -5,6 +5,7 @@
 
 
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_language_models.h"
@@ -69,7 +70,7 @@ TEST_F(AdaptationTest, WithoutManagerEveryRequestGets45With5002) {
     SCOPED_TRACE(RequestName(id));
     Send(server, id, [](CQxMessage& m) { m << Dictation(); });
     CQxMessage reply = Next(server);
-    EXPECT_EQ(reply.GetFunctionID(), kQxAdDiagNoManager);
+    EXPECT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdDiagNoManager);
     EXPECT_EQ(DiagCode(reply), QXAD_NOT_INITIALIZED);
   }
 }
@@ -78,7 +79,7 @@ TEST_F(AdaptationTest, WithoutManagerEveryRequestGets45With5002) {
 // manager is closed afterwards, so the next request (11) opens it again and sees the word.
 TEST_F(AdaptationTest, ShortTermWordsGoToTheDictationOnly) {
   Send(*m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   EXPECT_EQ(m_short_term->IsInitialized(), 0u);
   EXPECT_EQ(StoredID("York"), 0u) << "the user lexicon is untouched";
   const struct {
@@ -91,7 +92,7 @@ TEST_F(AdaptationTest, ShortTermWordsGoToTheDictationOnly) {
     Send(*m_st_server, kQxStOnIsGraphemeInLexOrSTLex,
          [&](CQxMessage& m) { m << Dictation(check.dictation) << CQxString(check.word); });
     CQxMessage reply = Next(*m_st_server);
-    ASSERT_EQ(reply.GetFunctionID(), kQxStGraphemeInLexOrSTLexChecked);
+    ASSERT_EQ(QxShortTermAdaptationReply(reply.GetFunctionID()), kQxStGraphemeInLexOrSTLexChecked);
     unsigned long known = 99;
     CQxString word;
     reply >> known >> word;
@@ -114,7 +115,7 @@ TEST_F(AdaptationTest, OnlyTheEditorApplicationWritesTheUserLexiconDirectly) {
     Send(
         *m_st_server, kQxAdOnAddWordToLex,
         [&](CQxMessage& m) { m << Dictation("Letter", row.user) << CQxString(row.word); }, row.client);
-    EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+    EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
     EXPECT_EQ(StoredID(row.word) != 0, row.in_user_lexicon);
     EXPECT_EQ(m_context->IsInitialized(), 0u);
     EXPECT_EQ(m_short_term->IsInitialized(), 0u);
@@ -144,7 +145,7 @@ TEST_F(AdaptationTest, TheEditorsWordIsSavedBeforeItsReply) {
     return Next(server);
   };
   server.on_disk = [&] { return OnDisk("zebra") != 0; };
-  EXPECT_EQ(add("zebra").GetFunctionID(), kQxAdTranscribedWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(add("zebra").GetFunctionID()), kQxAdTranscribedWordToLexAdded);
   EXPECT_EQ(server.seen, std::vector<bool>{true});
 
   const auto blocks = BlockSaves();
@@ -160,7 +161,7 @@ TEST_F(AdaptationTest, TheEditorsWordIsSavedBeforeItsReply) {
       server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("okapi"); },
       kQxLexiconEditorApplication);
   CQxMessage checked = Next(server);
-  ASSERT_EQ(checked.GetFunctionID(), kQxAdGraphemeInLexChecked);
+  ASSERT_EQ(QxAdaptationReply(checked.GetFunctionID()), kQxAdGraphemeInLexChecked);
   EXPECT_EQ(QxReadRaw<uint32_t>(checked), 0u) << "the unsaved word is gone from the server's copy too";
   m_context->SetCtxAdaptationImpl(m_st_server.get());
 }
@@ -178,10 +179,10 @@ TEST_F(AdaptationTest, RoutesWithoutAContextManagerAnswer45) {
     SCOPED_TRACE(RequestName(row.id));
     Send(server, row.id, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, row.client);
     CQxMessage reply = Next(server);
-    EXPECT_EQ(reply.GetFunctionID(), kQxAdDiagNoManager);
+    EXPECT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdDiagNoManager);
     EXPECT_EQ(DiagCode(reply), QXAD_NOT_INITIALIZED);
     Send(server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
-    EXPECT_EQ(Next(server).GetFunctionID(), kQxAdGraphemeInLexChecked);
+    EXPECT_EQ(QxAdaptationReply(Next(server).GetFunctionID()), kQxAdGraphemeInLexChecked);
   }
   m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
 }
@@ -195,18 +196,18 @@ TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
   EXPECT_EQ(m_short_term->IsInitialized(), 0u) << "the user lexicon is free for the context manager";
   Send(
       *m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, "B");
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   EXPECT_EQ(StoredID("York"), 0u) << "B's word went to the short-term lexicon";
 
   Send(
       *m_st_server, kQxStOnUseContextManager, [](CQxMessage& m) { m << Dictation(); }, "A");
   Send(
       *m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("York"); }, "A");
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   EXPECT_NE(StoredID("York"), 0u) << "A's word went to the user lexicon";
   Send(
       *m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("New"); }, "A");
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   EXPECT_EQ(StoredID("New"), 0u) << "only the one request after 2 is rerouted";
 
   // A request 2 that fails to open its manager sets no route.
@@ -214,12 +215,12 @@ TEST_F(AdaptationTest, Request2RoutesOnlyItsOwnClientsNextRequest) {
   Send(
       *m_st_server, kQxStOnUseContextManager, [](CQxMessage& m) { m << Dictation(); }, "A");
   CQxMessage refused = Next(*m_st_server);
-  EXPECT_EQ(refused.GetFunctionID(), kQxAdDiagGeneral);
+  EXPECT_EQ(QxAdaptationReply(refused.GetFunctionID()), kQxAdDiagGeneral);
   EXPECT_EQ(DiagCode(refused), QXAD_USER_LEXICON_LOCK);
   m_store->Lexica().UnLockUserLexicon(Selection("OfficeLM"));
   Send(
       *m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("paris"); }, "A");
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   EXPECT_EQ(StoredID("paris"), 0u);
 }
 
@@ -230,7 +231,7 @@ TEST_F(AdaptationTest, AddingWordsAndTexts) {
     QxWriteRaw<uint32_t>(m, 1);
   });
   CQxMessage rest = Next(*m_st_server);
-  ASSERT_EQ(rest.GetFunctionID(), kQxAdWordListToLexAdded);
+  ASSERT_EQ(QxAdaptationReply(rest.GetFunctionID()), kQxAdWordListToLexAdded);
   CQxWordList words;
   rest >> words;
   ASSERT_EQ(words.Length(), 1u);
@@ -239,7 +240,7 @@ TEST_F(AdaptationTest, AddingWordsAndTexts) {
   // 5: given transcriptions; 6: phonetic strings, converted first.
   Send(*m_st_server, kQxAdOnAddWordToLexTranscriptions,
        [](CQxMessage& m) { m << Dictation() << CQxString("ba") << OnePhoneme(); });
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdTranscribedWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdTranscribedWordToLexAdded);
   const struct {
     const char* word;
     const char* phonetic;
@@ -261,20 +262,20 @@ TEST_F(AdaptationTest, AddingWordsAndTexts) {
   }
   Send(*m_st_server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("bob"); });
   CQxMessage check = Next(*m_st_server);
-  ASSERT_EQ(check.GetFunctionID(), kQxAdGraphemeInLexChecked);
+  ASSERT_EQ(QxAdaptationReply(check.GetFunctionID()), kQxAdGraphemeInLexChecked);
   EXPECT_EQ(QxReadRaw<uint32_t>(check), 0u) << "a refused string adds nothing";
 
   // 7: the text's unknown words are added; the rest keeps what could not be.
   Send(*m_st_server, kQxAdOnAddTextToLex, [](CQxMessage& m) { m << Dictation() << Words({"the cat New", "xyz"}); });
   CQxMessage text = Next(*m_st_server);
-  ASSERT_EQ(text.GetFunctionID(), kQxAdTextToLexAdded);
+  ASSERT_EQ(QxAdaptationReply(text.GetFunctionID()), kQxAdTextToLexAdded);
   text >> words;
   ASSERT_EQ(words.Length(), 1u);
   EXPECT_EQ(words[0].GetSpelling(), "xyz");
   // A text that cannot be split fails with its code, not with 0.
   Send(*m_st_server, kQxAdOnAddTextToLex, [](CQxMessage& m) { m << Dictation() << Words({"bad\x01word"}); });
   CQxMessage failed = Next(*m_st_server);
-  EXPECT_EQ(failed.GetFunctionID(), kQxAdDiagAddTextToLex);
+  EXPECT_EQ(QxAdaptationReply(failed.GetFunctionID()), kQxAdDiagAddTextToLex);
   EXPECT_EQ(DiagCode(failed), QXAD_TEXT_SPLIT);
 }
 
@@ -287,7 +288,7 @@ TEST_F(AdaptationTest, TextChecks) {
     SCOPED_TRACE(row.text);
     Send(*m_st_server, kQxAdOnIsTextInLex, [&](CQxMessage& m) { m << Dictation() << CQxString(row.text); });
     CQxMessage reply = Next(*m_st_server);
-    ASSERT_EQ(reply.GetFunctionID(), kQxAdTextInLexChecked);
+    ASSERT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdTextInLexChecked);
     EXPECT_EQ(QxReadRaw<uint32_t>(reply), row.known);
   }
   // 19: unknown words move to the reply in order; flagged words stay unchecked.
@@ -297,7 +298,7 @@ TEST_F(AdaptationTest, TextChecks) {
     m << Dictation() << words;
   });
   CQxMessage unknown = Next(*m_st_server);
-  ASSERT_EQ(unknown.GetFunctionID(), kQxAdWordListChecked);
+  ASSERT_EQ(QxAdaptationReply(unknown.GetFunctionID()), kQxAdWordListChecked);
   CQxWordList words;
   unknown >> words;
   ASSERT_EQ(words.Length(), 2u);
@@ -308,12 +309,12 @@ TEST_F(AdaptationTest, TextChecks) {
     SCOPED_TRACE(id);
     Send(*m_st_server, id, [](CQxMessage& m) { m << Dictation() << Words({"the cat", "zebra gnu", "Cat", "sat"}); });
     CQxMessage checked = Next(*m_st_server);
-    ASSERT_EQ(checked.GetFunctionID(), kQxAdWholeTextInLexChecked);
+    ASSERT_EQ(QxAdaptationReply(checked.GetFunctionID()), kQxAdWholeTextInLexChecked);
     checked >> words;
     ASSERT_EQ(words.Length(), id == kQxAdOnIsWholeTextInLex ? 2u : 1u) << "48 also accepts words known lower-cased";
     EXPECT_EQ(words[0].GetSpelling(), "zebra gnu");
     Send(*m_st_server, kQxAdOnCloseAdaptation, {});
-    EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdAdaptationClosed);
+    EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdAdaptationClosed);
   }
 }
 
@@ -322,7 +323,7 @@ TEST_F(AdaptationTest, TokenizedTextAndCharacterSets) {
     m << Dictation() << Words({"the zebra", "cat"});
   });
   CQxMessage reply = Next(*m_st_server);
-  ASSERT_EQ(reply.GetFunctionID(), kQxAdWholeTextInLexCheckedTokenize);
+  ASSERT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdWholeTextInLexCheckedTokenize);
   CQxWordList unknown, words;
   reply >> unknown >> words;
   ASSERT_EQ(unknown.Length(), 1u);
@@ -331,7 +332,7 @@ TEST_F(AdaptationTest, TokenizedTextAndCharacterSets) {
   EXPECT_EQ(words[2].GetFlags() & QXTF_LEXICON_WORD, QXTF_LEXICON_WORD);
   Send(*m_st_server, kQxAdOnGetCharacterSets, [](CQxMessage& m) { m << Dictation(); });
   CQxMessage sets = Next(*m_st_server);
-  ASSERT_EQ(sets.GetFunctionID(), kQxAdCharacterSetsProvided);
+  ASSERT_EQ(QxAdaptationReply(sets.GetFunctionID()), kQxAdCharacterSetsProvided);
   CQxString regular, irregular;
   sets >> regular >> irregular;
   const CQxLexiconParameters parameters = Lexicon().GetLexiconParameters();
@@ -359,7 +360,7 @@ TEST_F(AdaptationTest, FormatStringsBelongToTheirRequest) {
         },
         row.client);
     CQxMessage reply = Next(*m_st_server);
-    ASSERT_EQ(reply.GetFunctionID(), kQxAdTokenizedListProvided);
+    ASSERT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdTokenizedListProvided);
     CQxWordList tokens;
     reply >> tokens;
     ASSERT_EQ(tokens.Length(), row.tokens.size());
@@ -376,10 +377,10 @@ TEST_F(AdaptationTest, FocusChangeClosesAnOpenAdaptationOnly) {
     QxWriteRaw<uint32_t>(m, 0);
     m << Words({"the", "cat"});
   });
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdLMAdapted);
   m_st_server->OnFocusChangeRequired(focus);
   CQxMessage reply = Next(*m_st_server);
-  EXPECT_EQ(reply.GetFunctionID(), kQxAdDiagGeneral);
+  EXPECT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdDiagGeneral);
   EXPECT_EQ(DiagCode(reply), QXAD_FOCUS_LOST);
   EXPECT_EQ(m_short_term->IsInitialized(), 0u);
 }
@@ -390,7 +391,7 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
   // A short-term model made elsewhere (as a dictation makes it) has no id range yet.
   ASSERT_EQ(m_store->LanguageModels().SetShortTermLanguageModel(new CQxShortTermLanguageModel, Selection("AnnaLM"), "Letter"), 1u);
   Send(*m_st_server, kQxAdOnAddWordToLex, [](CQxMessage& m) { m << Dictation() << CQxString("York"); });
-  ASSERT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdWordToLexAdded);
+  ASSERT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdWordToLexAdded);
   auto adapt = [this] {
     Send(*m_st_server, kQxAdOnAdaptLM, [](CQxMessage& m) {
       m << Dictation();
@@ -399,16 +400,16 @@ TEST_F(AdaptationTest, ShortTermRequest8StaysOpenUntilClosed) {
     });
     return Next(*m_st_server);
   };
-  EXPECT_EQ(adapt().GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(adapt().GetFunctionID()), kQxAdLMAdapted);
   EXPECT_EQ(m_short_term->IsInitialized(), 1u);
   CQxMessage second = adapt();
-  EXPECT_EQ(second.GetFunctionID(), kQxAdDiagAdaptLM);
+  EXPECT_EQ(QxAdaptationReply(second.GetFunctionID()), kQxAdDiagAdaptLM);
   EXPECT_EQ(DiagCode(second), QXAD_ALREADY_INITIALIZED);
   EXPECT_EQ(m_short_term->IsInitialized(), 0u);
-  EXPECT_EQ(adapt().GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(adapt().GetFunctionID()), kQxAdLMAdapted);
   Send(*m_st_server, kQxAdOnCloseAdaptation, {});
   CQxMessage closed = Next(*m_st_server);
-  ASSERT_EQ(closed.GetFunctionID(), kQxAdAdaptationClosed);
+  ASSERT_EQ(QxAdaptationReply(closed.GetFunctionID()), kQxAdAdaptationClosed);
   CQxRecognitionDictation dictation;
   closed >> dictation;
   EXPECT_EQ(dictation, Dictation());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/language/short_term_adaptation_server.h"
 #include "recognition/language/testing/english_transcription_store.h"
@@ -19,7 +20,7 @@
 #include "recognition/store/stored_language_data.h"
 #include "recognition/store/stored_language_models.h"
 #include "recognition/store/stored_lexica.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 
@@ -88,10 +89,10 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
   // hello is new to the lexicon: transcribed from the English background lexicon.
   CQxMessage added = Ask(kQxShortTermAdaptationServerName, kQxAdOnAddWordToLex,
                          [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  EXPECT_EQ(added.GetFunctionID(), kQxAdWordToLexAdded);
+  EXPECT_EQ(QxAdaptationReply(added.GetFunctionID()), kQxAdWordToLexAdded);
   CQxMessage checked = Ask(kQxShortTermAdaptationServerName, kQxStOnIsGraphemeInLexOrSTLex,
                            [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  ASSERT_EQ(checked.GetFunctionID(), kQxStGraphemeInLexOrSTLexChecked);
+  ASSERT_EQ(QxShortTermAdaptationReply(checked.GetFunctionID()), kQxStGraphemeInLexOrSTLexChecked);
   unsigned long known = 0;
   checked >> known;
   EXPECT_EQ(known, 1u);
@@ -100,8 +101,8 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
     QxWriteRaw<uint32_t>(m, 0);
     m << Text("hello please send the report");
   });
-  EXPECT_EQ(short_term.GetFunctionID(), kQxAdLMAdapted);
-  EXPECT_EQ(Ask(kQxShortTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID(), kQxAdAdaptationClosed);
+  EXPECT_EQ(QxAdaptationReply(short_term.GetFunctionID()), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(Ask(kQxShortTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID()), kQxAdAdaptationClosed);
   m_client->GiveUpFocus(kQxShortTermAdaptationServerName);
 
   Connect(kQxLongTermAdaptationServerName);
@@ -110,11 +111,11 @@ TEST_F(AdaptationServersTest, NewWordThenShortTermThenLongTermAdaptation) {
     QxWriteRaw<uint32_t>(m, 1);
     m << Text("please send the report");
   });
-  EXPECT_EQ(long_term.GetFunctionID(), kQxAdLMAdapted);
-  EXPECT_EQ(Ask(kQxLongTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID(), kQxAdAdaptationClosed);
+  EXPECT_EQ(QxAdaptationReply(long_term.GetFunctionID()), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(Ask(kQxLongTermAdaptationServerName, kQxAdOnCloseAdaptation, {}).GetFunctionID()), kQxAdAdaptationClosed);
   CQxMessage info = Ask(kQxLongTermAdaptationServerName, kQxLtOnWordInfo,
                         [](CQxMessage& m) { m << kDictation << CQxString("hello"); });
-  EXPECT_EQ(info.GetFunctionID(), kQxLtDiagWordInfo) << "hello went to the dictation, not to the user lexicon";
+  EXPECT_EQ(QxLongTermAdaptationReply(info.GetFunctionID()), kQxLtDiagWordInfo) << "hello went to the dictation, not to the user lexicon";
   m_client->GiveUpFocus(kQxLongTermAdaptationServerName);
   m_client->DisconnectServer(kQxShortTermAdaptationServerName);
   m_client->DisconnectServer(kQxLongTermAdaptationServerName);

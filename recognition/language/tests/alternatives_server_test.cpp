@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "platform/telvanport/raw_values.h"
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/language/alternatives_requests.h"

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/tests/adaptation_fixture.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_language_data.h"
@@ -49,7 +50,7 @@ class LongTermTest : public AdaptationTest {
   template <class Server>
   void Close(Server& server) {
     Send(server, kQxAdOnCloseAdaptation, {});
-    EXPECT_EQ(Next(server).GetFunctionID(), kQxAdAdaptationClosed);
+    EXPECT_EQ(QxAdaptationReply(Next(server).GetFunctionID()), kQxAdAdaptationClosed);
   }
 };
 
@@ -58,12 +59,12 @@ class LongTermTest : public AdaptationTest {
 TEST_F(LongTermTest, SessionShortTermThenLongTerm) {
   const CQxWordList text = Words({"the cat sat on a mat"});
   AdaptLM(*m_st_server, text);
-  EXPECT_EQ(Next(*m_st_server).GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_st_server).GetFunctionID()), kQxAdLMAdapted);
   Close(*m_st_server);
   EXPECT_EQ(StoredCount("cat"), 0u);
 
   AdaptLM(*m_lt_server, text, 1);
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxAdLMAdapted);
+  EXPECT_EQ(QxAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxAdLMAdapted);
   Close(*m_lt_server);
   EXPECT_EQ(StoredCount("cat"), 1u);
   EXPECT_EQ(StoredCount("sat"), 1u);
@@ -99,16 +100,16 @@ TEST_F(LongTermTest, AbortDuringALongAdaptation) {
     EXPECT_EQ(DiagCode(reply), QXAD_BUSY);
   }
   Send(*m_lt_server, kQxLtOnAbortThread, {});
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtThreadAborted);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtThreadAborted);
   EXPECT_EQ(m_long_term->IsInitialized(), 0u);
   EXPECT_EQ(m_lt_server->Waiting(), 0u) << "a stopped adaptation answers nothing";
   EXPECT_EQ(StoredCount("cat"), 0u);
   // The manager is usable again at once.
   Send(*m_lt_server, kQxLtOnLexInfo, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtLexInfoProvided);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtLexInfoProvided);
   Send(*m_lt_server, kQxLtOnAbortThread, {});
   CQxMessage again = Next(*m_lt_server);
-  EXPECT_EQ(again.GetFunctionID(), kQxLtDiagAbortThread);
+  EXPECT_EQ(QxLongTermAdaptationReply(again.GetFunctionID()), kQxLtDiagAbortThread);
   EXPECT_EQ(DiagCode(again), QXAD_NOT_INITIALIZED);
 }
 
@@ -143,7 +144,7 @@ TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
     Send(*m_lt_server, row.id, {}, row.client);
     CQxMessage reply = Next(*m_lt_server);
     if (row.id == kQxAdOnCloseAdaptation && !row.job_goes_on) {
-      EXPECT_EQ(reply.GetFunctionID(), kQxAdLMAdapted) << "the job ended within the close's wait";
+      EXPECT_EQ(QxAdaptationReply(reply.GetFunctionID()), kQxAdLMAdapted) << "the job ended within the close's wait";
       reply = Next(*m_lt_server);
     }
     EXPECT_EQ(reply.GetFunctionID(), row.reply);
@@ -154,7 +155,7 @@ TEST_F(LongTermTest, OnlyTheStarterClosesOrAbortsARunningJob) {
     EXPECT_EQ(m_long_term->IsInitialized(), row.job_goes_on ? 1u : 0u);
     if (!row.job_goes_on) continue;
     Send(*m_lt_server, kQxLtOnAbortThread, {}, "A");
-    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtThreadAborted);
+    EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtThreadAborted);
   }
   EXPECT_EQ(m_lt_server->Waiting(), 0u) << "a stopped job answers nothing";
 }
@@ -228,7 +229,7 @@ TEST_F(LongTermTest, EditingRequests) {
   EXPECT_NE(StoredID("kitten"), 0u);
   EXPECT_EQ(StoredID("mat"), 0u) << "a marked word is no longer found by spelling";
   CQxMessage info = ask(kQxLtOnLexInfo, {});
-  ASSERT_EQ(info.GetFunctionID(), kQxLtLexInfoProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(info.GetFunctionID()), kQxLtLexInfoProvided);
   EXPECT_EQ(QxReadRaw<uint32_t>(info), 7u) << "words";
 }
 
@@ -249,7 +250,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
     return e;
   };
   CQxMessage none = ask(kQxLtOnNextWord, {});
-  EXPECT_EQ(none.GetFunctionID(), kQxLtDiagNextWord);
+  EXPECT_EQ(QxLongTermAdaptationReply(none.GetFunctionID()), kQxLtDiagNextWord);
   EXPECT_EQ(DiagCode(none), QXAD_NO_QUERY);
 
   const struct {
@@ -286,7 +287,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
   EXPECT_NE(StoredID("dog"), 0u) << "a refused change keeps the old word";
   EXPECT_EQ(StoredID("sat"), 0u);
   CQxMessage info = ask(kQxLtOnLexEntryInfo, [](CQxMessage& m) { m << CQxString("cow"); });
-  ASSERT_EQ(info.GetFunctionID(), kQxLtLexEntryInfoProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(info.GetFunctionID()), kQxLtLexEntryInfoProvided);
   CQxLexiconEntry cow;
   info >> cow;
   EXPECT_EQ(cow.spelling, "cow");
@@ -294,7 +295,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
   EXPECT_EQ(cow.phonetics[0L], "K AW");
 
   CQxMessage text = ask(kQxLtOnTextInfo, [](CQxMessage& m) { m << Words({"the cow", "zebra sits"}); });
-  ASSERT_EQ(text.GetFunctionID(), kQxLtTextInfoProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(text.GetFunctionID()), kQxLtTextInfoProvided);
   std::vector<CQxLexiconEntry> entries;
   text >> entries;
   ASSERT_EQ(entries.size(), 3u);
@@ -309,7 +310,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
       prefixes.Append("s");
       m << prefixes;
     });
-    ASSERT_EQ(query.GetFunctionID(), kQxLtQueryProvided);
+    ASSERT_EQ(QxLongTermAdaptationReply(query.GetFunctionID()), kQxLtQueryProvided);
     std::vector<std::string> spellings;
     if (id == kQxLtOnStartQuery) {
       std::vector<CQxLexiconEntryOld> old;
@@ -322,7 +323,7 @@ TEST_F(LongTermTest, EntriesAndQueries) {
     EXPECT_EQ(spellings, (std::vector<std::string>{"cat", "cow", "sits"}));
   }
   CQxMessage next = ask(kQxLtOnNextWord, {});
-  ASSERT_EQ(next.GetFunctionID(), kQxLtNextWordInfoProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(next.GetFunctionID()), kQxLtNextWordInfoProvided);
   EXPECT_EQ(QxReadRaw<uint32_t>(next), 0u) << "the query stands after its last word";
 }
 
@@ -351,10 +352,10 @@ TEST_F(LongTermTest, EntryFlagsNeedTheTextFormatData) {
     m << Dictation() << CQxString("ox");
     QxWriteRaw<uint32_t>(m, 0x40000);
   });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordFlagsSet);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtWordFlagsSet);
   Send(*m_lt_server, kQxLtOnGetWordFlags, [](CQxMessage& m) { m << Dictation() << CQxString("ox"); });
   CQxMessage flags = Next(*m_lt_server);
-  ASSERT_EQ(flags.GetFunctionID(), kQxLtWordFlagsProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(flags.GetFunctionID()), kQxLtWordFlagsProvided);
   EXPECT_EQ(QxReadRaw<uint32_t>(flags), 0x40000u);
 }
 
@@ -392,14 +393,14 @@ TEST(LexiconEntryStreams, RoundTripAndRefusedCounts) {
 
 TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
   Send(*m_lt_server, kQxLtOnSwitchAutomaticSave, [](CQxMessage& m) { QxWriteRaw<uint32_t>(m, 0); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtAutomaticSaveSwitched);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtAutomaticSaveSwitched);
   Send(*m_lt_server, kQxLtOnChangeGrapheme,
        [](CQxMessage& m) { m << Dictation() << CQxString("dog") << CQxString("hound"); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtGraphemeChanged);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtGraphemeChanged);
   // The unsaved edit stays in the cached lexicon.
   EXPECT_EQ(OnDisk("hound"), 0u);
   Send(*m_lt_server, kQxLtOnSaveContext, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtContextSaved);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtContextSaved);
   EXPECT_NE(OnDisk("hound"), 0u);
 }
 
@@ -450,10 +451,10 @@ TEST_F(LongTermTest, AFailedSaveAnswersTheErrorAndChangesNothing) {
   EXPECT_NE(OnDisk("dog"), 0u);
   Send(*m_lt_server, kQxLtOnWordInfo, [](CQxMessage& m) { m << Dictation() << CQxString("hound"); });
   CQxMessage info = Next(*m_lt_server);
-  EXPECT_EQ(info.GetFunctionID(), kQxLtDiagWordInfo);
+  EXPECT_EQ(QxLongTermAdaptationReply(info.GetFunctionID()), kQxLtDiagWordInfo);
   EXPECT_EQ(DiagCode(info), QXAD_UNKNOWN_WORD) << "the unsaved edit is gone from the server's copy too";
   Send(*m_lt_server, kQxLtOnWordInfo, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordInfoProvided);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtWordInfoProvided);
   EXPECT_EQ(OnDisk("hound"), 0u);
 }
 
@@ -465,15 +466,15 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
       QxWriteRaw<uint32_t>(m, 0);
       m << Words({"the dog ran"});
     });
-    EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxAdLMAdapted);
+    EXPECT_EQ(QxAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxAdLMAdapted);
     Close(*m_lt_server);
   }
   const uint16_t dog = StoredID("dog");
   Send(*m_lt_server, kQxLtOnDeleteWord, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordDeleted);
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtWordDeleted);
   Send(*m_lt_server, kQxLtOnReorganizationUseful, [](CQxMessage& m) { m << Dictation(); });
   CQxMessage useful = Next(*m_lt_server);
-  ASSERT_EQ(useful.GetFunctionID(), kQxLtReorganizationUsefulProvided);
+  ASSERT_EQ(QxLongTermAdaptationReply(useful.GetFunctionID()), kQxLtReorganizationUsefulProvided);
 
   Send(*m_lt_server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   std::vector<unsigned long> progress;
@@ -487,7 +488,7 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
       reply >> p;
       progress.push_back(p.GetPercent());
     } else {
-      EXPECT_EQ(reply.GetFunctionID(), kQxLtReorganized);
+      EXPECT_EQ(QxLongTermAdaptationReply(reply.GetFunctionID()), kQxLtReorganized);
       break;
     }
   }
@@ -497,7 +498,7 @@ TEST_F(LongTermTest, ReorganisationDropsMarkedWordsFromLexiconAndModels) {
   for (int i = 0; i < 100 && m_long_term->IsThreadRunning(); ++i) Sleep(20);
   Send(*m_lt_server, kQxLtOnReorganizationProgress, {});
   CQxMessage late = Next(*m_lt_server);
-  EXPECT_EQ(late.GetFunctionID(), kQxLtDiagReorganizationProgress);
+  EXPECT_EQ(QxLongTermAdaptationReply(late.GetFunctionID()), kQxLtDiagReorganizationProgress);
   EXPECT_EQ(DiagCode(late), QXAD_NO_THREAD);
   Close(*m_lt_server);
   for (const char* model : {"OfficeLM", "BenLM"}) {
@@ -548,7 +549,7 @@ class HeldReorganisationServer : public RecordingServer<CQxLongTermAdaptationImp
 // answers nothing more, the stored lexicon is as it was and every lock is released.
 TEST_F(LongTermTest, AbortDuringAReorganisation) {
   Send(*m_lt_server, kQxLtOnDeleteWord, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
-  ASSERT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtWordDeleted);
+  ASSERT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtWordDeleted);
   HeldReorganisationServer server(0ul, m_long_term.get());
   m_long_term->SetLongTermAdaptationImpl(&server);
   Send(server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
@@ -575,7 +576,7 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
   EXPECT_NE(m_store->LanguageModels().LockInitialLanguageModel(Selection("OfficeLM")), nullptr);
   m_store->LanguageModels().UnLockInitialLanguageModel(Selection("OfficeLM"));
   Send(*m_lt_server, kQxLtOnLexInfo, [](CQxMessage& m) { m << Dictation(); });
-  EXPECT_EQ(Next(*m_lt_server).GetFunctionID(), kQxLtLexInfoProvided) << "the lexicon can be opened again";
+  EXPECT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtLexInfoProvided) << "the lexicon can be opened again";
 }
 
 TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
@@ -585,7 +586,7 @@ TEST_F(LongTermTest, ReorganisationWithNothingToDropSavesNothing) {
     CQxMessage reply = Next(*m_lt_server);
     if (reply.GetFunctionID() == kQxLtReorganizationStarted) continue;
     if (reply.GetFunctionID() != kQxAdRegistrationProgress) {
-      EXPECT_EQ(reply.GetFunctionID(), kQxLtReorganized);
+      EXPECT_EQ(QxLongTermAdaptationReply(reply.GetFunctionID()), kQxLtReorganized);
       break;
     }
     CQxProgress p;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "recognition/language/performance_analyser_server.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/stored_language_data.h"

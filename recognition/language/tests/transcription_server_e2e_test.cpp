@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/phonetic_transcription_requests.h"
 #include "recognition/language/phonetic_transcription_server.h"
 #include "recognition/language/testing/english_transcription_store.h"
 #include "recognition/store/persistent_data_manager.h"
 #include "recognition/store/persistent_data_root.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistic
   ASSERT_TRUE(m_client->WaitForFocus());
 
   CQxMessage language = Ask(QXPTS_SET_LANGUAGE, [](CQxMessage& m) { m << CQxString("English"); });
-  ASSERT_EQ(language.GetFunctionID(), QXPTS_SET_LANGUAGE);
+  ASSERT_EQ(QxTranscriptionRequest(language.GetFunctionID()), QXPTS_SET_LANGUAGE);
   // hello is in the background lexicon (two pronunciations, HH AH L OW first).
   CQxMessage known = Ask(QXPTS_GET_PHONETIC, [](CQxMessage& m) {
     m << CQxString("hello") << CQxString("") << kQxKeepSourceSwitches << static_cast<unsigned long>(STT_MODE_ALL);
   });
-  ASSERT_EQ(known.GetFunctionID(), QXPTS_GET_PHONETIC);
+  ASSERT_EQ(QxTranscriptionRequest(known.GetFunctionID()), QXPTS_GET_PHONETIC);
   CQxChunkValueList<CQxString> strings;
   known >> strings;
   ASSERT_EQ(strings.Length(), 2u);
@@ -62,7 +63,7 @@ TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistic
   CQxMessage made_up = Ask(QXPTS_GET_PHONETIC, [](CQxMessage& m) {
     m << CQxString("blorfing") << CQxString("") << kQxKeepSourceSwitches << static_cast<unsigned long>(STT_MODE_ALL);
   });
-  ASSERT_EQ(made_up.GetFunctionID(), QXPTS_GET_PHONETIC);
+  ASSERT_EQ(QxTranscriptionRequest(made_up.GetFunctionID()), QXPTS_GET_PHONETIC);
   made_up >> strings;
   ASSERT_GE(strings.Length(), 1u);
   const std::string best = strings[0L].str();
@@ -71,7 +72,7 @@ TEST_F(TranscriptionServerTest, TranscribesFromTheBackgroundLexiconThenStatistic
   CQxMessage lexicon_only = Ask(QXPTS_GET_TRANSCRIPTION_LIST, [](CQxMessage& m) {
     m << CQxString("blorfing") << CQxString("English") << 1ul;
   });
-  ASSERT_EQ(lexicon_only.GetFunctionID(), QXPTS_GET_TRANSCRIPTION_LIST);
+  ASSERT_EQ(QxTranscriptionRequest(lexicon_only.GetFunctionID()), QXPTS_GET_TRANSCRIPTION_LIST);
   CQxString word;
   CQxPhonemeSequenceList sequences;
   lexicon_only >> word >> sequences;

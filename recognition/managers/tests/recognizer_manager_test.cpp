@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "recognition/features/testing/test_audio.h"
 #include "recognition/managers/recognizer_manager.h"
 #include "recognition/managers/resource_set_settings.h"

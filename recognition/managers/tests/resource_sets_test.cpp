@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "recognition/managers/command_resource_set.h"
 #include "recognition/managers/dictation_resource_set.h"
 #include "recognition/managers/phoneme_resource_set.h"
 #include "recognition/managers/word_list_resource_set.h"
 #include "recognition/managers/resource_set_settings.h"
-#include "recognition/managers/tests/fake_resource_store.h"
+#include "recognition/managers/testing/fake_resource_store.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // language model is missing fails with its code and leaves the user lexicon unloaded.
 #include <gtest/gtest.h>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "recognition/core/testing/synthetic_models.h"
 #include "recognition/managers/command_resource_set.h"
 #include "recognition/managers/dictation_resource_set.h"

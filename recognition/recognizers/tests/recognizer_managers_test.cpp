@@ -22,9 +22,10 @@
 
 #include "containers/chunk_value_list.h"
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/language/long_term_adaptation_server.h"
 #include "recognition/managers/resource_set_settings.h"
-#include "recognition/managers/tests/fake_resource_store.h"
+#include "recognition/managers/testing/fake_resource_store.h"
 #include "recognition/recognizers/command_recognizer_manager.h"
 #include "recognition/recognizers/dictation_recognizer_manager.h"
 #include "recognition/recognizers/recognizer_managers.h"
@@ -641,25 +642,25 @@ TEST_F(RecognizerManagersTest, AdaptedTextChangesWhatTheNextDictationRecognises)
     return ResultText();
   };
   // "hi" enters the user lexicon with the high tone's transcription.
-  Ask(server, 5, [](CQxMessage& m) {
+  Ask(server, kQxAdOnAddWordToLexTranscriptions, [](CQxMessage& m) {
     const std::vector<signed char> phonemes(QxToneTask::kPhonemesPerWord, 3);
     CQxPhonemeSequenceList variants;
     variants.AppendCopy(CQxPhonemeSequence(phonemes.data(), QxToneTask::kPhonemesPerWord));
     m << QxToneTask::Dictation() << CQxString("hi") << variants;
   });
-  ASSERT_EQ(server.NextReply(), 4u);
+  ASSERT_EQ(QxAdaptationReply(server.NextReply()), kQxAdTranscribedWordToLexAdded);
   EXPECT_EQ(recognise("Before"), "Low high");
 
   CQxWordList text;
   for (int i = 0; i < 100; ++i) text.Append(CQxWord("low hi", 0, 0, 0));
-  Ask(server, 8, [&](CQxMessage& m) {
+  Ask(server, kQxAdOnAdaptLM, [&](CQxMessage& m) {
     m << QxToneTask::Dictation();
     QxWriteRaw<uint32_t>(m, 0);  // prepend
     m << text;
   });
-  ASSERT_EQ(server.NextReply(), 6u);
-  Ask(server, 1);
-  ASSERT_EQ(server.NextReply(), 1u);
+  ASSERT_EQ(QxAdaptationReply(server.NextReply()), kQxAdLMAdapted);
+  Ask(server, kQxAdOnCloseAdaptation);
+  ASSERT_EQ(QxAdaptationReply(server.NextReply()), kQxAdAdaptationClosed);
   EXPECT_EQ(recognise("After"), "Low hi");
 }
 

@@ -1,7 +1,7 @@
 // The program's three registry values and their defaults.
 #include <gtest/gtest.h>
 
-#include "platform/basalk/tests/kernel_fixture.h"
+#include "platform/basalk/testing/kernel_fixture.h"
 #include "recognition/engine/recognizer_settings.h"
 #include "recognition/server/auralith_settings.h"
 #include "recognition/store/persistent_data_root.h"

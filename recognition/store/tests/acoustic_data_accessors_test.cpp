@@ -7,7 +7,7 @@
 
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_acoustics.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 
 namespace {
 

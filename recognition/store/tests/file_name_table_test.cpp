@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "recognition/store/file_name_table.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/testing/store_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "recognition/store/stored_lexica.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "recognition/store/local_storage.h"
 #include "recognition/store/persistent_manager_error.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/testing/store_fixture.h"
 
 namespace {
 

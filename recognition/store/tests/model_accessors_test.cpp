@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "recognition/store/stored_language_models.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 
 namespace {
 

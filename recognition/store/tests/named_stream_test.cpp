@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "recognition/store/named_stream.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/testing/store_fixture.h"
 
 namespace {
 

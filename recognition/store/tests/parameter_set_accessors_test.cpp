@@ -9,7 +9,7 @@
 #include "recognition/store/file_name_table.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_acoustics.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/telvanport/raw_values.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/store/persistent_data_requests.h"
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_acoustics.h"
@@ -178,7 +179,7 @@ TEST_F(RequestsTest, RepliesCarryWhatTheRequestNamed) {
   ASSERT_EQ(users.Length(), 1u);
   EXPECT_EQ(users.Get(0).GetName(), CQxString("Anna"));
   CQxMessage deleted = Ask(QXPDS_DELETE_USER, [](CQxMessage& m) { m << CQxUser("Anna", 1); });
-  EXPECT_EQ(deleted.GetFunctionID(), QXPDR_USER_DELETED);
+  EXPECT_EQ(QxPersistentDataReply(deleted.GetFunctionID()), QXPDR_USER_DELETED);
   EXPECT_EQ(Str(deleted), CQxString("Anna"));
   CQxMessage purged = Ask(QXPDS_PURGE_CACHES);
   EXPECT_EQ(U32(purged), 1u) << "every cache emptied";
@@ -190,9 +191,9 @@ TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
     m << CQxString("Anna") << CQxString("English");
     QxWriteRaw(m, 0.75);
   });
-  EXPECT_EQ(set.GetFunctionID(), QXPDR_RECOGNITION_SPEED_SET);
+  EXPECT_EQ(QxPersistentDataReply(set.GetFunctionID()), QXPDR_RECOGNITION_SPEED_SET);
   CQxMessage got = Ask(QXPDS_GET_RECOGNITION_SPEED, [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); });
-  ASSERT_EQ(got.GetFunctionID(), QXPDR_RECOGNITION_SPEED_GOT);
+  ASSERT_EQ(QxPersistentDataReply(got.GetFunctionID()), QXPDR_RECOGNITION_SPEED_GOT);
   ASSERT_EQ(got.Length(), 8u);
   EXPECT_EQ(QxReadRaw<double>(got), 0.75);
 }
@@ -200,7 +201,7 @@ TEST_F(RequestsTest, RecognitionSpeedTravelsAsEightBytes) {
 TEST_F(RequestsTest, PhonemeInventoryIsNotLeftRegistered) {
   ASSERT_EQ(m_manager->LanguageData().CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(Ask(QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); }).GetFunctionID(),
+    EXPECT_EQ(QxPersistentDataReply(Ask(QXPDS_LOAD_PHONEME_INVENTORY, [](CQxMessage& m) { m << CQxString("English"); }).GetFunctionID()),
               QXPDR_PHONEME_INVENTORY_LOADED);
   }
   unsigned long all_removed = 0;
@@ -220,7 +221,7 @@ TEST_F(RequestsTest, SavePhonTransParametersChangesOnlyTheLexiconPaths) {
     };
   };
   CQxMessage missing = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, body("English", "Lemmora.dll", "big"));
-  EXPECT_EQ(missing.GetFunctionID(), QXPDR_ERROR);
+  EXPECT_EQ(QxPersistentDataReply(missing.GetFunctionID()), QXPDR_ERROR);
   EXPECT_EQ(U32(missing), QXSC_TRANSCRIPTION_PARAMETERS_NOT_LOADED);
   CQxPhoneticTranscriptionData stored;
   stored.SetLanguageName("English");
@@ -280,11 +281,11 @@ TEST_F(RequestsTest, LoadedPhonTransParametersOfAnImportSaveBackUnchanged) {
   stored.SetLemmoraDllFileName(Path("Lemmora\\English\\English.DLL"));
   ASSERT_EQ(m_manager->LanguageData().CreatePhonTransParameters(stored, "English"), 1u);
   CQxMessage loaded = Ask(QXPDS_LOAD_PHON_TRANS_PARAMETERS, [](CQxMessage& m) { m << CQxString("English"); });
-  ASSERT_EQ(loaded.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_LOADED);
+  ASSERT_EQ(QxPersistentDataReply(loaded.GetFunctionID()), QXPDR_PHON_TRANS_PARAMETERS_LOADED);
   CQxPhoneticTranscriptionData record;
   loaded >> record;
   CQxMessage saved = Ask(QXPDS_SAVE_PHON_TRANS_PARAMETERS, [&](CQxMessage& m) { m << record; });
-  EXPECT_EQ(saved.GetFunctionID(), QXPDR_PHON_TRANS_PARAMETERS_SAVED);
+  EXPECT_EQ(QxPersistentDataReply(saved.GetFunctionID()), QXPDR_PHON_TRANS_PARAMETERS_SAVED);
   CQxPhoneticTranscriptionData after;
   ASSERT_EQ(m_manager->LanguageData().LoadPhonTransParameters(after, "English"), 1u);
   EXPECT_TRUE(after == stored);
@@ -312,7 +313,7 @@ TEST_F(RequestsTest, WithoutAManagerNothingIsAnswered) {
   m_requests->SetPerMan(nullptr);
   EXPECT_EQ(Ask(QXPDS_LOAD_USER_NAME_LIST).GetFunctionID(), kNoReply);
   m_requests->SetPerMan(m_manager.get());
-  EXPECT_EQ(Ask(QXPDS_LOAD_USER_NAME_LIST).GetFunctionID(), QXPDR_USER_NAME_LIST_LOADED);
+  EXPECT_EQ(QxPersistentDataReply(Ask(QXPDS_LOAD_USER_NAME_LIST).GetFunctionID()), QXPDR_USER_NAME_LIST_LOADED);
 }
 
 }  // namespace

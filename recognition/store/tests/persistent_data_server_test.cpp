@@ -10,6 +10,7 @@
 
 #include "platform/glyphora/text_format_data.h"
 #include "platform/tessary.h"
+#include "protocols/testing/protocol_printers.h"
 #include "recognition/lexica/user_lexicon.h"
 #include "recognition/models/log_language_model.h"
 #include "recognition/models/user_language_model.h"
@@ -17,7 +18,7 @@
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
 #include "recognition/store/store_error.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 
@@ -53,12 +54,12 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
   ASSERT_TRUE(m_client->WaitForFocus());
 
   CQxMessage saved = Ask(QXPDS_SAVE_USER, [](CQxMessage& m) { m << CQxUser("Anna", 1); });
-  ASSERT_EQ(saved.GetFunctionID(), QXPDR_USER_SAVED);
+  ASSERT_EQ(QxPersistentDataReply(saved.GetFunctionID()), QXPDR_USER_SAVED);
   CQxString name;
   saved >> name;
   EXPECT_EQ(name, CQxString("Anna"));
   CQxMessage list = Ask(QXPDS_LOAD_USER_NAME_LIST);
-  ASSERT_EQ(list.GetFunctionID(), QXPDR_USER_NAME_LIST_LOADED);
+  ASSERT_EQ(QxPersistentDataReply(list.GetFunctionID()), QXPDR_USER_NAME_LIST_LOADED);
   CQxUserList users;
   list >> users;
   ASSERT_EQ(users.Length(), 1u);
@@ -70,23 +71,23 @@ TEST_F(PersistentDataServerTest, ClientReachesTheStoreThroughTheBroker) {
     m << CQxString("News") << CQxString("News") << CQxString("News") << CQxString("Anna") << CQxString("Copy") << 1ul
       << CQxString("CopyLm") << 2ul << CQxString("s1");
   });
-  ASSERT_EQ(cloned.GetFunctionID(), QXPDR_SELECTION_CLONED);
+  ASSERT_EQ(QxPersistentDataReply(cloned.GetFunctionID()), QXPDR_SELECTION_CLONED);
   cloned >> name;
   EXPECT_EQ(name, CQxString("News"));
   CQxMessage contexts_reply = Ask(QXPDS_LOAD_CONTEXT_NAME_LIST);
-  ASSERT_EQ(contexts_reply.GetFunctionID(), QXPDR_CONTEXT_NAME_LIST_LOADED);
+  ASSERT_EQ(QxPersistentDataReply(contexts_reply.GetFunctionID()), QXPDR_CONTEXT_NAME_LIST_LOADED);
   CQxContextList contexts;
   contexts_reply >> contexts;
   ASSERT_EQ(contexts.Length(), 1u);
   EXPECT_GE(contexts.Get(0).GetLexiconDataList().Find("Copy"), 0) << "the context lists the user's copy";
 
   CQxMessage failed = Ask(QXPDS_DELETE_USER, [](CQxMessage& m) { m << CQxUser("Bob", 0); });
-  ASSERT_EQ(failed.GetFunctionID(), QXPDR_ERROR);
+  ASSERT_EQ(QxPersistentDataReply(failed.GetFunctionID()), QXPDR_ERROR);
   unsigned long code = 0;
   failed >> code;
   EXPECT_EQ(code, QXSC_NO_USER);
   CQxMessage malformed = Ask(QXPDS_DELETE_CONTEXT, [](CQxMessage& m) { m << 0x7ffffff0ul; });
-  ASSERT_EQ(malformed.GetFunctionID(), QXPDR_ERROR);
+  ASSERT_EQ(QxPersistentDataReply(malformed.GetFunctionID()), QXPDR_ERROR);
   malformed >> code;
   EXPECT_EQ(code, QXSC_BAD_REQUEST);
 

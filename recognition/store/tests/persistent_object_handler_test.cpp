@@ -6,7 +6,7 @@
 
 #include "recognition/store/local_storage.h"
 #include "recognition/store/persistent_object_handler.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/testing/store_fixture.h"
 #include "recognition/store/tests/test_record.h"
 
 namespace {

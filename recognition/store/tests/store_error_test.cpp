@@ -4,7 +4,7 @@
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_catalog.h"
 #include "recognition/store/stored_language_data.h"
-#include "recognition/store/tests/store_manager_fixture.h"
+#include "recognition/store/testing/store_manager_fixture.h"
 
 namespace {
 

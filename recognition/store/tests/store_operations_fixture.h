@@ -9,7 +9,7 @@
 #include "recognition/store/store_error.h"
 #include "recognition/store/stored_catalog.h"
 #include "recognition/store/stored_lexica.h"
-#include "recognition/store/tests/store_fixture.h"
+#include "recognition/store/testing/store_fixture.h"
 
 class TestManager : public CQxPersistentDataManager {
  public:

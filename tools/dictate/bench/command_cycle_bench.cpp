@@ -27,7 +27,7 @@
 #include "testing/installed_programs.h"
 #include "testing/message_pump.h"
 #include "tools/dictate/bench/bench_clock.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 
 namespace {
 

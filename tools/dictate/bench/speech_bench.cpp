@@ -14,7 +14,9 @@
 #include "frontend/commands/edit_window.h"
 #include "clients/dictalink.h"
 #include "platform/focustap/testing/notepad_program.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
@@ -56,7 +58,7 @@ int main() {
   }
   for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
     install.RecordServer(name, "Auralith.exe");
-  for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) install.RecordServer(name, "Sonavel.exe");
+  for (const char* name : {kQxRecorderServerName, kQxPlayerServerName}) install.RecordServer(name, "Sonavel.exe");
   if (!install.StartBroker()) return Fail("no broker");
   QxNotepad notepad;
   if (notepad.Edit() == nullptr) return Fail("notepad did not start");

@@ -44,19 +44,21 @@
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/system_keys.h"
 #include "frontend/commands/groups/text_sel_del_commands.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
 #include "frontend/commands/groups/tree_control_commands.h"
 #include "frontend/commands/key_strokes.h"
 #include "frontend/commands/menu_reader.h"
 #include "frontend/commands/spoken_command_manager.h"
-#include "frontend/commands/tests/first_key_clock.h"
+#include "frontend/commands/testing/first_key_clock.h"
 #include "platform/audiary/audio_stream_objects.h"
 #include "clients/dictalink/phrase_tokens.h"
-#include "clients/dictalink/tests/scripted_server.h"
+#include "clients/dictalink/testing/scripted_server.h"
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 #include "tools/dictate/tests/wave_data.h"
 
@@ -245,8 +247,8 @@ TEST_F(CommandBenchTest, SpokenSample) {
   ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output), 0)
       << output;
   // The audio server's recorder, scripted: the bench sends the audio into the channel itself.
-  qx_scripted::ScriptedServer recorder("SRV_RECORDER", qx_scripted::kRecorderAnswers);
-  qx_scripted::ScriptedServer player("SRV_PLAYER", qx_scripted::kPlayerAnswers);
+  qx_scripted::ScriptedServer recorder(kQxRecorderServerName, qx_scripted::kRecorderAnswers);
+  qx_scripted::ScriptedServer player(kQxPlayerServerName, qx_scripted::kPlayerAnswers);
   ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<QxReplyClient>("COMMANDBENCHCLIENT", "command bench");
   ASSERT_EQ(m_client->Register(kRunMs), 1u);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/tests/key_recorder.h"
+#include "frontend/commands/testing/key_recorder.h"
 #include "recognition/managers/recognition_logs.h"
 #include "recognition/managers/resource_set_settings.h"
 #include "tools/dictate/tests/mervalo_fixture.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 #include "frontend/commands/start_menu_model.h"
 #include "clients/loquim32.h"
 #include "tools/dictate/tests/command_listening_fixture.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "clients/clientel/sound_file_check.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
@@ -63,7 +64,7 @@ TEST_F(DictalinkTest, ARecordingOutsideTheSoundFileFolderIsRefused) {
   ASSERT_TRUE(StartTyping(std::string(QxToneTask::kUser) + " mic " + outside));
   std::string output;
   EXPECT_EQ(TypingResult(&output), 7) << output;
-  EXPECT_NE(output.find("SRV_RECORDER"), std::string::npos) << output;
+  EXPECT_NE(output.find(kQxRecorderServerName), std::string::npos) << output;
   EXPECT_NE(output.find("(1996)"), std::string::npos) << output;
   EXPECT_EQ(GetFileAttributesA(outside.c_str()), INVALID_FILE_ATTRIBUTES) << "written outside the folder";
 }

@@ -16,7 +16,7 @@
 #include "clients/clientel.h"
 #include "clients/dictalink.h"
 #include "tools/dictate/tests/english_sentence.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 namespace {

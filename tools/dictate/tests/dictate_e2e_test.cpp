@@ -21,7 +21,7 @@
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "protocols/persistent_data_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "recognition/language/error_rate_alignment.h"
-#include "recognition/store/tests/store_installation_fixture.h"
-#include "tools/dictate/tests/english_store.h"
+#include "recognition/store/testing/store_installation_fixture.h"
+#include "tools/dictate/testing/english_store.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ TEST_F(EnglishDictationTest, HeldOutRecordedVoiceIsRecognised) {
   ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), kSpeaker), kRunMs, &output),
             0)
       << output;
-  for (const char* name : {"DICTATIONRECOGNIZER", "COMMANDRECOGNIZER", "PERSISTENTDATASERVER"})
+  for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
     ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
   ASSERT_NE(m_install->StartBroker(), nullptr);
   ASSERT_EQ(m_install->Run("qxdictate.exe",

@@ -11,7 +11,7 @@
 
 #include "control/control_settings.h"
 #include "platform/clavorin.h"
-#include "platform/kordel/tests/serial_cable.h"
+#include "platform/kordel/testing/serial_cable.h"
 #include "protocols/control_protocol.h"
 #include "testing/mci_driver_registration.h"
 #include "tools/dictate/tests/mervalo_fixture.h"

@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "frontend/app/mervalo_bar_window.h"
+#include "protocols/player_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "tools/dictate/tests/english_sentence.h"
-#include "tools/dictate/tests/english_store.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 // A sentence that a test speaks: its WAVE in the programs' folder (made by the build) and its words.
@@ -89,8 +91,8 @@ class QxMervaloTest : public QxTypingTest {
   ::testing::AssertionResult StartMervalo(const std::vector<std::pair<const char*, const char*>>& servers = {}) {
     std::vector<std::pair<const char*, const char*>> all = {{kQxDictationRecognizerName, nullptr},
                                                             {kQxCommandRecognizerName, nullptr},
-                                                            {"SRV_RECORDER", kAudioServerTitle},
-                                                            {"SRV_PLAYER", kAudioServerTitle}};
+                                                            {kQxRecorderServerName, kAudioServerTitle},
+                                                            {kQxPlayerServerName, kAudioServerTitle}};
     all.insert(all.end(), servers.begin(), servers.end());
     for (const auto& [server, title] : all) {
       if (m_client->ConnectServer(server, kWaitMs) != kQxServerConnected)

@@ -15,9 +15,11 @@
 
 #include "clients/clientel.h"
 #include "platform/focustap/testing/notepad_program.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/store/persistent_data_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
+#include "recognition/store/testing/store_installation_fixture.h"
 
 class QxTypingTest : public QxStoreInstallationTest {
  protected:
@@ -32,7 +34,7 @@ class QxTypingTest : public QxStoreInstallationTest {
     QxStoreInstallationTest::SetUp();
     for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
       ASSERT_TRUE(m_install->RecordServer(name, "Auralith.exe"));
-    for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) ASSERT_TRUE(m_install->RecordServer(name, "Sonavel.exe"));
+    for (const char* name : {kQxRecorderServerName, kQxPlayerServerName}) ASSERT_TRUE(m_install->RecordServer(name, "Sonavel.exe"));
     CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), audio;
     ASSERT_TRUE(root.OpenSubKey("AudioServer", audio, 1));
     audio.SetValue("SoundFileFolder", m_folder);

@@ -34,8 +34,8 @@
 #include "recognition/recognizers/recognizer_managers.h"
 #include "recognition/recognizers/testing/engine_audio.h"
 #include "recognition/recognizers/testing/recording_server.h"
-#include "recognition/store/tests/store_installation_fixture.h"
-#include "tools/dictate/tests/english_store.h"
+#include "recognition/store/testing/store_installation_fixture.h"
+#include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/wave_data.h"
 
 namespace {

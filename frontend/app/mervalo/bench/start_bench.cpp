@@ -14,7 +14,9 @@
 #include "frontend/app/mervalo_bar_window.h"
 #include "clients/clientel.h"
 #include "platform/focustap/testing/notepad_program.h"
+#include "protocols/player_protocol.h"
 #include "protocols/recognizer_protocol.h"
+#include "protocols/recorder_protocol.h"
 #include "recognition/recognizers/testing/tone_task.h"
 #include "recognition/store/persistent_data_root.h"
 #include "recognition/store/persistent_data_server.h"
@@ -57,7 +59,7 @@ int main() {
   if (CQxSystem().SetCurrentUser(QxToneTask::Dictation().GetUser()) != 1) return Fail("no current user");
   for (const char* name : {kQxDictationRecognizerName, kQxCommandRecognizerName, kQxPersistentDataServerName})
     install.RecordServer(name, "Auralith.exe");
-  for (const char* name : {"SRV_RECORDER", "SRV_PLAYER"}) install.RecordServer(name, "Sonavel.exe");
+  for (const char* name : {kQxRecorderServerName, kQxPlayerServerName}) install.RecordServer(name, "Sonavel.exe");
   QxNotepad notepad;
   if (notepad.Edit() == nullptr) return Fail("notepad did not start");
   if (!install.StartBroker()) return Fail("no broker");

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frontend/commands/edit_window.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/focustap/testing/notepad_program.h"
 
 namespace {

@@ -9,8 +9,8 @@
 
 #include "frontend/app/text_wnd.h"
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "frontend/app/mv_common.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
 #include "frontend/commands/other_program_message.h"
-#include "frontend/commands/tests/answer_budget.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/answer_budget.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"

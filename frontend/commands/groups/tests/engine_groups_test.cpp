@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/mervalo_engine_fixture.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/hintara/testing/wcis_lines.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "frontend/commands/groups/edit_commands.h"
 #include "frontend/commands/groups/keyboard_mouse_commands.h"
 #include "frontend/commands/groups/navigation_commands.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
 
 namespace {

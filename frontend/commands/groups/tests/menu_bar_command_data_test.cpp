@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "frontend/commands/groups/sub_menu_command_data.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/mervalo_engine_fixture.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/app/testing/mervalo_engine_fixture.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "testing/scratch_folder.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "frontend/commands/groups/edit_commands.h"
 #include "frontend/commands/groups/select_alternative_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "testing/scratch_folder.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "frontend/app/tests/mv_recognizer_app_fixture.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/app/testing/mv_recognizer_app_fixture.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"

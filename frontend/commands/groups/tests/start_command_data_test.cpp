@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/syntarel.h"
 #include "testing/scratch_folder.h"
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 #include "frontend/commands/groups/sub_menu_command_data.h"
-#include "frontend/commands/groups/tests/menu_test_support.h"
+#include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "frontend/app/tests/fake_task_bar.h"
+#include "frontend/app/testing/fake_task_bar.h"
 #include "frontend/commands/groups/task_switch.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
-#include "frontend/commands/tests/key_stroke_log.h"
+#include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
 #include "testing/scratch_folder.h"

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "frontend/commands/groups/system_list_view_commands.h"
-#include "frontend/commands/groups/tests/command_result_maker.h"
-#include "frontend/commands/groups/tests/installed_hook.h"
-#include "frontend/commands/tests/class_windows.h"
+#include "frontend/commands/groups/testing/command_result_maker.h"
+#include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/testing/class_windows.h"
 #include "frontend/commands/groups/tree_control_commands.h"
-#include "frontend/commands/tests/answer_budget.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/syntarel.h"
 #include "testing/installed_programs.h"
