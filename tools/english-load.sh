@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The load run over an installed store (tools/english-install.sh): starts the broker, which starts
-# Auralith.exe on demand, and runs qxload's clients (see README) against them; prints qxload's lines.
+# Auralith.exe on demand, and runs qxload's clients (see docs/running.md) against them; prints qxload's lines.
 # Broker and Auralith end when the clients leave. The wine server of the build tree must be running.
 #   english-load.sh <data root> <user> <sound file>|@<list file> <clients> [<turns per client> [<report every>]]
 set -eu

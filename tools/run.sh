@@ -6,13 +6,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 "$root/tools/build.sh"
 build="$root/build"
-# The programs run on Wine's null driver. The desktop steps of the README switch the prefix to X11,
+# The programs run on Wine's null driver. The desktop steps of docs/running.md switch the prefix to X11,
 # where no program starts without a display: switched back here while no program of the prefix runs.
 drivers=$(grep -A3 -F '[Software\\Wine\\Drivers]' "$build/wineprefix/user.reg" 2>/dev/null | grep '^"Graphics"=' || true)
 if [ -n "$drivers" ] && [ "$drivers" != '"Graphics"="null"' ]; then
   if "$root/tools/wine-prefix.sh" "$build" running; then
     echo "run: the prefix's graphics driver is ${drivers#*=}, and programs of the prefix run: end them" \
-      "(wineserver -k) and start again, or switch it back to null as the README says" >&2
+      "(wineserver -k) and start again, or switch it back to null as docs/running.md says" >&2
     exit 1
   fi
   echo "run: the prefix's graphics driver was ${drivers#*=}; back to null"
