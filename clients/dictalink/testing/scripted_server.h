@@ -112,6 +112,16 @@ class ScriptedServer : public CQxServerImpl {
     for (CQxMessage& m : bodies) m.Reset();
     return bodies;
   }
+  // The group names that the requests of an id received begin with, in order.
+  std::vector<std::string> GroupNames(unsigned long id) {
+    std::vector<std::string> names;
+    for (CQxMessage& body : Bodies(id)) {
+      CQxString name;
+      body >> name;
+      names.push_back(name.str());
+    }
+    return names;
+  }
   void Forget() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_received.clear();

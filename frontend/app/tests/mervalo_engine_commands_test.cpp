@@ -60,15 +60,7 @@ class MervaloEngineCommandsTest : public MervaloEngineFixture {
     return window;
   }
   // The group names of the command recognizer's requests of id, in order.
-  std::vector<std::string> Groups(unsigned long id) {
-    std::vector<std::string> names;
-    for (CQxMessage& body : command.Bodies(id)) {
-      CQxString name;
-      body >> name;
-      names.push_back(name.str());
-    }
-    return names;
-  }
+  std::vector<std::string> Groups(unsigned long id) { return command.GroupNames(id); }
   // Whether every item of want is in got.
   static bool Asked(const std::vector<std::string>& got, const std::vector<std::string>& want) {
     return std::all_of(want.begin(), want.end(),

@@ -19,15 +19,7 @@ namespace qx_scripted {
 class CommandManagerFixture : public MvRecognizerAppFixture {
  protected:
   // The group names of the command recognizer's requests of id, in order.
-  std::vector<std::string> Groups(unsigned long id) {
-    std::vector<std::string> names;
-    for (CQxMessage& body : command.Bodies(id)) {
-      CQxString name;
-      body >> name;
-      names.push_back(name.str());
-    }
-    return names;
-  }
+  std::vector<std::string> Groups(unsigned long id) { return command.GroupNames(id); }
   bool PumpUntilCount(unsigned long id, size_t count) {
     return PumpUntil([&] { return command.Bodies(id).size() >= count; });
   }
