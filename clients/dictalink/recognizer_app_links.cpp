@@ -90,6 +90,8 @@ void CQxRecognizerApp::DropRecognition(const CQxString& lost) {
     m_command_stage = Command::kUnprepared;
     m_command_lost = true;
   }
+  // A lost dictation recognizer never answers the abort sent to it; its new copy's first stop is its own.
+  if (all || lost == CQxString(kQxDictationRecognizerName)) m_abort_answer_awaited = false;
   for (const CQxString& server : {CQxString(kQxDictationRecognizerName), CQxString(kQxCommandRecognizerName)}) {
     if (!all && !(lost == server)) continue;
     m_focus_held[server] = m_focus_asked[server] = m_focus_refused[server] = false;
