@@ -4,9 +4,9 @@
 // speech prototype by its class's transform and the silence prototypes by a MAP update; 1 + Iterations
 // passes run, then the MAP step by DoMap: 0 none; 1 the MAP adaptor over all blocks (each frame moves
 // its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
-// passes that align every block again with the references adapted so far and move each prototype to
-// the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's frames outweigh the
-// prior as they grow in number.
+// passes, each aligning every block again with the references the passes before it adapted and moving
+// each prototype to the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's
+// frames outweigh the prior as they grow in number.
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
