@@ -17,7 +17,8 @@
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
 // (percent) and pruning threshold and the recognizer parameters' word penalty. The tuned objects and the
-// text formats are written beside the corpus (folder "install") first, as the imports read files.
+// text formats are written beside the corpus first, as the imports read files: into a folder of the
+// run's own (install\<process id>, removed at the end), so runs side by side never share a file.
 // A store that has the language or the context already is refused. Exit code 0 when all is installed.
 // The form with -s installs nothing: it lays the tuned data out as the setup program's data source
 // (Language\US_ENGLI\ with the files of the language and its TRAIN.ATP and US_ENGLI.AAP, the background
@@ -30,6 +31,7 @@
 
 #include "data/english/english_punctuation.h"
 #include "platform/basalk/file_system.h"
+#include "platform/basalk/process.h"
 #include "platform/glyphora/text_format_data.h"
 #include "platform/lautmark/acoustical_references.h"
 #include "platform/lautmark/rec_sym_inventory.h"
@@ -210,13 +212,18 @@ int main(int argc, char** argv) {
     EnglishFiles files;
     files.english = std::string(places[0]) + "\\";
     files.corpus = files.english + "corpus\\";
-    files.tuned = files.corpus + "install\\";
+    files.tuned = files.corpus + "install\\" + std::to_string(QxGetCurrentProcessId()) + "\\";
     files.stt = std::string(places[1]) + "\\";
     files.library = places[2];
     files.lexicon = places[3];
-    if (const int failed = WriteTunedFiles(files, source_form ? places + 4 : places + 5)) return failed;
-    if (source_form) return WriteSetupSource(files, std::string(argv[2]) + "\\");
-    return Install(files, argv[1], places[4]);
+    const CQxFileSystemDirectory tuned(files.tuned.c_str());
+    const int result = [&] {
+      if (const int failed = WriteTunedFiles(files, source_form ? places + 4 : places + 5)) return failed;
+      if (source_form) return WriteSetupSource(files, std::string(argv[2]) + "\\");
+      return Install(files, argv[1], places[4]);
+    }();
+    tuned.DeleteFromDisk();
+    return result;
   } catch (...) {
     return Fail("failed on an exception");
   }
