@@ -19,7 +19,8 @@
 #       "SRV_ACAD" with its first 50, 100, 300 and 600 enrollment sentences (tools/english-adapt.sh, on
 #       one core; "enroll s" is the time from registering the sentences to the training's end) and
 #       dictate the natural set again: the rows "lumetra/enr".
-#       Last, the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh).
+#       Then the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh), and
+#       last the table of commands heard (tools/english-commands.sh).
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
@@ -164,11 +165,16 @@ for set in "${sets[@]}"; do
 done
 
 # Punctuation spoken inside natural sentences (tools/english-punctuation.sh) through the server: the
-# held-out espeak-ng voices as the installed users, rms enrolled with 100 sentences when the rows above enrolled it.
+# held-out espeak-ng voices as the installed users, rms as the installed user and, when the rows above
+# enrolled it, enrolled with 100 sentences.
 punctuation_table() {
   local rms_user=Speaker
-  case " ${sets[*]} " in *" nat-rms "*) [ -f "$corpus/enroll-rms/list.txt" ] && rms_user=Enrolledrms100 ;; esac
+  case " ${sets[*]} " in *" nat-rms "*) [ -f "$corpus/enroll-rms/list.txt" ] && rms_user=Speaker,Enrolledrms100 ;; esac
   echo
   "$root/tools/english-punctuation.sh" "$work/store" Speaker SpeakerF "$rms_user" "$work/punctuation"
 }
 punctuation_table
+
+# Every command phrase of the fixed groups and of notepad's menus in the held-out voices.
+echo
+"$root/tools/english-commands.sh"

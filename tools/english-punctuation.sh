@@ -5,8 +5,9 @@
 # rms made from recordings) and dictated through the real programs into an installed store; prints one
 # table row per voice: marks said, written as meant (in place among the recognised words), and marks
 # written that nobody said. The wine server of the build tree must be running.
-# rms dictates as the third user (an enrolled user of that voice where there is one).
-#   english-punctuation.sh <data root> <male user> <female user> <rms user> [<folder kept>]
+# rms dictates as each of the rms users (the installed male user, and an enrolled user of that voice
+# where there is one: one row each, on the same speech).
+#   english-punctuation.sh <data root> <male user> <female user> <rms user>[,<rms user>...] [<folder kept>]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 store=$1 male=$2 female=$3 rms_user=$4
@@ -22,9 +23,9 @@ python3 "$root/tools/english-punctuation.py" sentences "$corpus/nat-test.txt" "$
 printf '| voice | user | sentences | marks said | written as meant | rate | written unasked |\n'
 printf '|-------|------|-----------|------------|------------------|------|-----------------|\n'
 for voice in espeak:en-us+m3 espeak:en-us+f2 flite:rms; do
-  name=${voice#*:} user=$male
-  [ "$name" != en-us+f2 ] || user=$female
-  [ "$name" != rms ] || user=$rms_user
+  name=${voice#*:} users=$male
+  [ "$name" != en-us+f2 ] || users=$female
+  [ "$name" != rms ] || users=$rms_user
   dir="$work/$name"
   mkdir -p "$dir"
   : > "$dir/list.txt"
@@ -39,8 +40,11 @@ for voice in espeak:en-us+m3 espeak:en-us+f2 flite:rms; do
     i=$((i + 1))
   done < "$work/sentences.tsv"
   rm -f "$dir/raw.wav"
-  "$root/tools/english-dictate.sh" "$store" "$user" "@$dir/list.txt" | tr -d '\r' > "$dir/hypotheses.txt"
-  read -r said right unasked < <(python3 "$root/tools/english-punctuation.py" score "$work/sentences.tsv" "$dir/hypotheses.txt")
-  awk -v v="$name" -v u="$user" -v n="$i" -v s="$said" -v r="$right" -v x="$unasked" \
-    'BEGIN {printf "| %s | %s | %d | %d | %d | %.1f%% | %d |\n", v, u, n, s, r, 100 * r / s, x}'
+  for user in ${users//,/ }; do
+    "$root/tools/english-dictate.sh" "$store" "$user" "@$dir/list.txt" | tr -d '\r' > "$dir/hypotheses-$user.txt"
+    read -r said right unasked < <(python3 "$root/tools/english-punctuation.py" score "$work/sentences.tsv" \
+      "$dir/hypotheses-$user.txt")
+    awk -v v="$name" -v u="$user" -v n="$i" -v s="$said" -v r="$right" -v x="$unasked" \
+      'BEGIN {printf "| %s | %s | %d | %d | %d | %.1f%% | %d |\n", v, u, n, s, r, 100 * r / s, x}'
+  done
 done

@@ -1,4 +1,4 @@
-// Benchmarks of the shipped voice commands, run by tools/command-bench.sh (not part of the test suite):
+// Benchmarks of the shipped voice commands (not part of the test suite), run by tools/command-bench.sh:
 //   *SampleOfEachGroup*: a seeded sample of each fixed group's phrases and the window groups' phrases
 //     of kWindowPhrases, written to the bench folder beside the program as phrases.tsv
 //     ("group<TAB>phrase<TAB>wave" a line); the script speaks each into its WAVE with a voice that no
@@ -11,6 +11,10 @@
 //     the manager (notepad's menu bar, its Edit popup, regedit's tree): each time the fixed phrases of
 //     the normal mode and the joined groups' phrases are spoken again, and counted apart.
 //   *LongestKeySequences*: the wall time of the longest key sequences against the waits they hold.
+// Run by tools/english-commands.sh, the table of commands heard:
+//   *EveryPhrase*: every phrase of the fixed groups and of notepad's menus, written as every.tsv.
+//   *EveryPhraseSpoken*: each spoken in each voice of voices.tsv, counted as heard as said, as another
+//     command, or not heard.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -34,12 +38,14 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/groups/keyboard_mouse_commands.h"
 #include "frontend/commands/groups/menu_bar_command_data.h"
+#include "frontend/commands/groups/menu_stack.h"
 #include "frontend/commands/groups/mervalo_command_data.h"
 #include "frontend/commands/groups/navigation_commands.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
 #include "frontend/commands/groups/spelled_keys.h"
 #include "frontend/commands/groups/spelling_command_data.h"
+#include "frontend/commands/groups/sub_menu_command_data.h"
 #include "frontend/commands/groups/start_command_data.h"
 #include "frontend/commands/groups/system_command_data.h"
 #include "frontend/commands/groups/system_keys.h"
@@ -67,6 +73,8 @@ namespace {
 constexpr unsigned long kPerGroup = 6;
 constexpr unsigned kSeed = 41;
 constexpr long kMaxSentences = 10000;
+// How long the command listening waits for the recognizer and the channel.
+constexpr unsigned long kWaitMs = 240000;
 
 CQxString BenchFolder() { return QxGetProgramFolder() + CQxString("command-bench\\"); }
 
@@ -202,6 +210,7 @@ class BenchApp : public CQxMvRecognizerApp {
     Heard h{NowMs(), group.str(), ""};
     for (unsigned long i = 0; i < words.Length(); ++i)
       h.words += (i ? " " : "") + Lower(words[static_cast<long>(i)].GetSpelling().str());
+    ++notices;
     if (h.words.empty()) return;  // silence
     heard.push_back(h);
     if (id != QXRCG_COMMAND_RECOGNISED || h.group != executed) return;
@@ -211,6 +220,7 @@ class BenchApp : public CQxMvRecognizerApp {
     if (clock.First() > 0) to_first_key.push_back(clock.First() - notice_at);
   }
   std::vector<Heard> heard;
+  std::size_t notices = 0;  // every command notice, silence's too
   std::vector<std::string> errors;  // the command recognizer's error answers, by name
   std::string executed;
   QxFirstKeyClock clock;
@@ -231,8 +241,107 @@ std::string Summary(std::vector<double> values) {
 
 class CommandBenchTest : public QxTypingTest {
  protected:
-  CommandBenchTest() : QxTypingTest("command-bench", {"qxenginstall.exe"}) {}
+  CommandBenchTest() : QxTypingTest("command-bench", {"qxenginstall.exe", "qxenguser.exe"}) {}
 };
+
+// Mervalo's command listening over the English store for one user: the audio server's recorder and
+// player scripted, the bench sends the audio into the application's channel itself; the manager joins
+// the window groups.
+class Listening {
+ public:
+  explicit Listening(const CQxUser& user)
+      : recorder(kQxRecorderServerName, qx_scripted::kRecorderAnswers),
+        player(kQxPlayerServerName, qx_scripted::kPlayerAnswers) {
+    EXPECT_TRUE(recorder.Start());
+    EXPECT_TRUE(player.Start());
+    EXPECT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+    EXPECT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+    EXPECT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kWaitMs));
+    manager = std::make_unique<CQxSpokenCommandManager>(&app, nullptr, nullptr);
+    sender = std::make_unique<CQxBlockingSender>(app.GetApplicationID(), kQxAudioChannelCapacity);
+    app.SetAlwaysInCommandMode(1, 0);
+    Again();
+  }
+  ~Listening() {
+    app.SetAlwaysInCommandMode(0, 0);
+    app.Stop(1);
+  }
+
+  // Listening again after a change of the groups: the recorder has been started anew.
+  void Again() {
+    const auto started = [&] {
+      const qx_scripted::Requests received = recorder.Received();
+      return static_cast<std::size_t>(std::count(received.begin(), received.end(), QXTORECORDER_START));
+    };
+    EXPECT_TRUE(QxPumpUntil([&] { return started() > m_starts && app.GetState() == QXRA_COMMAND_LISTENING; },
+                            kWaitMs));
+    m_starts = started();
+    sender->CloseConnection();
+    EXPECT_EQ(sender->OpenConnection(kWaitMs), QXCOMM_OK);
+  }
+  // Makes group the exclusive one (empty: none), as the modes do.
+  void Exclusive(const std::string& group) {
+    if (group == m_exclusive) return;
+    if (!m_exclusive.empty()) {
+      app.SetGrammarExclusive(m_exclusive.c_str(), 0);
+      app.ActivateGrammar(m_exclusive.c_str(), 0);
+    }
+    if (!group.empty()) {
+      app.ActivateGrammar(group.c_str(), 1);
+      app.SetGrammarExclusive(group.c_str(), 1);
+    }
+    m_exclusive = group;
+    Again();
+  }
+
+  // Sends speech between half-second silences, then an end of stream as the recorder ends an
+  // utterance; paced: in 20 ms blocks at the pace of speech, else as fast as the channel takes them.
+  // What was heard (null: silence, or no notice within 15 s) and the time from the end of stream to it.
+  const Heard* Speak(const std::string& speech, bool paced, double* latency) {
+    const std::string silence(16000, '\0');
+    Send(silence, paced);
+    const std::size_t before = app.heard.size(), notices = app.notices;
+    Send(speech, paced);
+    Send(silence, paced);
+    CQxMessage eos(4000);
+    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
+    EXPECT_EQ(sender->Send(eos, kWaitMs), QXCOMM_OK);
+    const double end_of_speech = NowMs();
+    QxPumpUntil([&] { return app.notices > notices; }, 15000);
+    if (app.heard.size() == before) return nullptr;
+    *latency = app.heard[before].at - end_of_speech;
+    return &app.heard[before];
+  }
+
+  qx_scripted::ScriptedServer recorder, player;
+  BenchApp app;
+  std::unique_ptr<CQxSpokenCommandManager> manager;
+  std::unique_ptr<CQxBlockingSender> sender;
+
+ private:
+  void Send(const std::string& bytes, bool paced) {
+    // 20 ms blocks as the recorder sends them; unpaced, 200 ms blocks.
+    const std::size_t kBlock = paced ? 640 : 6400;
+    double due = NowMs();
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+      CQxMessage audio(4000);
+      CQxAudioData block;
+      block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min(kBlock, bytes.size() - at)));
+      audio.SetFunctionID(QXAUDIO_STREAM_DATA);
+      audio << block;
+      EXPECT_EQ(sender->Send(audio, kWaitMs), QXCOMM_OK);
+      due += 20;
+      if (paced) QxPumpUntil([&] { return NowMs() >= due; }, 1000);
+    }
+    if (!paced) QxPumpUntil([] { return false; }, 0);
+  }
+  std::size_t m_starts = 0;
+  std::string m_exclusive;
+};
+
+bool IsMode(const std::string& group) {
+  return group == CQxSpellingCommandData::kTitle || group == CQxSleepingCommandData::kTitle;
+}
 
 TEST_F(CommandBenchTest, SpokenSample) {
   std::vector<Sampled> sample;
@@ -246,60 +355,22 @@ TEST_F(CommandBenchTest, SpokenSample) {
   std::string output;
   ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output), 0)
       << output;
-  // The audio server's recorder, scripted: the bench sends the audio into the channel itself.
-  qx_scripted::ScriptedServer recorder(kQxRecorderServerName, qx_scripted::kRecorderAnswers);
-  qx_scripted::ScriptedServer player(kQxPlayerServerName, qx_scripted::kPlayerAnswers);
   ASSERT_TRUE(StartBroker());
   m_client = std::make_unique<QxReplyClient>("COMMANDBENCHCLIENT", "command bench");
   ASSERT_EQ(m_client->Register(kRunMs), 1u);
-  ASSERT_TRUE(recorder.Start());
-  ASSERT_TRUE(player.Start());
   CQxUser user;
   ASSERT_TRUE(LoadUser("Speaker", &user));
-  BenchApp app;
-  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
-  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
-  ASSERT_TRUE(QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, kRunMs));
   // The window groups read other programs' menus and trees inside them, through the hook library that
   // Mervalo installs in every program: without it no window group is built.
   QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   // Regedit's tree gets its group only with explorer support on, read when the manager is made.
   ASSERT_TRUE(MvCommon::SetGrammarSupportForExplorer(1));
-  CQxSpokenCommandManager manager(&app, nullptr, nullptr);
+  Listening session(user);
+  BenchApp& app = session.app;
+  CQxSpokenCommandManager& manager = *session.manager;
   app.executed = CQxCursorMovementCommandData::kTitle;
-  const CQxString channel = app.GetApplicationID();
-  CQxBlockingSender sender(channel, kQxAudioChannelCapacity);
-  // Listening (again, after a change of the groups): the recorder has been started anew.
-  std::size_t starts = 0;
-  const auto listening = [&] {
-    const auto started = [&] {
-      const qx_scripted::Requests received = recorder.Received();
-      return static_cast<std::size_t>(std::count(received.begin(), received.end(), QXTORECORDER_START));
-    };
-    EXPECT_TRUE(QxPumpUntil([&] { return started() > starts && app.GetState() == QXRA_COMMAND_LISTENING; }, kRunMs));
-    starts = started();
-    sender.CloseConnection();
-    EXPECT_EQ(sender.OpenConnection(kRunMs), QXCOMM_OK);
-  };
-  app.SetAlwaysInCommandMode(1, 0);
-  listening();
-  // Audio in 20 ms blocks at the pace of speech, the application's messages handled meanwhile.
-  const auto send = [&](const std::string& bytes) {
-    constexpr std::size_t kBlock = 640;
-    double due = NowMs();
-    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
-      CQxMessage audio(4000);
-      CQxAudioData block;
-      block.SetData(bytes.data() + at, static_cast<unsigned long>(std::min(kBlock, bytes.size() - at)));
-      audio.SetFunctionID(QXAUDIO_STREAM_DATA);
-      audio << block;
-      EXPECT_EQ(sender.Send(audio, kRunMs), QXCOMM_OK);
-      due += 20;
-      QxPumpUntil([&] { return NowMs() >= due; }, 1000);
-    }
-  };
-  const std::string silence(16000, '\0');  // half a second
+  const auto listening = [&] { session.Again(); };
 
   // Speaks one sampled phrase: empty when it was heard right, else what was heard; the latency is kept.
   const auto speak = [&](const Sampled& s, std::vector<double>* latency) -> std::string {
@@ -308,25 +379,13 @@ TEST_F(CommandBenchTest, SpokenSample) {
     // Notepad takes the cursor commands; it holds text to move in.
     SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three\r\nfour five six"));
     SetForegroundWindow(m_notepad->Window());
-    send(silence);
-    const std::size_t before = app.heard.size();
-    send(speech);
-    send(silence);
-    // The recorder ends an utterance with an end of stream once its end-of-speech time has passed.
-    CQxMessage eos(4000);
-    eos.SetFunctionID(QXAUDIO_STREAM_EOS);
-    EXPECT_EQ(sender.Send(eos, kRunMs), QXCOMM_OK);
-    const double end_of_speech = NowMs();
-    QxPumpUntil([&] { return app.heard.size() > before; }, 5000);
-    if (app.heard.size() == before) return s.group + ": \"" + s.phrase + "\" -> nothing";
-    const Heard& h = app.heard[before];
-    latency->push_back(h.at - end_of_speech);
-    if (h.group == s.group && h.words == Lower(s.phrase)) return std::string();
-    return s.group + ": \"" + s.phrase + "\" -> " + (h.group.empty() ? "no command" : h.group) + " \"" + h.words +
-           "\"";
-  };
-  const auto is_mode = [](const std::string& group) {
-    return group == CQxSpellingCommandData::kTitle || group == CQxSleepingCommandData::kTitle;
+    double took = 0;
+    const Heard* h = session.Speak(speech, true, &took);
+    if (h == nullptr) return s.group + ": \"" + s.phrase + "\" -> nothing";
+    latency->push_back(took);
+    if (h->group == s.group && h->words == Lower(s.phrase)) return std::string();
+    return s.group + ": \"" + s.phrase + "\" -> " + (h->group.empty() ? "no command" : h->group) + " \"" +
+           h->words + "\"";
   };
   const auto is_window = [](const std::string& group) {
     for (const WindowPhrase& w : kWindowPhrases)
@@ -340,22 +399,9 @@ TEST_F(CommandBenchTest, SpokenSample) {
   };
   std::map<std::string, Tally> tallies;
   std::vector<std::string> order, misses;
-  std::string exclusive;
   for (const Sampled& s : sample) {
     if (is_window(s.group)) continue;
-    const std::string wanted_mode = is_mode(s.group) ? s.group : std::string();
-    if (wanted_mode != exclusive) {
-      if (!exclusive.empty()) {
-        app.SetGrammarExclusive(exclusive.c_str(), 0);
-        app.ActivateGrammar(exclusive.c_str(), 0);
-      }
-      if (!wanted_mode.empty()) {
-        app.ActivateGrammar(wanted_mode.c_str(), 1);
-        app.SetGrammarExclusive(wanted_mode.c_str(), 1);
-      }
-      exclusive = wanted_mode;
-      listening();
-    }
+    session.Exclusive(IsMode(s.group) ? s.group : std::string());
     if (tallies.count(s.group) == 0) order.push_back(s.group);
     Tally& tally = tallies[s.group];
     ++tally.spoken;
@@ -365,11 +411,7 @@ TEST_F(CommandBenchTest, SpokenSample) {
     else
       misses.push_back(miss);
   }
-  if (!exclusive.empty()) {
-    app.SetGrammarExclusive(exclusive.c_str(), 0);
-    app.ActivateGrammar(exclusive.c_str(), 0);
-    listening();
-  }
+  session.Exclusive(std::string());
   std::printf("| group | phrases | right | rate | end of stream to notice, median / longest (ms) |\n");
   std::printf("|---|---|---|---|---|\n");
   int spoken = 0, right = 0;
@@ -452,7 +494,7 @@ TEST_F(CommandBenchTest, SpokenSample) {
     int fixed_spoken = 0, fixed_right = 0, window_spoken = 0, window_right = 0;
     std::vector<double> latency;
     for (const Sampled& s : sample) {
-      if (is_mode(s.group)) continue;
+      if (IsMode(s.group)) continue;
       const bool window = is_window(s.group);
       if (window && std::find(j.groups.begin(), j.groups.end(), s.group) == j.groups.end()) continue;
       const std::string miss = speak(s, &latency);
@@ -469,8 +511,158 @@ TEST_F(CommandBenchTest, SpokenSample) {
   }
   std::printf("misses:\n");
   for (const std::string& miss : joined_misses) std::printf("  %s\n", miss.c_str());
-  app.SetAlwaysInCommandMode(0, 0);
-  app.Stop(1);
+}
+
+// Notepad's popups as its menu bar holds them: the group title each gets ("Menu-" and the item's
+// name) and the popup; read inside notepad through the hook library.
+std::vector<std::pair<std::string, HMENU>> NotepadPopups(HWND notepad) {
+  std::vector<QxMenuItem> items;
+  EXPECT_TRUE(QxPumpUntil([&] { return QxReadMenuItems(notepad, GetMenu(notepad), &items); }))
+      << "notepad's menu bar cannot be read";
+  std::vector<std::pair<std::string, HMENU>> popups;
+  for (const QxMenuItem& item : items) {
+    if (item.submenu != nullptr)
+      popups.emplace_back(QxSubMenuTitle(QxRemoveLastAmpersand(item.text)).str(), item.submenu);
+  }
+  return popups;
+}
+
+bool IsMenuGroup(const std::string& group) {
+  return group == CQxMenuBarCommandData::kTitle || group.rfind("Menu-", 0) == 0;
+}
+
+// Every phrase of the fixed groups and of notepad's menus (its menu bar and each popup, built as the
+// manager builds them), written to the bench folder as every.tsv ("group<TAB>phrase<TAB>wave" a line)
+// for tools/english-commands.sh to speak in each voice.
+TEST(CommandBench, EveryPhrase) {
+  std::ofstream out((BenchFolder() + CQxString("every.tsv")).str(), std::ios::binary);
+  ASSERT_TRUE(out) << "no folder " << BenchFolder().str();
+  int wave = 0;
+  const auto write = [&](const std::string& group, const std::vector<std::string>& sentences) {
+    EXPECT_FALSE(sentences.empty()) << group;
+    for (const std::string& sentence : sentences) {
+      char name[32];
+      std::snprintf(name, sizeof(name), "phrase-%04d.wav", ++wave);
+      out << group << '\t' << sentence << '\t' << name << '\n';
+    }
+  };
+  for (const BenchGroup& group : FixedGroups(QxGetProgramFolder()))
+    write(group.data->GetName().str(), Sentences(*group.data));
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxNotepad notepad;
+  ASSERT_NE(notepad.Edit(), nullptr);
+  CQxMenuStack stack(8);
+  CQxMenuCommandExecuter executer(&stack);
+  const std::vector<std::pair<std::string, HMENU>> popups = NotepadPopups(notepad.Window());
+  ASSERT_FALSE(popups.empty());
+  const CQxMenuBarCommandData bar(&executer, notepad.Window());
+  write(bar.GetName().str(), Sentences(bar));
+  for (const auto& [title, popup] : popups) {
+    const CQxSubMenuCommandData group(&executer, notepad.Window(), popup, 0, GetMenu(notepad.Window()));
+    EXPECT_EQ(group.GetName().str(), title);
+    write(group.GetName().str(), Sentences(group));
+  }
+}
+
+// The table of commands heard: every phrase of every.tsv spoken in each voice of voices.tsv (its first
+// line "<user><TAB><sex: 0 male, 1 female>", then one voice a line, whose WAVEs lie in the bench
+// folder's folder of that name), as fast as the channel takes them, to the command recognizer of
+// Mervalo's application over the English store as that user. Everything is said in notepad, whose
+// menu bar group is joined; a popup's phrases with that popup open (the manager's group of it joined);
+// the modes' phrases in their mode. Nothing is carried out. Per voice and part, the phrases heard as
+// said (group and words), as the same words of another group (two groups share the phrase), as another
+// command, and not heard (no command, or silence); the
+// misses go to <voice>.misses in the bench folder.
+TEST_F(CommandBenchTest, EveryPhraseSpoken) {
+  std::vector<Sampled> every;
+  std::ifstream list((BenchFolder() + CQxString("every.tsv")).str());
+  for (std::string line; std::getline(list, line);) {
+    const std::size_t a = line.find('\t'), b = line.rfind('\t');
+    if (a != std::string::npos && a != b)
+      every.push_back({line.substr(0, a), line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+  }
+  ASSERT_FALSE(every.empty()) << "no every.tsv: run tools/english-commands.sh";
+  std::ifstream voices_file((BenchFolder() + CQxString("voices.tsv")).str());
+  std::string user_name, sex;
+  ASSERT_TRUE(std::getline(voices_file, user_name, '\t') && std::getline(voices_file, sex)) << "no voices.tsv";
+  std::vector<std::string> voices;
+  for (std::string voice; std::getline(voices_file, voice);)
+    if (!voice.empty()) voices.push_back(voice);
+
+  std::string output;
+  ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output), 0)
+      << output;
+  if (user_name != "Speaker") {
+    const std::string arguments = QxQuoteArgument(DataFolder()).str() + " Speaker " + user_name + " " + sex;
+    ASSERT_EQ(m_install->Run("qxenguser.exe", arguments, kRunMs, &output), 0) << output;
+  }
+  ASSERT_TRUE(StartBroker());
+  m_client = std::make_unique<QxReplyClient>("COMMANDBENCHCLIENT", "command bench");
+  ASSERT_EQ(m_client->Register(kRunMs), 1u);
+  CQxUser user;
+  ASSERT_TRUE(LoadUser(user_name.c_str(), &user));
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  Listening session(user);
+  const std::vector<std::pair<std::string, HMENU>> popups = NotepadPopups(m_notepad->Window());
+  SetForegroundWindow(m_notepad->Window());
+  session.manager->OnUserSetFocus(m_notepad->Edit(), 0);
+  session.Again();
+  std::string open_popup;
+  // The groups of the phrase joined: its mode exclusive, its popup open.
+  const auto join = [&](const std::string& group) {
+    const std::string popup = group.rfind("Menu-", 0) == 0 ? group : std::string();
+    if (popup != open_popup) {
+      if (!open_popup.empty()) session.manager->OnExitMenu(0, 0);
+      const auto found = std::find_if(popups.begin(), popups.end(), [&](const auto& p) { return p.first == popup; });
+      if (found != popups.end()) {
+        session.manager->OnUserEnterMenu(0, reinterpret_cast<LPARAM>(m_notepad->Window()));
+        session.manager->OnInitMenuPopup(reinterpret_cast<WPARAM>(found->second), 0);
+      }
+      open_popup = popup;
+      session.Again();
+    }
+    session.Exclusive(IsMode(group) ? group : std::string());
+  };
+
+  std::printf("| voice | user | phrases of | phrases | as said | its words, another group's command | "
+              "as another command | not heard |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
+  for (const std::string& voice : voices) {
+    std::ofstream misses((BenchFolder() + CQxString((voice + ".misses").c_str())).str(), std::ios::binary);
+    struct Count {
+      int phrases = 0, said = 0, same_words = 0, other = 0, none = 0;
+    } counts[2];
+    for (const Sampled& s : every) {
+      const std::string speech = QxWaveData((BenchFolder() + CQxString((voice + "\\" + s.wave).c_str())).str());
+      ASSERT_FALSE(speech.empty()) << voice << "\\" << s.wave << " is missing";
+      join(s.group);
+      double took = 0;
+      const Heard* h = session.Speak(speech, false, &took);
+      Count& count = counts[IsMenuGroup(s.group) ? 1 : 0];
+      ++count.phrases;
+      if (h != nullptr && h->group == s.group && h->words == Lower(s.phrase)) {
+        ++count.said;
+        continue;
+      }
+      if (h != nullptr && !h->group.empty())
+        ++(h->words == Lower(s.phrase) ? count.same_words : count.other);
+      else
+        ++count.none;
+      misses << s.group << ": \"" << s.phrase << "\" -> "
+             << (h == nullptr ? "nothing" : (h->group.empty() ? "no command" : h->group) + " \"" + h->words + "\"")
+             << "\n";
+    }
+    join(std::string());
+    const char* kParts[] = {"fixed groups", "notepad's menus"};
+    for (int part = 0; part < 2; ++part)
+      std::printf("| %s | %s | %s | %d | %d | %d | %d | %d |\n", voice.c_str(), user_name.c_str(), kParts[part],
+                  counts[part].phrases, counts[part].said, counts[part].same_words, counts[part].other,
+                  counts[part].none);
+    std::fflush(stdout);
+  }
+  for (const std::string& error : session.app.errors) ADD_FAILURE() << error;
 }
 
 // The longest sequences sent for real into notepad: previous document (Ctrl+Shift+Tab with its

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The table of commands heard: every phrase of the fixed command groups and of notepad's menus
+# (command_bench's *EveryPhrase*) spoken by the held-out espeak-ng voices en-us+m3 and en-us+f2 and
+# the held-out voices made from recordings (flite's rms and slt, festival's slt HTS), and said to the
+# command recognizer of Mervalo's application over the English data of the build tree, as the
+# installed user of the voice's sex (*EveryPhraseSpoken*, one run a user): one row per voice and part
+# (fixed groups, notepad's menus) with the phrases heard as said, as the same words of another group,
+# as another command, and not heard.
+# What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
+# its English data and Wine prefix (tools/test.sh makes both).
+#   english-commands.sh
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+bench="$build/bin/command-bench"
+mkdir -p "$bench"
+run() {
+  (cd "$build" && "$root/tools/wine-run.sh" "$build/bin/command_bench.exe" --gtest_brief=1 "--gtest_filter=$1" \
+    </dev/null) | tr -d '\r'
+}
+run 'CommandBench.EveryPhrase' >&2
+# <folder> <synthesizer voice> <user> <sex>
+voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
+        "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
+: > "$bench/jobs.txt"
+# A voice's speech is made again when the phrases changed (its folder keeps the every.tsv it spoke).
+for entry in "${voices[@]}"; do
+  read -r folder voice user sex <<< "$entry"
+  ! cmp -s "$bench/every.tsv" "$bench/$folder/every.tsv" || continue
+  rm -rf "${bench:?}/$folder" && mkdir -p "$bench/$folder"
+  awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '{printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2}' \
+    "$bench/every.tsv" >> "$bench/jobs.txt"
+done
+"$root/tools/english-speak.sh" "$bench/jobs.txt" 1 4
+for entry in "${voices[@]}"; do
+  read -r folder _ <<< "$entry"
+  cp "$bench/every.tsv" "$bench/$folder/every.tsv"
+done
+header=1
+for user in "Speaker 0" "SpeakerF 1"; do
+  read -r name sex <<< "$user"
+  printf '%s\t%s\n' "$name" "$sex" > "$bench/voices.tsv"
+  for entry in "${voices[@]}"; do
+    read -r folder voice user_of sex_of <<< "$entry"
+    [ "$user_of" != "$name" ] || echo "$folder" >> "$bench/voices.tsv"
+  done
+  run '*EveryPhraseSpoken*' | awk -v header="$header" '/^\|/ && (header || !/^\| voice |^\|---/)'
+  header=0
+done
