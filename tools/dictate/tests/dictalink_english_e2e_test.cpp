@@ -1,7 +1,8 @@
 // English dictation into notepad through the real programs: qxenginstall installs the English data of
 // the build tree into the store with the user "Speaker", notepad has the focus, and qxtype dictates a
 // sentence spoken by a voice no training used, once from its sound file and once from the sound
-// server's microphone (which speaks it when Sonavel records). A spoken command reaches the executer
+// server's microphone (which speaks it when Sonavel records); command words said at a dictation's end
+// end it as their commands. A spoken command reaches the executer
 // of its grammar, with this test as the recognizer application. Each microphone case runs beside a
 // sound server of its own that speaks its sound file (the command's: "select all"). Spoken punctuation
 // and a new paragraph are written as meant. The system's names
@@ -15,6 +16,8 @@
 
 #include "clients/clientel.h"
 #include "clients/dictalink.h"
+#include "clients/clientel/sound_file_placement.h"
+#include "frontend/commands/edit_window.h"
 #include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
@@ -56,6 +59,55 @@ TEST_F(DictalinkEnglishTest, SpokenPunctuationLandsInNotepad) {
   std::string output;
   EXPECT_EQ(TypingResult(&output), 0) << output;
   EXPECT_EQ(NotepadText(), "Hello, world.\r\n\r\nThank you.");
+}
+
+bool IsIdle(unsigned long state) { return state == QXRA_READY || state == QXRA_NO_DOCUMENT; }
+
+// Notes whether the application has left its idle states since the last reset.
+class Busy : public CQxCommunicator {
+ public:
+  void OnStateSet(unsigned long, unsigned long state) override { left = left || !IsIdle(state); }
+  bool left = false;
+};
+
+// Command words said during a dictation end it as the commands they are (the aborting phrases of the
+// shipped dict.ini, loaded as the front-end loads them) and are not written.
+TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
+  struct Case {
+    const char* speech;
+    unsigned long reason;
+    const char* written;
+  };
+  const Case kCases[] = {{"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"},
+                         {"dictation_go_to_sleep.wav", QXRA_STOP_SLEEP, "Thank you"}};
+  CQxRecognizerApp app("DICTALINKENGLISHWORDS");
+  app.GetAbortingPhrases().Load(CQxFileName(QxGetProgramFolder() + CQxString("dict.ini")));
+  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+  ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
+  Busy busy;
+  app.AddCommunicator(&busy);
+  CQxUser user;
+  ASSERT_TRUE(LoadUser("Speaker", &user));
+  CQxEditWindow edit(m_notepad->Edit(), 1);
+  CQxDocument document(user, user.GetDefaultContextSelection(), "command words");
+  app.SetDocument(&document, &edit, 0, 0);
+  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+  ASSERT_TRUE(QxPumpUntil([&] { return IsIdle(app.GetState()); }, kRunMs)) << app.GetErrorMessage().str();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.speech);
+    SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+    std::string placed;
+    ASSERT_TRUE(QxPlaceSoundFile("Speaker", (QxGetProgramFolder() + CQxString(c.speech)).str(), &placed));
+    busy.left = false;
+    ASSERT_EQ(app.StartRecognition(CQxString(placed.c_str())), 1u) << app.GetErrorMessage().str();
+    ASSERT_TRUE(QxPumpUntil([&] { return busy.left && IsIdle(app.GetState()); }, kRunMs))
+        << "the state: " << app.GetState() << " " << app.GetErrorMessage().str();
+    EXPECT_EQ(app.GetStopReason(0), c.reason);
+    EXPECT_EQ(NotepadText(), c.written);
+  }
+  app.RemoveCommunicator(&busy);
+  app.SetDocument(nullptr, nullptr, 0, 0);
+  app.Stop(1);
 }
 
 TEST_F(DictalinkEnglishTest, MicrophoneLandsInNotepad) {
