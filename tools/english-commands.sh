@@ -8,11 +8,14 @@
 # as another command, and not heard.
 # What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
 # its English data and Wine prefix (tools/test.sh makes both).
-#   english-commands.sh
+#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>]   (-w: the users installed with
+#                                                                       these search values, for tuning)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 bench="$build/bin/command-bench"
+search=""
+if [ "${1:-}" = -w ]; then search=$'\t'"$2 $3 $4"; shift 4; fi
 mkdir -p "$bench"
 run() {
   (cd "$build" && "$root/tools/wine-run.sh" "$build/bin/command_bench.exe" --gtest_brief=1 "--gtest_filter=$1" \
@@ -39,7 +42,7 @@ done
 header=1
 for user in "Speaker 0" "SpeakerF 1"; do
   read -r name sex <<< "$user"
-  printf '%s\t%s\n' "$name" "$sex" > "$bench/voices.tsv"
+  printf '%s\t%s%s\n' "$name" "$sex" "$search" > "$bench/voices.tsv"
   for entry in "${voices[@]}"; do
     read -r folder voice user_of sex_of <<< "$entry"
     [ "$user_of" != "$name" ] || echo "$folder" >> "$bench/voices.tsv"

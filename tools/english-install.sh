@@ -7,7 +7,8 @@
 #   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>] <data root>
 #                      [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
-# The defaults: user "Speaker", the search values tuned on the development set (140, 0, 2000) and the
+# The defaults: user "Speaker", the search values tuned on the development sets (140, 0, 3000: the
+# pruning threshold widened from 2000 for the commands, see docs/english.md) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
 # training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2, 5 MAP passes: a
 # regression class needs 8000 speech frames, so an enrollment needs that many). -a replaces the fast
@@ -37,7 +38,7 @@ fi
 mkdir -p "$1"
 data=$(cd "$1" && pwd)
 user=${2:-Speaker}
-tuning=("${3:-140}" "${4:-0}" "${5:-2000}")
+tuning=("${3:-140}" "${4:-0}" "${5:-3000}")
 build="$root/build"
 english="$build/english"
 [ -f "$english/corpus/Male/Male.QXAR" ] || { echo "no English references: run tools/english-corpus.sh first" >&2; exit 1; }

@@ -117,26 +117,47 @@ std::vector<BenchGroup> FixedGroups(const CQxString& folder) {
   return groups;
 }
 
-// Every sentence of a group (at most kMaxSentences), expanded from its grammar or phrase list.
-std::vector<std::string> Sentences(const CQxCommandData& data) {
+// A group's grammar, built from its grammar file or phrase list; null when it cannot be.
+std::unique_ptr<CQxExtendedGrammar> GrammarOf(const CQxCommandData& data) {
   CQxTokenList tokens;
   CQxGrammarStringList messages;
   const CQxString file = data.GetGrammarFileName().GetOSString();
   if (file.IsEmpty()) {
-    if (!QxPhraseListTokens(data.GetPhraseList(), &tokens)) return {};
+    if (!QxPhraseListTokens(data.GetPhraseList(), &tokens)) return nullptr;
   } else {
     std::ifstream in(file.str(), std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
-    if (QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &messages) != QXGR_OK) return {};
+    if (QxTokenizeGrammar(CQxString(text.str().c_str()), &tokens, &messages) != QXGR_OK) return nullptr;
   }
-  CQxExtendedGrammar grammar(tokens);
-  if (CQxGrammarBuilder(&grammar, tokens).GetError(&messages) != QXGR_OK) return {};
+  auto grammar = std::make_unique<CQxExtendedGrammar>(tokens);
+  if (CQxGrammarBuilder(grammar.get(), tokens).GetError(&messages) != QXGR_OK) return nullptr;
+  return grammar;
+}
+
+// Every sentence of a group (at most kMaxSentences), expanded from its grammar or phrase list.
+std::vector<std::string> Sentences(const CQxCommandData& data) {
+  const std::unique_ptr<CQxExtendedGrammar> grammar = GrammarOf(data);
+  if (grammar == nullptr) return {};
   CQxGrammarStringList sentences;
-  grammar.Expand(&sentences, kMaxSentences);
+  grammar->Expand(&sentences, kMaxSentences);
   std::vector<std::string> all;
   for (unsigned long i = 0; i < sentences.Length(); ++i) all.push_back(sentences[static_cast<long>(i)].str());
   return all;
+}
+
+// The annotations a whole sentence of grammar carries ("name=value;" each), which say what is carried
+// out; empty when it is no sentence of grammar.
+std::string CommandOf(const CQxExtendedGrammar& grammar, const std::string& sentence) {
+  CQxGrammarStringList words;
+  std::istringstream in(sentence);
+  for (std::string word; in >> word;) words.Append(CQxString(word.c_str()));
+  CQxAnnotationList annotations;
+  if (!grammar.Check(words, &annotations)) return std::string();
+  std::string command = "sentence;";
+  for (unsigned long i = 0; i < annotations.Length(); ++i)
+    command += annotations[i].GetName().str() + "=" + annotations[i].String().str() + ";";
+  return command;
 }
 
 // Phrases of the groups that follow the focused window, each spoken with its group registered beside the
@@ -179,7 +200,7 @@ TEST(CommandBench, SampleOfEachGroup) {
 // What the recognizer answered to an utterance: the group (empty: no command) and the words.
 struct Heard {
   double at;
-  std::string group, words;
+  std::string group, words, spelled;  // words lower-cased, and as spelled
 };
 
 // Mervalo's recognizer application that keeps the command notices for the bench; only the commands of
@@ -207,9 +228,10 @@ class BenchApp : public CQxMvRecognizerApp {
     CQxWordList words;
     if (id == QXRCG_COMMAND_RECOGNISED) copy >> group >> annotations;
     copy >> utterance >> words;
-    Heard h{NowMs(), group.str(), ""};
+    Heard h{NowMs(), group.str(), "", ""};
     for (unsigned long i = 0; i < words.Length(); ++i)
-      h.words += (i ? " " : "") + Lower(words[static_cast<long>(i)].GetSpelling().str());
+      h.spelled += (i ? " " : "") + words[static_cast<long>(i)].GetSpelling().str();
+    h.words = Lower(h.spelled);
     ++notices;
     if (h.words.empty()) return;  // silence
     heard.push_back(h);
@@ -566,13 +588,15 @@ TEST(CommandBench, EveryPhrase) {
 }
 
 // The table of commands heard: every phrase of every.tsv spoken in each voice of voices.tsv (its first
-// line "<user><TAB><sex: 0 male, 1 female>", then one voice a line, whose WAVEs lie in the bench
+// line "<user><TAB><sex: 0 male, 1 female>[<TAB><LM weight> <word penalty> <pruning threshold>]", then
+// one voice a line, whose WAVEs lie in the bench
 // folder's folder of that name), as fast as the channel takes them, to the command recognizer of
 // Mervalo's application over the English store as that user. Everything is said in notepad, whose
 // menu bar group is joined; a popup's phrases with that popup open (the manager's group of it joined);
 // the modes' phrases in their mode. Nothing is carried out. Per voice and part, the phrases heard as
-// said (group and words), as the same words of another group (two groups share the phrase), as another
-// command, and not heard (no command, or silence); the
+// said (the group, and the words or others that its grammar takes for the same command), as the same
+// words of another group (two groups share the phrase), as another command, and not heard (no command,
+// or silence); the
 // misses go to <voice>.misses in the bench folder.
 TEST_F(CommandBenchTest, EveryPhraseSpoken) {
   std::vector<Sampled> every;
@@ -584,15 +608,21 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
   }
   ASSERT_FALSE(every.empty()) << "no every.tsv: run tools/english-commands.sh";
   std::ifstream voices_file((BenchFolder() + CQxString("voices.tsv")).str());
-  std::string user_name, sex;
+  std::string user_name, sex, search;
   ASSERT_TRUE(std::getline(voices_file, user_name, '\t') && std::getline(voices_file, sex)) << "no voices.tsv";
+  // "<sex><TAB><search values>": the user installed with other search values.
+  if (const std::size_t tab = sex.find('\t'); tab != std::string::npos) {
+    search = sex.substr(tab + 1);
+    sex.resize(tab);
+  }
   std::vector<std::string> voices;
   for (std::string voice; std::getline(voices_file, voice);)
     if (!voice.empty()) voices.push_back(voice);
 
   std::string output;
-  ASSERT_EQ(m_install->Run("qxenginstall.exe", QxEnglishStoreArguments(DataFolder(), "Speaker"), kRunMs, &output), 0)
-      << output;
+  const std::string arguments =
+      QxEnglishStoreArguments(DataFolder(), "Speaker", search.empty() ? kQxEnglishSearchValues : search);
+  ASSERT_EQ(m_install->Run("qxenginstall.exe", arguments, kRunMs, &output), 0) << output;
   if (user_name != "Speaker") {
     const std::string arguments = QxQuoteArgument(DataFolder()).str() + " Speaker " + user_name + " " + sex;
     ASSERT_EQ(m_install->Run("qxenguser.exe", arguments, kRunMs, &output), 0) << output;
@@ -609,6 +639,20 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
   SetForegroundWindow(m_notepad->Window());
   session.manager->OnUserSetFocus(m_notepad->Edit(), 0);
   session.Again();
+  // The fixed groups' grammars: words that differ in what the grammar leaves open ("page", "pages") may
+  // say the same command.
+  std::map<std::string, std::unique_ptr<CQxExtendedGrammar>> grammars;
+  for (const BenchGroup& group : FixedGroups(QxGetProgramFolder()))
+    grammars[group.data->GetName().str()] = GrammarOf(*group.data);
+  // The phrase's group heard with its words, or with words its grammar takes for the same command.
+  const auto SameCommand = [&](const Sampled& s, const Heard& h) {
+    if (h.group != s.group) return false;
+    if (h.words == Lower(s.phrase)) return true;
+    const auto found = grammars.find(s.group);
+    if (found == grammars.end() || found->second == nullptr) return false;
+    const std::string said = CommandOf(*found->second, s.phrase);
+    return !said.empty() && said == CommandOf(*found->second, h.spelled);
+  };
   std::string open_popup;
   // The groups of the phrase joined: its mode exclusive, its popup open.
   const auto join = [&](const std::string& group) {
@@ -642,7 +686,7 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
       const Heard* h = session.Speak(speech, false, &took);
       Count& count = counts[IsMenuGroup(s.group) ? 1 : 0];
       ++count.phrases;
-      if (h != nullptr && h->group == s.group && h->words == Lower(s.phrase)) {
+      if (h != nullptr && SameCommand(s, *h)) {
         ++count.said;
         continue;
       }

@@ -25,7 +25,7 @@ constexpr const char* kSpeaker = "Speaker";
 // The held-out recorded voice's natural test sentences, "<sound file><TAB><sentence>" a line.
 constexpr const char* kSentences = QX_ENGLISH_DATA_PATH "\\corpus\\nat-rms\\list.txt";
 constexpr size_t kDictated = 12;
-// Word errors in percent: 78.2% (111 in 142 words) measured on the test command's small data, whose
+// Word errors in percent: 69.0% (98 in 142 words) measured on the test command's small data, whose
 // speech and training are seeded and so the same every time; 10 points of room for other machines'
 // synthesizers and arithmetic. The full corpus does better.
 constexpr double kMaxErrorRate = 88;
