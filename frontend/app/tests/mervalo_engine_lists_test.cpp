@@ -131,7 +131,7 @@ TEST_F(MervaloEngineListsTest, ADocumentThatDoesNotOpenIsReportedWithItsFileAndR
 }
 
 // A save or an export that writes nothing tells the user; the dictated window has the focus again
-// after each.
+// after each, also when the application let the window's document go while the dialog ran.
 TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsItsFocusBack) {
   EXPECT_EQ(engine->PreSave(), 0) << "no window to save from";
   const HWND edit = FocusEdit("");
@@ -144,13 +144,15 @@ TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsI
     CQxString file;
     std::vector<std::string> boxes;
     bool written;
+    bool let_go;  // the application's document given up during the dialog
   } kCases[] = {
-      {"saved", 1, saved, {}, true},
+      {"saved", 1, saved, {}, true, false},
       {"into a missing folder", 1, nowhere,
-       {"box The document \"" + nowhere.str() + "\" could not be saved. / Save"}, false},
+       {"box The document \"" + nowhere.str() + "\" could not be saved. / Save"}, false, false},
       {"sound exported into a missing folder", 1, sound_nowhere,
-       {"box The sound file \"" + sound_nowhere.str() + "\" could not be written. / Save"}, false},
-      {"dialog cancelled", 0, nowhere, {}, false},
+       {"box The sound file \"" + sound_nowhere.str() + "\" could not be written. / Save"}, false, false},
+      {"dialog cancelled", 0, nowhere, {}, false, false},
+      {"dialog cancelled, document let go", 0, nowhere, {}, false, true},
   };
   // The save dialog had the focus.
   const HWND dialog = CreateWindowExA(0, "Static", "save", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
@@ -160,6 +162,7 @@ TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsI
     bar.calls.clear();
     ASSERT_EQ(engine->PreSave(), 1);
     SetForegroundWindow(dialog);
+    if (c.let_go) engine->GetRecognizerApp()->SetDocument(nullptr, nullptr, 0, 0);
     engine->PostSave(c.done, 1, CQxFileName(c.file));
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(GetFileAttributesA(c.file.GetText()) != INVALID_FILE_ATTRIBUTES, c.written);
@@ -236,6 +239,7 @@ TEST_F(MervaloEngineListsTest, TheChosenContextGoesToTheWindowOfTheListedNames) 
   const HWND other = FocusEdit("");
   const CQxString others = engine->GetContextName();
   ASSERT_NE(others, CQxString("Letters"));
+  SetForegroundWindow(other);
   engine->SetContext("Letters");
   CQxWindowManager* windows = engine->GetWindowManager();
   ASSERT_NE(windows->GetFocussedWindowData(), nullptr);
