@@ -21,7 +21,7 @@ std::string Now() {
 
 std::string Number(long value) { return std::to_string(static_cast<unsigned long>(value) & 0xFFFFFFFFul); }
 
-// The shortest decimal that reads back as value ("0", "0.5", "1e-07"), not a fixed six places.
+// value in six significant digits without trailing zeros ("0", "0.5", "1e-07"), not six fixed places.
 std::string Decimal(float value) {
   char text[32] = {};
   std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));

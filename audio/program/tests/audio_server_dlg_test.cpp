@@ -144,7 +144,7 @@ TEST_F(AudioServerDlgTest, InfoListsEverySettingAlsoWithDebugOutputOff) {
   EXPECT_EQ(m_dialog->GetDlgItemText(IDC_DEBUG_SWITCH), CQxString("Disable"));
 }
 
-// The real-time factor as the shortest decimal that reads back as the same number.
+// The real-time factor in six significant digits without trailing zeros.
 TEST_F(AudioServerDlgTest, TheRealtimeFactorIsListedWithoutTrailingZeros) {
   CQxRegistryKey root(CQxRegistryKey::GetRootPath(), 0), server, recorder;
   ASSERT_TRUE(root.OpenSubKey("AudioServer", server, 1) && server.OpenSubKey("Recorder", recorder, 1));
