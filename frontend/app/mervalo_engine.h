@@ -36,6 +36,10 @@ inline constexpr UINT kQxFlashTimerMs = 2000;
 enum class QxPreviewTimerAction { kNone, kForcePreview, kWindingTick };
 QxPreviewTimerAction QxPreviewTimerTick(unsigned long state, unsigned long* ticks);
 
+// The alternative whose text, layout words shown as GetAlternatives shows them, is text: the later one
+// of equal texts; null when none is. The process's format strings are as before afterwards.
+const CQxWordList* QxFindAlternative(const CQxPtrList<CQxWordList*>& alternatives, const CQxString& text);
+
 class CQxMervaloEngine : public CQxObject {
  public:
   // Where the engine finds what it loads and how it registers; the defaults are the program's.
