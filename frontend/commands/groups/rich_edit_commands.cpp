@@ -28,20 +28,20 @@ constexpr DWORD kStyleMasks[] = {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKE
 constexpr long kStyleCount = static_cast<long>(std::size(kStyleMasks));
 constexpr WORD kAlignments[] = {PFA_CENTER, PFA_LEFT, PFA_RIGHT};
 
-// Sends the word processor's style or alignment messages for the command; nothing for a B outside
-// the tables.
+// Posts the word processor's style or alignment messages for the command (a busy word processor must
+// not hold the front-end, and nothing waits for them); nothing for a B outside the tables.
 void FormatWinWord(HWND window, long command, long value) {
   if (command == kQxRichEditStyle && value >= 1 && value <= kQxRichEditAllStylesOff) {
     const UINT set_style = RegisterWindowMessageA(kQxWWSetStyle);
     const bool on = value <= kStyleCount;
     const long style = on ? value : value - kStyleCount;
     if (style > kStyleCount) {
-      for (long each = 1; each <= kStyleCount; ++each) SendMessageA(window, set_style, each, 0);
+      for (long each = 1; each <= kStyleCount; ++each) PostMessageA(window, set_style, each, 0);
     } else {
-      SendMessageA(window, set_style, style, on ? 1 : 0);
+      PostMessageA(window, set_style, style, on ? 1 : 0);
     }
   } else if (command == kQxRichEditAlignment && value >= 1 && value <= static_cast<long>(std::size(kAlignments))) {
-    SendMessageA(window, RegisterWindowMessageA(kQxWWFormatParagraph), value, 0);
+    PostMessageA(window, RegisterWindowMessageA(kQxWWFormatParagraph), value, 0);
   }
 }
 

@@ -185,38 +185,50 @@ TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
   EXPECT_EQ(executer.ExecuteAfterSaid(other), 1u) << "another command";
 }
 
-TEST(RichEditCommandsTest, WordProcessorGetsItsMessages) {
+// The messages are posted: a busy word processor, which takes its time over each, holds no command.
+TEST(RichEditCommandsTest, WordProcessorGetsItsMessagesWithoutHoldingTheCommand) {
+  constexpr unsigned long kBusyMs = 500;
   QxInstalledPrograms programs("richeditww", {"win_word_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
-  const HANDLE process = programs.Start("win_word_peer.exe", "answer");
-  ASSERT_NE(process, nullptr);
-  const HWND requests = QxInstalledPrograms::WindowOf(process, "QxWordPeerRequests");
-  const HWND frame = QxInstalledPrograms::WindowOf(process, "QxWordPeer");
-  ASSERT_NE(requests, nullptr);
-  ASSERT_NE(frame, nullptr);
-  HWND document = nullptr;
-  ASSERT_TRUE(QxPumpUntil([&] { return (document = FindWindowExA(GetWindow(frame, GW_CHILD), nullptr, "_WwG", nullptr)); }));
-  CQxRichEditCommandExecuter executer(HookLibrary());
-  CQxRichEditCommandExecuter::SetWinWordHandle(document);
-  const struct {
-    const char* name;
-    long command, value;
-    const char* want;
-  } kCases[] = {
-      {"all off: the four styles cleared", kStyle, kQxRichEditAllStylesOff, " style 1 0 style 2 0 style 3 0 style 4 0"},
-      {"italic on", kStyle, 2, " style 2 1"},
-      {"underline off", kStyle, 7, " style 3 0"},
-      {"left", kAlignment, 2, " paragraph 2"},
-      {"a style out of range", kStyle, kQxRichEditAllStylesOff + 1, ""},
-      {"an alignment out of range", kAlignment, 0, ""},
-  };
-  std::string sent = "QxWordPeerRequests";
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    CQxCommandResult result = QxMakeCommandResult("A=" + std::to_string(c.command) + " B=" + std::to_string(c.value));
-    EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "the rich-edit part has no control";
-    sent += c.want;
-    EXPECT_EQ(Title(requests), sent);
+  for (const std::string& mode : {std::string("answer"), "busy " + std::to_string(kBusyMs)}) {
+    SCOPED_TRACE(mode);
+    const HANDLE process = programs.Start("win_word_peer.exe", mode);
+    ASSERT_NE(process, nullptr);
+    const HWND requests = QxInstalledPrograms::WindowOf(process, "QxWordPeerRequests");
+    const HWND frame = QxInstalledPrograms::WindowOf(process, "QxWordPeer");
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND document = nullptr;
+    ASSERT_TRUE(
+        QxPumpUntil([&] { return (document = FindWindowExA(GetWindow(frame, GW_CHILD), nullptr, "_WwG", nullptr)); }));
+    CQxRichEditCommandExecuter executer(HookLibrary());
+    CQxRichEditCommandExecuter::SetWinWordHandle(document);
+    const struct {
+      const char* name;
+      long command, value;
+      const char* want;
+    } kCases[] = {
+        {"all off: the four styles cleared", kStyle, kQxRichEditAllStylesOff,
+         " style 1 0 style 2 0 style 3 0 style 4 0"},
+        {"italic on", kStyle, 2, " style 2 1"},
+        {"underline off", kStyle, 7, " style 3 0"},
+        {"left", kAlignment, 2, " paragraph 2"},
+        {"a style out of range", kStyle, kQxRichEditAllStylesOff + 1, ""},
+        {"an alignment out of range", kAlignment, 0, ""},
+    };
+    std::string sent = "QxWordPeerRequests";
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      CQxCommandResult result =
+          QxMakeCommandResult("A=" + std::to_string(c.command) + " B=" + std::to_string(c.value));
+      const ULONGLONG start = GetTickCount64();
+      EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "the rich-edit part has no control";
+      EXPECT_LT(GetTickCount64() - start, kBusyMs) << "the command waited for the word processor";
+      sent += c.want;
+      QxPumpUntil([&] { return Title(requests) == sent; }, 10000);
+      EXPECT_EQ(Title(requests), sent);
+    }
+    PostMessageA(frame, WM_CLOSE, 0, 0);
   }
 }
 
