@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/app/testing/mv_recognizer_app_fixture.h"
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/testing/class_windows.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -60,7 +62,7 @@ std::string Title(HWND window) {
   return text;
 }
 
-// A rich-edit peer program started in mode ("" or "reserve"), with its control.
+// A rich-edit peer program started in mode ("", "reserve" or "busy <ms>"), with its control.
 struct RichEditPeer {
   RichEditPeer(QxInstalledPrograms* programs, const char* title, const char* mode) {
     const HANDLE process = programs->Start("rich_edit_peer.exe", std::string(title) + " " + mode);
@@ -135,6 +137,24 @@ TEST(RichEditCommandsTest, StylesAndAlignmentInARichEditPeer) {
   }
   // 4 + 1 + 4 requests of the style rows with one each, all off four; the alignments one each.
   EXPECT_EQ(Title(peer.frame), "QxRichPeerStyles char 14 para 3");
+}
+
+TEST(RichEditCommandsTest, ABusyControlHoldsTheCommandAtMostItsTimeOut) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxInstalledPrograms programs("richedit", {"rich_edit_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  // Each format request takes the control longer than a command waits.
+  RichEditPeer peer(&programs, "QxRichPeerBusy", ("busy " + std::to_string(3 * kQxOtherProgramCommandMs)).c_str());
+  ASSERT_NE(peer.control, nullptr) << "the peer's control did not come";
+  CQxRichEditCommandExecuter executer(HookLibrary());
+  CQxRichEditCommandExecuter::SetRichEditHandle(peer.control);
+  const ULONGLONG start = GetTickCount64();
+  CQxCommandResult all_off = QxMakeCommandResult("A=1 B=" + std::to_string(kQxRichEditAllStylesOff));
+  EXPECT_EQ(executer.ExecuteAfterSaid(all_off), 0u);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("all styles off in a busy control: %llu ms\n", took);
+  EXPECT_LT(took, 2 * kQxOtherProgramCommandMs) << "the command waited for every request";
 }
 
 TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
