@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,9 @@ class CommandManagerWindowsTest : public CommandManagerFixture {
     PumpUntil([] { return false; }, 300);
     return !Has(Groups(id), name);
   }
+
+  // A folder outside the temporary folder; it goes after the add-ins loaded from it are let go.
+  std::optional<QxScratchFolder> m_beside_program;
 };
 
 TEST_F(CommandManagerWindowsTest, MenuGroupsFollowTheMenuLoop) {
@@ -299,8 +303,8 @@ TEST_F(CommandManagerWindowsTest, MessageBoxesAreSpokenUnlessTheUserStopsIt) {
 
 TEST_F(CommandManagerWindowsTest, AddInsOfTheFolderAreLoadedAndToldOfFocusChanges) {
   // Add-ins are never taken from a temporary folder: theirs lies beside the program.
-  const QxScratchFolder own("add", QxGetProgramFolder());
-  const CQxString& folder = own.Folder();
+  m_beside_program.emplace("add", QxGetProgramFolder());
+  const CQxString& folder = m_beside_program->Folder();
   ASSERT_FALSE(folder.IsEmpty());
   const CQxString upper = InstallAddIn(folder, "A.DLL"), lower = InstallAddIn(folder, "b.dll");
   ASSERT_FALSE(upper.IsEmpty());
