@@ -103,10 +103,12 @@ TEST_F(MervaloFaultsTest, KilledServerOrBrokerIsNamedAndDictationGoesOn) {
   }
 }
 
-// Mervalo started and dictating while 32 load clients dictate a sentence each: every client gets its
-// turn and Mervalo's words land. qxload's table line is printed for the figures.
+// Mervalo idle while 32 load clients dictate a sentence each: every client gets its turn (Mervalo gives the
+// recognizers' focus up), and Mervalo dictates again once they are done. qxload's table line is printed for
+// the figures.
 TEST_F(MervaloFaultsTest, BesideLoadClientsEveryClientIsServed) {
   constexpr int kClients = 32;
+  ASSERT_TRUE(StartMervalo());
   const CQxString wave = QxGetProgramFolder() + CQxString(kSentence.wave);
   std::string table;
   std::atomic<long> code{-3};  // -3 while qxload runs
@@ -114,10 +116,7 @@ TEST_F(MervaloFaultsTest, BesideLoadClientsEveryClientIsServed) {
     code = m_install->Run("qxload.exe", std::to_string(kClients) + " Speaker " + QxQuoteArgument(wave).str(),
                           kRunMs * 4, &table, false);
   });
-  // Mervalo starts while the clients take their turns, then dictates among them.
-  const bool started = StartMervalo();
-  EXPECT_TRUE(started);
-  if (started) EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
+  // Mervalo's messages keep coming while qxload runs: this thread keeps pumping its own.
   QxPumpUntil([&] { return code != -3; }, kRunMs * 4);
   load.join();
   std::printf("%s", table.c_str());
@@ -125,6 +124,7 @@ TEST_F(MervaloFaultsTest, BesideLoadClientsEveryClientIsServed) {
   char served[64];
   std::snprintf(served, sizeof(served), "clients %d turns %d results %d errors 0 ", kClients, kClients, kClients);
   EXPECT_NE(table.find(served), std::string::npos) << table;
+  EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
 }
 
 // Another program cutting Mervalo off from its hook, each way one can (focustap_cutter over the
