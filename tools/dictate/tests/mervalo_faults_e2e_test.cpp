@@ -103,27 +103,32 @@ TEST_F(MervaloFaultsTest, KilledServerOrBrokerIsNamedAndDictationGoesOn) {
   }
 }
 
-// Mervalo idle while 32 load clients dictate a sentence each: every client gets its turn (Mervalo gives the
-// recognizers' focus up), and Mervalo dictates again once they are done. qxload's table line is printed for
+// 32 load clients dictating a sentence each beside Mervalo, first idle, then dictating among them: every
+// client gets its turn (Mervalo gives the recognizers' focus up while idle and refuses it while it
+// dictates; a refused client asks again), and Mervalo's words land. qxload's table lines are printed for
 // the figures.
 TEST_F(MervaloFaultsTest, BesideLoadClientsEveryClientIsServed) {
   constexpr int kClients = 32;
   ASSERT_TRUE(StartMervalo());
   const CQxString wave = QxGetProgramFolder() + CQxString(kSentence.wave);
-  std::string table;
-  std::atomic<long> code{-3};  // -3 while qxload runs
-  std::thread load([&] {
-    code = m_install->Run("qxload.exe", std::to_string(kClients) + " Speaker " + QxQuoteArgument(wave).str(),
-                          kRunMs * 4, &table, false);
-  });
-  // Mervalo's messages keep coming while qxload runs: this thread keeps pumping its own.
-  QxPumpUntil([&] { return code != -3; }, kRunMs * 4);
-  load.join();
-  std::printf("%s", table.c_str());
-  EXPECT_EQ(code, 0) << table;
-  char served[64];
-  std::snprintf(served, sizeof(served), "clients %d turns %d results %d errors 0 ", kClients, kClients, kClients);
-  EXPECT_NE(table.find(served), std::string::npos) << table;
+  for (const bool dictating : {false, true}) {
+    SCOPED_TRACE(dictating ? "Mervalo dictating" : "Mervalo idle");
+    std::string table;
+    std::atomic<long> code{-3};  // -3 while qxload runs
+    std::thread load([&] {
+      code = m_install->Run("qxload.exe", std::to_string(kClients) + " Speaker " + QxQuoteArgument(wave).str(),
+                            kRunMs * 4, &table, false);
+    });
+    if (dictating) EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
+    // Mervalo's messages keep coming while qxload runs: this thread keeps pumping its own.
+    QxPumpUntil([&] { return code != -3; }, kRunMs * 4);
+    load.join();
+    std::printf("%s", table.c_str());
+    EXPECT_EQ(code, 0) << table;
+    char served[64];
+    std::snprintf(served, sizeof(served), "clients %d turns %d results %d errors 0 ", kClients, kClients, kClients);
+    EXPECT_NE(table.find(served), std::string::npos) << table;
+  }
   EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
 }
 
