@@ -17,6 +17,7 @@
 #include "frontend/app/brevo_communicator.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/engine_button_control.h"
+#include "frontend/app/hook_watch.h"
 #include "frontend/app/mv_keyboard_hook.h"
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/commands/voice_command_events.h"
@@ -216,6 +217,7 @@ class CQxMervaloEngine : public CQxObject {
   std::vector<HWND> m_own_windows;
   CQxCtlBarOperations* m_bar = nullptr;
   HMODULE m_hook_library = nullptr;
+  std::unique_ptr<CQxHookWatch> m_hook_watch;  // while the hook is installed
   // Why the hook is not installed, for the user: the library that did not load or lacks its entry.
   CQxString m_hook_failure;
   int m_in_menu = 0;
