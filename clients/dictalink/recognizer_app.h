@@ -222,8 +222,18 @@ class CQxRecognizerApp : public CQxApplicationClient {
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
+  // Life, errors and arriving messages (recognizer_app.cpp).
+  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
+  // A request to a recognizer, its focus held first; false (the error state is set) when it could not be sent.
+  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
+  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
+  void Notify(const std::function<void(CQxCommunicator*)>& call);
+
+  // The state (recognizer_app_states.cpp).
   void SetState(unsigned long state);
   unsigned long IdleState() const;
+
   // Servers and broker that end, focus (recognizer_app_links.cpp).
   void OnServerLost(const CQxString& server);
   void OnBrokerLost();
@@ -241,14 +251,29 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool HoldFocus(const char* server);
   void OnGiveUpFocusAsked(const CQxString& server, CQxMessage& message);
   bool IsRecognizerBusy(const CQxString& server) const;
-  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
-  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+
+  // Dictation (recognizer_app_dictation.cpp).
   // Dictation from a file, not from the recorder.
   bool FromFile() const { return m_sound_file.Length() > 0; }
+  // The live road after the dictation server was prepared.
+  void ConnectAudio();
   // Starts the prepared dictation (start: the sound file, or empty for the recorder's audio).
   void StartDictation(const CQxMessage& start);
   void OnDictationMessage(CQxMessage& message);
-  void OnCommandMessage(CQxMessage& message);
+  void DictationEnded();
+
+  // On-line adaptation (recognizer_app_adaptation.cpp).
+  bool ConnectAdaptation();
+  // Hands the words the ended dictation wrote to the adaptation server, when on-line adaptation is on.
+  void AdaptDictated();
+  void OnAdaptationMessage(CQxMessage& message);
+
+  // The text target (recognizer_app_target.cpp).
+  // The text of words as results are written: a blank between words unless a word says none.
+  static std::string WordsText(const CQxWordList& words, bool leading_blank);
+  void WriteWords(const CQxWordList& words, unsigned long preview);
+
+  // The recorder (recognizer_app_recorder.cpp).
   void OnRecorderMessage(CQxMessage& message);
   bool SendRecorder(unsigned long id, const CQxMessage& body);
   void CloseRecorder();
@@ -264,16 +289,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void AddChannelOutput();
   // Starts the command recorder at once; its channel output follows as soon as the channel is there.
   void StartCommandRecorder();
-  void OnAdaptationMessage(CQxMessage& message);
-  bool ConnectAdaptation();
-  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
-  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
-  // The live road after the dictation server was prepared.
-  void ConnectAudio();
-  void Notify(const std::function<void(CQxCommunicator*)>& call);
   // The recorder's level goes to the communicators by state: a state level while dictation is set
   // up, the level scaled against the highest one heard while it runs, the microphone's level otherwise.
   void NotifyRecorderLevel(unsigned long level);
+
+  // Playback and winding (recognizer_app_player.cpp).
   // The player road: opens a player for the document's sound file and starts the playback state.
   unsigned long StartPlayback(unsigned long activity, unsigned long state);
   unsigned long StopPlayback(unsigned long state);
@@ -282,10 +302,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // Closes the player when open (no wait) and forgets it.
   void ClosePlayer();
   void PlaybackEnded();
-  // The text of words as results are written: a blank between words unless a word says none.
-  static std::string WordsText(const CQxWordList& words, bool leading_blank);
-  void WriteWords(const CQxWordList& words, unsigned long preview);
-  void DictationEnded();
+
+  // Command listening (recognizer_app_commands.cpp).
+  void OnCommandMessage(CQxMessage& message);
   // Sends the queued command changes when the command recognizer may take them, and starts or
   // stops listening as wanted.
   void DriveCommand();
@@ -294,6 +313,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool SendQueuedCommandRequests();
   bool WantsCommandListening() const;
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
+
+  // Command groups (recognizer_app_groups.cpp).
   unsigned long RemoveGroup(const CQxString& group);
   // Forgets a removed or refused group; when it was exclusive, the others get their activation back.
   void DropGroup(const CQxString& group);
