@@ -6,13 +6,13 @@
 // (while always-in-command mode is on). State numbers and Can activities: clients/dictalink.h.
 //
 // Live dictation: the dictation server is prepared and connected to an audio channel named after the
-// application (request 7); once that is answered and the recognizer started, a recorder of the audio
-// server is opened with the driver as input and a sender on that channel as output (with sound output
-// on, the bound document's sound file as a second one, where the recorder appends) and started. A
-// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level
-// (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the communicators.
-// Without a recorder server live dictation is not offered (Can), while dictation from sound files
-// still is.
+// application (QXRCG_CONNECT_AUDIO); once that is answered and the recognizer started, a recorder of
+// the audio server is opened with the driver as input and a sender on that channel as output (with
+// sound output on, the bound document's sound file as a second one, where the recorder appends) and
+// started. A stop ends the recorder first, then the recognizer, and closes the recorder. The
+// recorder's level (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the
+// communicators. Without a recorder server live dictation is not offered (Can), while dictation from
+// sound files still is.
 //
 // Written words arrive formatted from the dictation server and replace the bound target's selection as
 // they stand, a blank between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are
@@ -33,10 +33,11 @@
 // borrowed until its group is removed; a notice for a group that is gone is dropped.
 //
 // Playback and winding: the bound document's sound file (in the audio server's sound-file folder) is
-// played or wound through a player of the audio server: open, the file as input (request 10), then
-// start or wind (26, 27); state 2, 3 or 4 holds from the call until the player reports the end (its
-// stop, or winding's stop, after a stop or at the file's end), when the player is closed. The player's
-// level goes to the communicators. Without a player server these activities are not offered (Can).
+// played or wound through a player of the audio server: open, the file as input (QXTOPLAYER_SET_INPUT),
+// then start or wind (QXTOPLAYER_START, _FAST_FORWARD, _FAST_REWIND); state 2, 3 or 4 holds from the
+// call until the player reports the end (its stop, or winding's stop, after a stop or at the file's
+// end), when the player is closed. The player's level goes to the communicators. Without a player
+// server these activities are not offered (Can).
 //
 // Alternatives: results carry their best word path only, so the alternatives of the last delivered
 // result are its written words alone.
@@ -106,11 +107,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long StartRecognition(const CQxString& sound_file);
   unsigned long StopRecognition(unsigned long);
   unsigned long AbortRecognition(unsigned long);
-  // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
+  // Previews of the running utterance's words (QXRCG_PREVIEWS to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
   // Called at the caller's pace while a dictation runs (states 7, 8). The dictation server has no
   // request for a preview at once: it sends previews at its update interval, which the next dictation
-  // asks (request 17, before its start) to follow the pace measured between these calls. 0 when no
+  // asks (QXRCG_UPDATE_INTERVAL, before its start) to follow the pace measured between these calls. 0 when no
   // dictation runs.
   unsigned long ForcePreview();
   // flag nonzero: the words a dictation wrote adapt the user's short-term language model when it ends
