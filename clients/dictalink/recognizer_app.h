@@ -47,9 +47,10 @@
 //
 // Servers and broker that end (recognizer_app_links.cpp): a server this application uses that leaves
 // the broker, or the broker itself, gives state 20 naming it; words written stay written, words held
-// back are written and a preview shown stays as written text. Recover connects again: the broker starts the servers anew, the command recognizer
-// is prepared and given every group again. Without a broker the application waits in state 16 and tries
-// to register once a second until one answers, then connects likewise.
+// back are written and a preview shown stays as written text. Recover connects again: the broker starts
+// the servers anew, the command recognizer is prepared and given every group again. Without a broker the
+// application waits in state 16 and tries to register once a second until one answers, then connects
+// likewise.
 //
 // Recognizer focus: each recognizer's focus is taken before a request is sent to it and given up when
 // the broker asks for it while that recognizer is idle; while it dictates or listens the request is
