@@ -14,6 +14,7 @@ enum QxAdaptationRequest : unsigned long {
   kQxAdOnAddWordToLexPhonetic = 6,        // word with phonetic strings
   kQxAdOnAddTextToLex = 7,
   kQxAdOnAdaptLM = 8,
+  kQxAdOnAdaptLMUnhandled = 9,  // handled by no server; a failure answers as the adaptation's
   kQxAdOnIsTextInLex = 10,
   kQxAdOnIsGraphemeInLex = 12,
   kQxAdOnIsWholeTextInLex = 14,
@@ -100,6 +101,7 @@ inline const char* QxAdaptationRequestName(unsigned long id) {
     case kQxAdOnAddWordToLexPhonetic: return "OnAddWordToLexPhonetic";
     case kQxAdOnAddTextToLex: return "OnAddTextToLex";
     case kQxAdOnAdaptLM: return "OnAdaptLM";
+    case kQxAdOnAdaptLMUnhandled: return "OnAdaptLMUnhandled";
     case kQxAdOnIsTextInLex: return "OnIsTextInLex";
     case kQxAdOnIsGraphemeInLex: return "OnIsGraphemeInLex";
     case kQxAdOnIsWholeTextInLex: return "OnIsWholeTextInLex";

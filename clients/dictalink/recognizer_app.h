@@ -6,13 +6,13 @@
 // (while always-in-command mode is on). State numbers and Can activities: clients/dictalink.h.
 //
 // Live dictation: the dictation server is prepared and connected to an audio channel named after the
-// application (request 7); once that is answered and the recognizer started, a recorder of the audio
-// server is opened with the driver as input and a sender on that channel as output (with sound output
-// on, the bound document's sound file as a second one, where the recorder appends) and started. A
-// stop ends the recorder first, then the recognizer, and closes the recorder. The recorder's level
-// (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the communicators.
-// Without a recorder server live dictation is not offered (Can), while dictation from sound files
-// still is.
+// application (QXRCG_CONNECT_AUDIO); once that is answered and the recognizer started, a recorder of
+// the audio server is opened with the driver as input and a sender on that channel as output (with
+// sound output on, the bound document's sound file as a second one, where the recorder appends) and
+// started. A stop ends the recorder first, then the recognizer, and closes the recorder. The
+// recorder's level (by state, see NotifyRecorderLevel), voice-threshold and speech notices go to the
+// communicators. Without a recorder server live dictation is not offered (Can), while dictation from
+// sound files still is.
 //
 // Written words arrive formatted from the dictation server and replace the bound target's selection as
 // they stand, a blank between words unless a word carries QXTF_NO_LEADING_BLANK; aborting phrases are
@@ -33,10 +33,11 @@
 // borrowed until its group is removed; a notice for a group that is gone is dropped.
 //
 // Playback and winding: the bound document's sound file (in the audio server's sound-file folder) is
-// played or wound through a player of the audio server: open, the file as input (request 10), then
-// start or wind (26, 27); state 2, 3 or 4 holds from the call until the player reports the end (its
-// stop, or winding's stop, after a stop or at the file's end), when the player is closed. The player's
-// level goes to the communicators. Without a player server these activities are not offered (Can).
+// played or wound through a player of the audio server: open, the file as input (QXTOPLAYER_SET_INPUT),
+// then start or wind (QXTOPLAYER_START, _FAST_FORWARD, _FAST_REWIND); state 2, 3 or 4 holds from the
+// call until the player reports the end (its stop, or winding's stop, after a stop or at the file's
+// end), when the player is closed. The player's level goes to the communicators. Without a player
+// server these activities are not offered (Can).
 //
 // Alternatives: results carry their best word path only, so the alternatives of the last delivered
 // result are its written words alone.
@@ -46,9 +47,10 @@
 //
 // Servers and broker that end (recognizer_app_links.cpp): a server this application uses that leaves
 // the broker, or the broker itself, gives state 20 naming it; words written stay written, words held
-// back are written and a preview shown stays as written text. Recover connects again: the broker starts the servers anew, the command recognizer
-// is prepared and given every group again. Without a broker the application waits in state 16 and tries
-// to register once a second until one answers, then connects likewise.
+// back are written and a preview shown stays as written text. Recover connects again: the broker starts
+// the servers anew, the command recognizer is prepared and given every group again. Without a broker the
+// application waits in state 16 and tries to register once a second until one answers, then connects
+// likewise.
 //
 // Recognizer focus: each recognizer's focus is taken before a request is sent to it and given up when
 // the broker asks for it while that recognizer is idle; while it dictates or listens the request is
@@ -106,11 +108,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   unsigned long StartRecognition(const CQxString& sound_file);
   unsigned long StopRecognition(unsigned long);
   unsigned long AbortRecognition(unsigned long);
-  // Previews of the running utterance's words (request 16 to the dictation server), shown in the target.
+  // Previews of the running utterance's words (QXRCG_PREVIEWS to the dictation server), shown in the target.
   unsigned long SetPreviewMode(unsigned long flag);
   // Called at the caller's pace while a dictation runs (states 7, 8). The dictation server has no
   // request for a preview at once: it sends previews at its update interval, which the next dictation
-  // asks (request 17, before its start) to follow the pace measured between these calls. 0 when no
+  // asks (QXRCG_UPDATE_INTERVAL, before its start) to follow the pace measured between these calls. 0 when no
   // dictation runs.
   unsigned long ForcePreview();
   // flag nonzero: the words a dictation wrote adapt the user's short-term language model when it ends
@@ -222,8 +224,18 @@ class CQxRecognizerApp : public CQxApplicationClient {
   enum class Player { kClosed, kOpening, kSettingInput, kStarting, kRunning, kStopping };
   enum class Command { kUnprepared, kPreparing, kIdle, kConnecting, kStarting, kListening, kStopping };
 
+  // Life, errors and arriving messages (recognizer_app.cpp).
+  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
+  // A request to a recognizer, its focus held first; false (the error state is set) when it could not be sent.
+  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
+  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
+  void Notify(const std::function<void(CQxCommunicator*)>& call);
+
+  // The state (recognizer_app_states.cpp).
   void SetState(unsigned long state);
   unsigned long IdleState() const;
+
   // Servers and broker that end, focus (recognizer_app_links.cpp).
   void OnServerLost(const CQxString& server);
   void OnBrokerLost();
@@ -242,14 +254,29 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool HoldFocus(const char* server);
   void OnGiveUpFocusAsked(const CQxString& server, CQxMessage& message);
   bool IsRecognizerBusy(const CQxString& server) const;
-  void Fail(unsigned long proxy, unsigned long code, const CQxString& message);
-  bool Send(const char* server, unsigned long id, const CQxMessage& body);
+
+  // Dictation (recognizer_app_dictation.cpp).
   // Dictation from a file, not from the recorder.
   bool FromFile() const { return m_sound_file.Length() > 0; }
+  // The live road after the dictation server was prepared.
+  void ConnectAudio();
   // Starts the prepared dictation (start: the sound file, or empty for the recorder's audio).
   void StartDictation(const CQxMessage& start);
   void OnDictationMessage(CQxMessage& message);
-  void OnCommandMessage(CQxMessage& message);
+  void DictationEnded();
+
+  // On-line adaptation (recognizer_app_adaptation.cpp).
+  bool ConnectAdaptation();
+  // Hands the words the ended dictation wrote to the adaptation server, when on-line adaptation is on.
+  void AdaptDictated();
+  void OnAdaptationMessage(CQxMessage& message);
+
+  // The text target (recognizer_app_target.cpp).
+  // The text of words as results are written: a blank between words unless a word says none.
+  static std::string WordsText(const CQxWordList& words, bool leading_blank);
+  void WriteWords(const CQxWordList& words, unsigned long preview);
+
+  // The recorder (recognizer_app_recorder.cpp).
   void OnRecorderMessage(CQxMessage& message);
   bool SendRecorder(unsigned long id, const CQxMessage& body);
   void CloseRecorder();
@@ -265,16 +292,11 @@ class CQxRecognizerApp : public CQxApplicationClient {
   void AddChannelOutput();
   // Starts the command recorder at once; its channel output follows as soon as the channel is there.
   void StartCommandRecorder();
-  void OnAdaptationMessage(CQxMessage& message);
-  bool ConnectAdaptation();
-  // Waits for arriving messages, handled in order, until done holds or wait_ms passed.
-  bool AwaitMessages(const std::function<bool()>& done, unsigned long wait_ms);
-  // The live road after the dictation server was prepared.
-  void ConnectAudio();
-  void Notify(const std::function<void(CQxCommunicator*)>& call);
   // The recorder's level goes to the communicators by state: a state level while dictation is set
   // up, the level scaled against the highest one heard while it runs, the microphone's level otherwise.
   void NotifyRecorderLevel(unsigned long level);
+
+  // Playback and winding (recognizer_app_player.cpp).
   // The player road: opens a player for the document's sound file and starts the playback state.
   unsigned long StartPlayback(unsigned long activity, unsigned long state);
   unsigned long StopPlayback(unsigned long state);
@@ -283,10 +305,9 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // Closes the player when open (no wait) and forgets it.
   void ClosePlayer();
   void PlaybackEnded();
-  // The text of words as results are written: a blank between words unless a word says none.
-  static std::string WordsText(const CQxWordList& words, bool leading_blank);
-  void WriteWords(const CQxWordList& words, unsigned long preview);
-  void DictationEnded();
+
+  // Command listening (recognizer_app_commands.cpp).
+  void OnCommandMessage(CQxMessage& message);
   // Sends the queued command changes when the command recognizer may take them, and starts or
   // stops listening as wanted.
   void DriveCommand();
@@ -295,6 +316,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   bool SendQueuedCommandRequests();
   bool WantsCommandListening() const;
   void QueueCommandRequest(unsigned long id, const CQxMessage& body);
+
+  // Command groups (recognizer_app_groups.cpp).
   unsigned long RemoveGroup(const CQxString& group);
   // Forgets a removed or refused group; when it was exclusive, the others get their activation back.
   void DropGroup(const CQxString& group);

@@ -127,7 +127,7 @@ TEST_F(ControlCoreTest, ChecksComeBeforeTheHandleAndCodesAreKept) {
   long button = 12345;
   EXPECT_EQ(QXCCoreGetButton(handle, &button), 1u);
   EXPECT_EQ(button, kQxCoreNoButton);
-  EXPECT_EQ(QXCCoreSetViewMode(handle, 99), 1u) << "without a shell nothing is checked";
+  EXPECT_EQ(QXCCoreSetViewMode(handle, kQxControlViewModeLast + 1), 1u) << "without a shell nothing is checked";
   EXPECT_EQ(QXCCoreClose(&handle), 1u);
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(QXCCoreClose(&handle), 0u);
@@ -146,7 +146,7 @@ TEST_F(ControlCoreTest, ShellChecksViewModesAndNotificationStates) {
   EXPECT_EQ(QXCCoreSetViewMode(handle, kQxControlViewModeLast), 1u);
   EXPECT_EQ(QXCCoreGetViewMode(handle, &mode), 1u);
   EXPECT_EQ(mode, kQxControlViewModeLast);
-  EXPECT_EQ(QXCCoreSetNotification(handle, 3), 0u);
+  EXPECT_EQ(QXCCoreSetNotification(handle, QXCCORE_ENABLE_OFF + 1), 0u) << "neither on nor off";
   EXPECT_EQ(QXCCoreGetLastError(), static_cast<long>(kQxControlErrorInvalid));
   EXPECT_EQ(QXCCoreClose(&handle), 1u);
 }

@@ -5,7 +5,7 @@
 unsigned long QxAdaptationErrorReply(unsigned long request) {
   static constexpr struct {
     unsigned long request, reply;
-  } kReplies[] = {{0, kQxAdDiagNoManager},
+  } kReplies[] = {{kQxAdNoRequest, kQxAdDiagNoManager},
                   {kQxAdOnCloseAdaptation, kQxAdDiagCloseAdaptation},
                   {kQxAdOnAddWordToLex, kQxAdDiagAddWordToLex},
                   {kQxAdOnAddWordListToLex, kQxAdDiagAddWordListToLex},
@@ -13,7 +13,7 @@ unsigned long QxAdaptationErrorReply(unsigned long request) {
                   {kQxAdOnAddWordToLexTranscriptions, kQxAdDiagAddWordToLexTranscriptions},
                   {kQxAdOnAddWordToLexPhonetic, kQxAdDiagAddWordToLexTranscriptions},
                   {kQxAdOnAdaptLM, kQxAdDiagAdaptLM},
-                  {9, kQxAdDiagAdaptLM},  // no server handles a request 9
+                  {kQxAdOnAdaptLMUnhandled, kQxAdDiagAdaptLM},
                   {kQxLtOnWordInfo, kQxLtDiagWordInfo},
                   {kQxLtOnTextInfo, kQxLtDiagTextInfo},
                   {kQxAdOnCheckWordList, kQxLtDiagCheckWordList},

@@ -24,13 +24,14 @@ TEST(ApplicationTest, ServersMessagesAreTakenInOrderPerServer) {
     const char* from;  // null: any server
     unsigned long want;
   } kRows[] = {{"RECOGNIZER", 2}, {"STORE", 1}, {nullptr, 3}, {"STORE", 0}, {nullptr, 4}, {nullptr, 0}};
+  constexpr unsigned long kUntouched = 99;  // the id of a message nothing was taken into
   for (const auto& row : kRows) {
     SCOPED_TRACE(row.from ? row.from : "any");
     CQxMessage got;
-    got.SetFunctionID(99);
+    got.SetFunctionID(kUntouched);
     const bool taken = row.from ? application.NextFrom(row.from, &got, 0) : application.Next(&got, 0);
     EXPECT_EQ(taken, row.want != 0);
-    EXPECT_EQ(got.GetFunctionID(), row.want ? row.want : 99ul);
+    EXPECT_EQ(got.GetFunctionID(), row.want ? row.want : kUntouched);
   }
 }
 

@@ -28,9 +28,10 @@
 #include "platform/glyphora/result_formattor.h"
 #include "platform/telvanport.h"
 #include "platform/tessary/recognition_result.h"
-#include "protocols/recognizer_protocol.h"
+#include "protocols/audio_manager_protocol.h"
 #include "protocols/control_protocol.h"
 #include "protocols/player_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/short_term_adaptation_protocol.h"
 #include "testing/registry_root.h"
@@ -401,7 +402,7 @@ TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
     SCOPED_TRACE(c.name);
     Forget();
     recorder.Expect(QXTORECORDER_ADD_OUTPUT,
-                    {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT})});
+                    {Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {kQxAudioMissingFile, QXTORECORDER_ADD_OUTPUT})});
     dictation.Expect(QXRCG_CONNECT_AUDIO, {Plain(QXRCG_AUDIO_CONNECTED)});
     dictation.Expect(QXRCG_ABORT, {});
     ASSERT_EQ(app.StartRecognition(), 1u);
@@ -454,7 +455,7 @@ TEST_F(RecognizerAppTest, SoundOutputRecordsIntoTheDocumentsSoundFile) {
   const std::string kFile = "C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav";
   const std::string kSender = std::to_string(AUDIOOUTPUT_SENDER) + " " + app.GetApplicationID().str();
   const std::string kRecording = std::to_string(AUDIOOUTPUT_FILE) + " " + kFile;
-  const Reply kRefused = Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {48, QXTORECORDER_ADD_OUTPUT});
+  const Reply kRefused = Device(QxRecorderErrorReply(QXTORECORDER_ADD_OUTPUT), {kQxAudioMissingFile, QXTORECORDER_ADD_OUTPUT});
   const struct {
     const char* name;
     unsigned long sound_output;
@@ -1067,7 +1068,7 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
   EXPECT_EQ(app.Can(QXRA_CAN_PLAY), 0u) << "offered without a sound file";
   EXPECT_EQ(app.StartPlaying(), 0u);
   document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
-  const Reply kRefusedFile = Device(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), {48, QXTOPLAYER_SET_INPUT});
+  const Reply kRefusedFile = Device(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), {kQxAudioMissingFile, QXTOPLAYER_SET_INPUT});
   const struct {
     const char* name;
     std::vector<std::pair<unsigned long, std::vector<Reply>>> script;  // replies in place of the defaults

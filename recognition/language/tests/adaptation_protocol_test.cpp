@@ -17,7 +17,7 @@ namespace {
 TEST(AdaptationErrorReplies, EveryRequestIdMapsToItsErrorReply) {
   const struct {
     unsigned long request, reply;
-  } kRows[] = {{0, kQxAdDiagNoManager},
+  } kRows[] = {{kQxAdNoRequest, kQxAdDiagNoManager},
                {kQxAdOnCloseAdaptation, kQxAdDiagCloseAdaptation},
                {kQxStOnUseContextManager, kQxAdDiagGeneral},
                {kQxAdOnAddWordToLex, kQxAdDiagAddWordToLex},
@@ -26,7 +26,7 @@ TEST(AdaptationErrorReplies, EveryRequestIdMapsToItsErrorReply) {
                {kQxAdOnAddWordToLexTranscriptions, kQxAdDiagAddWordToLexTranscriptions},
                {kQxAdOnAddWordToLexPhonetic, kQxAdDiagAddWordToLexTranscriptions},
                {kQxAdOnAdaptLM, kQxAdDiagAdaptLM},
-               {9, kQxAdDiagAdaptLM},
+               {kQxAdOnAdaptLMUnhandled, kQxAdDiagAdaptLM},
                {kQxAdOnIsTextInLex, kQxAdDiagGeneral},
                {kQxLtOnWordInfo, kQxLtDiagWordInfo},
                {kQxLtOnLexEntryInfo, kQxAdDiagGeneral},

@@ -30,6 +30,8 @@
 namespace {
 
 constexpr unsigned long kWaitMs = QxReplyClient::kWaitMs;
+// The id of the empty message that stands for no reply: no reply carries it.
+constexpr unsigned long kNoReply = 99;
 const CQxContextSelection kSelection("Default", "Lexicon", "Model", "Office", "English", "Letters");
 
 class LanguageServersTest : public ::testing::Test {
@@ -75,7 +77,7 @@ class LanguageServersTest : public ::testing::Test {
     fill(request);
     EXPECT_EQ(m_client->SendRequest(server, request), 1u);
     CQxMessage reply;
-    reply.SetFunctionID(99);
+    reply.SetFunctionID(kNoReply);
     EXPECT_TRUE(m_client->WaitForReply(&reply)) << "no reply to " << id;
     return reply;
   }

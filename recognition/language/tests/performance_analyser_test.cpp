@@ -36,11 +36,14 @@ CQxWordList Words(std::initializer_list<const char*> words) {
   return list;
 }
 
+// The id of the empty message that stands for no reply: no reply carries it.
+constexpr unsigned long kNoReply = 99;
+
 // Replies are captured; they may come from the worker's thread.
 class CapturingServer : public CQxPerformanceAnalyserServerImpl {
  public:
   using CQxPerformanceAnalyserServerImpl::CQxPerformanceAnalyserServerImpl;
-  // Waits up to 5 s for the n-th reply (1-based); an empty message with id 99 when none came.
+  // Waits up to 5 s for the n-th reply (1-based); an empty message with id kNoReply when none came.
   CQxMessage WaitForReply(size_t n) {
     for (int i = 0; i < 500; ++i) {
       {
@@ -54,7 +57,7 @@ class CapturingServer : public CQxPerformanceAnalyserServerImpl {
       Sleep(10);
     }
     CQxMessage none;
-    none.SetFunctionID(99);
+    none.SetFunctionID(kNoReply);
     return none;
   }
   size_t Count() {

@@ -18,6 +18,9 @@
 
 namespace {
 
+// The id of the empty message that stands for no reply: no reply carries it.
+constexpr unsigned long kNoReply = 99;
+
 class RequestsTest : public StoreOperationsTest {
  protected:
   void SetUp() override {
@@ -25,7 +28,7 @@ class RequestsTest : public StoreOperationsTest {
     m_requests = std::make_unique<CQxPersistentDataRequests>(
         m_manager.get(), [this](const CQxMessage& reply) { m_replies.push_back(reply); });
   }
-  // Sends one request and returns its one reply (function id 99 when there was none).
+  // Sends one request and returns its one reply (function id kNoReply when there was none).
   CQxMessage Ask(unsigned long id, const std::function<void(CQxMessage&)>& fill = {}) {
     CQxMessage request;
     request.SetFunctionID(id);
@@ -35,7 +38,7 @@ class RequestsTest : public StoreOperationsTest {
     EXPECT_LE(m_replies.size(), 1u) << "one reply per request";
     if (m_replies.empty()) {
       CQxMessage none;
-      none.SetFunctionID(99);
+      none.SetFunctionID(kNoReply);
       return none;
     }
     CQxMessage reply = m_replies.front();
@@ -56,8 +59,6 @@ class RequestsTest : public StoreOperationsTest {
   std::unique_ptr<CQxPersistentDataRequests> m_requests;
   std::vector<CQxMessage> m_replies;
 };
-
-constexpr unsigned long kNoReply = 99;
 
 TEST_F(RequestsTest, RequestReplyTable) {
   ASSERT_EQ(m_manager->LanguageData().CreatePhonemeInventory(CQxPhonemeInventory(), "English"), 1u);
@@ -139,7 +140,7 @@ TEST_F(RequestsTest, RequestReplyTable) {
        [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, 0},
       {"speed of missing references", QXPDS_GET_RECOGNITION_SPEED,
        [](CQxMessage& m) { m << CQxString("Anna") << CQxString("English"); }, QXPDR_ERROR, QXSC_REFERENCES_NOT_LOADED},
-      {"id above 28", 29, {}, kNoReply, 0},
+      {"id above the last request", QXPDS_GET_RECOGNITION_SPEED + 1, {}, kNoReply, 0},
       // Malformed bodies: an error reply, never a crash or a huge allocation.
       {"empty body where a user belongs", QXPDS_SAVE_USER, {}, QXPDR_ERROR, QXSC_BAD_REQUEST},
       {"string length beyond the body", QXPDS_DELETE_CONTEXT, [](CQxMessage& m) { m << 0xfffffff0ul; }, QXPDR_ERROR,
