@@ -353,6 +353,7 @@ unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
   if (activity == QXRA_CAN_PLAY || activity == QXRA_CAN_FORWARD || activity == QXRA_CAN_BACKWARD) {
     if (!m_player_available || m_player_stage != Player::kClosed) return 0;
     if (m_document == nullptr || m_document->GetSoundFile().GetPath().Length() == 0) return 0;
+    if (GetFileAttributesA(m_document->GetSoundFile().GetPath().GetText()) == INVALID_FILE_ATTRIBUTES) return 0;
   }
   if (activity == QXRA_CAN_CORRECT && m_last_result.Length() == 0) return 0;
   return Possible(m_state, activity) ? 1 : 0;
@@ -575,7 +576,8 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
 }
 
 void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
-  if (m_window == nullptr || (preview && !m_previewing)) return;
+  // A preview is shown selected for the next words to replace: never where nothing can be selected.
+  if (m_window == nullptr || (preview && (!m_previewing || !m_window->CanSelect()))) return;
   if (words.Length() == 0 && !(preview || m_preview_shown)) return;
   long start = 0, end = 0;
   // Outside insert mode results go to the text's end (a preview stands selected there already).
@@ -597,6 +599,7 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
   if (preview) {
     m_window->SetSelection(start, start + static_cast<long>(text.size()));
   } else {
+    Tracer().Log(CQxMvTracer::kDictation, "written \"%s\"", text.c_str());
     m_written = m_written || !text.empty();
     if (words.Length() > 0) m_last_result = words;
     for (unsigned long i = 0; i < words.Length(); ++i) m_dictated.Append(words[i]);

@@ -36,7 +36,8 @@
 // played or wound through a player of the audio server: open, the file as input (request 10), then
 // start or wind (26, 27); state 2, 3 or 4 holds from the call until the player reports the end (its
 // stop, or winding's stop, after a stop or at the file's end), when the player is closed. The player's
-// level goes to the communicators. Without a player server these activities are not offered (Can).
+// level goes to the communicators. Without a player server, or before the sound file holds a recording
+// (it is not on disk), these activities are not offered (Can).
 //
 // Alternatives: results carry their best word path only, so the alternatives of the last delivered
 // result are its written words alone.

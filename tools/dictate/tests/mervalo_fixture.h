@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <fstream>
@@ -168,6 +169,14 @@ class QxMervaloTest : public QxTypingTest {
       return GetForegroundWindow() == window && (focus == window || IsChild(window, focus));
     });
   }
+  // Wordpad where Windows keeps it, below the program files; empty when it is not there.
+  static std::string WordpadPath() {
+    char folder[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+      return std::string();
+    const std::string path = std::string(folder) + "\\Windows NT\\Accessories\\wordpad.exe";
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path : std::string();
+  }
   // The keyboard focus of another program's thread.
   static HWND FocusOf(HWND window) {
     GUITHREADINFO info{};
@@ -231,11 +240,32 @@ class QxMervaloTest : public QxTypingTest {
     }, kWaitMs);
   }
 
+  // The texts Mervalo's trace says its results wrote since the trace held trace_size bytes, in order.
+  std::string WrittenSince(std::size_t trace_size) const {
+    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(trace_size));
+    static constexpr char kWritten[] = ": written \"";
+    std::string written;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t start = line.find(kWritten), end = line.rfind('"');
+      if (start != std::string::npos && end > start + sizeof(kWritten) - 2)
+        written += line.substr(start + sizeof(kWritten) - 1, end - start - sizeof(kWritten) + 1);
+    }
+    return written;
+  }
+  std::size_t TraceSize() const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const CQxString log = DataFolder() + CQxString("LOG\\dictalink.log");
+    return GetFileAttributesExA(log.GetText(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+  }
+
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
   // words land in the control after the text it held, and record stops it, leaving the state after.
+  // The control then holds exactly what it held and what the results wrote, nothing of the previews.
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
                                      const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
+    const std::size_t trace_size = TraceSize();
     record();
     if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
       return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
@@ -255,6 +285,12 @@ class QxMervaloTest : public QxTypingTest {
     record();
     if (!WaitForState(after))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
+    // Key strokes may still be on their way into the control.
+    const std::string written = WrittenSince(trace_size);
+    std::string inserted;
+    if (!QxPumpUntil([&] { return Inserted(before, TextOf(control), &inserted) && inserted == written; }, kWaitMs))
+      return ::testing::AssertionFailure() << "the results wrote \"" << written << "\", the control got \""
+                                           << inserted << "\"";
     return ::testing::AssertionSuccess();
   }
 
