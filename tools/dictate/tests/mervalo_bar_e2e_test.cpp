@@ -359,7 +359,13 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
 // click must not keep the dictation in the window before.
 TEST_F(MervaloBarTest, RecordDictatesIntoTheWindowClickedLast) {
   ASSERT_TRUE(StartMervalo());
-  const auto record = [&] { ClickButton(kRecordButton); };
+  // Record is offered once notepad is the destination.
+  ASSERT_TRUE(WaitForState("Ready")) << State();
+  // A person's click activates the bar first.
+  const auto record = [&] {
+    EXPECT_TRUE(ActivateMervalo());
+    ClickButton(kRecordButton);
+  };
   {
     SCOPED_TRACE("notepad");
     ASSERT_TRUE(Dictate(m_notepad->Edit(), kSentence, record, "Command listening"));
@@ -371,6 +377,7 @@ TEST_F(MervaloBarTest, RecordDictatesIntoTheWindowClickedLast) {
   QxDesktopProgram wordpad("\"" + wordpad_path + "\"", "WORDPADTOP", "RichEdit20W");
   ASSERT_NE(wordpad.Control(), nullptr) << "wordpad did not start";
   ASSERT_TRUE(Focus(wordpad.Window()));
+  ASSERT_TRUE(WaitForState("Command listening")) << State();
   EXPECT_TRUE(Dictate(wordpad.Control(), kWordpadSentence, record, "Command listening"));
   EXPECT_EQ(TextOf(m_notepad->Edit()), notepad_text) << "words went to notepad";
 }

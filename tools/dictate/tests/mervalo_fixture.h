@@ -220,24 +220,14 @@ class QxMervaloTest : public QxTypingTest {
         SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
   }
-  // What was inserted at one place into before to give text; false when text does not keep before.
-  static bool Inserted(const std::string& before, const std::string& text, std::string* inserted) {
-    std::size_t head = 0, tail = 0;
-    while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
-    while (tail < before.size() - head && tail < text.size() - head &&
-           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
-      ++tail;
-    if (head + tail != before.size()) return false;
-    *inserted = text.substr(head, text.size() - head - tail);
-    return true;
-  }
-  // Waits until the control's text keeps what it held before and what was inserted (at the caret,
-  // wherever that was) holds the sentence.
-  static bool WaitForSentence(HWND control, const std::string& before, const QxSpokenSentence& sentence) {
-    return QxPumpUntil([&] {
-      std::string inserted;
-      return Inserted(before, TextOf(control), &inserted) && QxHoldsSentence(inserted, sentence.text);
-    }, kWaitMs);
+  // Whether text is before with inserted put in at one place.
+  static bool HoldsInserted(const std::string& before, const std::string& text, const std::string& inserted) {
+    if (text.size() != before.size() + inserted.size()) return false;
+    for (std::size_t at = 0; at <= before.size(); ++at)
+      if (text.compare(0, at, before, 0, at) == 0 && text.compare(at, inserted.size(), inserted) == 0 &&
+          text.compare(at + inserted.size(), std::string::npos, before, at, std::string::npos) == 0)
+        return true;
+    return false;
   }
 
   // The texts Mervalo's trace says its results wrote since the trace held trace_size bytes, in order.
@@ -259,9 +249,22 @@ class QxMervaloTest : public QxTypingTest {
     return GetFileAttributesExA(log.GetText(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
   }
 
+  // Waits until the control's text is what it held before with exactly what the results wrote since the
+  // trace held trace_size bytes put in at one place (the caret, wherever that was), and, with sentence,
+  // that holds the sentence.
+  bool WaitForWritten(HWND control, const std::string& before, std::size_t trace_size,
+                      const QxSpokenSentence* sentence) const {
+    return QxPumpUntil([&] {
+      const std::string written = WrittenSince(trace_size);
+      return HoldsInserted(before, TextOf(control), written) &&
+             (sentence == nullptr || QxHoldsSentence(written, sentence->text));
+    }, kWaitMs);
+  }
+
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
   // words land in the control after the text it held, and record stops it, leaving the state after.
-  // The control then holds exactly what it held and what the results wrote, nothing of the previews.
+  // The control holds exactly what it held and what the results wrote, nothing of the previews: the
+  // stop waits until every word written so far has arrived (key strokes take their time).
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
                                      const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
@@ -274,8 +277,9 @@ class QxMervaloTest : public QxTypingTest {
     if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
       return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
     const ULONGLONG said = GetTickCount64();
-    if (!WaitForSentence(control, before, sentence))
+    if (!WaitForWritten(control, before, trace_size, &sentence))
       return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
+                                           << "\" as the results wrote it, \"" << WrittenSince(trace_size)
                                            << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
     // How long the words took from the end of the speech (its last samples went into the microphone)
     // to the control, for the benchmark.
@@ -285,12 +289,9 @@ class QxMervaloTest : public QxTypingTest {
     record();
     if (!WaitForState(after))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
-    // Key strokes may still be on their way into the control.
-    const std::string written = WrittenSince(trace_size);
-    std::string inserted;
-    if (!QxPumpUntil([&] { return Inserted(before, TextOf(control), &inserted) && inserted == written; }, kWaitMs))
-      return ::testing::AssertionFailure() << "the results wrote \"" << written << "\", the control got \""
-                                           << inserted << "\"";
+    if (!WaitForWritten(control, before, trace_size, nullptr))
+      return ::testing::AssertionFailure() << "the results wrote \"" << WrittenSince(trace_size) << "\" into \""
+                                           << before << "\"; the text: \"" << TextOf(control) << "\"";
     return ::testing::AssertionSuccess();
   }
 
