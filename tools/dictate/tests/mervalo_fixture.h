@@ -220,6 +220,25 @@ class QxMervaloTest : public QxTypingTest {
         SendMessageA(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
     return text;
   }
+  // What was inserted at one place into before to give text; false when text does not keep before.
+  static bool Inserted(const std::string& before, const std::string& text, std::string* inserted) {
+    std::size_t head = 0, tail = 0;
+    while (head < before.size() && head < text.size() && before[head] == text[head]) ++head;
+    while (tail < before.size() - head && tail < text.size() - head &&
+           before[before.size() - 1 - tail] == text[text.size() - 1 - tail])
+      ++tail;
+    if (head + tail != before.size()) return false;
+    *inserted = text.substr(head, text.size() - head - tail);
+    return true;
+  }
+  // Waits until the control's text keeps what it held before and what was inserted (at the caret,
+  // wherever that was) holds the sentence.
+  static bool WaitForSentence(HWND control, const std::string& before, const QxSpokenSentence& sentence) {
+    return QxPumpUntil([&] {
+      std::string inserted;
+      return Inserted(before, TextOf(control), &inserted) && QxHoldsSentence(inserted, sentence.text);
+    }, kWaitMs);
+  }
   // Whether text is before with inserted put in at one place.
   static bool HoldsInserted(const std::string& before, const std::string& text, const std::string& inserted) {
     if (text.size() != before.size() + inserted.size()) return false;
