@@ -24,6 +24,8 @@ class CQxMvTracer {
   static constexpr unsigned long kErrors = 0x2;
   // The command recognizer's answers to grammar requests (the front-end's "Grammars" switch).
   static constexpr unsigned long kGrammars = 0x20;
+  // The text each result writes into the target (the "Dictation" switch).
+  static constexpr unsigned long kDictation = 0x8;
   // The recorder's and the command recognizer's notices while commands are listened to (the "Commands"
   // switch).
   static constexpr unsigned long kListening = 0x10;

@@ -37,7 +37,8 @@
 // then start or wind (QXTOPLAYER_START, _FAST_FORWARD, _FAST_REWIND); state 2, 3 or 4 holds from the
 // call until the player reports the end (its stop, or winding's stop, after a stop or at the file's
 // end), when the player is closed. The player's level goes to the communicators. Without a player
-// server these activities are not offered (Can).
+// server, or before the sound file holds a recording (it is not on disk), these activities are not
+// offered (Can).
 //
 // Alternatives: results carry their best word path only, so the alternatives of the last delivered
 // result are its written words alone.

@@ -73,6 +73,7 @@ unsigned long CQxRecognizerApp::Can(unsigned long activity) const {
   if (activity == QXRA_CAN_PLAY || activity == QXRA_CAN_FORWARD || activity == QXRA_CAN_BACKWARD) {
     if (!m_player_available || m_player_stage != Player::kClosed) return 0;
     if (m_document == nullptr || m_document->GetSoundFile().GetPath().Length() == 0) return 0;
+    if (GetFileAttributesA(m_document->GetSoundFile().GetPath().GetText()) == INVALID_FILE_ATTRIBUTES) return 0;
   }
   if (activity == QXRA_CAN_CORRECT && m_last_result.Length() == 0) return 0;
   return QxRecognizerAppPossible(m_state, activity) ? 1 : 0;

@@ -1,6 +1,7 @@
 // CQxRecognizerApp: the bound text target and document, and the words written into the target.
 #include "clients/dictalink.h"
 #include "clients/dictalink/recognizer_app.h"
+#include "clients/dictalink/recognizer_app_parts.h"
 #include "platform/glyphora/result_formattor.h"
 
 unsigned long CQxRecognizerApp::SetDocument(CQxDocument* document, CQxWindow* window, unsigned long, unsigned long) {
@@ -36,7 +37,8 @@ std::string CQxRecognizerApp::WordsText(const CQxWordList& words, bool leading_b
 }
 
 void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long preview) {
-  if (m_window == nullptr || (preview && !m_previewing)) return;
+  // A preview is shown selected for the next words to replace: never where nothing can be selected.
+  if (m_window == nullptr || (preview && (!m_previewing || !m_window->CanSelect()))) return;
   if (words.Length() == 0 && !(preview || m_preview_shown)) return;
   long start = 0, end = 0;
   // Outside insert mode results go to the text's end (a preview stands selected there already).
@@ -58,6 +60,7 @@ void CQxRecognizerApp::WriteWords(const CQxWordList& words, unsigned long previe
   if (preview) {
     m_window->SetSelection(start, start + static_cast<long>(text.size()));
   } else {
+    QxRecognizerAppTracer().Log(CQxMvTracer::kDictation, "written \"%s\"", text.c_str());
     m_written = m_written || !text.empty();
     if (words.Length() > 0) m_last_result = words;
     for (unsigned long i = 0; i < words.Length(); ++i) m_dictated.Append(words[i]);

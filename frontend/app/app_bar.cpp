@@ -1,5 +1,6 @@
 #include "frontend/app/app_bar.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/basalk/message_box.h"
@@ -19,6 +20,15 @@ RECT WindowRect(HWND window) {
 }
 
 bool IsEdge(int state) { return state >= CQxDockBlock::kLeft && state <= CQxDockBlock::kBottom; }
+
+RECT WorkAreaAt(POINT point) {
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (::GetMonitorInfoA(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+  RECT work{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
 
 }  // namespace
 
@@ -67,6 +77,20 @@ int CQxAppBar::EdgeFromPoint(DWORD options, long x, long y) {
       !top_bottom)
     return dx < 0 ? CQxDockBlock::kLeft : CQxDockBlock::kRight;
   return dy < 0 ? CQxDockBlock::kTop : CQxDockBlock::kBottom;
+}
+
+RECT CQxAppBar::FloatingRectAt(POINT cursor, SIZE size, const RECT& work) {
+  long left = cursor.x - size.cx / 2, top = cursor.y;
+  left = std::max(work.left, std::min(left, work.right - size.cx));
+  top = std::max(work.top, std::min(top, work.bottom - size.cy));
+  return RECT{left, top, left + size.cx, top + size.cy};
+}
+
+void CQxAppBar::CancelSizeMove() {
+  if (m_proposed == -1) return;
+  ::SendMessageA(m_hWnd, WM_CANCELMODE, 0, 0);
+  // A loop that does not end with the capture ends on the key, whichever window it was meant for.
+  ::PostThreadMessageA(::GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 int CQxAppBar::EdgeUnderCursor(POINT point) const {
@@ -347,14 +371,19 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       POINT cursor{};
       ::GetCursorPos(&cursor);
       const int edge = EdgeUnderCursor(cursor);
-      if (IsEdge(m_proposed) && edge == CQxDockBlock::kFloating) {
+      const bool off_edge = IsEdge(m_proposed) && edge == CQxDockBlock::kFloating;
+      if (off_edge) {
         const RECT& size = ::IsRectEmpty(&m_floating_drag_size) ? m_block.floating : m_floating_drag_size;
-        const long width = size.right - size.left, height = size.bottom - size.top;
-        *rect = RECT{cursor.x - width / 2, cursor.y, cursor.x - width / 2 + width, cursor.y + height};
+        *rect = FloatingRectAt(cursor, SIZE{size.right - size.left, size.bottom - size.top}, WorkAreaAt(cursor));
       }
       m_proposed = edge;
       if (IsEdge(edge)) ComputeDockRect(edge, rect);
       OnAppBarStateChange(TRUE, m_proposed);
+      // A move loop may take only the corner of the rectangle and keep the window's size: a docked bar's
+      // long side would then hang off the screen, away from the cursor.
+      if (off_edge)
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, rect->right - rect->left, rect->bottom - rect->top,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       *result = TRUE;
       return true;
     }

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -110,6 +111,7 @@ BOOL CQxCtlBar::OnInitDialog() {
   m_last_edge = -1;
   CreateUIControls();
   DrawControls(FALSE);
+  PlaceFloatingOnScreen();
   MoveOntoOwnRect();
   if (m_hidden) {
     m_hidden = 0;
@@ -138,7 +140,7 @@ BOOL CQxCtlBar::OnInitDialog() {
     tool.uId = kLedTool;
     tool.hinst = GetModuleHandleA(nullptr);
     m_tip_destination = IsDestination();
-    tool.lpszText = MAKEINTRESOURCEA(m_tip_destination ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
+    tool.lpszText = MAKEINTRESOURCEA(m_led->GetToolTipId());
     GetWindowRect(m_led->GetSafeHwnd(), &tool.rect);
     MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tool.rect), 2);
     ::SendMessageA(m_tool_tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
@@ -191,6 +193,20 @@ void CQxCtlBar::LoadDockState() {
   LoadDockBlock(bytes, length);
 }
 
+void CQxCtlBar::PlaceFloatingOnScreen() {
+  RECT& floating = DockBlock().floating;
+  if (!IsRectEmpty(&floating) && MonitorFromRect(&floating, MONITOR_DEFAULTTONULL) != nullptr) return;
+  CalcSize(0, 0, FALSE, CQxDockBlock::kFloating);
+  const SIZE size = m_max_track;
+  CalcSize(0, 0, FALSE, m_last_edge);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const long left = work.left + std::max(0L, (work.right - work.left - size.cx) / 2);
+  const long top = work.top + std::max(0L, (work.bottom - work.top - size.cy) / 2);
+  floating = RECT{left, top, left + size.cx, top + size.cy};
+  if (GetDockBlock().state == CQxDockBlock::kFloating) ApplyState(CQxDockBlock::kFloating);
+}
+
 void CQxCtlBar::StoreDockState() {
   CQxDockBlock block = GetDockBlock();
   block.extra = m_hidden;
@@ -229,13 +245,17 @@ void CQxCtlBar::MoveOntoOwnRect() {
 
 void CQxCtlBar::UpdateLed() {
   if (!m_led || m_led->GetSafeHwnd() == nullptr) return;
-  if (IsDestination())
-    m_led->SetDestinationOn();
-  else
-    m_led->SetDestinationOff();
-  m_led->Update(-1, -1);
-  // The destination alone chooses the text; the level light is the tray icon's to show.
+  // One lamp at a time: the destination lamp where dictation can go, the other one where it cannot. The
+  // LED's tips for these two pictures are "Speech Destination" and "No Speech Destination"; the speech
+  // level is the meter's and the tray icon's to show.
   const int destination = IsDestination();
+  if (destination) {
+    m_led->SetAboveVOROff();
+    m_led->SetDestinationOn();
+  } else {
+    m_led->SetDestinationOff();
+    m_led->SetAboveVOROn();
+  }
   if (m_tool_tip == nullptr || destination == m_tip_destination) return;
   m_tip_destination = destination;
   TOOLINFOA tool{};
@@ -243,7 +263,7 @@ void CQxCtlBar::UpdateLed() {
   tool.hwnd = m_hWnd;
   tool.uId = kLedTool;
   tool.hinst = GetModuleHandleA(nullptr);
-  tool.lpszText = MAKEINTRESOURCEA(destination ? IDS_LED_DESTINATION : IDS_LED_NO_DESTINATION);
+  tool.lpszText = MAKEINTRESOURCEA(m_led->GetToolTipId());
   ::SendMessageA(m_tool_tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
@@ -283,15 +303,10 @@ void CQxCtlBar::ShowErrorBox() {
   application->Recover(0);
 }
 
+// The tray picture's variant for the side of the speech threshold is chosen at the next change of mode.
 void CQxCtlBar::SetAboveVOR(unsigned long flag) {
-  const int mode = m_mode;
-  const int shown = QxBarTrayState(mode, m_above_vor != 0);
   m_above_vor = flag != 0 ? 1 : 0;
   UpdateMode();
-  // The tray picture has a variant per side of the speech threshold: a change of side within one mode
-  // shows as well, not only at the next change of mode (which sets the picture itself).
-  const int tray_state = QxBarTrayState(m_mode, m_above_vor != 0);
-  if (m_mode == mode && tray_state != shown) ShowTrayState(tray_state);
 }
 
 void CQxCtlBar::ShowTrayState(int state) {
@@ -480,6 +495,7 @@ void CQxCtlBar::OnCloseApp() {
     return;
   }
   m_closing = 1;
+  CancelSizeMove();
   if (IsEdge(m_edge_before_hiding)) AttachToEdge(m_edge_before_hiding);
   if (GetDockBlock().state == CQxDockBlock::kFloating) SetTopMost(FALSE);
   CSplashWnd::ShowSplashScreen(nullptr, kSplashSeconds, IDB_SPLASH_CLOSE, FALSE, nullptr, nullptr);

@@ -159,6 +159,9 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   bool RunNewUserWizard();
   void CreateUIControls();
   void LoadDockState();
+  // A floating rectangle on no screen (the window's first place, a screen gone) gives way to the bar's
+  // floating size in the middle of the primary monitor's work area. Needs the controls.
+  void PlaceFloatingOnScreen();
   void StoreDockState();
   void UpdateLed();
   // The tray icon shows state from the next turn of the message loop: the shell's answer, another

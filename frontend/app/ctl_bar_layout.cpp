@@ -96,8 +96,14 @@ void CQxCtlBar::DrawControls(BOOL force) {
 void CQxCtlBar::CalcSize(long x, long y, BOOL layout_done, int edge) {
   if (edge == -1) edge = m_last_edge;
   if (!layout_done && m_led && m_level_meter && m_tool_bar) LayOut(edge, false, &x, &y);
+  // The toolbar's size at edge, which LayOut gives its window: the window may still be laid out for
+  // another edge (a drag computes the floating size while the bar is docked).
   RECT tool_bar{0, 0, 50, 50};
-  if (m_tool_bar) GetClientRect(m_tool_bar->GetSafeHwnd(), &tool_bar);
+  if (m_tool_bar) {
+    SIZE size{};
+    m_tool_bar->CalcSize(&size, IsHorizontal(edge));
+    tool_bar = RECT{0, 0, size.cx + 1, size.cy + 2};
+  }
   const long frame_x = GetSystemMetrics(SM_CXFRAME), frame_y = GetSystemMetrics(SM_CYFRAME);
   if (edge == CQxDockBlock::kLeft || edge == CQxDockBlock::kRight) {
     m_max_track = {2 * frame_x + tool_bar.right + 6, GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFULLSCREEN)};

@@ -170,10 +170,20 @@ void CQxWindowManager::SynchronizeFocus() {
   CQxMvTracer trace("CQxWindowManager::SynchronizeFocus");
   CQxWindowData* record = GetFocussedWindowData();
   if (record == nullptr || record->GetHwnd() == m_last_focus_window) return;
+  // The foreground takes top-level windows only, and one already there reports no focus again: a
+  // synchronisation that waits for a report which never comes would swallow the next real focus change.
+  const HWND top = GetAncestor(record->GetHwnd(), GA_ROOT);
+  if (top == nullptr || GetForegroundWindow() == top) {
+    trace.Log(kFocusTrack, "Synchronization not needed");
+    return;
+  }
   m_synchronizing = true;
   m_synchronization_counter = record->GetExpectedFocusCount();
   trace.Log(kFocusTrack, "Synchronization starts counter %d", m_synchronization_counter);
-  SetForegroundWindow(record->GetHwnd());
+  if (!SetForegroundWindow(top)) {
+    trace.Log(kFocusTrack, "Synchronization refused by the system");
+    m_synchronizing = false;
+  }
 }
 
 int CQxWindowManager::FinishFocusSynchronizing(HWND window) {

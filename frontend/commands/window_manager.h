@@ -65,8 +65,9 @@ class CQxWindowManager : public CQxObject {
   // A program replaced the edit control old_window by new_window: the record follows. 1.
   int OnUserNPChangeEdit(HWND old_window, HWND new_window);
 
-  // Brings the focussed record's window to the foreground when the focus is elsewhere; the focus
-  // notifications that switch produces do not change the binding.
+  // Brings the top-level window of the focussed record's window to the foreground when the focus is
+  // elsewhere; the focus notifications that switch produces do not change the binding. Nothing waits
+  // for them when that window is in the foreground already or the system refuses the switch.
   void SynchronizeFocus();
   // Binds the record at index; 1 when bound (it becomes the focussed one), else 0.
   int SetFocussedWindow(long index);

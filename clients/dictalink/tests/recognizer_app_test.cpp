@@ -92,15 +92,22 @@ class StateListener : public CQxCommunicator {
 };
 
 // A target that keeps its text and selection in memory and notes the text after every replacement.
+// With typed set it is one that types at the caret, which stays at the end: it neither selects nor
+// reads.
 class MemoryWindow : public CQxWindow {
  public:
   void Enable() override {}
   void Disable() override {}
+  int CanSelect() override { return typed ? 0 : 1; }
   void SetSelection(long start, long end) override {
+    if (typed) return;
     m_start = std::min<long>(start, static_cast<long>(text.size()));
     m_end = std::min<long>(std::max(end, m_start), static_cast<long>(text.size()));
   }
-  void GetSelection(long* start, long* end) override { *start = m_start, *end = m_end; }
+  void GetSelection(long* start, long* end) override {
+    *start = typed ? 0 : m_start;
+    *end = typed ? 0 : m_end;
+  }
   void ReplaceSelection(const char* replacement) override {
     text.replace(m_start, m_end - m_start, replacement);
     m_start = m_end = m_start + static_cast<long>(std::strlen(replacement));
@@ -109,6 +116,10 @@ class MemoryWindow : public CQxWindow {
   void AppendText(const char* more) override { text += more; }
   long GetTextLen() override { return static_cast<long>(text.size()); }
   long GetText(char* buffer, long size) override {
+    if (typed) {
+      buffer[0] = 0;
+      return 0;
+    }
     const long copied = std::min<long>(size - 1, static_cast<long>(text.size()));
     std::memcpy(buffer, text.data(), copied);
     buffer[copied] = 0;
@@ -119,6 +130,7 @@ class MemoryWindow : public CQxWindow {
     history.clear();
     m_start = m_end = 0;
   }
+  bool typed = false;
   std::string text;
   std::vector<std::string> history;
 
@@ -386,6 +398,36 @@ TEST_F(RecognizerAppTest, APhraseNeverReachesTheWindowInPreviewMode) {
   EXPECT_EQ(app.GetStopReason(1), static_cast<unsigned long>(QXRA_STOP_SLEEP));
   EXPECT_EQ(window.text, "Now");
   for (const std::string& shown : window.history) EXPECT_EQ(shown.find("go"), std::string::npos) << shown;
+}
+
+// A preview stands selected until the next one replaces it; where nothing can be selected, only results
+// are written.
+TEST_F(RecognizerAppTest, PreviewsAreShownOnlyWhereTheNextWordsCanReplaceThem) {
+  const struct {
+    const char* name;
+    bool typed;
+    std::vector<std::string> history;
+  } kCases[] = {
+      {"a target that selects", false, {"Low", "Low", "Low high", "Low high"}},
+      {"a target typed into", true, {"Low", "Low high"}},
+  };
+  ASSERT_EQ(app.SetPreviewMode(1), 1u);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    window.Clear();
+    window.typed = c.typed;
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Preview({{"Low", 0}}), Result({{"Low", 0}}),
+                                   Preview({{"high", 0}}), Result({{"high", 0}})});
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+    ASSERT_TRUE(PumpUntilState(QXRA_RECOGNISING_FILE)) << app.GetStateString().str();
+    ASSERT_TRUE(PumpUntil([&] { return window.history.size() >= c.history.size(); }));
+    EXPECT_EQ(app.StopRecognition(0), 1u);
+    ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    EXPECT_EQ(window.text, "Low high");
+    EXPECT_EQ(window.history, c.history);
+  }
+  window.typed = false;
 }
 
 // The dictation is aborted; the recognizer's answer to the abort may come only once the next
@@ -1067,7 +1109,16 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
   ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
   EXPECT_EQ(app.Can(QXRA_CAN_PLAY), 0u) << "offered without a sound file";
   EXPECT_EQ(app.StartPlaying(), 0u);
-  document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+  // A sound file named but not yet recorded.
+  QxScratchFolder scratch("rap");
+  ASSERT_FALSE(scratch.Folder().IsEmpty());
+  const CQxString sound_file = scratch.Path("letter.wav");
+  document.SetSoundFile(CQxSoundFile(sound_file));
+  for (unsigned long activity : {QXRA_CAN_PLAY, QXRA_CAN_FORWARD, QXRA_CAN_BACKWARD})
+    EXPECT_EQ(app.Can(activity), 0u) << activity << " offered before anything was recorded";
+  EXPECT_EQ(app.StartForward(), 0u);
+  EXPECT_TRUE(player.Received().empty());
+  std::ofstream(sound_file.GetText(), std::ios::binary) << "RIFF";
   const Reply kRefusedFile = Device(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), {kQxAudioMissingFile, QXTOPLAYER_SET_INPUT});
   const struct {
     const char* name;
@@ -1378,7 +1429,10 @@ class ButtonControlTest : public RecognizerAppTest {
   void SetUp() override {
     RecognizerAppTest::SetUp();
     ASSERT_TRUE(control.Start());
-    document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+    // A recording to play and wind.
+    ASSERT_FALSE(scratch.Folder().IsEmpty());
+    std::ofstream(scratch.Path("letter.wav").GetText(), std::ios::binary) << "RIFF";
+    document.SetSoundFile(CQxSoundFile(scratch.Path("letter.wav")));
     app.SetDocument(&document, &window, 0, 0);
     ASSERT_EQ(buttons.Capture(), 1u) << buttons.GetLastError();
     EXPECT_TRUE(Receives(control, Requests{QXTOCTRL_OPEN, QXTOCTRL_SET_NOTIFICATION}));
@@ -1401,6 +1455,7 @@ class ButtonControlTest : public RecognizerAppTest {
       {QXTOCTRL_CLOSE, {Device(QXTOCTRL_CLOSE)}},
   };
   ScriptedServer control{kQxControlServerName, kControlAnswers};
+  QxScratchFolder scratch{"rab"};
   CQxDocument document;
   CQxRcgAppButtonControl buttons{&app, CQxString("BUTTONS") + CQxString(std::to_string(GetCurrentProcessId()))};
 };

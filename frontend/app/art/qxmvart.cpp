@@ -116,7 +116,8 @@ bool InCircle(int x, int y, double cx, double cy, double r) {
   return dx * dx + dy * dy <= r * r;
 }
 
-// The two lights: VOR (green) and destination (red), lit or dark, on a grey face.
+// The two lights, lit or dark, on a grey face: the VOR light red, the destination light green. The bar
+// lights the destination light where dictation can go and the other one where it cannot.
 Pixel Leds(bool vor, bool destination, int layout) {
   return [=](int x, int y) {
     double vx, vy, dx, dy;
@@ -125,8 +126,8 @@ Pixel Leds(bool vor, bool destination, int layout) {
     } else {
       vx = layout == 0 ? 6 : 18, vy = 7, dx = layout == 0 ? 18 : 6, dy = 7;
     }
-    if (InCircle(x, y, vx, vy, 4.5)) return InCircle(x, y, vx, vy, 3.5) ? (vor ? kLime : kGreen) : kBlack;
-    if (InCircle(x, y, dx, dy, 4.5)) return InCircle(x, y, dx, dy, 3.5) ? (destination ? kRed : kMaroon) : kBlack;
+    if (InCircle(x, y, vx, vy, 4.5)) return InCircle(x, y, vx, vy, 3.5) ? (vor ? kRed : kMaroon) : kBlack;
+    if (InCircle(x, y, dx, dy, 4.5)) return InCircle(x, y, dx, dy, 3.5) ? (destination ? kLime : kGreen) : kBlack;
     return kSilver;
   };
 }

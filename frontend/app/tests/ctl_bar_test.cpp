@@ -28,6 +28,12 @@ constexpr UINT kAllButtons[] = {ID_BAR_DICTATION,     ID_BAR_ABORT,      ID_BAR_
                                 ID_BAR_OPEN,          ID_BAR_SAVE,       ID_BAR_ALTERNATIVES, ID_BAR_HELP,
                                 ID_BAR_CONTEXT,       ID_BAR_ADAPT,      ID_BAR_SETTINGS};
 
+// Whether inner lies wholly inside outer.
+bool Inside(const RECT& inner, const RECT& outer) {
+  RECT both{};
+  return IntersectRect(&both, &inner, &outer) && EqualRect(&both, &inner);
+}
+
 TEST(CtlBarStatesTest, ButtonsFollowTheStateWhatTheApplicationCanAndTheDestination) {
   const Ids modes = {ID_BAR_MICROPHONE, ID_BAR_SPELLING, ID_BAR_SLEEPING};
   const auto with = [](Ids a, const Ids& b) {
@@ -231,20 +237,41 @@ TEST_F(CtlBarSplashTest, TheBarIsTopMostAfterAStartWithTheSplash) {
   EXPECT_EQ(above, Bar()) << "the bar comes before the focused window in the z-order";
 }
 
+// The lit lamps the LED window shows: "green", "red", both or none.
+std::string LitLamps(HWND led) {
+  UpdateWindow(led);
+  RECT client{};
+  GetClientRect(led, &client);
+  const HDC dc = GetDC(led);
+  bool green = false, red = false;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < client.right; ++x) {
+      const COLORREF pixel = GetPixel(dc, x, y);
+      green = green || pixel == RGB(0, 255, 0);
+      red = red || pixel == RGB(255, 0, 0);
+    }
+  ReleaseDC(led, dc);
+  return std::string(green ? "green" : "") + (green && red ? " " : "") + (red ? "red" : "");
+}
+
+// The LED lights one lamp: green where dictation can go, red where it cannot.
 TEST_F(CtlBarTest, TheFocusedWindowDecidesTheLightTheTipAndTheButtons) {
   const struct {
     const char* window_class;
     const char* tip;
     bool destination;
+    const char* lamps;
   } kCases[] = {
-      {"Edit", "Speech Destination", true},
-      {"ListBox", "No Speech Destination", false},
-      {"Edit", "Speech Destination", true},
+      {"Edit", "Speech Destination", true, "green"},
+      {"ListBox", "No Speech Destination", false, "red"},
+      {"Edit", "Speech Destination", true, "green"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.window_class);
     Focus(c.window_class);
     EXPECT_EQ(LedTip(), c.tip);
+    EXPECT_EQ(LitLamps(GetDlgItem(Bar(), IDC_BAR_LED)), c.lamps);
+    EXPECT_FALSE(Enabled(ID_BAR_PLAY)) << "nothing was recorded into the window yet";
     EXPECT_EQ(Enabled(ID_BAR_DICTATION), c.destination);
     EXPECT_EQ(Enabled(ID_BAR_OPEN), c.destination);
     EXPECT_TRUE(Enabled(ID_BAR_HELP));
@@ -400,6 +427,27 @@ TEST_F(CtlBarStoredStateTest, ABarStoredHiddenStartsHiddenAndRestoresToItsEdge) 
   EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
 }
 
+// A floating rectangle that lies on no screen, as the window's first place below the screen or one kept
+// from a screen gone: the bar floats on the primary monitor at its floating size.
+TEST_F(CtlBarStoredStateTest, AFloatingRectangleOnNoScreenGivesWayToOneOnThePrimaryMonitor) {
+  CQxDockBlock stored;
+  stored.state = CQxDockBlock::kFloating;
+  stored.always_on_top = 1;
+  for (int32_t& size : stored.docked_size) size = 34;
+  stored.floating = RECT{0, 768, 1024, 795};
+  unsigned char bytes[CQxDockBlock::kSize];
+  QxWriteDockBlock(stored, bytes);
+  ASSERT_EQ(MvCommon::SetToolbarState(bytes, sizeof(bytes)), 1);
+  StartBar();
+  RECT window{}, work{};
+  GetWindowRect(Bar(), &window);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(Inside(window, work)) << window.left << "," << window.top << " " << window.right << ","
+                                    << window.bottom;
+  EXPECT_EQ(window.right - window.left, ctl_bar->GetFloatingMinSize().cx);
+  EXPECT_EQ(window.bottom - window.top, ctl_bar->GetFloatingMinSize().cy);
+}
+
 class CtlBarTipTest : public CtlBarTest {
  protected:
   CtlBarTipTest() { start_in_set_up = false; }
@@ -503,23 +551,25 @@ TEST_F(CtlBarTrayTest, TheTrayIconFollowsTheModeAndTheSideOfTheSpeechThreshold) 
   const unsigned long idle = ctl_bar->GetRecognizerState();
   ctl_bar->OnStateSet(idle, QXRA_LISTENING);
   Settle(20);
+  // A change of side within a mode shows at the next change of mode.
   ctl_bar->SetAboveVOR(1);
   Settle(20);
-  // The icon is changed once the bar's thread is free again, to the latest picture of the changes.
-  ctl_bar->SetAboveVOR(1);
+  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
+  Settle(20);
+  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
+  Settle(20);
+  // The icon is changed once the bar's thread is free again, to the latest picture of the changes: back
+  // where it was, no change.
+  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
+  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
+  Settle(20);
   ctl_bar->SetAboveVOR(0);
   Settle(20);
   ctl_bar->OnStateSet(QXRA_LISTENING, idle);
-  // Microphone off has one picture for both sides.
-  ctl_bar->SetAboveVOR(1);
-  Settle(20);
-  // Back where it was before the icon changed: no change.
-  ctl_bar->OnStateSet(idle, QXRA_LISTENING);
-  ctl_bar->OnStateSet(QXRA_LISTENING, idle);
   Settle(20);
   SendMessageA(Bar(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(Calls(), std::vector<std::string>({"Microphone Off", "Dictation Below VOR", "Dictation Above VOR",
-                                               "Dictation Below VOR", "Microphone Off", "delete"}));
+  EXPECT_EQ(Calls(), std::vector<std::string>({"Microphone Off", "Dictation Below VOR", "Microphone Off",
+                                               "Dictation Above VOR", "Microphone Off", "delete"}));
 }
 
 TEST_F(CtlBarTest, TheUserSettingsDialogForbidsAndAllowsClosing) {
@@ -690,6 +740,74 @@ TEST_F(CtlBarTest, LayoutPerEdge) {
   const HWND meter = GetDlgItem(Bar(), IDC_BAR_LEVEL_METER);
   SendMessageA(Bar(), WM_SIZE, SIZE_RESTORED, MAKELPARAM(300, 40));
   EXPECT_EQ(GetDlgItem(Bar(), IDC_BAR_LEVEL_METER), meter);
+}
+
+// A drag off an edge floats the bar under the cursor, on the screen and at its floating size, also where
+// the system's move loop takes only the corner of the rectangle the bar asks for. The stored floating
+// rectangle is the docked bar's, as such a loop leaves it.
+TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
+  ctl_bar->AttachToEdge(CQxDockBlock::kFloating);
+  Settle(50);
+  RECT floating{};
+  GetWindowRect(Bar(), &floating);
+  const SIZE size{floating.right - floating.left, floating.bottom - floating.top};
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const struct {
+    const char* name;
+    int edge;
+    POINT cursor;
+  } kCases[] = {
+      {"left edge, near the top", CQxDockBlock::kLeft, {60, 60}},
+      {"left edge, low", CQxDockBlock::kLeft, {60, 740}},
+      {"top edge, at the right", CQxDockBlock::kTop, {1000, 60}},
+      {"right edge, low", CQxDockBlock::kRight, {960, 700}},
+      {"bottom edge, in the middle", CQxDockBlock::kBottom, {512, 700}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ctl_bar->AttachToEdge(c.edge);
+    Settle(50);
+    RECT docked{};
+    GetWindowRect(Bar(), &docked);
+    ctl_bar->DockBlock().floating = docked;
+    SendMessageA(Bar(), WM_ENTERSIZEMOVE, 0, 0);
+    ASSERT_TRUE(SetCursorPos(c.cursor.x, c.cursor.y));
+    RECT rect = docked;
+    SendMessageA(Bar(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
+    SetWindowPos(Bar(), nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT window{};
+    GetWindowRect(Bar(), &window);
+    EXPECT_EQ(window.right - window.left, size.cx);
+    EXPECT_EQ(window.bottom - window.top, size.cy);
+    EXPECT_TRUE(Inside(window, screen)) << window.left << "," << window.top << " " << window.right << ","
+                                        << window.bottom;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    EXPECT_TRUE(PtInRect(&window, c.cursor)) << window.left << "," << window.top << " " << window.right << ","
+                                             << window.bottom << " cursor " << cursor.x << "," << cursor.y;
+    SendMessageA(Bar(), WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kFloating);
+    EXPECT_TRUE(EqualRect(&ctl_bar->GetDockBlock().floating, &window)) << "the floating rectangle kept";
+  }
+}
+
+// The tray's Exit chosen while a drag waits for a button that is never let go ends the drag and the bar.
+TEST_F(CtlBarTest, ClosingEndsADragThatIsNeverLetGo) {
+  ctl_bar->AttachToEdge(CQxDockBlock::kLeft);
+  Settle(50);
+  static bool s_rescued = false;
+  s_rescued = false;
+  // Only a loop that the close did not end needs this way out.
+  const UINT_PTR rescue = SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) {
+    s_rescued = true;
+    PostThreadMessageA(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  PostMessageA(Bar(), WM_COMMAND, ID_BAR_CLOSE, 0);
+  SendMessageA(Bar(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, MAKELPARAM(10, 300));
+  KillTimer(nullptr, rescue);
+  EXPECT_FALSE(s_rescued) << "the drag went on after the close";
+  EXPECT_TRUE(ctl_bar->IsClosing());
+  EXPECT_EQ(StoredBlock().state, CQxDockBlock::kLeft);
 }
 
 TEST_F(CtlBarTest, ARelayedNotificationReachesThePeersParentOnlyThroughTheBlock) {

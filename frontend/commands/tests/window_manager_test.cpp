@@ -267,6 +267,34 @@ TEST_F(WindowManagerTest, SynchronisationConsumesTheWindowsFocusNotifications) {
   }
 }
 
+// The record's window is a child, as a program's edit control is: its top-level window is brought
+// forward, and a synchronisation starts only where a focus report will come.
+TEST_F(WindowManagerTest, SynchronisationBringsTheTopLevelWindowForwardOrWaitsForNothing) {
+  const struct {
+    const char* name;
+    bool in_front;  // the dictated window's top-level window is in the foreground already
+  } kCases[] = {{"behind another window", false}, {"in front, the bar focused in its own thread", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Make();
+    const HWND top = windows.Make("QxProgram", "", nullptr, 0, WS_VISIBLE);
+    const HWND dictated = windows.Make("Edit", "", top, 1, WS_VISIBLE);
+    const HWND front = windows.Make("QxFront", "", nullptr, 0, WS_VISIBLE), bar = windows.Make("QxBar");
+    ASSERT_TRUE(SetForegroundWindow(c.in_front ? top : front));
+    Focus(dictated);
+    manager->OnUserSetFocus(bar, 0, 0);
+    manager->SynchronizeFocus();
+    EXPECT_EQ(GetForegroundWindow(), top);
+    if (!c.in_front) {
+      Focus(front);  // the switch's report of the window it leaves
+      EXPECT_TRUE(BoundTo(dictated)) << "the synchronisation ended early";
+      Focus(dictated);
+    }
+    Focus(front);
+    EXPECT_TRUE(BoundTo(front)) << "the synchronisation swallowed the next focus change";
+  }
+}
+
 TEST_F(WindowManagerTest, SynchronisationIsNotNeededInTheFocussedWindow) {
   Make();
   const HWND dictated = windows.Make("Edit"), other = windows.Make("QxOther");

@@ -3,7 +3,7 @@
 // Open is offered), the bar's Record button dictates a sentence spoken into the microphone into notepad
 // with the buttons and the tray icon (on a fake task bar) following the states, the document saved
 // and opened again brings notepad's text back, and closing stores the edge that the next start docks
-// at. A first start runs the new-user wizard. Runs beside a sound server (tools/sound-server.sh); locks
+// at. Record dictates into the window clicked last. A first start runs the new-user wizard. Runs beside a sound server (tools/sound-server.sh); locks
 // "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -28,6 +28,7 @@ namespace {
 
 constexpr QxSpokenSentence kSentence{"setup_english_speech.wav",
                                      "the president said that the new plan would help the city"};
+constexpr QxSpokenSentence kWordpadSentence{"mervalo_wordpad_speech.wav", QX_WORDPAD_SENTENCE};
 
 // Answers the modal dialogs of another program from a timer of the test's thread, which handles
 // messages while it waits for that program: each step finds its dialog by caption and acts on it once.
@@ -319,10 +320,11 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
   EXPECT_TRUE(std::none_of(trail.begin(), trail.end(), [](const std::string& state) {
     return state.find(" with Open") != std::string::npos;
   })) << Joined(trail);
-  // So did the tray icon: dictation below and above the speech level, and command mode after.
-  EXPECT_TRUE(InOrder(TrayTips(), {"Microphone Off", "Dictation Below VOR", "Dictation Above VOR",
-                                   "Command Below VOR"}))
-      << Joined(TrayTips());
+  // So did the tray icon, at each change of mode, with the side of the speech level at that change:
+  // the speech within the dictation changes no picture.
+  const std::vector<std::string> tips = TrayTips();
+  EXPECT_TRUE(InOrder(tips, {"Microphone Off", "Dictation Below VOR", "Command Below VOR"})) << Joined(tips);
+  EXPECT_EQ(std::count(tips.begin(), tips.end(), "Dictation Above VOR"), 0) << Joined(tips);
 
   // The document saved from the bar brings notepad's words back after they were wiped.
   const std::string dictated = TextOf(m_notepad->Edit());
@@ -351,6 +353,33 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
   EXPECT_EQ(TrayActions().back(), kTrayDelete) << "the icon left the tray at the close";
   ASSERT_TRUE(StartMervalo());
   EXPECT_TRUE(DockedAt(CQxDockBlock::kLeft));
+}
+
+// A person clicks into notepad, Record, speaks, Record; then into wordpad, Record, speaks: the bar's
+// click must not keep the dictation in the window before.
+TEST_F(MervaloBarTest, RecordDictatesIntoTheWindowClickedLast) {
+  ASSERT_TRUE(StartMervalo());
+  // Record is offered once notepad is the destination.
+  ASSERT_TRUE(WaitForState("Ready")) << State();
+  // A person's click activates the bar first.
+  const auto record = [&] {
+    EXPECT_TRUE(ActivateMervalo());
+    ClickButton(kRecordButton);
+  };
+  {
+    SCOPED_TRACE("notepad");
+    ASSERT_TRUE(Dictate(m_notepad->Edit(), kSentence, record, "Command listening"));
+  }
+  const std::string notepad_text = TextOf(m_notepad->Edit());
+  SCOPED_TRACE("wordpad");
+  const std::string wordpad_path = WordpadPath();
+  ASSERT_FALSE(wordpad_path.empty()) << "wordpad is not installed";
+  QxDesktopProgram wordpad("\"" + wordpad_path + "\"", "WORDPADTOP", "RichEdit20W");
+  ASSERT_NE(wordpad.Control(), nullptr) << "wordpad did not start";
+  ASSERT_TRUE(Focus(wordpad.Window()));
+  ASSERT_TRUE(WaitForState("Command listening")) << State();
+  EXPECT_TRUE(Dictate(wordpad.Control(), kWordpadSentence, record, "Command listening"));
+  EXPECT_EQ(TextOf(m_notepad->Edit()), notepad_text) << "words went to notepad";
 }
 
 // A fresh installation: the first start runs the new-user wizard before the bar comes.

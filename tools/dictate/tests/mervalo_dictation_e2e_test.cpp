@@ -5,7 +5,6 @@
 // cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -63,14 +62,6 @@ UINT NotepadCommand(const std::string& text) {
   }, reinterpret_cast<LONG_PTR>(&search));
   FreeLibrary(notepad);
   return search.found;
-}
-
-// Wordpad where Windows keeps it, below the program files; empty when it is not there.
-std::string WordpadPath() {
-  char folder[MAX_PATH] = {};
-  if (SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return std::string();
-  const std::string path = std::string(folder) + "\\Windows NT\\Accessories\\wordpad.exe";
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path : std::string();
 }
 
 // The sound server's played.raw from offset on.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <cstdio>
 #include <fstream>
@@ -168,6 +169,14 @@ class QxMervaloTest : public QxTypingTest {
       return GetForegroundWindow() == window && (focus == window || IsChild(window, focus));
     });
   }
+  // Wordpad where Windows keeps it, below the program files; empty when it is not there.
+  static std::string WordpadPath() {
+    char folder[MAX_PATH] = {};
+    if (SHGetFolderPathA(nullptr, CSIDL_PROGRAM_FILES, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
+      return std::string();
+    const std::string path = std::string(folder) + "\\Windows NT\\Accessories\\wordpad.exe";
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path : std::string();
+  }
   // The keyboard focus of another program's thread.
   static HWND FocusOf(HWND window) {
     GUITHREADINFO info{};
@@ -230,12 +239,55 @@ class QxMervaloTest : public QxTypingTest {
       return Inserted(before, TextOf(control), &inserted) && QxHoldsSentence(inserted, sentence.text);
     }, kWaitMs);
   }
+  // Whether text is before with inserted put in at one place.
+  static bool HoldsInserted(const std::string& before, const std::string& text, const std::string& inserted) {
+    if (text.size() != before.size() + inserted.size()) return false;
+    for (std::size_t at = 0; at <= before.size(); ++at)
+      if (text.compare(0, at, before, 0, at) == 0 && text.compare(at, inserted.size(), inserted) == 0 &&
+          text.compare(at + inserted.size(), std::string::npos, before, at, std::string::npos) == 0)
+        return true;
+    return false;
+  }
+
+  // The texts Mervalo's trace says its results wrote since the trace held trace_size bytes, in order.
+  std::string WrittenSince(std::size_t trace_size) const {
+    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(trace_size));
+    static constexpr char kWritten[] = ": written \"";
+    std::string written;
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t start = line.find(kWritten), end = line.rfind('"');
+      if (start != std::string::npos && end > start + sizeof(kWritten) - 2)
+        written += line.substr(start + sizeof(kWritten) - 1, end - start - sizeof(kWritten) + 1);
+    }
+    return written;
+  }
+  std::size_t TraceSize() const {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    const CQxString log = DataFolder() + CQxString("LOG\\dictalink.log");
+    return GetFileAttributesExA(log.GetText(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
+  }
+
+  // Waits until the control's text is what it held before with exactly what the results wrote since the
+  // trace held trace_size bytes put in at one place (the caret, wherever that was), and, with sentence,
+  // that holds the sentence.
+  bool WaitForWritten(HWND control, const std::string& before, std::size_t trace_size,
+                      const QxSpokenSentence* sentence) const {
+    return QxPumpUntil([&] {
+      const std::string written = WrittenSince(trace_size);
+      return HoldsInserted(before, TextOf(control), written) &&
+             (sentence == nullptr || QxHoldsSentence(written, sentence->text));
+    }, kWaitMs);
+  }
 
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
   // words land in the control after the text it held, and record stops it, leaving the state after.
+  // The control holds exactly what it held and what the results wrote, nothing of the previews: the
+  // stop waits until every word written so far has arrived (key strokes take their time).
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
                                      const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
+    const std::size_t trace_size = TraceSize();
     record();
     if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
       return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
@@ -244,8 +296,9 @@ class QxMervaloTest : public QxTypingTest {
     if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
       return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
     const ULONGLONG said = GetTickCount64();
-    if (!WaitForSentence(control, before, sentence))
+    if (!WaitForWritten(control, before, trace_size, &sentence))
       return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
+                                           << "\" as the results wrote it, \"" << WrittenSince(trace_size)
                                            << "\"; the text: \"" << TextOf(control) << "\", state: " << State();
     // How long the words took from the end of the speech (its last samples went into the microphone)
     // to the control, for the benchmark.
@@ -255,6 +308,9 @@ class QxMervaloTest : public QxTypingTest {
     record();
     if (!WaitForState(after))
       return ::testing::AssertionFailure() << "the dictation did not stop; state: " << State();
+    if (!WaitForWritten(control, before, trace_size, nullptr))
+      return ::testing::AssertionFailure() << "the results wrote \"" << WrittenSince(trace_size) << "\" into \""
+                                           << before << "\"; the text: \"" << TextOf(control) << "\"";
     return ::testing::AssertionSuccess();
   }
 
