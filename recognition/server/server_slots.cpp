@@ -99,9 +99,9 @@ class CQxHostedPerformanceAnalyserServer : private CQxAnalyserManagerHolder,
                                            public CQxAppServer<CQxPerformanceAnalyserServerImpl> {
  public:
   explicit CQxHostedPerformanceAnalyserServer(const CQxServerSlotContext& c)
-      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store, nullptr)},
+      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store)},
         CQxAppServer<CQxPerformanceAnalyserServerImpl>(c.life_cycle, c.index, c.window, &manager) {
-    manager.SetPerformanceAnalyserImpl(this);
+    manager.SetReplySender(ReplySender());
   }
   ~CQxHostedPerformanceAnalyserServer() override { manager.Shutdown(); }
 };
