@@ -14,12 +14,12 @@ CQxRequestScope::CQxRequestScope(const CQxTelvanAddress& sender) { t_requester =
 CQxRequestScope::~CQxRequestScope() { t_requester = nullptr; }
 const CQxTelvanAddress* CQxRequestScope::Current() { return t_requester; }
 
-void CQxRecognizerSender::Send(const CQxMessage& message, const CQxTelvanAddress* address) const {
-  if (m_post) m_post(message, address);
+void CQxRecognizerSender::Deliver(const CQxTelvanAddress* address, const CQxMessage& message) const {
+  if (m_send) m_send(address, message);
 }
 
 void CQxRecognizerSender::SendRecognizerError(unsigned long request_id, unsigned long code) const {
-  Send(QxReply(QxRecognizerErrorReplyID(request_id), code), CQxRequestScope::Current());
+  Deliver(CQxRequestScope::Current(), QxReply(QxRecognizerErrorReplyID(request_id), code));
 }
 
 void CQxRecognizerSender::SendCommandError(unsigned long request_id, unsigned long code) const {
@@ -29,19 +29,19 @@ void CQxRecognizerSender::SendCommandError(unsigned long request_id, unsigned lo
   }
   CQxMessage notice = QxReply(QxCommandErrorReplyID(request_id), code);
   if (request_id == QXRCG_ADD_GRAMMAR) notice << CQxChunkValueList<CQxString>();
-  Send(notice, CQxRequestScope::Current());
+  Deliver(CQxRequestScope::Current(), notice);
 }
 
-void CQxRecognizerSender::SendNotice(unsigned long notice_id) const { Send(QxReply(notice_id), nullptr); }
+void CQxRecognizerSender::SendNotice(unsigned long notice_id) const { Deliver(nullptr, QxReply(notice_id)); }
 
 void CQxRecognizerSender::SendNotice(unsigned long notice_id, unsigned long value) const {
-  Send(QxReply(notice_id, value), nullptr);
+  Deliver(nullptr, QxReply(notice_id, value));
 }
 
-void CQxRecognizerSender::SendNoticeMessage(const CQxMessage& notice) const { Send(notice, nullptr); }
+void CQxRecognizerSender::SendNoticeMessage(const CQxMessage& notice) const { Deliver(nullptr, notice); }
 
 void CQxRecognizerSender::SendStoppedNotice(const CQxTelvanAddress& starter) const {
-  Send(QxReply(QXRCG_STOPPED), starter.GetObjectID().Length() ? &starter : nullptr);
+  Deliver(starter.GetObjectID().Length() ? &starter : nullptr, QxReply(QXRCG_STOPPED));
 }
 
 void CQxRecognizerSender::GrantFocusChange() const {

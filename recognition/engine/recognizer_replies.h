@@ -1,5 +1,5 @@
 // CQxRecognizerSender: how the recognizer engine and the recognizer managers answer the clients of one
-// recognizer server. Each operation builds its message here and hands it to the server's post
+// recognizer server. Each operation builds its message here and hands it to the server's send
 // function, with the client it goes to (null: the focus holder); the focus hand-over goes to the
 // server's grant function. The server makes its sender over itself, so neither the engine nor the
 // managers know the server class. An empty sender sends nothing. Copyable; callable from any thread.
@@ -12,11 +12,11 @@
 
 class CQxRecognizerSender {
  public:
-  using Post = std::function<void(const CQxMessage& message, const CQxTelvanAddress* address)>;
+  using Send = std::function<void(const CQxTelvanAddress* address, const CQxMessage& message)>;
   using Grant = std::function<void()>;
 
   CQxRecognizerSender() = default;
-  CQxRecognizerSender(Post post, Grant grant) : m_post(std::move(post)), m_grant(std::move(grant)) {}
+  CQxRecognizerSender(Send send, Grant grant) : m_send(std::move(send)), m_grant(std::move(grant)) {}
 
   // Error reply to request_id: the mapped reply id with the code as body, to the sender of the request
   // this thread is handling (CQxRequestScope), else to the focus holder. A refusal for one client never
@@ -36,9 +36,9 @@ class CQxRecognizerSender {
   void GrantFocusChange() const;
 
  private:
-  void Send(const CQxMessage& message, const CQxTelvanAddress* address) const;
+  void Deliver(const CQxTelvanAddress* address, const CQxMessage& message) const;
 
-  Post m_post;
+  Send m_send;
   Grant m_grant;
 };
 

@@ -4,7 +4,7 @@
 
 CQxRecognizerImpl::CQxRecognizerImpl(const CQxString& name, unsigned long window)
     : CQxServerImpl(name, window),
-      m_replies([this](const CQxMessage& message, const CQxTelvanAddress* address) { Post(message, address); },
+      m_replies([this](const CQxTelvanAddress* address, const CQxMessage& message) { Post(message, address); },
                 [this] { GrantFocusChange(); }) {}
 
 bool CQxRecognizerImpl::IsDictationRcgRunning() const { return m_engine && m_engine->IsDictationRunning(); }
