@@ -49,8 +49,9 @@ unsigned long QxProtocolFSWButton(long core_button) {
   return QXCTRL_FSWBUTTON_UNKNOWN;
 }
 
-CQxControlManager::CQxControlManager(CQxControlReplies* server, long message_handling)
-    : m_server(server), m_message_handling(message_handling) {
+CQxControlManager::CQxControlManager(CQxControlReplies::Send send, CQxControlReplies::Trace trace,
+                                     long message_handling)
+    : m_replies(std::move(send), std::move(trace), message_handling), m_message_handling(message_handling) {
   m_devices.push_back(std::make_unique<CQxControlDevice>());
 }
 
@@ -85,7 +86,7 @@ CQxControlDevice* CQxControlManager::LookupKnown(const CQxTelvanAddress& sender,
 }
 
 void CQxControlManager::Reply(const CQxTelvanAddress& sender, CQxMessage reply) {
-  m_server->OnDone(sender, reply);
+  m_replies.OnDone(sender, reply);
 }
 
 void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& request) {
@@ -94,7 +95,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
   request >> type;
   CQxControlRegistry settings;
   if (type == QXCTRL_DEVICE_NONE) type = settings.DeviceType();
-  m_server->LogDebug(QxControlDeviceName(type) + " " + settings.Configuration(type), 0);
+  m_replies.LogDebug(QxControlDeviceName(type) + " " + settings.Configuration(type));
   auto device = std::make_unique<CQxControlDevice>(type, this, sender);
   CQxControlDevice* opened = device.get();
   unsigned long id = 0;
@@ -106,7 +107,7 @@ void CQxControlManager::DoOpen(const CQxTelvanAddress& sender, CQxMessage& reque
   Reply(sender, QxReply(request.GetFunctionID(), id));
   if (opened->IsConnected() && !opened->GetConnectedSent()) {
     CQxTelvanAddress owner(sender);
-    m_server->OnConnected(&owner, id, 0);
+    m_replies.OnConnected(&owner, id);
   }
 }
 
@@ -204,39 +205,39 @@ bool CQxControlManager::Delivers(unsigned long id) {
 }
 
 void CQxControlManager::OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) {
-  m_server->LogDebug("OnButtonPressed() " + std::to_string(button), 0);
-  if (Delivers(id)) m_server->OnButtonPressed(owner, id, QxProtocolButton(button));
+  m_replies.LogDebug("OnButtonPressed() " + std::to_string(button));
+  if (Delivers(id)) m_replies.OnButtonPressed(owner, id, QxProtocolButton(button));
 }
 
 void CQxControlManager::OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) {
-  m_server->LogDebug("OnButtonReleased() " + std::to_string(button), 0);
-  if (Delivers(id)) m_server->OnButtonReleased(owner, id, QxProtocolButton(button));
+  m_replies.LogDebug("OnButtonReleased() " + std::to_string(button));
+  if (Delivers(id)) m_replies.OnButtonReleased(owner, id, QxProtocolButton(button));
 }
 
 void CQxControlManager::OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, long button) {
-  m_server->LogDebug("OnFSWButtonPressed() " + std::to_string(button), 0);
-  if (Delivers(id)) m_server->OnFSWButtonPressed(owner, id, QxProtocolFSWButton(button));
+  m_replies.LogDebug("OnFSWButtonPressed() " + std::to_string(button));
+  if (Delivers(id)) m_replies.OnFSWButtonPressed(owner, id, QxProtocolFSWButton(button));
 }
 
 void CQxControlManager::OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, long button) {
-  m_server->LogDebug("OnFSWButtonReleased() " + std::to_string(button), 0);
-  if (Delivers(id)) m_server->OnFSWButtonReleased(owner, id, QxProtocolFSWButton(button));
+  m_replies.LogDebug("OnFSWButtonReleased() " + std::to_string(button));
+  if (Delivers(id)) m_replies.OnFSWButtonReleased(owner, id, QxProtocolFSWButton(button));
 }
 
 void CQxControlManager::OnDeviceError(const CQxTelvanAddress* owner, unsigned long id, long code) {
-  m_server->OnError(owner, id, code, 0);
+  m_replies.OnError(owner, id, code, 0);
 }
 void CQxControlManager::OnDeviceConnected(const CQxTelvanAddress* owner, unsigned long id) {
-  m_server->OnConnected(owner, id, 0);
+  m_replies.OnConnected(owner, id);
 }
 void CQxControlManager::OnDeviceDisconnected(const CQxTelvanAddress* owner, unsigned long id) {
-  m_server->OnDisconnected(owner, id, 0);
+  m_replies.OnDisconnected(owner, id);
 }
 void CQxControlManager::OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id) {
-  m_server->OnFSWConnected(owner, id, 0);
+  m_replies.OnFSWConnected(owner, id);
 }
 void CQxControlManager::OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id) {
-  m_server->OnFSWDisconnected(owner, id, 0);
+  m_replies.OnFSWDisconnected(owner, id);
 }
 
 void CQxControlManager::ActivateFirstDevice() {

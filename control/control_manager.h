@@ -1,7 +1,7 @@
 // CQxControlManager: the devices clients opened, the requests the server dispatches to it and the
-// devices' notifications turned into the server's events, all answered through the server's reply
-// face (CQxControlReplies). A device is steered only by the client that opened it: for anyone else its
-// id is unknown. The list is locked, because notifications arrive on device threads while requests add
+// devices' notifications turned into the server's events, all answered through the replies it holds
+// (CQxControlReplies, over the server's send and trace functions). A device is steered only by the
+// client that opened it: for anyone else its id is unknown. The list is locked, because notifications arrive on device threads while requests add
 // and remove devices on the user-interface thread.
 #ifndef CONTROL_CONTROL_MANAGER_H
 #define CONTROL_CONTROL_MANAGER_H
@@ -20,11 +20,14 @@ unsigned long QxProtocolFSWButton(long core_button);
 class CQxControlManager : public CQxObject, public CQxControlDeviceEvents {
  public:
   // message_handling: 0 sends events to the server's focus even for devices whose events are off.
-  CQxControlManager(CQxControlReplies* server, long message_handling);
+  CQxControlManager(CQxControlReplies::Send send, CQxControlReplies::Trace trace, long message_handling);
   ~CQxControlManager() override;
   CQxString GetObjectType() const override { return "CQxControlManager"; }
 
-  // Requests; each replies through the server's OnDone or raises the error the server replies with.
+  // The replies, which the server's own error replies go through too.
+  CQxControlReplies& Replies() { return m_replies; }
+
+  // Requests; each replies through OnDone or raises the error the server replies with.
   void DoOpen(const CQxTelvanAddress& sender, CQxMessage& request);
   void DoClose(const CQxTelvanAddress& sender, CQxMessage& request);
   void DoSetEnable(const CQxTelvanAddress& sender, CQxMessage& request);
@@ -65,7 +68,7 @@ class CQxControlManager : public CQxObject, public CQxControlDeviceEvents {
   bool Delivers(unsigned long id);
   void Reply(const CQxTelvanAddress& sender, CQxMessage reply);
 
-  CQxControlReplies* m_server;
+  CQxControlReplies m_replies;
   long m_message_handling;
   std::recursive_mutex m_lock;
   std::vector<std::unique_ptr<CQxControlDevice>> m_devices;

@@ -29,8 +29,10 @@ unsigned long WindowNumber(HWND window) {
 
 CQxControlServerImpl::CQxControlServerImpl(const CQxString& name, unsigned long register_flag,
                                            long message_handling)
-    : CQxServerImpl(name, 0), m_message_handling(message_handling) {
-  m_manager = std::make_unique<CQxControlManager>(this, message_handling);
+    : CQxServerImpl(name, 0) {
+  m_manager = std::make_unique<CQxControlManager>(
+      [this](const CQxTelvanAddress* address, const CQxMessage& message) { Send(address, message); },
+      [this](const CQxString& text) { Debug(text); }, message_handling);
   QxSetUpControlServerLogFile();
   if (!the_hidden_window) {
     the_hidden_window = MakeHiddenWindow();
@@ -110,23 +112,8 @@ unsigned long CQxControlServerImpl::SendToFocus(const CQxMessage& message) {
   return CQxServerImpl::SendToFocus(copy);
 }
 
-void CQxControlServerImpl::OnDone(const CQxTelvanAddress& address, CQxMessage& message) {
-  if (message.GetFunctionID() == QXTOCTRL_GET_ERROR) message << m_last_error;
-  Send(&address, message);
-}
-
-void CQxControlServerImpl::OnError(const CQxTelvanAddress* address, unsigned long id, long code,
-                                   unsigned long command) {
-  unsigned long reply = 0;
-  if (code == static_cast<long>(kQxControlErrorNotSupported)) reply = QXFROMCTRL_NOT_SUPPORTED;
-  else if (command == QXTOCTRL_SHUTDOWN) reply = QXFROMCTRL_SHUTDOWN_REFUSED;
-  else if (command != 0) reply = command + kQxControlErrorReplyOffset;
-  Send(address, QxReply(reply, id, code, command));
-  m_last_error = code;
-}
-
 void CQxControlServerImpl::OnCommandNotSupported(const CQxTelvanAddress& address, const CQxMessage& message) {
-  OnError(&address, 0, static_cast<long>(kQxControlErrorNotSupported), message.GetFunctionID());
+  m_manager->Replies().OnError(&address, 0, static_cast<long>(kQxControlErrorNotSupported), message.GetFunctionID());
 }
 
 void CQxControlServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& message) {
@@ -163,9 +150,9 @@ void CQxControlServerImpl::OnReceived(CQxTelvanAddress& sender, CQxMessage& mess
     }
   } catch (CQxException& e) {
     if (m_handle_exception) e.Handle();
-    OnError(&sender, leading, static_cast<long>(e.GetErrorCode()), id);
+    m_manager->Replies().OnError(&sender, leading, static_cast<long>(e.GetErrorCode()), id);
   } catch (...) {
-    OnError(&sender, leading, static_cast<long>(kQxControlErrorGeneral), id);
+    m_manager->Replies().OnError(&sender, leading, static_cast<long>(kQxControlErrorGeneral), id);
   }
 }
 
@@ -200,46 +187,4 @@ void CQxControlServerImpl::OnShutdownServer() {
   Debug("OnShutdownServer()");
   m_server_shut_down = 1;
   OnShutdown(CQxTelvanAddress());
-}
-
-void CQxControlServerImpl::SendEvent(const CQxTelvanAddress* owner, unsigned long event, unsigned long id,
-                                     unsigned long value, bool with_value) {
-  CQxMessage message = QxReply(event, id);
-  if (with_value) message << value;
-  Send(m_message_handling == QXCTRL_MESSAGEHANDLING_FOCUS ? nullptr : owner, message);
-}
-
-void CQxControlServerImpl::OnNewState(const CQxTelvanAddress* owner, unsigned long id, unsigned long state) {
-  SendEvent(owner, QXFROMCTRL_NEW_STATE, id, state, true);
-}
-void CQxControlServerImpl::OnStateReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long state) {
-  SendEvent(owner, QXFROMCTRL_STATE_RELEASED, id, state, true);
-}
-void CQxControlServerImpl::OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) {
-  SendEvent(owner, QXFROMCTRL_BUTTON_PRESSED, id, button, true);
-  OnNewState(owner, id, button);
-}
-void CQxControlServerImpl::OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) {
-  SendEvent(owner, QXFROMCTRL_BUTTON_RELEASED, id, button, true);
-  OnStateReleased(owner, id, button);
-}
-void CQxControlServerImpl::OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id,
-                                              unsigned long button) {
-  SendEvent(owner, QXFROMCTRL_FSW_BUTTON_PRESSED, id, button, true);
-}
-void CQxControlServerImpl::OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id,
-                                               unsigned long button) {
-  SendEvent(owner, QXFROMCTRL_FSW_BUTTON_RELEASED, id, button, true);
-}
-void CQxControlServerImpl::OnConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long) {
-  SendEvent(owner, QXFROMCTRL_CONNECTED, id, 0, false);
-}
-void CQxControlServerImpl::OnDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long) {
-  SendEvent(owner, QXFROMCTRL_DISCONNECTED, id, 0, false);
-}
-void CQxControlServerImpl::OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long) {
-  SendEvent(owner, QXFROMCTRL_FSW_CONNECTED, id, 0, false);
-}
-void CQxControlServerImpl::OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long) {
-  SendEvent(owner, QXFROMCTRL_FSW_DISCONNECTED, id, 0, false);
 }

@@ -1,7 +1,8 @@
 // CQxControlServerImpl: the messaging server "SRV_CONTROL". It takes the clients' requests (open a
 // button device, close it, switch its events, view modes, LEDs, buttons, errors, shut down), hands them
-// to the control manager, sends replies and error replies, and sends the devices' events to the client
-// that opened the device or, with message handling 0, to the holder of its focus. A hidden window,
+// to the control manager, and sends what the manager's replies (CQxControlReplies) build: replies, error
+// replies, and the devices' events to the client that opened the device or, with message handling 0,
+// to the holder of its focus. A hidden window,
 // "Tactoria Hidden Window", takes the broker's notifications. The hooks at the end let a subclass
 // mirror the traffic (the program's dialog server does).
 #ifndef CONTROL_CONTROL_SERVER_H
@@ -18,7 +19,7 @@
 
 inline constexpr const char* kQxControlHiddenWindowClass = "Tactoria Hidden Window";
 
-class CQxControlServerImpl : public CQxServerImpl, public CQxControlReplies {
+class CQxControlServerImpl : public CQxServerImpl {
  public:
   // register_flag: register at once. message_handling: where events go (the setting, read once per
   // process, unless given).
@@ -51,28 +52,12 @@ class CQxControlServerImpl : public CQxServerImpl, public CQxControlReplies {
   // Sends a copy whose leading device id is 4294967295.
   unsigned long SendToFocus(const CQxMessage& message);
 
-  // Every reply goes through here; request 11 gets the last error code appended.
-  void OnDone(const CQxTelvanAddress& address, CQxMessage& message) override;
-  void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long command) override;
   void OnCommandNotSupported(const CQxTelvanAddress& address, const CQxMessage& message);
   void OnShutdown(const CQxTelvanAddress& address);
 
-  // Events of the devices: owner is the device's opener.
-  void OnNewState(const CQxTelvanAddress* owner, unsigned long id, unsigned long state);
-  void OnStateReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long state);
-  void OnButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
-  void OnButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
-  void OnFSWButtonPressed(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
-  void OnFSWButtonReleased(const CQxTelvanAddress* owner, unsigned long id, unsigned long button) override;
-  void OnConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
-  void OnDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
-  void OnFSWConnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
-  void OnFSWDisconnected(const CQxTelvanAddress* owner, unsigned long id, unsigned long unused) override;
-
-  void LogDebug(const CQxString& text, unsigned long level) override { Debug(text); }
   void Debug(const CQxString& text) { OnDebugOutput(text); }
 
-  long GetLastErrorCode() const { return m_last_error; }
+  long GetLastErrorCode() const { return m_manager->Replies().GetLastErrorCode(); }
   CQxControlManager& Manager() { return *m_manager; }
   HWND HiddenWindow() const;
 
@@ -85,16 +70,11 @@ class CQxControlServerImpl : public CQxServerImpl, public CQxControlReplies {
   virtual void OnDebugOutput(const CQxString& text) {}
 
  private:
-  void SendEvent(const CQxTelvanAddress* owner, unsigned long event, unsigned long id, unsigned long value,
-                 bool with_value);
-
-  long m_last_error = 0;
   std::unique_ptr<CQxControlManager> m_manager;
   unsigned long m_broker_down = 0;
   unsigned long m_registered = 0;
   unsigned long m_handle_exception = 0;
   unsigned long m_server_shut_down = 0;
-  long m_message_handling;
 };
 
 #endif  // CONTROL_CONTROL_SERVER_H

@@ -45,7 +45,7 @@ bool FileExists(const CQxString& name) {
 
 CQxAudioDevice::CQxAudioDevice() = default;
 
-CQxAudioDevice::CQxAudioDevice(CQxAudioReplies* server, QXDCORE_IOMODE mode) : m_server(server) {
+CQxAudioDevice::CQxAudioDevice(CQxAudioReplies* replies, QXDCORE_IOMODE mode) : m_replies(replies) {
   CQxAudioRegistry& settings = TheAudioRegistry();
   m_format = settings.GetDataFormat();
   const long limit = settings.GetDiskspaceLimit();
@@ -246,7 +246,7 @@ void CQxAudioDevice::Notify(void* const&, const QXDCORE_NOTIFICATION& kind, uint
 
 void CQxAudioDevice::ReportError(long code) {
   m_last_error = code;
-  m_server->OnError(m_client.get(), m_id, code, 0);
+  m_replies->OnError(m_client.get(), m_id, code, 0);
 }
 
 bool CQxAudioDevice::OnPosition(unsigned long position, unsigned long force) {
@@ -256,7 +256,7 @@ bool CQxAudioDevice::OnPosition(unsigned long position, unsigned long force) {
     if (m_position_acc < m_position_interval && !force) return true;
   }
   m_position_acc = 0;
-  m_server->OnPosition(m_client.get(), m_id, position);
+  m_replies->OnPosition(m_client.get(), m_id, position);
   return true;
 }
 
@@ -274,23 +274,23 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
       m_level_acc += kQxCoreReportMs;
       if (m_level_acc < m_level_interval) return;
       m_level_acc = 0;
-      m_server->OnLevel(client, m_id, value);
+      m_replies->OnLevel(client, m_id, value);
       return;
     case QXDCORE_DATA: OnData(*reinterpret_cast<const CQxAudioData*>(value1)); return;
     case QXDCORE_EOS:
-      if (OnEOS(value)) m_server->OnEOS(client, m_id, value);
+      if (OnEOS(value)) m_replies->OnEOS(client, m_id, value);
       return;
-    case QXDCORE_BOS: m_server->OnBOS(client, m_id, value); return;
+    case QXDCORE_BOS: m_replies->OnBOS(client, m_id, value); return;
     case QXDCORE_ABOVE_VOR:
       if (m_voice == 0) {
         m_voice = 1;
-        m_server->OnAboveVOR(client, m_id, value);
+        m_replies->OnAboveVOR(client, m_id, value);
       }
       return;
     case QXDCORE_BELOW_VOR:
       if (m_voice == 1) {
         m_voice = 0;
-        m_server->OnBelowVOR(client, m_id, value);
+        m_replies->OnBelowVOR(client, m_id, value);
       }
       return;
     case QXDCORE_OUTPUT_STARTED:
@@ -299,7 +299,7 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
       m_position_acc = m_length_acc = m_position_interval;
       m_start_pending = false;
       if (m_state != 1) m_state = 1;
-      m_server->OnStart(client, m_id, value);
+      m_replies->OnStart(client, m_id, value);
       return;
     case QXDCORE_OUTPUT_STOPPED:
     case QXDCORE_INPUT_STOPPED: {
@@ -315,7 +315,7 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
         }
         m_state = 0;
       }
-      m_server->OnStop(client, m_id, value);
+      m_replies->OnStop(client, m_id, value);
       return;
     }
     case QXDCORE_INPUT_PAUSED:
@@ -323,19 +323,19 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
         if (m_position_acc < m_position_interval) m_position_acc = m_position_interval;
         m_state = 2;
       }
-      m_server->OnPause(client, m_id, value);
+      m_replies->OnPause(client, m_id, value);
       return;
-    case QXDCORE_VOLUME_CHANGED: m_server->OnVolumeChanged(client, m_id, value); return;
+    case QXDCORE_VOLUME_CHANGED: m_replies->OnVolumeChanged(client, m_id, value); return;
     case QXDCORE_FASTFORWARD_STARTED:
       if (m_state != 1) m_state = 1;
-      m_server->OnFastForward(client, m_id, value);
+      m_replies->OnFastForward(client, m_id, value);
       return;
-    case QXDCORE_FASTFORWARD_STOPPED: m_state = 0; m_server->OnFastForwardStop(client, m_id, value); return;
+    case QXDCORE_FASTFORWARD_STOPPED: m_state = 0; m_replies->OnFastForwardStop(client, m_id, value); return;
     case QXDCORE_FASTREWIND_STARTED:
       if (m_state != 1) m_state = 1;
-      m_server->OnFastRewind(client, m_id, value);
+      m_replies->OnFastRewind(client, m_id, value);
       return;
-    case QXDCORE_FASTREWIND_STOPPED: m_state = 0; m_server->OnFastRewindStop(client, m_id, value); return;
+    case QXDCORE_FASTREWIND_STOPPED: m_state = 0; m_replies->OnFastRewindStop(client, m_id, value); return;
     case QXDCORE_LENGTH_CHANGED:
       if (m_position_interval == kQxNoNotices) return;
       if (m_position_interval != 0) {
@@ -343,15 +343,15 @@ void CQxAudioDevice::OnNotification(QXDCORE_NOTIFICATION kind, uintptr_t value1,
         if (m_length_acc < m_position_interval && !value2) return;
       }
       m_length_acc = 0;
-      m_server->OnLengthChanged(client, m_id, value);
+      m_replies->OnLengthChanged(client, m_id, value);
       return;
   }
 }
 
 // ---- extended device ----
 
-CQxAudioDeviceEx::CQxAudioDeviceEx(CQxAudioReplies* server, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind)
-    : CQxAudioDevice(server, mode), m_kind(kind) {}
+CQxAudioDeviceEx::CQxAudioDeviceEx(CQxAudioReplies* replies, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind)
+    : CQxAudioDevice(replies, mode), m_kind(kind) {}
 
 CQxAudioDeviceEx::~CQxAudioDeviceEx() {
   // The core's thread calls the outputs until the core is gone.
@@ -460,7 +460,7 @@ bool CQxAudioDeviceEx::ToOutputs(Put put, Hold hold, const char* trace) {
     Stop();
     return false;
   }
-  if (trace) m_server->OnDebugOutput(trace);
+  if (trace) m_replies->OnDebugOutput(trace);
   return true;
 }
 

@@ -1,7 +1,7 @@
 // CQxAudioDevice: one client's open recorder or player over one instance of the dictation audio core.
 // It holds the core handle, the device id clients use, the client's address and the state, maps the
 // protocol's input and output devices onto the core's IO mode, IO file and output files, paces the
-// notices and turns the core's notifications into events of the server's reply face.
+// notices and turns the core's notifications into events of its opener's replies (CQxAudioReplies).
 // CQxAudioDeviceEx adds the external outputs (audio senders to a consumer such as the recognizer).
 // Threads: commands on the user-interface thread, notifications on the core's thread.
 #ifndef AUDIO_SERVER_AUDIO_DEVICE_H
@@ -28,7 +28,7 @@ class CQxAudioDevice : public CQxObject {
  public:
   // The placeholder: id 0, no core.
   CQxAudioDevice();
-  CQxAudioDevice(CQxAudioReplies* server, QXDCORE_IOMODE mode);
+  CQxAudioDevice(CQxAudioReplies* replies, QXDCORE_IOMODE mode);
   ~CQxAudioDevice() override;
   CQxAudioDevice(const CQxAudioDevice&) = delete;
   CQxAudioDevice& operator=(const CQxAudioDevice&) = delete;
@@ -42,7 +42,7 @@ class CQxAudioDevice : public CQxObject {
   virtual unsigned long RemoveAllOutputDevices();
 
   unsigned long GetId() const { return m_id; }
-  const CQxAudioReplies* GetServer() const { return m_server; }
+  const CQxAudioReplies* GetReplies() const { return m_replies; }
   void* GetCore() const { return m_core; }
   void SetClientAddress(const CQxTelvanAddress& address) { m_client = std::make_unique<CQxTelvanAddress>(address); }
   const CQxTelvanAddress* GetClientAddress() const { return m_client.get(); }
@@ -83,7 +83,7 @@ class CQxAudioDevice : public CQxObject {
   void ReportError(long code);
   void StartCore(unsigned long (*start)(void*));
 
-  CQxAudioReplies* m_server = nullptr;
+  CQxAudioReplies* m_replies = nullptr;
   void* m_core = nullptr;
   unsigned long m_id = 0;
   QXDCORE_IOMODE m_mode = QXDCORE_NOMODE;
@@ -102,7 +102,7 @@ class CQxAudioDevice : public CQxObject {
 class CQxAudioDeviceEx : public CQxAudioDevice {
  public:
   CQxAudioDeviceEx() = default;
-  CQxAudioDeviceEx(CQxAudioReplies* server, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind);
+  CQxAudioDeviceEx(CQxAudioReplies* replies, QXDCORE_IOMODE mode, QXAUDIO_DEVICEKIND kind);
   ~CQxAudioDeviceEx() override;
   CQxString GetObjectType() const override { return "CQxAudioDeviceEx"; }
 

@@ -64,8 +64,8 @@ void CQxAudioManager::RefuseWhileRunning(const CQxAudioDeviceEx* device, const c
     throw ManagerError(kQxAudioBusy, operation);
 }
 
-void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies* s, QXAUDIO_DEVICEKIND kind) {
-  auto device = std::make_unique<CQxAudioDeviceEx>(s, QXDCORE_NOMODE, kind);
+void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies& s, QXAUDIO_DEVICEKIND kind) {
+  auto device = std::make_unique<CQxAudioDeviceEx>(&s, QXDCORE_NOMODE, kind);
   device->SetClientAddress(a);
   CQxAudioDeviceEx* opened = device.get();
   {
@@ -74,7 +74,7 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies
   }
   CQxAudioRegistry& settings = TheAudioRegistry();
   if (kind == QXAUDIO_KIND_PLAYER) opened->AddOutputDevice(CQxAudioOutputDevice(CQxString(), AUDIOOUTPUT_DRIVER));
-  s->OnDone(a, QxReply(request.GetFunctionID(), opened->GetId()));
+  s.OnDone(a, QxReply(request.GetFunctionID(), opened->GetId()));
   void* core = opened->GetCore();
   if (kind == QXAUDIO_KIND_PLAYER) {
     opened->SetLevelInterval(static_cast<unsigned long>(settings.GetPlayLevelInterval()));
@@ -88,8 +88,8 @@ void CQxAudioManager::Open(Address a, const CQxMessage& request, CQxAudioReplies
   }
 }
 
-void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioReplies* s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
-void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::OpenPlayer(Address a, CQxMessage& m, CQxAudioReplies& s) { Open(a, m, s, QXAUDIO_KIND_PLAYER); }
+void CQxAudioManager::OpenRecorder(Address a, CQxMessage& m, CQxAudioReplies& s) {
   Open(a, m, s, QXAUDIO_KIND_RECORDER);
 }
 
@@ -108,53 +108,53 @@ void CQxAudioManager::Remove(CQxAudioDeviceEx* device) {
   owned.reset();
 }
 
-void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoClose(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoClose");
   const unsigned long id = device->GetId();
   Remove(device);
-  s->OnDone(a, QxReply(m.GetFunctionID(), id));
+  s.OnDone(a, QxReply(m.GetFunctionID(), id));
 }
 
-void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioReplies*) { Find(a, m, "DoStart")->Start(); }
+void CQxAudioManager::DoStart(Address a, CQxMessage& m, CQxAudioReplies&) { Find(a, m, "DoStart")->Start(); }
 
-void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoStop(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoStop");
   // A device whose start the core has not reported yet is stopped too, not answered as stopped.
   if (device->GetState() != QXAUDIO_STATE_STOPPED || device->IsStarting()) return device->Stop();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
-void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoPause(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoPause");
   if (device->GetState() != QXAUDIO_STATE_PAUSED) return device->Pause();
   unsigned long position = 0;
   QXDCoreGetPosition(device->GetCore(), position);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), position));
 }
 
-void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioReplies*) {
+void CQxAudioManager::DoFastForward(Address a, CQxMessage& m, CQxAudioReplies&) {
   QXDCoreFastForward(Find(a, m, "DoFastForward")->GetCore());
 }
-void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioReplies*) {
+void CQxAudioManager::DoFastRewind(Address a, CQxMessage& m, CQxAudioReplies&) {
   QXDCoreFastRewind(Find(a, m, "DoFastRewind")->GetCore());
 }
 
-void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoSetInputDevice(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetInputDevice", true);
   CQxAudioInputDevice input;
   m >> input;
   device->SetInputDevice(input);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), input));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), input));
 }
 
-void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoGetInputDevice(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetInputDevice");
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), device->GetInputDevice()));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), device->GetInputDevice()));
 }
 
-void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddOutputDevice");
   CQxAudioOutputDevice output;
   m >> output;
@@ -163,24 +163,24 @@ void CQxAudioManager::DoAddOutputDevice(Address a, CQxMessage& m, CQxAudioReplie
   const bool stream = output.GetType() == AUDIOOUTPUT_SENDER || output.GetType() == AUDIOOUTPUT_SOCKET;
   if (!stream) RefuseWhileRunning(device, "DoAddOutputDevice");
   device->AddOutputDevice(output);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
-void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoRemoveOutputDevice(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveOutputDevice", true);
   CQxAudioOutputDevice output;
   m >> output;
   device->RemoveOutputDevice(output);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), output));
 }
 
-void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoRemoveAllOutputDevices(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoRemoveAllOutputDevices", true);
   device->RemoveAllOutputDevices();
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetOutputDevices");
   std::vector<CQxAudioOutputDevice> outputs;
   device->GetOutputDevices(outputs);
@@ -188,59 +188,59 @@ void CQxAudioManager::DoGetOutputDevices(Address a, CQxMessage& m, CQxAudioRepli
   CQxMessage reply = QxReply(m.GetFunctionID(), device->GetId());
   reply << static_cast<unsigned long>(outputs.size());
   for (const CQxAudioOutputDevice& output : outputs) reply << output;
-  s->OnDone(a, reply);
+  s.OnDone(a, reply);
 }
 
-void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoSetSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoSetSoundfileSections", true);
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreSetSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoAddSoundfileSections(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoAddSoundfileSections");
   CQxSoundfileSectionList sections;
   m >> sections;
   QXDCoreAddSoundfileSections(device->GetCore(), sections);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId()));
 }
 
-void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoGetDataFormat(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoGetDataFormat");
   QXAUDIO_DATAFORMAT format = QXAUDIO_DATAFORMAT_DEFAULT;
   QXDCoreGetDataFormat(device->GetCore(), format);
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), static_cast<long>(format)));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), static_cast<long>(format)));
 }
 
-void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoDeleteFromFile(Address a, CQxMessage& m, CQxAudioReplies& s) {
   CQxAudioDeviceEx* device = Find(a, m, "DoDeleteFromFile", true);
   unsigned long from = 0, to = 0;
   m >> from >> to;
   QXDCoreDeleteFromFile(device->GetCore(), from, to, CQxFileName());
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), from, to));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), from, to));
 }
 
-void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoIsFileFormatSupported(Address a, CQxMessage& m, CQxAudioReplies& s) {
   Find(a, m, "DoIsFileFormatSupported");
   CQxFileName file;
   m >> file;
   const CQxString name =
       QxConfineSoundFile(file.GetOSString(), TheAudioRegistry().GetSoundFileFolder(), "DoIsFileFormatSupported");
-  s->OnDone(a, QxReply(m.GetFunctionID(), QXDCoreIsFileFormatSupported(CQxFileName(name))));
+  s.OnDone(a, QxReply(m.GetFunctionID(), QXDCoreIsFileFormatSupported(CQxFileName(name))));
 }
 
-void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies* s) {
+void CQxAudioManager::DoGetLastError(Address a, CQxMessage& m, CQxAudioReplies& s) {
   const unsigned long id = QxReadRaw<uint32_t>(m);
   CQxAudioDeviceEx* device = id ? FindDevice(id) : nullptr;
   if (device && !device->IsOpenedBy(a)) device = nullptr;
   CQxMessage reply = QxReply(m.GetFunctionID(), device ? id : 0);
   if (device) reply << device->GetLastError();
-  s->OnDone(a, reply);
+  s.OnDone(a, reply);
 }
 
-void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies& s, QXAUDIO_PARAMETER n) {
   const bool truncate = n == QXAUDIO_PARAM_TRUNCATE;
   CQxAudioDeviceEx* device = Find(a, m, truncate ? "Truncate" : "SetSimpleParameter", truncate);
   unsigned long value = 0;
@@ -263,10 +263,10 @@ void CQxAudioManager::SetSimpleParameter(Address a, CQxMessage& m, CQxAudioRepli
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreSetPlaybackTone(core, value); break;
     default: break;  // not settable
   }
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
-void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies* s, QXAUDIO_PARAMETER n) {
+void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioReplies& s, QXAUDIO_PARAMETER n) {
   CQxAudioDeviceEx* device = Find(a, m, "GetSimpleParameter");
   unsigned long value = 0;
   void* core = device->GetCore();
@@ -298,7 +298,7 @@ void CQxAudioManager::GetSimpleParameter(Address a, CQxMessage& m, CQxAudioRepli
     case QXAUDIO_PARAM_PLAYBACK_TONE: QXDCoreGetPlaybackTone(core, value); break;
     default: break;  // not readable
   }
-  s->OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
+  s.OnDone(a, QxReply(m.GetFunctionID(), device->GetId(), value));
 }
 
 template <typename Which>
@@ -318,8 +318,8 @@ void CQxAudioManager::CloseKind(QXAUDIO_DEVICEKIND kind) {
   CloseWhere([kind](const CQxAudioDeviceEx& device) { return device.GetKind() == kind; });
 }
 
-void CQxAudioManager::CloseDevicesOf(const CQxAudioReplies* server) {
-  CloseWhere([server](const CQxAudioDeviceEx& device) { return device.GetServer() == server; });
+void CQxAudioManager::CloseDevicesOf(const CQxAudioReplies* replies) {
+  CloseWhere([replies](const CQxAudioDeviceEx& device) { return device.GetReplies() == replies; });
 }
 
 void CQxAudioManager::CloseAll() {

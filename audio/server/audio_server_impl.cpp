@@ -56,7 +56,16 @@ CQxServerHiddenWindow* GetRecorderHiddenWindow(CQxAudioServerImpl* server) {
   return HiddenWindow(g_recorder_window, "RECORDER Server Hidden Window", server);
 }
 
-CQxAudioServerImpl::CQxAudioServerImpl(const CQxString& name, unsigned long window) : CQxServerImpl(name, window) {
+CQxAudioServerImpl::CQxAudioServerImpl(const CQxString& name, unsigned long window, const QxAudioNoticeIds& notices,
+                                       const QxAudioErrorIds& errors)
+    : CQxServerImpl(name, window),
+      m_replies(
+          notices, errors,
+          [this](const CQxTelvanAddress* address, const CQxMessage& message) { Send(address, message); },
+          [this](const CQxMessage& message) {
+            if (!s_broker_down) SendToObjectsOfAllMsgList(message);
+          },
+          [this](const char* text) { OnDebugOutput(text); }) {
   if (!s_manager) s_manager = new CQxAudioManager;
   if (window) RegisterServer();
   ++s_instances;
@@ -77,7 +86,7 @@ CQxAudioServerImpl::~CQxAudioServerImpl() {
 }
 
 void CQxAudioServerImpl::CloseDevices() {
-  if (s_manager) s_manager->CloseDevicesOf(this);
+  if (s_manager) s_manager->CloseDevicesOf(&m_replies);
 }
 
 unsigned long CQxAudioServerImpl::AmIReallyUsingMCI() { return QXDCoreUseMCI(nullptr); }
@@ -158,23 +167,15 @@ void CQxAudioServerImpl::Dispatch(CQxTelvanAddress& sender, CQxMessage& message,
     for (size_t i = 0; i < count; ++i)
       if (table[i].function_id == function_id) command = &table[i];
     if (!command) return OnCommandNotSupported(sender, message);
-    if (command->operation) (s_manager->*(command->operation))(sender, message, this);
-    else if (command->set) s_manager->SetSimpleParameter(sender, message, this, command->parameter);
-    else s_manager->GetSimpleParameter(sender, message, this, command->parameter);
+    if (command->operation) (s_manager->*(command->operation))(sender, message, m_replies);
+    else if (command->set) s_manager->SetSimpleParameter(sender, message, m_replies, command->parameter);
+    else s_manager->GetSimpleParameter(sender, message, m_replies, command->parameter);
   } catch (CQxException& e) {
     if (m_handle_exceptions) e.Handle();
-    OnError(&sender, id, static_cast<long>(e.GetErrorCode()), function_id);
+    m_replies.OnError(&sender, id, static_cast<long>(e.GetErrorCode()), function_id);
   } catch (...) {
-    OnError(&sender, id, kQxAudioUnknownFailure, function_id);
+    m_replies.OnError(&sender, id, kQxAudioUnknownFailure, function_id);
   }
-}
-
-void CQxAudioServerImpl::SendError(const CQxTelvanAddress* address, unsigned long id, long code,
-                                   unsigned long function_id, const QxAudioErrorIds& ids) {
-  const bool notice = code == static_cast<long>(kQxAudioNotSupported) || function_id == 0;
-  // Code 12 is an error like any other: it keeps the error reply's id.
-  Send(address, QxReply(notice ? ids.notice : function_id + ids.offset, id, code, function_id));
-  m_last_error = code;
 }
 
 void CQxAudioServerImpl::ShutDownServer(const CQxTelvanAddress& requester, unsigned long notice) {
@@ -188,9 +189,4 @@ void CQxAudioServerImpl::ShutDownServer(const CQxTelvanAddress& requester, unsig
   } catch (...) {
   }
   OnShutdown();
-}
-
-void CQxAudioServerImpl::Notice(const CQxTelvanAddress* client, unsigned long function_id, unsigned long id,
-                                unsigned long value) {
-  Send(client, QxReply(function_id, id, value));
 }

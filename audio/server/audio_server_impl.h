@@ -1,8 +1,8 @@
 // CQxAudioServerImpl: the common base of the player ("SRV_PLAYER") and the recorder ("SRV_RECORDER").
 // It binds them to the broker through the server base (registration, broker events, focus, sending),
 // shares the one audio manager among all audio server objects of the process, dispatches requests
-// through a server's command table and sends error replies, and is the reply face (CQxAudioReplies)
-// through which the manager and the devices answer the server that opened a device. Each server has a hidden window that takes
+// through a server's command table, and owns the replies (CQxAudioReplies, over its Send) through which
+// it, the manager and the devices answer the server's clients. Each server has a hidden window that takes
 // the broker's message 15888; either window serves both servers.
 #ifndef AUDIO_SERVER_AUDIO_SERVER_IMPL_H
 #define AUDIO_SERVER_AUDIO_SERVER_IMPL_H
@@ -20,18 +20,11 @@ inline constexpr unsigned long kQxAudioBrokerMessage = 0x3E10;
 
 // One command of a server's protocol: the manager operation that runs it, or a simple parameter.
 struct QxAudioCommand {
-  using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioReplies*);
+  using Operation = void (CQxAudioManager::*)(const CQxTelvanAddress&, CQxMessage&, CQxAudioReplies&);
   unsigned long function_id;
   Operation operation;           // null: the simple parameter below
   QXAUDIO_PARAMETER parameter;   // QXAUDIO_PARAM_NONE with an operation
   bool set;
-};
-
-// How a server names its error replies: request id + offset, or notice for unsupported commands and
-// errors a device reports later.
-struct QxAudioErrorIds {
-  unsigned long offset;
-  unsigned long notice;
 };
 
 class CQxServerHiddenWindow : public CQxObject {
@@ -52,10 +45,11 @@ class CQxServerHiddenWindow : public CQxObject {
 CQxServerHiddenWindow* GetPlayerHiddenWindow(CQxAudioServerImpl* server);
 CQxServerHiddenWindow* GetRecorderHiddenWindow(CQxAudioServerImpl* server);
 
-class CQxAudioServerImpl : public CQxServerImpl, public CQxAudioReplies {
+class CQxAudioServerImpl : public CQxServerImpl {
  public:
-  // window nonzero registers at once.
-  CQxAudioServerImpl(const CQxString& name, unsigned long window);
+  // window nonzero registers at once; notices and errors: the ids of the server's replies.
+  CQxAudioServerImpl(const CQxString& name, unsigned long window, const QxAudioNoticeIds& notices,
+                     const QxAudioErrorIds& errors);
   ~CQxAudioServerImpl() override;
   CQxString GetObjectType() const override { return "CQxAudioServerImpl"; }
 
@@ -80,21 +74,19 @@ class CQxAudioServerImpl : public CQxServerImpl, public CQxAudioReplies {
   virtual void OnShutdown() {}
   virtual void OnShutdown(const CQxTelvanAddress& requester) { UnregisterServer(); }
   virtual void OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) {}
-  using CQxAudioReplies::OnError;
-  void OnError(const CQxTelvanAddress& address, unsigned long id, long code, unsigned long function_id) {
-    OnError(&address, id, code, function_id);
-  }
-  void OnDone(const CQxTelvanAddress& address, const CQxMessage& reply) override { Send(address, reply); }
   void OnBrokerMessage();
 
+  // The replies of this server, which its devices keep.
+  CQxAudioReplies& Replies() { return m_replies; }
   void Debug(const char* text) { OnDebugOutput(text); }
   // Trace hooks of the program.
   virtual void OnOnReceived(const CQxTelvanAddress&, const CQxMessage&) {}
   virtual void OnResponse(const CQxMessage&) {}
   virtual void OnResponse(const CQxTelvanAddress&, const CQxMessage&) {}
   virtual void OnSpecialDebugOutput(const char*) {}
+  virtual void OnDebugOutput(const char*) {}
 
-  long GetLastErrorCode() const { return m_last_error; }
+  long GetLastErrorCode() const { return m_replies.GetLastErrorCode(); }
   static CQxAudioManager* GetAudioManager() { return s_manager; }
   static bool IsBrokerDown() { return s_broker_down != 0; }
   // Nonzero when the core works through the MCI machine.
@@ -105,21 +97,16 @@ class CQxAudioServerImpl : public CQxServerImpl, public CQxAudioReplies {
   // shutdown request carry no device id.
   void Dispatch(CQxTelvanAddress& sender, CQxMessage& message, const QxAudioCommand* table, size_t count,
                 unsigned long open_id, unsigned long shutdown_id);
-  // Sends the error reply: (id, code, function id) under function id + offset, or the notice id.
-  void SendError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id,
-                 const QxAudioErrorIds& ids);
   // Closes the devices of this server, tells every application (notice with the requester's address)
   // and unregisters.
   void ShutDownServer(const CQxTelvanAddress& requester, unsigned long notice);
-  // Sends the notice (device id, value) to the client, or to the focus when there is none.
-  void Notice(const CQxTelvanAddress* client, unsigned long function_id, unsigned long id, unsigned long value);
 
   unsigned long m_handle_exceptions = 0;
   unsigned long m_registered = 0;
   unsigned long m_shut_down = 0;
-  long m_last_error = 0;
 
  private:
+  CQxAudioReplies m_replies;
   static unsigned long s_broker_down;
   static CQxAudioManager* s_manager;
   static unsigned long s_instances;

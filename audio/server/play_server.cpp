@@ -45,7 +45,8 @@ constexpr QxAudioCommand kPlayCommands[] = {
 
 }  // namespace
 
-CQxPlayServerImpl::CQxPlayServerImpl(const CQxString& name, unsigned long window) : CQxAudioServerImpl(name, 0) {
+CQxPlayServerImpl::CQxPlayServerImpl(const CQxString& name, unsigned long window)
+    : CQxAudioServerImpl(name, 0, kQxPlayerNoticeIds, kQxPlayerErrorIds) {
   CQxServerHiddenWindow* hidden = GetPlayerHiddenWindow(this);
   SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hidden->GetHandle())));
   m_handle_exceptions = TheAudioRegistry().GetPlayerHandleException();
@@ -69,15 +70,6 @@ void CQxPlayServerImpl::OnShutdown(const CQxTelvanAddress& requester) {
 }
 
 void CQxPlayServerImpl::OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) {
-  OnError(&address, 0, kQxAudioNotSupported, message.GetFunctionID());
+  Replies().OnError(&address, 0, kQxAudioNotSupported, message.GetFunctionID());
 }
 
-void CQxPlayServerImpl::OnError(const CQxTelvanAddress* address, unsigned long id, long code,
-                                unsigned long function_id) {
-  SendError(address, id, code, function_id, kQxPlayerErrorIds);
-}
-
-void CQxPlayServerImpl::OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) {
-  Notice(c, QXFROMPLAYER_LEVEL, id, v);
-  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(QxReply(QXFROMPLAYER_LEVEL, id, v));
-}

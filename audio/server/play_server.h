@@ -8,6 +8,16 @@
 #include "protocols/player_protocol.h"
 
 inline constexpr QxAudioErrorIds kQxPlayerErrorIds{kQxPlayerErrorOffset, QXFROMPLAYER_ERROR};
+// No length, stream ends, voice or pause notices.
+inline constexpr QxAudioNoticeIds kQxPlayerNoticeIds{.level = QXFROMPLAYER_LEVEL,
+                                                     .position = QXFROMPLAYER_POSITION,
+                                                     .start = QXFROMPLAYER_STARTED,
+                                                     .stop = QXFROMPLAYER_STOPPED,
+                                                     .volume = QXFROMPLAYER_VOLUME,
+                                                     .fast_forward = QXFROMPLAYER_FORWARD,
+                                                     .fast_rewind = QXFROMPLAYER_REWIND,
+                                                     .fast_forward_stop = QXFROMPLAYER_FORWARD_STOP,
+                                                     .fast_rewind_stop = QXFROMPLAYER_REWIND_STOP};
 
 class CQxPlayServerImpl : public CQxAudioServerImpl {
  public:
@@ -21,30 +31,6 @@ class CQxPlayServerImpl : public CQxAudioServerImpl {
   void OnShutdown(const CQxTelvanAddress& requester) override;
   using CQxAudioServerImpl::OnShutdown;
   void OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) override;
-  void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id) override;
-  using CQxAudioServerImpl::OnError;
-
-  void OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override;
-  void OnPosition(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMPLAYER_POSITION, id, v);
-  }
-  void OnStart(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override { Notice(c, QXFROMPLAYER_STARTED, id, v); }
-  void OnStop(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override { Notice(c, QXFROMPLAYER_STOPPED, id, v); }
-  void OnVolumeChanged(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMPLAYER_VOLUME, id, v);
-  }
-  void OnFastForward(const CQxTelvanAddress* c, unsigned long id, unsigned long) override {
-    Notice(c, QXFROMPLAYER_FORWARD, id, 0);
-  }
-  void OnFastRewind(const CQxTelvanAddress* c, unsigned long id, unsigned long) override {
-    Notice(c, QXFROMPLAYER_REWIND, id, 0);
-  }
-  void OnFastForwardStop(const CQxTelvanAddress* c, unsigned long id, unsigned long) override {
-    Notice(c, QXFROMPLAYER_FORWARD_STOP, id, 0);
-  }
-  void OnFastRewindStop(const CQxTelvanAddress* c, unsigned long id, unsigned long) override {
-    Notice(c, QXFROMPLAYER_REWIND_STOP, id, 0);
-  }
 };
 
 #endif  // AUDIO_SERVER_PLAY_SERVER_H

@@ -48,7 +48,7 @@ constexpr QxAudioCommand kCommands[] = {
 }  // namespace
 
 CQxRecordServerImpl::CQxRecordServerImpl(const CQxString& name, unsigned long window)
-    : CQxAudioServerImpl(name, 0) {
+    : CQxAudioServerImpl(name, 0, kQxRecorderNoticeIds, kQxRecorderErrorIds) {
   CQxServerHiddenWindow* hidden = GetRecorderHiddenWindow(this);
   SetTargetWindow(static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(hidden->GetHandle())));
   m_handle_exceptions = TheAudioRegistry().GetRecorderHandleException();
@@ -72,17 +72,7 @@ void CQxRecordServerImpl::OnShutdown(const CQxTelvanAddress& requester) {
 }
 
 void CQxRecordServerImpl::OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) {
-  OnError(&address, 0, kQxAudioNotSupported, message.GetFunctionID());
-}
-
-void CQxRecordServerImpl::OnError(const CQxTelvanAddress* address, unsigned long id, long code,
-                                  unsigned long function_id) {
-  SendError(address, id, code, function_id, kQxRecorderErrorIds);
-}
-
-void CQxRecordServerImpl::OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) {
-  Notice(c, QXFROMRECORDER_LEVEL, id, v);
-  if (!IsBrokerDown()) SendToObjectsOfAllMsgList(QxReply(QXFROMRECORDER_LEVEL, id, v));
+  Replies().OnError(&address, 0, kQxAudioNotSupported, message.GetFunctionID());
 }
 
 CQxDirectSender* CQxRecordServerImpl::GetDirectSender() { return &QxRecorderDirectSender(); }

@@ -9,6 +9,17 @@
 #include "protocols/recorder_protocol.h"
 
 inline constexpr QxAudioErrorIds kQxRecorderErrorIds{kQxRecorderErrorOffset, QXFROMRECORDER_ERROR};
+// No volume or winding notices.
+inline constexpr QxAudioNoticeIds kQxRecorderNoticeIds{.level = QXFROMRECORDER_LEVEL,
+                                                       .position = QXFROMRECORDER_POSITION,
+                                                       .length_changed = QXFROMRECORDER_LENGTH,
+                                                       .eos = QXFROMRECORDER_EOS,
+                                                       .bos = QXFROMRECORDER_BOS,
+                                                       .above_vor = QXFROMRECORDER_ABOVE_VOR,
+                                                       .below_vor = QXFROMRECORDER_BELOW_VOR,
+                                                       .start = QXFROMRECORDER_STARTED,
+                                                       .stop = QXFROMRECORDER_STOPPED,
+                                                       .pause = QXFROMRECORDER_PAUSED};
 
 class CQxRecordServerImpl : public CQxAudioServerImpl {
  public:
@@ -22,34 +33,6 @@ class CQxRecordServerImpl : public CQxAudioServerImpl {
   void OnShutdown(const CQxTelvanAddress& requester) override;
   using CQxAudioServerImpl::OnShutdown;
   void OnCommandNotSupported(const CQxTelvanAddress& address, CQxMessage& message) override;
-  void OnError(const CQxTelvanAddress* address, unsigned long id, long code, unsigned long function_id) override;
-  using CQxAudioServerImpl::OnError;
-
-  void OnLevel(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override;
-  void OnPosition(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_POSITION, id, v);
-  }
-  void OnLengthChanged(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_LENGTH, id, v);
-  }
-  void OnEOS(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override { Notice(c, QXFROMRECORDER_EOS, id, v); }
-  void OnBOS(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override { Notice(c, QXFROMRECORDER_BOS, id, v); }
-  void OnAboveVOR(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_ABOVE_VOR, id, v);
-  }
-  void OnBelowVOR(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_BELOW_VOR, id, v);
-  }
-  void OnStart(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_STARTED, id, v);
-  }
-  void OnStop(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_STOPPED, id, v);
-  }
-  void OnPause(const CQxTelvanAddress* c, unsigned long id, unsigned long v) override {
-    Notice(c, QXFROMRECORDER_PAUSED, id, v);
-  }
-
   // The process-wide direct sender through which an in-process consumer receives the stream.
   static CQxDirectSender* GetDirectSender();
   static void SetDirectSender(CQxDirectSender* sender);

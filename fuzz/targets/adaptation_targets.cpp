@@ -88,8 +88,8 @@ class Adaptation {
  private:
   Adaptation() {
     m_st_server->SetCtxAdaptationManager(m_context.get());
-    m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
-    m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+    m_short_term->SetReplySender(m_st_server->ReplySender());
+    m_long_term->SetReplySender(m_lt_server->ReplySender());
   }
   // The servers go before the managers their workers reply through.
   ~Adaptation() {
@@ -117,11 +117,11 @@ class Adaptation {
   std::unique_ptr<CQxPhoneticTranscriptionServerManager> m_transcription =
       std::make_unique<CQxPhoneticTranscriptionServerManager>(&m_store);
   std::unique_ptr<CQxShortTermAdaptationManager> m_short_term =
-      std::make_unique<CQxShortTermAdaptationManager>(nullptr, &m_store, m_transcription.get());
+      std::make_unique<CQxShortTermAdaptationManager>(&m_store, m_transcription.get());
   std::unique_ptr<CQxCtxAdaptationManager> m_context =
-      std::make_unique<CQxCtxAdaptationManager>(nullptr, &m_store, m_transcription.get());
+      std::make_unique<CQxCtxAdaptationManager>(&m_store, m_transcription.get());
   std::unique_ptr<CQxLongTermAdaptationManager> m_long_term =
-      std::make_unique<CQxLongTermAdaptationManager>(nullptr, &m_store, m_transcription.get());
+      std::make_unique<CQxLongTermAdaptationManager>(&m_store, m_transcription.get());
   std::unique_ptr<QuietServer<CQxShortTermAdaptationImpl>> m_st_server =
       std::make_unique<QuietServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
   std::unique_ptr<QuietServer<CQxLongTermAdaptationImpl>> m_lt_server =

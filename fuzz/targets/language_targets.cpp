@@ -150,9 +150,9 @@ class QuietAnalyser : public CQxPerformanceAnalyserServerImpl {
 // One analyser serves every input; its manager goes first at exit, as its worker replies through the server.
 struct Analyser {
   std::unique_ptr<CQxPerformanceAnalyserManager> manager =
-      std::make_unique<CQxPerformanceAnalyserManager>(Store("analyser\\"), nullptr);
+      std::make_unique<CQxPerformanceAnalyserManager>(Store("analyser\\"));
   std::unique_ptr<QuietAnalyser> server = std::make_unique<QuietAnalyser>(0, manager.get());
-  Analyser() { manager->SetPerformanceAnalyserImpl(server.get()); }
+  Analyser() { manager->SetReplySender(server->ReplySender()); }
   ~Analyser() { manager.reset(); }
 };
 

@@ -30,4 +30,8 @@ inline CQxMessage QxReplyWith(unsigned long id, const std::function<void(CQxMess
 // The error reply most requests get: its id and one u32 code.
 inline CQxMessage QxErrorReply(unsigned long id, unsigned long code) { return QxReply(id, code); }
 
+// How the work behind a server answers: it builds each message here and hands it to the sender the
+// server gave it, which decides only where the message goes (the focus holder, a test's list).
+using QxReplySender = std::function<void(const CQxMessage& reply)>;
+
 #endif  // PLATFORM_TELVANPORT_REPLIES_H

@@ -4,7 +4,6 @@
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
-#include "recognition/acoustic-server/ac_ad_replies.h"
 #include "recognition/acoustic-server/recognizer_excluder.h"
 #include "recognition/acoustic-server/recognizer_processor.h"
 #include "recognition/lexica/user_lexicon.h"
@@ -83,9 +82,9 @@ struct CQxAcAdManager::Training {
   CQxTrainerAgent* agent = nullptr;  // in the list, not yet running
 };
 
-CQxAcAdManager::CQxAcAdManager(CQxAcAdReplies* server, CQxPersistentDataManager* store, const CQxString& data_root,
+CQxAcAdManager::CQxAcAdManager(CQxAcAdReplies replies, CQxPersistentDataManager* store, const CQxString& data_root,
                                CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder)
-    : m_server(server),
+    : m_replies(std::move(replies)),
       m_store(store),
       m_finished("", QXCREATE_OR_OPEN, 1, 1),
       m_data_root(data_root),
@@ -126,8 +125,8 @@ void CQxAcAdManager::SetDataDirectory() {
 void CQxAcAdManager::Init(const CQxString& user) {
   SetDataDirectory();
   if (m_wrapped) {
-    if (user == m_user_name) m_server->InitSuccessful();
-    else m_server->InitFailed();
+    if (user == m_user_name) m_replies.InitSuccessful();
+    else m_replies.InitFailed();
     return;
   }
   try {
@@ -137,15 +136,15 @@ void CQxAcAdManager::Init(const CQxString& user) {
     m_wrapped = std::make_unique<CQxWrappedAcDataManager>(m_store, m_data_directory, user);
   } catch (const CQxException&) {
     m_wrapped.reset();
-    m_server->InitFailed();
+    m_replies.InitFailed();
     return;
   }
-  m_server->InitSuccessful();
+  m_replies.InitSuccessful();
 }
 
 void CQxAcAdManager::Reset() {
   if (GetNrOfTrainings() > 0 || IsDemonRunning() || m_adaptor_event.Wait(0) != QXWAIT_SIGNALED) {
-    m_server->InitFailed();
+    m_replies.InitFailed();
     return;
   }
   if (m_wrapped) {
@@ -155,7 +154,7 @@ void CQxAcAdManager::Reset() {
   SetDataDirectory();
   m_user_name = CQxString();
   m_wrapped = std::make_unique<CQxWrappedAcDataManager>(m_store, m_data_directory, m_user_name);
-  m_server->InitSuccessful();
+  m_replies.InitSuccessful();
 }
 
 void CQxAcAdManager::CheckSoundFile(const CQxFileName& file, const CQxString& user_name) {
@@ -190,10 +189,10 @@ void CQxAcAdManager::RegisterData(const CQxFileName& file, CQxSoundFileInfo info
     CQxDataLock lock(m_wrapped.get());
     AddBlock(file, info, user_name, selection, nullptr, 1);
   } catch (const CQxException& e) {
-    m_server->DataNotRegistered(file, user_name, selection.GetName(), e.GetErrorCode());
+    m_replies.DataNotRegistered(file, user_name, selection.GetName(), e.GetErrorCode());
     return;
   }
-  m_server->DataRegistered(file, user_name, selection.GetName());
+  m_replies.DataRegistered(file, user_name, selection.GetName());
 }
 
 void CQxAcAdManager::RegisterData(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxUser& user,
@@ -239,10 +238,10 @@ void CQxAcAdManager::RegisterData(const CQxFileName& file, const CQxSoundFileInf
     if (!inventory.PhonemeSeqListToRecSymSeqList(sequences, symbols)) Fail(kQxAcNoRecSymSequence, "RegisterData");
     AddBlock(file, info, user_name, selection, &symbols, 0);
   } catch (const CQxException& e) {
-    m_server->DataNotRegistered(file, user_name, selection.GetName(), e.GetErrorCode());
+    m_replies.DataNotRegistered(file, user_name, selection.GetName(), e.GetErrorCode());
     return;
   }
-  m_server->DataRegistered(file, user_name, selection.GetName());
+  m_replies.DataRegistered(file, user_name, selection.GetName());
 }
 
 void CQxAcAdManager::SetUpTrainingLog(CQxTrainerAgent* agent, const CQxString& user, unsigned long resume) {
@@ -313,16 +312,16 @@ void CQxAcAdManager::Train(const CQxUser& user, const CQxLanguage& language, uns
     StartTraining(user_name, language_name, resume, &t);
   } catch (const CQxException& e) {
     Undo(user_name, language_name, &t);
-    if (resume) m_server->TrainingNotResumed(user_name, language_name, e.GetErrorCode());
-    else m_server->TrainingNotStarted(user_name, language_name, e.GetErrorCode());
+    if (resume) m_replies.TrainingNotResumed(user_name, language_name, e.GetErrorCode());
+    else m_replies.TrainingNotStarted(user_name, language_name, e.GetErrorCode());
     return;
   }
   // The agent now uses them until OnTrainFinished takes them back.
   t.inventory.release();
   t.references.release();
   m_finished.Reset();
-  if (resume) m_server->TrainingResumed(user_name, language_name);
-  else m_server->TrainingStarted(user_name, language_name);
+  if (resume) m_replies.TrainingResumed(user_name, language_name);
+  else m_replies.TrainingStarted(user_name, language_name);
 }
 
 void CQxAcAdManager::OnTrainFinished(unsigned long thread_id) {
@@ -347,22 +346,22 @@ void CQxAcAdManager::OnTrainFinished(unsigned long thread_id) {
       if (m_store->Acoustics().SaveAcousticalReferences(*references, user, language)) {
         m_store->Acoustics().ClaimReloadAcousticalReferences(user, language);
         data->DestroyTrainSet(train_set);
-        m_server->TrainingFinished(user, language);
+        m_replies.TrainingFinished(user, language);
       } else {
         data->SaveTrainSet(train_set);
-        m_server->TrainingAborted(user, language, kQxAcReferencesNotSaved);
+        m_replies.TrainingAborted(user, language, kQxAcReferencesNotSaved);
       }
     } else if (state == CQxTrainerAgent::kInterrupted) {
       data->SaveTrainSet(train_set);
-      m_server->TrainingInterrupted(user, language);
+      m_replies.TrainingInterrupted(user, language);
     } else {
       data->DestroyTrainSet(train_set);
-      m_server->TrainingAborted(user, language, last_error);
+      m_replies.TrainingAborted(user, language, last_error);
     }
   } catch (const CQxException& e) {
-    m_server->TrainingAborted(user, language, e.GetErrorCode());
+    m_replies.TrainingAborted(user, language, e.GetErrorCode());
   } catch (...) {
-    m_server->TrainingAborted(user, language, kQxAcOtherException);
+    m_replies.TrainingAborted(user, language, kQxAcOtherException);
   }
   m_store->Acoustics().UnLockAcousticalReferences(user, language);
   references.reset();
@@ -387,7 +386,7 @@ void CQxAcAdManager::InterruptTraining(const CQxUser& user, const CQxLanguage& l
     agent = FindAgent(user.GetName(), language.GetName());
     if (agent) agent->Interrupt();
   }
-  if (!agent) m_server->TrainingNotInterrupted(user.GetName(), language.GetName());
+  if (!agent) m_replies.TrainingNotInterrupted(user.GetName(), language.GetName());
 }
 
 void CQxAcAdManager::GetProgress(const CQxUser& user, const CQxLanguage& language) {
@@ -400,13 +399,13 @@ void CQxAcAdManager::GetProgress(const CQxUser& user, const CQxLanguage& languag
       found = true;
     }
   }
-  if (found) m_server->OnGetProgress(user.GetName(), language.GetName(), CQxProgress(percent));
-  else m_server->NoProgress(user.GetName(), language.GetName());
+  if (found) m_replies.OnGetProgress(user.GetName(), language.GetName(), CQxProgress(percent));
+  else m_replies.NoProgress(user.GetName(), language.GetName());
 }
 
 void CQxAcAdManager::GetInfo(const CQxUser& user, const CQxLanguage& language) {
   if (!m_wrapped || !m_wrapped->Lock()) {
-    m_server->NoInfo(user.GetName(), language.GetName());
+    m_replies.NoInfo(user.GetName(), language.GetName());
     return;
   }
   CQxAcAdInfo info;
@@ -415,17 +414,17 @@ void CQxAcAdManager::GetInfo(const CQxUser& user, const CQxLanguage& language) {
     m_wrapped->AcDataManager()->GetUserInfo(user.GetName(), language.GetName(), &info);
   } catch (const CQxException&) {
     // Every request gets its answer.
-    m_server->NoInfo(user.GetName(), language.GetName());
+    m_replies.NoInfo(user.GetName(), language.GetName());
     return;
   }
-  m_server->OnGetInfo(user.GetName(), language.GetName(), info);
+  m_replies.OnGetInfo(user.GetName(), language.GetName(), info);
 }
 
 void CQxAcAdManager::GetTrainingTimeInfo(const CQxUser& user, const CQxLanguage& language) {
   const CQxString& user_name = user.GetName();
   const CQxString& language_name = language.GetName();
   if (!m_wrapped || !m_wrapped->Lock()) {
-    m_server->NoTrainingTimeInfo(user_name, language_name, kQxAcLockFailed);
+    m_replies.NoTrainingTimeInfo(user_name, language_name, kQxAcLockFailed);
     return;
   }
   unsigned long speech_ms = 0xFFFFFFFFul, recommended_ms = 0xFFFFFFFFul;
@@ -450,10 +449,10 @@ void CQxAcAdManager::GetTrainingTimeInfo(const CQxUser& user, const CQxLanguage&
       Fail(kQxAcReferencesNotLoaded, "GetTrainingTimeInfo");
     }
   } catch (const CQxException& e) {
-    m_server->NoTrainingTimeInfo(user_name, language_name, e.GetErrorCode());
+    m_replies.NoTrainingTimeInfo(user_name, language_name, e.GetErrorCode());
     return;
   }
-  m_server->OnGetTrainingTimeInfo(user_name, language_name, speech_ms, recommended_ms);
+  m_replies.OnGetTrainingTimeInfo(user_name, language_name, speech_ms, recommended_ms);
 }
 
 unsigned long CQxAcAdManager::GetNrOfTrainings() const {
@@ -481,17 +480,17 @@ unsigned long CQxAcAdManager::IsDemonRunning() const {
 void CQxAcAdManager::StartDemon(const CQxString& user, const CQxString& language) {
   DeleteRetiredDemon();
   if (!m_wrapped) {
-    m_server->AcousticalAdaptationDemonNotStarted(0);
+    m_replies.AcousticalAdaptationDemonNotStarted(0);
     return;
   }
   std::lock_guard<std::mutex> hold(m_demon_lock);
   if (m_demon) {
-    m_server->AcousticalAdaptationDemonStarted();
+    m_replies.AcousticalAdaptationDemonStarted();
     return;
   }
   if (m_excluder) {
     if (!m_excluder->CanStartRecognition()) {
-      m_server->AcousticalAdaptationDemonNotStarted(m_excluder->CauseOfFailure());
+      m_replies.AcousticalAdaptationDemonNotStarted(m_excluder->CauseOfFailure());
       return;
     }
     m_excluder->RecognitionStarted(kQxAcDemonOwner);
@@ -502,7 +501,7 @@ void CQxAcAdManager::StartDemon(const CQxString& user, const CQxString& language
   else
     m_demon->AddProcessor(std::make_unique<CQxRecognizerProcessor>(m_store, m_wrapped.get(), user, language));
   m_demon->Start();
-  m_server->AcousticalAdaptationDemonStarted();
+  m_replies.AcousticalAdaptationDemonStarted();
 }
 
 void CQxAcAdManager::StopDemon() {
@@ -513,12 +512,12 @@ void CQxAcAdManager::StopDemon() {
     if (m_wrapped && m_demon && m_demon->StopDemons()) demon = std::move(m_demon);
   }
   if (!demon) {
-    m_server->AcousticalAdaptationDemonNotStopped();
+    m_replies.AcousticalAdaptationDemonNotStopped();
     return;
   }
   // Outside the lock: the demon's last step may still report.
   demon.reset();
-  m_server->AcousticalAdaptationDemonStopped();
+  m_replies.AcousticalAdaptationDemonStopped();
   if (m_excluder) m_excluder->FinishRecognition();
 }
 
@@ -526,9 +525,9 @@ void CQxAcAdManager::PauseDemon() {
   std::lock_guard<std::mutex> hold(m_demon_lock);
   if (m_wrapped && m_demon) {
     m_demon->PauseDemons();
-    m_server->AcousticalAdaptationDemonPaused();
+    m_replies.AcousticalAdaptationDemonPaused();
   } else {
-    m_server->AcousticalAdaptationDemonNotPaused();
+    m_replies.AcousticalAdaptationDemonNotPaused();
   }
 }
 
@@ -536,9 +535,9 @@ void CQxAcAdManager::ResumeDemon() {
   std::lock_guard<std::mutex> hold(m_demon_lock);
   if (m_wrapped && m_demon) {
     m_demon->ResumeDemons();
-    m_server->AcousticalAdaptationDemonResumed();
+    m_replies.AcousticalAdaptationDemonResumed();
   } else {
-    m_server->AcousticalAdaptationDemonNotResumed();
+    m_replies.AcousticalAdaptationDemonNotResumed();
   }
 }
 
@@ -552,14 +551,14 @@ unsigned long CQxAcAdManager::DemonCallback(unsigned long code) {
     m_retired_demon = std::move(m_demon);
   }
   if (m_excluder) m_excluder->FinishRecognition();
-  m_server->AcousticalAdaptationDemonCallback(code);
-  m_server->AcousticalAdaptationDemonStopped();
+  m_replies.AcousticalAdaptationDemonCallback(code);
+  m_replies.AcousticalAdaptationDemonStopped();
   return 0;
 }
 
 void CQxAcAdManager::OnDemonParked(unsigned long code) {
-  m_server->AcousticalAdaptationDemonCallback(code);
-  m_server->AcousticalAdaptationDemonPaused();
+  m_replies.AcousticalAdaptationDemonCallback(code);
+  m_replies.AcousticalAdaptationDemonPaused();
 }
 
 void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFileInfo& info,
@@ -567,7 +566,7 @@ void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFi
   CQxBlockExcluder hold(m_registration_lock);
   m_retired_registration.reset();
   if (m_registration) {
-    m_server->OnRegistrationFailed(dictation, kQxAcRegistrationRunning);
+    m_replies.OnRegistrationFailed(dictation, kQxAcRegistrationRunning);
     return;
   }
   try {
@@ -578,20 +577,20 @@ void CQxAcAdManager::StartRegistration(const CQxFileName& file, const CQxSoundFi
   } catch (const CQxException& e) {
     m_registration.reset();
     m_adaptor_event.Set();
-    m_server->OnRegistrationFailed(dictation, e.GetErrorCode());
+    m_replies.OnRegistrationFailed(dictation, e.GetErrorCode());
   }
 }
 
 void CQxAcAdManager::CancelRegistration(const CQxRecognitionDictation& dictation) {
   CQxBlockExcluder hold(m_registration_lock);
   if (m_registration) m_registration->Cancel();
-  else m_server->OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
+  else m_replies.OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
 }
 
 void CQxAcAdManager::GetRegistrationProgress(const CQxRecognitionDictation& dictation) {
   CQxBlockExcluder hold(m_registration_lock);
-  if (m_registration) m_server->OnRegistrationProgress(CQxProgress(m_registration->GetProgress()), dictation);
-  else m_server->OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
+  if (m_registration) m_replies.OnRegistrationProgress(CQxProgress(m_registration->GetProgress()), dictation);
+  else m_replies.OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
 }
 
 unsigned long CQxAcAdManager::WaitForRegistration(unsigned long timeout_ms) {
@@ -604,9 +603,9 @@ void CQxAcAdManager::EndRegistration(unsigned long reply) {
     try {
       if (m_registration) {
         const CQxRecognitionDictation& dictation = m_registration->GetDictation();
-        if (reply == QXACAD_ON_REGISTRATION_FINISHED) m_server->OnRegistrationFinished(dictation);
-        else if (reply == QXACAD_ON_REGISTRATION_CANCELED) m_server->OnRegistrationCanceled(dictation);
-        else m_server->OnRegistrationFailed(dictation, m_registration->GetLastError());
+        if (reply == QXACAD_ON_REGISTRATION_FINISHED) m_replies.OnRegistrationFinished(dictation);
+        else if (reply == QXACAD_ON_REGISTRATION_CANCELED) m_replies.OnRegistrationCanceled(dictation);
+        else m_replies.OnRegistrationFailed(dictation, m_registration->GetLastError());
       }
     } catch (const CQxException&) {
       // The registration ends regardless.
@@ -621,5 +620,5 @@ void CQxAcAdManager::OnRegistrationCanceled() { EndRegistration(QXACAD_ON_REGIST
 void CQxAcAdManager::OnRegistrationFailed() { EndRegistration(QXACAD_ON_REGISTRATION_FAILED); }
 
 void CQxAcAdManager::OnRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long percent) {
-  m_server->OnRegistrationProgressCallback(CQxProgress(percent), dictation);
+  m_replies.OnRegistrationProgressCallback(CQxProgress(percent), dictation);
 }

@@ -1,7 +1,7 @@
 // CQxAcAdManager: the work behind "SRV_ACAD". It opens one user's acoustic adaptation data through a
 // wrapped data manager, registers recorded sound files as training blocks, runs full trainings on
 // trainer agents (one per user and language) and collects their results. Every answer goes out
-// through the reply operations of CQxAcAdReplies (the server's).
+// through the reply operations of CQxAcAdReplies, over the server's reply sender.
 //
 // Sound files are read only from the user's sound-file folder of the store. A training start that
 // fails gives back everything it took (references lock, data lock, excluder, agent, train set mark).
@@ -20,12 +20,12 @@
 #include "platform/tessary/named_object.h"
 #include "platform/tessary/user.h"
 #include "platform/tessary/word_list.h"
+#include "recognition/acoustic-server/ac_ad_replies.h"
 #include "recognition/acoustic-server/demon_manager.h"
 #include "recognition/acoustic-server/eod_acoustical_adaptor.h"
 #include "recognition/acoustic-server/wrapped_ac_data_manager.h"
 #include "recognition/acoustic/trainer_agent.h"
 
-class CQxAcAdReplies;
 class CQxAlternativesServerManager;
 class CQxPersistentDataManager;
 class CQxRecognizerExcluder;
@@ -35,8 +35,8 @@ class CQxAcAdManager : public CQxObject,
                        public CQxDemonOwner,
                        public CQxRegistrationOwner {
  public:
-  // replies, store, alternatives and excluder are lent; alternatives and excluder may be null.
-  CQxAcAdManager(CQxAcAdReplies* replies, CQxPersistentDataManager* store, const CQxString& data_root,
+  // store, alternatives and excluder are lent; alternatives and excluder may be null.
+  CQxAcAdManager(CQxAcAdReplies replies, CQxPersistentDataManager* store, const CQxString& data_root,
                  CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder);
   // Interrupts every training and waits until all have reported, then unlocks and deletes the data.
   ~CQxAcAdManager() override;
@@ -111,7 +111,7 @@ class CQxAcAdManager : public CQxObject,
                 const CQxContextSelection& selection, const CQxSymSequenceList* symbols, unsigned long copy);
   CQxTrainerAgent* FindAgent(const CQxString& user, const CQxString& language);
 
-  CQxAcAdReplies* m_server;  // where every answer goes
+  CQxAcAdReplies m_replies;  // where every answer goes
   std::unique_ptr<CQxWrappedAcDataManager> m_wrapped;
   CQxPersistentDataManager* m_store;
   CQxFileName m_data_directory;

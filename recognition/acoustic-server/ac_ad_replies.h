@@ -1,53 +1,66 @@
 // CQxAcAdReplies: the replies of "SRV_ACAD" as the work behind it gives them: one operation per reply,
-// callable from any thread (trainings, the demon and registrations answer from their own). The server
-// turns each into its message for the client that holds its focus; the manager knows only this face.
+// which builds the reply's message and hands it to the server's reply sender (the server sends it to
+// the client that holds its focus). Callable from any thread (trainings, the demon and registrations
+// answer from their own); copyable. An empty sender sends nothing. A code of 0 where a reply has a
+// default code gives that default.
 #ifndef RECOGNITION_ACOUSTIC_SERVER_AC_AD_REPLIES_H
 #define RECOGNITION_ACOUSTIC_SERVER_AC_AD_REPLIES_H
 
+#include "platform/telvanport/replies.h"
 #include "platform/tessary/ac_ad_info.h"
 #include "platform/tessary/recognition_dictation.h"
 #include "recognition/acoustic-server/ac_ad_messages.h"
 
 class CQxAcAdReplies {
  public:
-  virtual ~CQxAcAdReplies() = default;
-  virtual void InitSuccessful() = 0;
-  virtual void InitFailed() = 0;
-  virtual void DataRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context) = 0;
-  virtual void DataNotRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context,
-                                 unsigned long code) = 0;
-  virtual void TrainingStarted(const CQxString& user, const CQxString& language) = 0;
-  virtual void TrainingNotStarted(const CQxString& user, const CQxString& language, unsigned long code) = 0;
-  virtual void TrainingInterrupted(const CQxString& user, const CQxString& language) = 0;
-  virtual void TrainingNotInterrupted(const CQxString& user, const CQxString& language) = 0;
-  virtual void TrainingFinished(const CQxString& user, const CQxString& language) = 0;
-  virtual void TrainingAborted(const CQxString& user, const CQxString& language, unsigned long code) = 0;
-  virtual void TrainingResumed(const CQxString& user, const CQxString& language) = 0;
-  virtual void TrainingNotResumed(const CQxString& user, const CQxString& language, unsigned long code) = 0;
-  virtual void OnGetInfo(const CQxString& user, const CQxString& language, const CQxAcAdInfo& info) = 0;
-  virtual void NoInfo(const CQxString& user, const CQxString& language) = 0;
-  virtual void OnGetTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long speech_ms,
-                                     unsigned long recommended_ms) = 0;
-  virtual void NoTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long code) = 0;
-  virtual void OnGetProgress(const CQxString& user, const CQxString& language, const CQxProgress& progress) = 0;
-  virtual void NoProgress(const CQxString& user, const CQxString& language) = 0;
-  virtual void AcousticalAdaptationDemonStarted() = 0;
-  virtual void AcousticalAdaptationDemonNotStarted(unsigned long code) = 0;
-  virtual void AcousticalAdaptationDemonStopped() = 0;
-  virtual void AcousticalAdaptationDemonNotStopped() = 0;
-  virtual void AcousticalAdaptationDemonPaused() = 0;
-  virtual void AcousticalAdaptationDemonNotPaused() = 0;
-  virtual void AcousticalAdaptationDemonResumed() = 0;
-  virtual void AcousticalAdaptationDemonNotResumed() = 0;
-  virtual void AcousticalAdaptationDemonCallback(unsigned long code) = 0;
-  virtual void OnRegistrationProgress(const CQxProgress& progress, const CQxRecognitionDictation& dictation) = 0;
-  virtual void OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) = 0;
-  virtual void OnRegistrationFinished(const CQxRecognitionDictation& dictation) = 0;
-  virtual void OnRegistrationCanceled(const CQxRecognitionDictation& dictation) = 0;
-  virtual void OnRegistrationProgressCallback(const CQxProgress& progress,
-                                              const CQxRecognitionDictation& dictation) = 0;
-  virtual void OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code) = 0;
-  virtual void OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code) = 0;
+  explicit CQxAcAdReplies(QxReplySender send) : m_send(std::move(send)) {}
+
+  void InitSuccessful() const;
+  void InitFailed() const;
+  void DataRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context) const;
+  void DataNotRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context,
+                         unsigned long code) const;
+  void TrainingStarted(const CQxString& user, const CQxString& language) const;
+  void TrainingNotStarted(const CQxString& user, const CQxString& language, unsigned long code) const;
+  void TrainingInterrupted(const CQxString& user, const CQxString& language) const;
+  void TrainingNotInterrupted(const CQxString& user, const CQxString& language) const;
+  void TrainingFinished(const CQxString& user, const CQxString& language) const;
+  void TrainingAborted(const CQxString& user, const CQxString& language, unsigned long code) const;
+  void TrainingResumed(const CQxString& user, const CQxString& language) const;
+  void TrainingNotResumed(const CQxString& user, const CQxString& language, unsigned long code) const;
+  void OnGetInfo(const CQxString& user, const CQxString& language, const CQxAcAdInfo& info) const;
+  void NoInfo(const CQxString& user, const CQxString& language) const;
+  void OnGetTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long speech_ms,
+                             unsigned long recommended_ms) const;
+  void NoTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long code) const;
+  void OnGetProgress(const CQxString& user, const CQxString& language, const CQxProgress& progress) const;
+  void NoProgress(const CQxString& user, const CQxString& language) const;
+  void AcousticalAdaptationDemonStarted() const;
+  void AcousticalAdaptationDemonNotStarted(unsigned long code) const;
+  void AcousticalAdaptationDemonStopped() const;
+  void AcousticalAdaptationDemonNotStopped() const;
+  void AcousticalAdaptationDemonPaused() const;
+  void AcousticalAdaptationDemonNotPaused() const;
+  void AcousticalAdaptationDemonResumed() const;
+  void AcousticalAdaptationDemonNotResumed() const;
+  void AcousticalAdaptationDemonCallback(unsigned long code) const;
+  void OnRegistrationProgress(const CQxProgress& progress, const CQxRecognitionDictation& dictation) const;
+  void OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) const;
+  void OnRegistrationFinished(const CQxRecognitionDictation& dictation) const;
+  void OnRegistrationCanceled(const CQxRecognitionDictation& dictation) const;
+  void OnRegistrationProgressCallback(const CQxProgress& progress, const CQxRecognitionDictation& dictation) const;
+  void OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code) const;
+  void OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code) const;
+
+ private:
+  void Send(const CQxMessage& message) const;
+  void SendCode(unsigned long id, unsigned long code) const;
+  // A registration reply: the progress when given, then the dictation.
+  void SendDictation(unsigned long id, const CQxProgress* progress, const CQxRecognitionDictation& dictation) const;
+  void SendNames(unsigned long id, const CQxString& user, const CQxString& language) const;
+  void SendCodeNames(unsigned long id, unsigned long code, const CQxString& user, const CQxString& language) const;
+
+  QxReplySender m_send;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_SERVER_AC_AD_REPLIES_H

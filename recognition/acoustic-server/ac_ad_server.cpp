@@ -16,8 +16,6 @@ CQxString OwnerOf(const CQxTelvanAddress& sender) {
   return sender.GetApplicationID() + "@" + sender.GetNetAddress();
 }
 
-unsigned long OrDefault(unsigned long code, unsigned long fallback) { return code ? code : fallback; }
-
 // The file name and record of a client's sound file; only plain registration keeps the sections.
 CQxSoundFileInfo InfoOf(const CQxSoundFile& file, bool with_sections) {
   CQxSoundFileInfo info;
@@ -32,13 +30,15 @@ CQxSoundFileInfo InfoOf(const CQxSoundFile& file, bool with_sections) {
 CQxAcAdImpl::CQxAcAdImpl(unsigned long window, CQxPersistentDataManager* store, const CQxString& data_root,
                          CQxAlternativesServerManager* alternatives, CQxRecognizerExcluder* excluder)
     : CQxServerImpl(kQxAcAdServerName, window),
-      m_manager(std::make_unique<CQxAcAdManager>(this, store, data_root, alternatives, excluder)) {}
+      m_replies([this](const CQxMessage& message) { SendMessageToFocus(message); }),
+      m_manager(std::make_unique<CQxAcAdManager>(m_replies, store, data_root, alternatives, excluder)) {}
 
 CQxAcAdImpl::CQxAcAdImpl(CQxDirectReceiver& receiver, unsigned long window, CQxPersistentDataManager* store,
                          const CQxString& data_root, CQxAlternativesServerManager* alternatives,
                          CQxRecognizerExcluder* excluder)
     : CQxServerImpl(kQxAcAdServerName, receiver, window),
-      m_manager(std::make_unique<CQxAcAdManager>(this, store, data_root, alternatives, excluder)) {}
+      m_replies([this](const CQxMessage& message) { SendMessageToFocus(message); }),
+      m_manager(std::make_unique<CQxAcAdManager>(m_replies, store, data_root, alternatives, excluder)) {}
 
 CQxAcAdImpl::~CQxAcAdImpl() = default;
 
@@ -174,199 +174,63 @@ void CQxAcAdImpl::Refuse(unsigned long id, CQxMessage& message, unsigned long co
   switch (id) {
     case QXACAD_INIT:
     case QXACAD_RESET:
-      InitFailed();
+      m_replies.InitFailed();
       break;
     case QXACAD_REGISTER_DATA:
     case QXACAD_REGISTER_DATA_WITH_WORDS:
       read([&] { message >> file >> user >> selection; });
-      DataNotRegistered(CQxFileName(file.GetPath()), user.GetName(), selection.GetName(), code);
+      m_replies.DataNotRegistered(CQxFileName(file.GetPath()), user.GetName(), selection.GetName(), code);
       break;
     case QXACAD_START_TRAINING:
       read([&] { message >> user >> language; });
-      TrainingNotStarted(user.GetName(), language.GetName(), code);
+      m_replies.TrainingNotStarted(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_INTERRUPT_TRAINING:
       read([&] { message >> user >> language; });
-      TrainingNotInterrupted(user.GetName(), language.GetName());
+      m_replies.TrainingNotInterrupted(user.GetName(), language.GetName());
       break;
     case QXACAD_RESUME_TRAINING:
       read([&] { message >> user >> language; });
-      TrainingNotResumed(user.GetName(), language.GetName(), code);
+      m_replies.TrainingNotResumed(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_GET_INFO:
       read([&] { message >> user >> language; });
-      NoInfo(user.GetName(), language.GetName());
+      m_replies.NoInfo(user.GetName(), language.GetName());
       break;
     case QXACAD_GET_TRAINING_TIME_INFO:
       read([&] { message >> user >> language; });
-      NoTrainingTimeInfo(user.GetName(), language.GetName(), code);
+      m_replies.NoTrainingTimeInfo(user.GetName(), language.GetName(), code);
       break;
     case QXACAD_GET_PROGRESS:
       read([&] { message >> user >> language; });
-      NoProgress(user.GetName(), language.GetName());
+      m_replies.NoProgress(user.GetName(), language.GetName());
       break;
     case QXACAD_START_DEMON:
     case QXACAD_START_USER_SPECIFIC_DEMON:
-      AcousticalAdaptationDemonNotStarted(code);
+      m_replies.AcousticalAdaptationDemonNotStarted(code);
       break;
     case QXACAD_STOP_DEMON:
-      AcousticalAdaptationDemonNotStopped();
+      m_replies.AcousticalAdaptationDemonNotStopped();
       break;
     case QXACAD_PAUSE_DEMON:
-      AcousticalAdaptationDemonNotPaused();
+      m_replies.AcousticalAdaptationDemonNotPaused();
       break;
     case QXACAD_RESUME_DEMON:
-      AcousticalAdaptationDemonNotResumed();
+      m_replies.AcousticalAdaptationDemonNotResumed();
       break;
     case QXACAD_START_REGISTRATION:
       read([&] { message >> file >> result >> dictation; });
-      OnRegistrationFailed(dictation, code);
+      m_replies.OnRegistrationFailed(dictation, code);
       break;
     case QXACAD_GET_REGISTRATION_PROGRESS:
       read([&] { message >> dictation; });
-      OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
+      m_replies.OnNoRegistrationProgress(dictation, kQxAcNoRegistration);
       break;
     case QXACAD_CANCEL_REGISTRATION:
       read([&] { message >> dictation; });
-      OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
+      m_replies.OnRegistrationNotCanceled(dictation, kQxAcNoRegistration);
       break;
   }
 }
 
 void CQxAcAdImpl::SendMessageToFocus(const CQxMessage& message) { SendToFocus(message); }
-
-void CQxAcAdImpl::SendCode(unsigned long id, unsigned long code) {
-  SendMessageToFocus(QxReply(id, code));
-}
-
-void CQxAcAdImpl::SendNames(unsigned long id, const CQxString& user, const CQxString& language) {
-  SendMessageToFocus(QxReply(id, user, language));
-}
-
-void CQxAcAdImpl::SendCodeNames(unsigned long id, unsigned long code, const CQxString& user,
-                                const CQxString& language) {
-  SendMessageToFocus(QxReply(id, code, user, language));
-}
-
-void CQxAcAdImpl::InitSuccessful() {
-  SendMessageToFocus(QxReply(QXACAD_INIT_SUCCESSFUL));
-}
-void CQxAcAdImpl::InitFailed() { SendCode(QXACAD_INIT_FAILED, kQxAcInitFailed); }
-
-void CQxAcAdImpl::DataRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context) {
-  SendMessageToFocus(QxReply(QXACAD_DATA_REGISTERED, CQxSoundFile(file.GetOSString()), user, context));
-}
-
-void CQxAcAdImpl::DataNotRegistered(const CQxFileName& file, const CQxString& user, const CQxString& context,
-                                    unsigned long code) {
-  SendMessageToFocus(QxReply(QXACAD_DATA_NOT_REGISTERED, OrDefault(code, kQxAcDataNotRegistered), CQxSoundFile(file.GetOSString()), user, context));
-}
-
-void CQxAcAdImpl::TrainingStarted(const CQxString& user, const CQxString& language) {
-  SendNames(QXACAD_TRAINING_STARTED, user, language);
-}
-void CQxAcAdImpl::TrainingNotStarted(const CQxString& user, const CQxString& language, unsigned long code) {
-  SendCodeNames(QXACAD_TRAINING_NOT_STARTED, OrDefault(code, kQxAcTrainingNotStarted), user, language);
-}
-void CQxAcAdImpl::TrainingInterrupted(const CQxString& user, const CQxString& language) {
-  SendNames(QXACAD_TRAINING_INTERRUPTED, user, language);
-}
-void CQxAcAdImpl::TrainingNotInterrupted(const CQxString& user, const CQxString& language) {
-  SendCodeNames(QXACAD_TRAINING_NOT_INTERRUPTED, kQxAcTrainingNotInterrupted, user, language);
-}
-void CQxAcAdImpl::TrainingFinished(const CQxString& user, const CQxString& language) {
-  SendNames(QXACAD_TRAINING_FINISHED, user, language);
-}
-void CQxAcAdImpl::TrainingAborted(const CQxString& user, const CQxString& language, unsigned long code) {
-  SendCodeNames(QXACAD_TRAINING_ABORTED, OrDefault(code, kQxAcTrainingAbortedDefault), user, language);
-}
-void CQxAcAdImpl::TrainingResumed(const CQxString& user, const CQxString& language) {
-  SendNames(QXACAD_TRAINING_RESUMED, user, language);
-}
-void CQxAcAdImpl::TrainingNotResumed(const CQxString& user, const CQxString& language, unsigned long code) {
-  SendCodeNames(QXACAD_TRAINING_NOT_RESUMED, OrDefault(code, kQxAcTrainingNotStarted), user, language);
-}
-
-void CQxAcAdImpl::OnGetInfo(const CQxString& user, const CQxString& language, const CQxAcAdInfo& info) {
-  SendMessageToFocus(QxReply(QXACAD_ON_GET_INFO, user, language, info));
-}
-void CQxAcAdImpl::NoInfo(const CQxString& user, const CQxString& language) {
-  SendCodeNames(QXACAD_NO_INFO, kQxAcNoInfo, user, language);
-}
-
-void CQxAcAdImpl::OnGetTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long speech_ms,
-                                        unsigned long recommended_ms) {
-  CQxMessage reply = QxReply(QXACAD_ON_GET_TRAINING_TIME_INFO, user, language);
-  QxWriteRaw(reply, static_cast<uint32_t>(speech_ms));
-  QxWriteRaw(reply, static_cast<uint32_t>(recommended_ms));
-  SendMessageToFocus(reply);
-}
-void CQxAcAdImpl::NoTrainingTimeInfo(const CQxString& user, const CQxString& language, unsigned long code) {
-  SendCodeNames(QXACAD_NO_TRAINING_TIME_INFO, code, user, language);
-}
-
-void CQxAcAdImpl::OnGetProgress(const CQxString& user, const CQxString& language, const CQxProgress& progress) {
-  SendMessageToFocus(QxReply(QXACAD_ON_GET_PROGRESS, user, language, progress));
-}
-void CQxAcAdImpl::NoProgress(const CQxString& user, const CQxString& language) {
-  SendCodeNames(QXACAD_NO_PROGRESS, kQxAcNoProgress, user, language);
-}
-
-void CQxAcAdImpl::AcousticalAdaptationDemonStarted() {
-  SendMessageToFocus(QxReply(QXACAD_DEMON_STARTED));
-}
-void CQxAcAdImpl::AcousticalAdaptationDemonNotStarted(unsigned long code) {
-  SendCode(QXACAD_DEMON_NOT_STARTED, OrDefault(code, kQxAcDemonNotStarted));
-}
-void CQxAcAdImpl::AcousticalAdaptationDemonStopped() {
-  SendMessageToFocus(QxReply(QXACAD_DEMON_STOPPED));
-}
-void CQxAcAdImpl::AcousticalAdaptationDemonNotStopped() { SendCode(QXACAD_DEMON_NOT_STOPPED, kQxAcDemonNotStopped); }
-void CQxAcAdImpl::AcousticalAdaptationDemonPaused() {
-  SendMessageToFocus(QxReply(QXACAD_DEMON_PAUSED));
-}
-void CQxAcAdImpl::AcousticalAdaptationDemonNotPaused() { SendCode(QXACAD_DEMON_NOT_PAUSED, kQxAcDemonNotPaused); }
-void CQxAcAdImpl::AcousticalAdaptationDemonResumed() {
-  SendMessageToFocus(QxReply(QXACAD_DEMON_RESUMED));
-}
-void CQxAcAdImpl::AcousticalAdaptationDemonNotResumed() { SendCode(QXACAD_DEMON_NOT_RESUMED, kQxAcDemonNotResumed); }
-
-void CQxAcAdImpl::AcousticalAdaptationDemonCallback(unsigned long code) {
-  SendCode(QXACAD_DEMON_CALLBACK, OrDefault(code, kQxAcOtherException));
-}
-
-void CQxAcAdImpl::SendDictation(unsigned long id, const CQxProgress* progress,
-                                const CQxRecognitionDictation& dictation) {
-  CQxMessage reply = QxReply(id);
-  if (progress) reply << *progress;
-  reply << dictation;
-  SendMessageToFocus(reply);
-}
-
-void CQxAcAdImpl::OnRegistrationProgress(const CQxProgress& progress, const CQxRecognitionDictation& dictation) {
-  SendDictation(QXACAD_ON_REGISTRATION_PROGRESS, &progress, dictation);
-}
-void CQxAcAdImpl::OnRegistrationFinished(const CQxRecognitionDictation& dictation) {
-  SendDictation(QXACAD_ON_REGISTRATION_FINISHED, nullptr, dictation);
-}
-void CQxAcAdImpl::OnRegistrationCanceled(const CQxRecognitionDictation& dictation) {
-  SendDictation(QXACAD_ON_REGISTRATION_CANCELED, nullptr, dictation);
-}
-void CQxAcAdImpl::OnRegistrationProgressCallback(const CQxProgress& progress,
-                                                 const CQxRecognitionDictation& dictation) {
-  SendDictation(QXACAD_ON_REGISTRATION_PROGRESS_CALLBACK, &progress, dictation);
-}
-
-void CQxAcAdImpl::OnNoRegistrationProgress(const CQxRecognitionDictation& dictation, unsigned long code) {
-  CQxMessage reply = QxReply(QXACAD_ON_NO_REGISTRATION_PROGRESS, dictation);
-  reply.BodyOut() << code;  // decimal text, not four raw bytes
-  SendMessageToFocus(reply);
-}
-
-void CQxAcAdImpl::OnRegistrationNotCanceled(const CQxRecognitionDictation& dictation, unsigned long code) {
-  SendMessageToFocus(QxReply(QXACAD_ON_REGISTRATION_NOT_CANCELED, dictation, code));
-}
-
-void CQxAcAdImpl::OnRegistrationFailed(const CQxRecognitionDictation& dictation, unsigned long code) {
-  SendMessageToFocus(QxReply(QXACAD_ON_REGISTRATION_FAILED, dictation, code));
-}

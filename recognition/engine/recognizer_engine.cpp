@@ -70,16 +70,18 @@ void CQxRecognizerEngine::InstallManagers(std::unique_ptr<CQxEngineManagerSeam> 
   m_command = std::move(command);
 }
 
-void CQxRecognizerEngine::Init(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
-                               CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription) {
-  Bind(dictation_server, command_server, store, transcription);
+void CQxRecognizerEngine::Init(const CQxRecognizerSender& dictation_replies,
+                               const CQxRecognizerSender& command_replies, CQxPersistentDataManager* store,
+                               CQxPhoneticTranscriptionManager* transcription) {
+  Bind(dictation_replies, command_replies, store, transcription);
   m_thread_started = m_thread->Start() != 0;
 }
 
-void CQxRecognizerEngine::Bind(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
-                               CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription) {
-  m_dictation_server = dictation_server;
-  m_command_server = command_server;
+void CQxRecognizerEngine::Bind(const CQxRecognizerSender& dictation_replies,
+                               const CQxRecognizerSender& command_replies, CQxPersistentDataManager* store,
+                               CQxPhoneticTranscriptionManager* transcription) {
+  m_dictation_replies = dictation_replies;
+  m_command_replies = command_replies;
   m_store = store;
   m_transcription = transcription;
 }
@@ -179,10 +181,10 @@ unsigned long CQxRecognizerEngine::GetNextFifoEntry(unsigned long* kind, CQxMess
       m_data_available->Release();
     } else if (IsDictationRunning()) {
       m_dictation->SetIdle(1);
-      m_dictation_server->SendNotice(QXRCG_IDLE);
+      m_dictation_replies.SendNotice(QXRCG_IDLE);
     } else if (IsCommandRunning()) {
       m_command->SetIdle(1);
-      m_command_server->SendNotice(QXRCG_IDLE);
+      m_command_replies.SendNotice(QXRCG_IDLE);
     }
   }
   NotifyFifoLength();
@@ -203,10 +205,10 @@ bool CQxRecognizerEngine::MayUnregister(const CQxMessage& message) {
 void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   CQxRequestScope scope(message.Sender());
-  if (!m_dictation) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NO_MANAGER);
+  if (!m_dictation) return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NO_MANAGER);
   if (id == QXRCG_UNREGISTER && !MayUnregister(message))
-    return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
-  if (IsCommandRunning()) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_OTHER_RUNNING);
+    return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+  if (IsCommandRunning()) return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_OTHER_RUNNING);
   if (!m_dictation->IsRunning()) {
     HandleIdleRequest(QX_RCG_DICTATION, message);
     return NoteStart();
@@ -214,10 +216,10 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   const bool accepted = IsStop(id) || id == QXRCG_ADD_WORD;
   // Only the client that started the recognition may stop it or add to it.
   if (!accepted || !IsFromStarter(*m_dictation, message))
-    return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+    return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
   if (m_dictation->IsReadingSoundFile()) {
     if (id == QXRCG_STOP || id == QXRCG_ABORT) return m_dictation->RequestSoundFileStop();
-    return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+    return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
   }
   if (IsStop(id)) m_stop_requested = 1;
   if (!QueueRequest(QX_RCG_DICTATION, message, id == QXRCG_ABORT || id == QXRCG_STOP_AT_ONCE, id == QXRCG_ABORT))
@@ -227,10 +229,10 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
 void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   CQxRequestScope scope(message.Sender());
-  if (!m_command) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_MANAGER);
+  if (!m_command) return m_command_replies.SendCommandError(id, QXRCG_ERR_NO_MANAGER);
   if (id == QXRCG_UNREGISTER && !MayUnregister(message))
-    return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
-  if (IsDictationRunning()) return m_command_server->SendCommandError(id, QXRCG_ERR_OTHER_RUNNING);
+    return m_command_replies.SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
+  if (IsDictationRunning()) return m_command_replies.SendCommandError(id, QXRCG_ERR_OTHER_RUNNING);
   if (!m_command->IsRunning()) {
     HandleIdleRequest(QX_RCG_COMMAND, message);
     return NoteStart();
@@ -238,9 +240,9 @@ void CQxRecognizerEngine::OnCommandRequest(CQxMessage& message) {
   const bool stop = id == QXRCG_STOP || id == QXRCG_ABORT;
   const bool query = id == QXRCG_GRAMMAR_COMMANDS || id == QXRCG_IS_GRAMMAR_ACTIVE;
   if (!(stop || query) || (stop && !IsFromStarter(*m_command, message)))
-    return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
+    return m_command_replies.SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
   if (stop) {
-    if (m_stop_requested.exchange(1) != 0) return m_command_server->SendCommandError(id, QXRCG_ERR_NOTHING_TO_STOP);
+    if (m_stop_requested.exchange(1) != 0) return m_command_replies.SendCommandError(id, QXRCG_ERR_NOTHING_TO_STOP);
   }
   if (!QueueRequest(QX_RCG_COMMAND, message, id == QXRCG_ABORT, id == QXRCG_ABORT))
     HandleIdleRequest(QX_RCG_COMMAND, message);
@@ -251,9 +253,9 @@ void CQxRecognizerEngine::HandleIdleRequest(QX_RCG_MESSAGE_TYPE kind, CQxMessage
   try {
     m_command->OnMessage(message);
   } catch (const CQxException& e) {
-    m_command_server->SendCommandError(message.GetFunctionID(), e.GetErrorCode());
+    m_command_replies.SendCommandError(message.GetFunctionID(), e.GetErrorCode());
   } catch (...) {
-    m_command_server->SendCommandError(message.GetFunctionID(), QXRCG_ERR_COMMAND_FAILURE);
+    m_command_replies.SendCommandError(message.GetFunctionID(), QXRCG_ERR_COMMAND_FAILURE);
   }
 }
 
@@ -298,10 +300,10 @@ void CQxRecognizerEngine::OnDictationFocusChangeRequired() {
     m_dictation->SetFocusPending(1);
     if (!IsStopRequested() && !QueueDictationStop()) {
       m_dictation->SetFocusPending(0);
-      m_dictation_server->GrantFocusChange();
+      m_dictation_replies.GrantFocusChange();
     }
   } else {
-    m_dictation_server->GrantFocusChange();
+    m_dictation_replies.GrantFocusChange();
   }
 }
 
@@ -310,10 +312,10 @@ void CQxRecognizerEngine::OnCommandFocusChangeRequired() {
     m_command->SetFocusPending(1);
     if (!IsStopRequested() && !QueueCommandStop()) {
       m_command->SetFocusPending(0);
-      m_command_server->GrantFocusChange();
+      m_command_replies.GrantFocusChange();
     }
   } else {
-    m_command_server->GrantFocusChange();
+    m_command_replies.GrantFocusChange();
   }
 }
 
@@ -358,7 +360,7 @@ void CQxRecognizerEngine::PushAudioMessage(CQxMessage* message) {
   }
   const unsigned long length = NotifyFifoLength();
   if (length > m_overflow_threshold) {
-    if (m_overflow_notified.exchange(1) == 0 && m_dictation_server) m_dictation_server->SendNotice(QXRCG_FIFO_OVERFLOW);
+    if (m_overflow_notified.exchange(1) == 0) m_dictation_replies.SendNotice(QXRCG_FIFO_OVERFLOW);
   } else {
     m_overflow_notified = 0;
   }
@@ -372,15 +374,15 @@ unsigned long CQxRecognizerEngine::NotifyFifoLength() {
   }
   if (m_notices_on && length % m_notice_step == 0) {
     if (IsDictationRunning())
-      m_dictation_server->SendNotice(QXRCG_FIFO_LENGTH, length);
+      m_dictation_replies.SendNotice(QXRCG_FIFO_LENGTH, length);
     else if (IsCommandRunning())
-      m_command_server->SendNotice(QXRCG_FIFO_LENGTH, length);
+      m_command_replies.SendNotice(QXRCG_FIFO_LENGTH, length);
   }
   return length;
 }
 
 void CQxRecognizerEngine::NotifyProgress(unsigned long value) {
-  if (m_notices_on && m_dictation_server) m_dictation_server->SendNotice(QXRCG_FIFO_LENGTH, value);
+  if (m_notices_on) m_dictation_replies.SendNotice(QXRCG_FIFO_LENGTH, value);
 }
 
 unsigned long CQxRecognizerEngine::GetSyncFifoLength() const {

@@ -3,7 +3,7 @@
 // recognition or refused; it receives the audio stream on one receiver (named pipe channel,
 // in-process direct channel or the TCP audio socket) and queues it; and its recognizer thread hands
 // the queued entries one at a time to the running manager.
-// It answers through the servers' reply face (CQxRecognizerReplies), never the server classes.
+// It answers through the servers' reply senders (CQxRecognizerSender), never the server classes.
 // The managers come in through CQxEngineManagerSeam; without them every request is refused with
 // "manager does not exist" (4001). Threads: requests and ConnectAudioSource on the user-interface
 // thread, OnAudioMessage on the receivers' threads, the queue's hand-over on the recognizer thread.
@@ -55,10 +55,10 @@ class CQxRecognizerEngine : public CQxObject {
   // Takes the managers over; either may be null (its requests are then refused with 4001). Before Init.
   void InstallManagers(std::unique_ptr<CQxEngineManagerSeam> dictation, std::unique_ptr<CQxEngineManagerSeam> command);
   // Bind, then starts the recognizer thread. Once.
-  void Init(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
+  void Init(const CQxRecognizerSender& dictation_replies, const CQxRecognizerSender& command_replies,
             CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription);
-  // Binds the servers and the store's and the transcription's managers (not owned).
-  void Bind(CQxRecognizerReplies* dictation_server, CQxRecognizerReplies* command_server,
+  // Takes the servers' reply senders and binds the store's and the transcription's managers (not owned).
+  void Bind(const CQxRecognizerSender& dictation_replies, const CQxRecognizerSender& command_replies,
             CQxPersistentDataManager* store, CQxPhoneticTranscriptionManager* transcription);
 
   // Requests as the servers receive them (user-interface thread).
@@ -157,8 +157,8 @@ class CQxRecognizerEngine : public CQxObject {
   const unsigned long m_statistics;
   bool m_thread_started = false;
   std::unique_ptr<CQxThread> m_thread;
-  CQxRecognizerReplies* m_dictation_server = nullptr;
-  CQxRecognizerReplies* m_command_server = nullptr;
+  CQxRecognizerSender m_dictation_replies;
+  CQxRecognizerSender m_command_replies;
   CQxPersistentDataManager* m_store = nullptr;
   CQxPhoneticTranscriptionManager* m_transcription = nullptr;
   std::unique_ptr<CQxEngineManagerSeam> m_dictation;

@@ -1,7 +1,7 @@
 // The two recognizer servers, "DICTATIONRECOGNIZER" and "COMMANDRECOGNIZER": thin message front ends
-// over the one recognizer engine. Every request goes to the engine; the engine (through the reply face
-// CQxRecognizerReplies) and the managers answer through the error replies and notices here. The dictation server makes and owns the engine; the
-// command server borrows it (SetDictationImpl) and drops requests until then.
+// over the one recognizer engine. Every request goes to the engine; the engine and the managers answer
+// through each server's reply sender (Replies), which posts here. The dictation server makes and owns
+// the engine; the command server borrows it (SetDictationImpl) and drops requests until then.
 // Sending keeps no state, so any thread may send (user-interface, recognizer and receiver threads).
 #ifndef RECOGNITION_ENGINE_RECOGNIZER_SERVERS_H
 #define RECOGNITION_ENGINE_RECOGNIZER_SERVERS_H
@@ -15,7 +15,7 @@ class CQxCommandRcgImpl;
 class CQxPersistentDataManager;
 class CQxPhoneticTranscriptionManager;
 
-class CQxRecognizerImpl : public CQxServerImpl, public CQxRecognizerReplies {
+class CQxRecognizerImpl : public CQxServerImpl {
  public:
   CQxRecognizerImpl(const CQxString& name, unsigned long window);
   CQxString GetObjectType() const override { return "CQxRecognizerImpl"; }
@@ -31,33 +31,20 @@ class CQxRecognizerImpl : public CQxServerImpl, public CQxRecognizerReplies {
   CQxThread* GetRecognizerThread() const;
   unsigned long GetSyncFifoLength() const;
 
-  // Error reply to request_id: the mapped reply id with the code as body, to the sender of the request
-  // this thread is handling (RequestScope), else to the focus holder. A refusal for one client never
-  // reaches another that happens to hold the focus.
-  void SendRecognizerError(unsigned long request_id, unsigned long code) override;
-  // As SendRecognizerError (same destination), but grammar requests 10-15 have their own reply ids
-  // (45-50), and 45 carries an empty message list after the code.
-  void SendCommandError(unsigned long request_id, unsigned long code) override;
-  using RequestScope = CQxRequestScope;
-  // A notice without a body / with one u32, to the focus holder.
-  void SendNotice(unsigned long notice_id) override;
-  void SendNotice(unsigned long notice_id, unsigned long value) override;
-  // A notice whose id and body the caller wrote, to the focus holder.
-  void SendNoticeMessage(const CQxMessage& notice) { Post(notice, nullptr); }
-  // Notice 4 to the client whose start succeeded; to the focus holder while starter has no object id.
-  void SendStoppedNotice(const CQxTelvanAddress& starter);
+  // The sender through which the engine and the managers answer this server's clients: over Post and
+  // GrantFocusChange.
+  const CQxRecognizerSender& Replies() const { return m_replies; }
   // Lets the broker hand the focus on.
-  void GrantFocusChange() override { AllowFocusChange(); }
+  virtual void GrantFocusChange() { AllowFocusChange(); }
 
  protected:
   // Every message the server sends passes here: to address when given, else to the focus holder.
   virtual void Post(const CQxMessage& message, const CQxTelvanAddress* address);
-  // The sender of the request this thread handles, or null.
-  static const CQxTelvanAddress* CurrentRequester();
-  // A message of id with one u32 value, posted as Post does.
-  void PostValue(unsigned long id, unsigned long value, const CQxTelvanAddress* address);
 
   CQxRecognizerEngine* m_engine = nullptr;
+
+ private:
+  CQxRecognizerSender m_replies;
 };
 
 class CQxDictationRcgImpl : public CQxRecognizerImpl {

@@ -15,16 +15,15 @@
 #include <functional>
 
 #include "platform/telvancore.h"
+#include "platform/telvanport/replies.h"
 #include "protocols/alternatives_protocol.h"
 #include "recognition/language/alternatives_errors.h"
 #include "recognition/language/alternatives_server_manager.h"
 
 class CQxAlternativesRequests : public CQxObject {
  public:
-  using ReplySender = std::function<void(const CQxMessage& reply)>;
-
   // manager: not owned, must outlive this object.
-  CQxAlternativesRequests(CQxAlternativesServerManager* manager, ReplySender send)
+  CQxAlternativesRequests(CQxAlternativesServerManager* manager, QxReplySender send)
       : m_manager(manager), m_send(std::move(send)) {}
   CQxString GetObjectType() const override { return "CQxAlternativesRequests"; }
 
@@ -39,7 +38,7 @@ class CQxAlternativesRequests : public CQxObject {
   void Fail(unsigned long id, unsigned long code);
 
   CQxAlternativesServerManager* m_manager;
-  ReplySender m_send;
+  QxReplySender m_send;
 };
 
 #endif  // RECOGNITION_LANGUAGE_ALTERNATIVES_REQUESTS_H

@@ -23,10 +23,9 @@ constexpr unsigned long kCloseWaitStepMs = 100;
 
 }  // namespace
 
-CQxContextAdaptationManager::CQxContextAdaptationManager(QxAdaptationReplySink* server,
-                                                         CQxPersistentDataManager* store,
+CQxContextAdaptationManager::CQxContextAdaptationManager(CQxPersistentDataManager* store,
                                                          CQxPhoneticTranscriptionServerManager* transcription)
-    : m_server(server), m_store(store), m_transcription(transcription) {}
+    : m_store(store), m_transcription(transcription) {}
 
 CQxContextAdaptationManager::~CQxContextAdaptationManager() {
   EndThread();
@@ -230,7 +229,7 @@ void CQxContextAdaptationManager::WholeTextChecked(const CQxWordList& text, bool
     while (next < split.Length() && sources[next] == source) ++next;
     i = next;
   }
-  if (m_server) m_server->WholeTextInLexChecked(unknown);
+  Send(QxReply(kQxAdWholeTextInLexChecked, unknown));
 }
 
 unsigned long CQxContextAdaptationManager::IsWholeTextInLexTokenize(const CQxWordList& text, CQxWordList& unknown,
@@ -371,10 +370,13 @@ uint16_t CQxContextAdaptationManager::WordID(const CQxString& spelling) const {
   return id != 0 ? id : m_adaptor->GetGapID();
 }
 
-void CQxContextAdaptationManager::Reply(unsigned long id) {
-  if (m_server) m_server->ReplyMessage(id);
+void CQxContextAdaptationManager::Send(const CQxMessage& reply) {
+  if (m_send) m_send(reply);
 }
 
+void CQxContextAdaptationManager::Reply(unsigned long id) { Send(QxReply(id)); }
+
 void CQxContextAdaptationManager::ReplyDiagnostics(unsigned long id, unsigned long code) {
-  if (m_server) m_server->ReplyMessageWithDiagnostics(id, code);
+  if (code == 0) code = GetLastError();
+  Send(QxErrorReply(id, code));
 }

@@ -6,7 +6,7 @@
 //
 // Operations return nonzero for success and leave a code of adaptation_codes.h in the last error on
 // failure; GetLastError hands it out and resets it. Worker threads answer their client through the
-// server (null: no answer). Threads stop cooperatively: a stop request is seen between steps, and a
+// server's reply sender (none set: no answer). Threads stop cooperatively: a stop request is seen between steps, and a
 // stopped thread releases what it holds and answers nothing; nothing the thread uses is released
 // before it has ended. The store and the transcription
 // manager are lent and must outlive the manager.
@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/telvanport/replies.h"
 #include "platform/tessary/recognition_dictation.h"
 #include "recognition/language/adaptation_codes.h"
 #include "recognition/language/adaptation_progress.h"
@@ -26,29 +27,17 @@
 #include "recognition/language/text_formattor.h"
 #include "recognition/models/adaptors.h"
 
-// Where the worker threads answer their client: the adaptation server. Callable from any thread.
-class QxAdaptationReplySink {
- public:
-  virtual ~QxAdaptationReplySink() = default;
-  virtual void ReplyMessage(unsigned long id) = 0;
-  // code 0: the manager's last error (which that resets).
-  virtual void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) = 0;
-  virtual void WholeTextInLexChecked(const CQxWordList& unknown) = 0;
-  // The progress notice of a running reorganisation.
-  virtual void OnRegistrationProgressCallback(const CQxProgress& progress) = 0;
-};
-
 class CQxContextAdaptationManager : public CQxObject {
  public:
-  CQxContextAdaptationManager(QxAdaptationReplySink* server, CQxPersistentDataManager* store,
-                              CQxPhoneticTranscriptionServerManager* transcription);
+  CQxContextAdaptationManager(CQxPersistentDataManager* store, CQxPhoneticTranscriptionServerManager* transcription);
   // Stops a running thread and releases what the manager holds.
   ~CQxContextAdaptationManager() override;
   CQxContextAdaptationManager(const CQxContextAdaptationManager&) = delete;
   CQxContextAdaptationManager& operator=(const CQxContextAdaptationManager&) = delete;
   CQxString GetObjectType() const override { return "CQxContextAdaptationManager"; }
 
-  void SetServer(QxAdaptationReplySink* server) { m_server = server; }
+  // Where the worker threads' replies go; set before the first request.
+  void SetReplySender(QxReplySender send) { m_send = std::move(send); }
 
   // Opens the manager for the dictation: 5001 when open, 5030 while a thread runs, 5006 when the
   // user lexicon cannot be locked. The base does not mark the manager initialised.
@@ -109,11 +98,12 @@ class CQxContextAdaptationManager : public CQxObject {
   uint16_t LexiconCheck(const CQxString& spelling) const;
   // LexiconCheck, the gap id when unknown.
   uint16_t WordID(const CQxString& spelling) const;
-  // Through the server when there is one.
+  // Through the reply sender when there is one; code 0: the last error (which that resets).
+  void Send(const CQxMessage& reply);
   void Reply(unsigned long id);
   void ReplyDiagnostics(unsigned long id, unsigned long code);
 
-  QxAdaptationReplySink* m_server;
+  QxReplySender m_send;
   CQxPersistentDataManager* m_store;
   CQxPhoneticTranscriptionServerManager* m_transcription;
   std::unique_ptr<CQxAdaptor> m_adaptor;

@@ -67,14 +67,6 @@ void CQxContextAdaptationImpl::ReplyMessageWithDiagnostics(unsigned long id, uns
   Send(QxErrorReply(id, code));
 }
 
-void CQxContextAdaptationImpl::WholeTextInLexChecked(const CQxWordList& unknown) {
-  Reply(kQxAdWholeTextInLexChecked, [&](CQxMessage& m) { m << unknown; });
-}
-
-void CQxContextAdaptationImpl::OnRegistrationProgressCallback(const CQxProgress& progress) {
-  Reply(kQxAdRegistrationProgress, [&](CQxMessage& m) { m << progress; });
-}
-
 void CQxContextAdaptationImpl::OnFocusChangeRequired(CQxMessage& message) {
   if (m_manager && m_manager->IsInitialized()) {
     m_manager->CloseAdaptation();

@@ -2,7 +2,7 @@
 // share, hands each to the adaptation manager it holds (lent, may be null) and answers the client
 // that holds the server's focus. The short-term and long-term servers dispatch their own requests
 // first and pass the rest to SharedRequest. Replies go out through Deliver, from the user-interface
-// thread and from the managers' worker threads.
+// thread and from the managers' worker threads, which reply through this server's ReplySender.
 //   request (body)                                   reply on success          on failure
 //   1  -                                              1 dictation               diag 46
 //   3  word                                           2                         diag 47
@@ -29,7 +29,7 @@
 #include "platform/telvanport.h"
 #include "recognition/language/context_adaptation_manager.h"
 
-class CQxContextAdaptationImpl : public CQxServerImpl, public QxAdaptationReplySink {
+class CQxContextAdaptationImpl : public CQxServerImpl {
  public:
   CQxContextAdaptationImpl(const CQxString& name, unsigned long window, CQxContextAdaptationManager* manager);
   CQxContextAdaptationImpl(const CQxString& name, CQxDirectReceiver& receiver, unsigned long window,
@@ -40,13 +40,11 @@ class CQxContextAdaptationImpl : public CQxServerImpl, public QxAdaptationReplyS
   void OnFocusChangeRequired(CQxMessage& message) override;
   virtual void OnSystemBrokerNotUp() {}
 
-  // Callable from any thread.
-  void ReplyMessage(unsigned long id) override;
-  // code 0: the manager's last error (which that resets).
-  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code) override;
-  void WholeTextInLexChecked(const CQxWordList& unknown) override;
-  // Notice 44 with the progress.
-  void OnRegistrationProgressCallback(const CQxProgress& progress) override;
+  // The managers' way to answer: as the server's own replies (held while replies are held), from any
+  // thread. Whoever makes a manager and its server gives it this.
+  QxReplySender ReplySender() {
+    return [this](const CQxMessage& reply) { Send(reply); };
+  }
 
  protected:
   // Steps after the manager check for every id but 1: the busy check, then the request's handler.
@@ -54,6 +52,9 @@ class CQxContextAdaptationImpl : public CQxServerImpl, public QxAdaptationReplyS
   void SharedRequest(CQxMessage& message);
   // Request 1: close, answer 1 or diag 46; exceptions answered (46, code).
   void CloseRequest();
+  void ReplyMessage(unsigned long id);
+  // code 0: the manager's last error (which that resets).
+  void ReplyMessageWithDiagnostics(unsigned long id, unsigned long code);
   void Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill);
   // Sends one reply to the focus holder; tests catch it here.
   virtual void Deliver(const CQxMessage& reply) { SendToFocus(reply); }

@@ -13,10 +13,9 @@ class CQxLongTermAdaptationManager : public CQxContextAdaptationManager {
  public:
   using CQxContextAdaptationManager::CQxContextAdaptationManager;
   explicit CQxLongTermAdaptationManager(CQxPersistentDataManager* store)
-      : CQxContextAdaptationManager(nullptr, store, nullptr) {}
+      : CQxContextAdaptationManager(store, nullptr) {}
   ~CQxLongTermAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxLongTermAdaptationManager"; }
-  void SetLongTermAdaptationImpl(QxAdaptationReplySink* server) { SetServer(server); }
 
   unsigned long InitAdaptation(const CQxRecognitionDictation& dictation) override;
   // Waits for a thread (5 s, then stops it); saves first while automatic save is on (a failed save

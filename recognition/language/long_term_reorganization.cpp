@@ -34,7 +34,7 @@ unsigned long CQxLongTermAdaptationManager::ReorganizationProgress(CQxProgress& 
 
 void CQxLongTermAdaptationManager::OnRegistrationProgress(unsigned long percent) {
   m_progress.SetPercent(percent);
-  if (m_server) m_server->OnRegistrationProgressCallback(m_progress);
+  Send(QxReply(kQxAdRegistrationProgress, m_progress));
 }
 
 unsigned long CQxLongTermAdaptationManager::IsReorganizationUseful(unsigned long& useful) {

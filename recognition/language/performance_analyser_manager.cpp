@@ -11,9 +11,7 @@
 #include "recognition/store/stored_language_models.h"
 #include "recognition/store/stored_lexica.h"
 
-CQxPerformanceAnalyserManager::CQxPerformanceAnalyserManager(CQxPersistentDataManager* store,
-                                                             QxAnalyserResultSink* server)
-    : m_store(store), m_server(server) {}
+CQxPerformanceAnalyserManager::CQxPerformanceAnalyserManager(CQxPersistentDataManager* store) : m_store(store) {}
 
 CQxPerformanceAnalyserManager::~CQxPerformanceAnalyserManager() { Shutdown(); }
 
@@ -229,15 +227,28 @@ void CQxPerformanceAnalyserManager::Finish(Kind kind, unsigned long failure, con
   }
   if (failure != 0) {
     ReleaseAll();
-    m_server->CalculationFailed(failure);
+    Send(QxErrorReply(QXPAR_FAILED, failure));
   } else if (kind == kPerplexity) {
-    m_server->PerplexityGot(perplexity);
+    Reply(QXPAR_PERPLEXITY, perplexity, true);
   } else if (kind == kPhoneticBased) {
-    m_server->ErrorPhoneticBasedGot(error_rate);
+    Reply(QXPAR_ERROR_PHONETIC_BASED, error_rate, false);
   } else {
-    m_server->ErrorGraphemeBasedGot(error_rate);
+    Reply(QXPAR_ERROR_GRAPHEME_BASED, error_rate, false);
   }
   m_running = false;
+}
+
+void CQxPerformanceAnalyserManager::Send(const CQxMessage& reply) {
+  if (m_send) m_send(reply);
+}
+
+template <class Result>
+void CQxPerformanceAnalyserManager::Reply(unsigned long id, const Result& result, bool release_all) {
+  if (!(release_all ? ReleaseAll() : ReleaseLexicon())) {
+    Send(QxErrorReply(QXPAR_FAILED, TakeLastError()));
+    return;
+  }
+  Send(QxReply(id, result));
 }
 
 unsigned long CQxPerformanceAnalyserManager::Run(Kind kind) {

@@ -1,13 +1,14 @@
 // CQxPerformanceAnalyserManager: runs one error-rate or perplexity calculation at a time for the
 // performance analyser server. A request first gets the calculation's resources from the store (the
 // selection's user lexicon locked, the context's text-format data; for a perplexity also the user
-// and initial language models locked), then a worker thread calculates and hands the result to the
-// server, which gives the resources back and sends the reply from that thread.
+// and initial language models locked), then a worker thread calculates, gives the resources back and
+// sends the reply through the server's reply sender from that thread: the result under the request's
+// reply id, or QXPAR_FAILED with the failure's code (the last error when giving back failed).
 //
 // A calculation belongs to the client that asked for it: only that client can abort it. Abort stops
 // the worker cooperatively (the measures poll the kernel thread's stop flag), then gives the
 // resources back; a result that was not yet sent is dropped. A worker that cannot be started gives
-// its resources back at once (QXPA_NO_WORKER). The store and the server are not owned.
+// its resources back at once (QXPA_NO_WORKER). The store is not owned.
 //
 // Threads: requests and aborts come from the server's thread, results from the worker; one
 // re-entrant lock orders them (the worker holds it while it releases and replies, so a request that arrives right
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "platform/basalk.h"
+#include "platform/telvanport/replies.h"
 #include "platform/tessary/context_selection.h"
 #include "platform/tessary/word_list.h"
 #include "recognition/language/analysis_results.h"
@@ -32,27 +34,18 @@ class CQxUserLexicon;
 class CQxUserLanguageModel;
 class CQxLogLanguageModel;
 
-// Where the worker hands a calculation's outcome: the server, which gives the resources back and replies.
-class QxAnalyserResultSink {
- public:
-  virtual ~QxAnalyserResultSink() = default;
-  virtual void ErrorGraphemeBasedGot(const CQxErrorRateResult& result) = 0;
-  virtual void ErrorPhoneticBasedGot(const CQxErrorRateResult& result) = 0;
-  virtual void PerplexityGot(const CQxPerplexityResult& result) = 0;
-  // The calculation itself failed (resources already given back).
-  virtual void CalculationFailed(unsigned long code) = 0;
-};
-
 class CQxPerformanceAnalyserManager : public CQxObject {
  public:
-  CQxPerformanceAnalyserManager(CQxPersistentDataManager* store, QxAnalyserResultSink* server);
+  // Replies go nowhere until SetReplySender.
+  explicit CQxPerformanceAnalyserManager(CQxPersistentDataManager* store);
   // Shutdown.
   ~CQxPerformanceAnalyserManager() override;
   CQxPerformanceAnalyserManager(const CQxPerformanceAnalyserManager&) = delete;
   CQxPerformanceAnalyserManager& operator=(const CQxPerformanceAnalyserManager&) = delete;
   CQxString GetObjectType() const override { return "CQxPerformanceAnalyserManager"; }
 
-  void SetPerformanceAnalyserImpl(QxAnalyserResultSink* server) { m_server = server; }
+  // Where the worker's replies go; set before the first calculation starts.
+  void SetReplySender(QxReplySender send) { m_send = std::move(send); }
 
   // All return nonzero on success; else the last error tells why.
   // Gets the user lexicon (locked) and the text-format data; QXPA_STILL_RUNNING while a worker runs.
@@ -68,13 +61,13 @@ class CQxPerformanceAnalyserManager : public CQxObject {
   unsigned long CalculatePerplexity(const CQxString& text, const CQxString& owner);
   // QXPA_NOTHING_RUNNING when no calculation of owner runs.
   unsigned long AbortCalculation(const CQxString& owner);
-  // Give the resources back (the server calls them before it replies). A failed unlock sets the
-  // store's error as the last error.
+  // Give the resources back (the worker does before it replies). A failed unlock sets the store's
+  // error as the last error.
   unsigned long ReleaseLexicon();
   unsigned long ReleaseAll();
   uint32_t TakeLastError();
-  // Stops a running calculation of any client without a reply and gives everything back; the server
-  // is not called afterwards. Call it before the server goes.
+  // Stops a running calculation of any client without a reply and gives everything back; the
+  // sender is not called afterwards. Call it before the server goes.
   void Shutdown();
 
  protected:
@@ -92,16 +85,20 @@ class CQxPerformanceAnalyserManager : public CQxObject {
   unsigned long Start(Kind kind, const CQxString& owner);
   // The worker's calculation; returns 0 (the thread ends).
   unsigned long Run(Kind kind);
-  // The worker's end: hands the result (failure 0) or the failure over unless the calculation was
-  // aborted.
+  // The worker's end: gives the resources back and replies with the result (failure 0) or the
+  // failure, unless the calculation was aborted.
   void Finish(Kind kind, unsigned long failure, const CQxErrorRateResult& error_rate,
               const CQxPerplexityResult& perplexity);
+  // Gives the resources back (all, or the lexicon only), then replies with result under id.
+  template <class Result>
+  void Reply(unsigned long id, const Result& result, bool release_all);
+  void Send(const CQxMessage& reply);
   CQxErrorRateResult ErrorRate(bool phonetic, bool* calculated);
   // Ends a finished worker's thread object.
   void ReapWorker();
 
   CQxPersistentDataManager* m_store;
-  QxAnalyserResultSink* m_server;
+  QxReplySender m_send;
   CQxCriticalSection m_lock;
   std::unique_ptr<CQxThread> m_thread;
   bool m_running = false;      // a calculation runs (set by Start, cleared by the worker's end)

@@ -74,25 +74,3 @@ void CQxPerformanceAnalyserServerImpl::OnAbortCalculation(const CQxString& owner
     Error(QXPAR_ABORT_FAILED, 0);
 }
 
-template <class Result>
-void CQxPerformanceAnalyserServerImpl::Got(unsigned long id, const Result& result, bool release_all) {
-  if (!(release_all ? m_manager->ReleaseAll() : m_manager->ReleaseLexicon())) {
-    Error(QXPAR_FAILED, 0);
-    return;
-  }
-  Reply(id, [&](CQxMessage& m) { m << result; });
-}
-
-void CQxPerformanceAnalyserServerImpl::ErrorGraphemeBasedGot(const CQxErrorRateResult& result) {
-  Got(QXPAR_ERROR_GRAPHEME_BASED, result, false);
-}
-
-void CQxPerformanceAnalyserServerImpl::ErrorPhoneticBasedGot(const CQxErrorRateResult& result) {
-  Got(QXPAR_ERROR_PHONETIC_BASED, result, false);
-}
-
-void CQxPerformanceAnalyserServerImpl::PerplexityGot(const CQxPerplexityResult& result) {
-  Got(QXPAR_PERPLEXITY, result, true);
-}
-
-void CQxPerformanceAnalyserServerImpl::CalculationFailed(unsigned long code) { Error(QXPAR_FAILED, code); }

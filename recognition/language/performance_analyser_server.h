@@ -1,6 +1,7 @@
 // CQxPerformanceAnalyserServerImpl: the message server "PERFORMANCEANALYSERSERVER". Requests run on
-// the thread that takes the broker's messages; results come from the manager's worker through the
-// ...Got operations, which give the calculation's resources back and reply from the worker's thread.
+// the thread that takes the broker's messages; the manager's worker gives the calculation's resources
+// back and replies from its own thread through this server's reply sender (ReplySender), which whoever
+// makes both gives the manager.
 // Every reply goes to the application that holds the server's focus.
 //   request                                                      reply
 //   0 context selection, reference (CQxWordList), recognised     0 CQxErrorRateResult (spelling-based)
@@ -20,7 +21,7 @@
 #include "recognition/language/performance_analyser_errors.h"
 #include "recognition/language/performance_analyser_manager.h"
 
-class CQxPerformanceAnalyserServerImpl : public CQxServerImpl, public QxAnalyserResultSink {
+class CQxPerformanceAnalyserServerImpl : public CQxServerImpl {
  public:
   CQxPerformanceAnalyserServerImpl(unsigned long window, CQxPerformanceAnalyserManager* manager);
   CQxPerformanceAnalyserServerImpl(CQxDirectReceiver& receiver, unsigned long window,
@@ -33,26 +34,22 @@ class CQxPerformanceAnalyserServerImpl : public CQxServerImpl, public QxAnalyser
   virtual void OnGetErrorPhoneticBased(const CQxString& owner, CQxMessage& message);
   virtual void OnGetPerplexity(const CQxString& owner, CQxMessage& message);
   virtual void OnAbortCalculation(const CQxString& owner);
-  // From the worker: give the resources back, then reply (reply 5 when that fails).
-  void ErrorGraphemeBasedGot(const CQxErrorRateResult& result) override;
-  void ErrorPhoneticBasedGot(const CQxErrorRateResult& result) override;
-  void PerplexityGot(const CQxPerplexityResult& result) override;
-  // From the worker when the calculation itself failed (resources already given back).
-  void CalculationFailed(unsigned long code) override;
+  // Sends through SendReply, from any thread.
+  QxReplySender ReplySender() {
+    return [this](const CQxMessage& reply) { SendReply(reply); };
+  }
 
   // The owner name of a client's calculation.
   static CQxString OwnerOf(const CQxTelvanAddress& sender);
 
  protected:
-  // SendToFocus; tests capture the replies here.
+  // SendToFocus, for the requests' and the worker's replies; tests capture the replies here.
   virtual void SendReply(const CQxMessage& reply);
 
  private:
   void OnGetErrorRate(const CQxString& owner, CQxMessage& message, bool phonetic);
   void Reply(unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
   void Error(unsigned long id, unsigned long code);
-  template <class Result>
-  void Got(unsigned long id, const Result& result, bool release_all);
 
   CQxPerformanceAnalyserManager* m_manager;
 };

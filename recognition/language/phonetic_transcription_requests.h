@@ -20,15 +20,14 @@
 #include <functional>
 
 #include "platform/telvancore.h"
+#include "platform/telvanport/replies.h"
 #include "protocols/phonetic_transcription_protocol.h"
 #include "recognition/language/phonetic_transcription_server_manager.h"
 
 class CQxPhoneticTranscriptionRequests : public CQxObject {
  public:
-  using ReplySender = std::function<void(const CQxMessage& reply)>;
-
   // manager: not owned, must outlive this object.
-  CQxPhoneticTranscriptionRequests(CQxPhoneticTranscriptionServerManager* manager, ReplySender send)
+  CQxPhoneticTranscriptionRequests(CQxPhoneticTranscriptionServerManager* manager, QxReplySender send)
       : m_manager(manager), m_send(std::move(send)) {}
   CQxString GetObjectType() const override { return "CQxPhoneticTranscriptionRequests"; }
 
@@ -43,7 +42,7 @@ class CQxPhoneticTranscriptionRequests : public CQxObject {
   void Answer(unsigned long ok, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
 
   CQxPhoneticTranscriptionServerManager* m_manager;
-  ReplySender m_send;
+  QxReplySender m_send;
 };
 
 #endif  // RECOGNITION_LANGUAGE_PHONETIC_TRANSCRIPTION_REQUESTS_H

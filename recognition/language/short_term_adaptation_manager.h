@@ -12,7 +12,6 @@ class CQxShortTermAdaptationManager : public CQxContextAdaptationManager {
   using CQxContextAdaptationManager::CQxContextAdaptationManager;
   ~CQxShortTermAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxShortTermAdaptationManager"; }
-  void SetShortTermAdaptationImpl(QxAdaptationReplySink* server) { SetServer(server); }
 
   // Also blocks the dictation's short-term lexicon (5007) and model (5010; made when missing).
   unsigned long InitAdaptation(const CQxRecognitionDictation& dictation) override;
@@ -31,7 +30,6 @@ class CQxCtxAdaptationManager : public CQxContextAdaptationManager {
   using CQxContextAdaptationManager::CQxContextAdaptationManager;
   ~CQxCtxAdaptationManager() override;
   CQxString GetObjectType() const override { return "CQxCtxAdaptationManager"; }
-  void SetCtxAdaptationImpl(QxAdaptationReplySink* server) { SetServer(server); }
 
   unsigned long InitAdaptation(const CQxRecognitionDictation& dictation) override;
   // Saves the context first when automatic save is on (a failed save leaves it open).

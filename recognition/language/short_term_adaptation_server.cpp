@@ -9,7 +9,7 @@ CQxShortTermAdaptationImpl::CQxShortTermAdaptationImpl(CQxDirectReceiver& receiv
 
 void CQxShortTermAdaptationImpl::SetCtxAdaptationManager(CQxCtxAdaptationManager* manager) {
   m_context = manager;
-  if (manager) manager->SetCtxAdaptationImpl(this);
+  if (manager) manager->SetReplySender(ReplySender());
 }
 
 void CQxShortTermAdaptationImpl::MakeShortTermCurrent() {

@@ -27,14 +27,14 @@ CQxCommandRecognizerManager::~CQxCommandRecognizerManager() {
 
 void CQxCommandRecognizerManager::Bind(CQxRecognizerBinding* binding, uint32_t statistics) {
   m_binding = binding;
-  m_command_server = binding->GetCommandServer();
+  m_replies = binding->GetCommandReplies();
   m_rcg_engine = binding->GetEngine();
   m_set = &binding->GetCommandSet();
-  CQxRecognizerManager::Bind(m_command_server, binding, binding->GetCore(), statistics);
+  CQxRecognizerManager::Bind(binding->GetCommandServer(), binding, binding->GetCore(), statistics);
 }
 
 void CQxCommandRecognizerManager::SendProgress(uint32_t percent) {
-  m_command_server->SendNotice(QXRCG_PROGRESS, percent);
+  m_replies.SendNotice(QXRCG_PROGRESS, percent);
 }
 
 // ---- requests ----
@@ -47,51 +47,51 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
       CQxRecognitionDictation dictation;
       message >> dictation;
       uint32_t code = 0;
-      if (!PrepareCommandRecognition(dictation, &code)) return m_command_server->SendCommandError(id, code);
+      if (!PrepareCommandRecognition(dictation, &code)) return m_replies.SendCommandError(id, code);
       SetPreparer(message.Sender());
       return SendNotice(QxReply(QXRCG_PREPARED, m_dictation));
     }
     case QXRCG_RELEASE: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
+      if (!MayChange(message)) return m_replies.SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       unsigned long full = 0;
       message >> full;
       Release(full);
       ClearPreparer();
-      return m_command_server->SendNotice(QXRCG_RELEASED);
+      return m_replies.SendNotice(QXRCG_RELEASED);
     }
     case QXRCG_START:
       if (StartCommandRecognition()) {
         m_starter = message.Sender();
-        m_command_server->SendNotice(QXRCG_STARTED);
+        m_replies.SendNotice(QXRCG_STARTED);
       } else {
-        m_command_server->SendCommandError(id, QXRCG_ERR_START_FAILED);
+        m_replies.SendCommandError(id, QXRCG_ERR_START_FAILED);
       }
       return m_rcg_engine->ClearOverflowNotified();
     case QXRCG_STOP:
     case QXRCG_ABORT:
     case QXRCG_STOP_AT_ONCE:
-      return m_command_server->SendCommandError(id, QXRCG_ERR_NOTHING_TO_STOP);
+      return m_replies.SendCommandError(id, QXRCG_ERR_NOTHING_TO_STOP);
     case QXRCG_UNREGISTER:
-      if (m_command_server->UnregisterServer()) return m_command_server->SendNotice(QXRCG_UNREGISTERED);
-      return m_command_server->SendCommandError(id, QXRCG_ERR_UNREGISTER);
+      if (m_server->UnregisterServer()) return m_replies.SendNotice(QXRCG_UNREGISTERED);
+      return m_replies.SendCommandError(id, QXRCG_ERR_UNREGISTER);
     case QXRCG_FLUSH_QUEUE:
       m_rcg_engine->FlushFifo();
-      m_command_server->SendNotice(QXRCG_QUEUE_FLUSHED);
+      m_replies.SendNotice(QXRCG_QUEUE_FLUSHED);
       return m_rcg_engine->ClearStopRequested();
     case QXRCG_CONNECT_AUDIO: {
-      if (!MayChange(message)) return m_command_server->SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
+      if (!MayChange(message)) return m_replies.SendCommandError(id, QXRCG_ERR_NOT_ALLOWED);
       CQxString channel;
       unsigned long remote = 0;
       message >> channel >> remote;
       if (!m_rcg_engine->ConnectAudioSource(channel, remote))
-        return m_command_server->SendCommandError(id, QXRCG_ERR_AUDIO_CONNECTION);
+        return m_replies.SendCommandError(id, QXRCG_ERR_AUDIO_CONNECTION);
       return SendNotice(QxReply(QXRCG_AUDIO_CONNECTED, channel));
     }
     case QXRCG_THREAD_PRIORITY: {
       unsigned long value = 0;
       message >> value;
       SetThreadPriority(value);
-      return m_command_server->SendNotice(QXRCG_THREAD_PRIORITY_SET);
+      return m_replies.SendNotice(QXRCG_THREAD_PRIORITY_SET);
     }
     default:
       return;
@@ -101,7 +101,7 @@ void CQxCommandRecognizerManager::OnMessage(CQxMessage& message) {
 void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
   if (!m_prepared) {
-    if (id != QXRCG_ADD_GRAMMAR) return m_command_server->SendCommandError(id, QXRCG_ERR_START_FAILED);
+    if (id != QXRCG_ADD_GRAMMAR) return m_replies.SendCommandError(id, QXRCG_ERR_START_FAILED);
     CQxMessage notice = QxReply(QxCommandErrorReplyID(id));
     CQxGrammarStringList messages;
     messages.Append("NOT INITIALIZED");
@@ -119,7 +119,7 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
       CQxGrammarStringList messages;
       CQxGrammarLanguageModel* grammar = handler->AddGrammar(&code, &messages, name, tokens);
       if (grammar != nullptr) {
-        if (IntegrateGrammar(grammar, &code)) return m_command_server->SendNotice(QXRCG_GRAMMAR_ADDED);
+        if (IntegrateGrammar(grammar, &code)) return m_replies.SendNotice(QXRCG_GRAMMAR_ADDED);
         messages.Append("Grammar word could not be added");
         CQxGrammarIDList ignored;
         handler->RemoveGrammar(name, &ignored);
@@ -130,17 +130,17 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
     }
     case QXRCG_REMOVE_GRAMMAR: {
       CQxGrammarIDList ids;
-      if (!handler->RemoveGrammar(name, &ids)) return m_command_server->SendCommandError(id, QXRCG_ERR_NO_GRAMMAR);
-      if (!RemoveGrammarWords(ids)) return m_command_server->SendCommandError(id, QXRCG_ERR_TREE_REMOVE);
-      return m_command_server->SendNotice(QXRCG_GRAMMAR_REMOVED);
+      if (!handler->RemoveGrammar(name, &ids)) return m_replies.SendCommandError(id, QXRCG_ERR_NO_GRAMMAR);
+      if (!RemoveGrammarWords(ids)) return m_replies.SendCommandError(id, QXRCG_ERR_TREE_REMOVE);
+      return m_replies.SendNotice(QXRCG_GRAMMAR_REMOVED);
     }
     case QXRCG_ACTIVATE_GRAMMAR: {
       unsigned long flag = 0;
       message >> flag;
       uint32_t active = 0;
       if (!handler->IsGrammarActive(name, &active))
-        return m_command_server->SendCommandError(id, QXRCG_ERR_ACTIVATION);
-      if (active == flag) return m_command_server->SendNotice(QXRCG_GRAMMAR_ACTIVATION_SET);
+        return m_replies.SendCommandError(id, QXRCG_ERR_ACTIVATION);
+      if (active == flag) return m_replies.SendNotice(QXRCG_GRAMMAR_ACTIVATION_SET);
       handler->ActivateGrammar(name, flag);
       uint32_t code = QXRCG_ERR_ACTIVATION;
       bool done = false;
@@ -152,8 +152,8 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
         done = RemoveGrammarWords(ids) != 0;
         code = QXRCG_ERR_TREE_REMOVE;
       }
-      if (done) return m_command_server->SendNotice(QXRCG_GRAMMAR_ACTIVATION_SET);
-      return m_command_server->SendCommandError(id, code);
+      if (done) return m_replies.SendNotice(QXRCG_GRAMMAR_ACTIVATION_SET);
+      return m_replies.SendCommandError(id, code);
     }
     case QXRCG_GRAMMAR_NAMES: {
       CQxGrammarStringList names;
@@ -163,14 +163,14 @@ void CQxCommandRecognizerManager::OnGrammarRequest(CQxMessage& message) {
     case QXRCG_GRAMMAR_COMMANDS: {
       CQxGrammarStringList commands;
       if (!handler->GetGrammarCommands(name, &commands))
-        return m_command_server->SendCommandError(id, QXRCG_ERR_COMMANDS_QUERY);
+        return m_replies.SendCommandError(id, QXRCG_ERR_COMMANDS_QUERY);
       return SendNotice(QxReply(QXRCG_GRAMMAR_COMMANDS_LIST, commands));
     }
     case QXRCG_IS_GRAMMAR_ACTIVE: {
       uint32_t active = 0;
       if (!handler->IsGrammarActive(name, &active))
-        return m_command_server->SendCommandError(id, QXRCG_ERR_ACTIVE_QUERY);
-      return m_command_server->SendNotice(QXRCG_GRAMMAR_ACTIVE_VALUE, active);
+        return m_replies.SendCommandError(id, QXRCG_ERR_ACTIVE_QUERY);
+      return m_replies.SendNotice(QXRCG_GRAMMAR_ACTIVE_VALUE, active);
     }
     default:
       return;
@@ -414,7 +414,7 @@ uint32_t CQxCommandRecognizerManager::OnFifoEntry(uint32_t kind, CQxMessage& mes
 }
 
 void CQxCommandRecognizerManager::SendStreamNotice(unsigned long notice_id) {
-  m_command_server->SendNotice(notice_id);
+  m_replies.SendNotice(notice_id);
 }
 
 void CQxCommandRecognizerManager::OnAudioProcessed(unsigned long vectors) {
@@ -479,9 +479,9 @@ uint32_t CQxCommandRecognizerManager::StopRecognition() {
   // As for dictation: the stop flag goes before the running state.
   m_rcg_engine->ClearStopRequested();
   StartStopRcgThread(0);
-  m_command_server->SendStoppedNotice(m_starter);
+  m_replies.SendStoppedNotice(m_starter);
   if (m_focus_pending) {
-    m_command_server->GrantFocusChange();
+    m_replies.GrantFocusChange();
     m_focus_pending = 0;
   }
   m_set->ReleaseReferences();

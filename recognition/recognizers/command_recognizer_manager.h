@@ -30,7 +30,7 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   ~CQxCommandRecognizerManager() override;
   CQxString GetObjectType() const override { return "CQxCommandRecognizerManager"; }
 
-  // The binding's command server, engine, core and command set (none owned).
+  // The binding's command server (its reply sender), engine, core and command set (none owned).
   void Bind(CQxRecognizerBinding* binding, uint32_t statistics);
   void SetTranscriptionManager(CQxPhoneticTranscriptionServerManager* manager) { m_transcription = manager; }
 
@@ -58,7 +58,7 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   void OnEndOfUtterance() override;
   void OnAudioTimeSet() override;
   void SendProgress(uint32_t percent);
-  void SendNotice(const CQxMessage& notice) { m_command_server->SendNoticeMessage(notice); }
+  void SendNotice(const CQxMessage& notice) { m_replies.SendNoticeMessage(notice); }
   void InitCore(const CQxAcousticalReferences* references);
   // "<what> ttttt" (the audio time, at least five digits) in the result log, when it is on.
   void LogLine(const char* what) const;
@@ -69,7 +69,7 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   void OnGrammarRequest(CQxMessage& message);
 
   CQxRecognizerBinding* m_binding = nullptr;
-  CQxCommandRcgImpl* m_command_server = nullptr;
+  CQxRecognizerSender m_replies;
   CQxRecognizerEngine* m_rcg_engine = nullptr;
   CQxGrammarResourceSet* m_set = nullptr;
   CQxPhoneticTranscriptionServerManager* m_transcription = nullptr;

@@ -38,9 +38,9 @@ CQxDictationRecognizerManager::~CQxDictationRecognizerManager() {
 
 void CQxDictationRecognizerManager::Bind(CQxRecognizerBinding* binding, uint32_t statistics) {
   m_binding = binding;
-  m_dictation_server = binding->GetDictationServer();
+  m_replies = binding->GetDictationReplies();
   m_rcg_engine = binding->GetEngine();
-  CQxRecognizerManager::Bind(m_dictation_server, binding, binding->GetCore(), statistics);
+  CQxRecognizerManager::Bind(binding->GetDictationServer(), binding, binding->GetCore(), statistics);
   m_sets[kDictation] = &binding->GetDictationSet();
   m_sets[kWordList] = &binding->GetWordListSet();
   m_sets[kPhonemes] = &binding->GetPhonemeSet();
@@ -48,9 +48,9 @@ void CQxDictationRecognizerManager::Bind(CQxRecognizerBinding* binding, uint32_t
 
 // ---- requests ----
 
-void CQxDictationRecognizerManager::Reply(unsigned long notice_id) { m_dictation_server->SendNotice(notice_id); }
+void CQxDictationRecognizerManager::Reply(unsigned long notice_id) { m_replies.SendNotice(notice_id); }
 
-void CQxDictationRecognizerManager::Reply(const CQxMessage& notice) { m_dictation_server->SendNoticeMessage(notice); }
+void CQxDictationRecognizerManager::Reply(const CQxMessage& notice) { m_replies.SendNoticeMessage(notice); }
 
 void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
   const unsigned long id = message.GetFunctionID();
@@ -60,17 +60,17 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
         CQxRecognitionDictation dictation;
         unsigned long mode = 0;
         message >> dictation >> mode;
-        if (mode > kPhonemes) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_COMMAND_FAILURE);
+        if (mode > kPhonemes) return m_replies.SendRecognizerError(id, QXRCG_ERR_COMMAND_FAILURE);
         CQxWordList words;
         if (mode == kWordList) message >> words;
         m_mode = mode;
         uint32_t code = 0;
-        if (!PrepareDictation(dictation, &code, words)) return m_dictation_server->SendRecognizerError(id, code);
+        if (!PrepareDictation(dictation, &code, words)) return m_replies.SendRecognizerError(id, code);
         SetPreparer(message.Sender());
         return Reply(QxReply(QXRCG_PREPARED, m_dictation));
       }
       case QXRCG_RELEASE: {
-        if (!MayChange(message)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+        if (!MayChange(message)) return m_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
         unsigned long full = 0;
         message >> full;
         Release(full);
@@ -83,46 +83,46 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
       case QXRCG_STOP:
       case QXRCG_ABORT:
       case QXRCG_STOP_AT_ONCE:
-        return m_dictation_server->SendStoppedNotice(m_starter);
+        return m_replies.SendStoppedNotice(m_starter);
       case QXRCG_UNREGISTER:
-        if (m_dictation_server->UnregisterServer()) return Reply(QXRCG_UNREGISTERED);
-        return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_UNREGISTER);
+        if (m_server->UnregisterServer()) return Reply(QXRCG_UNREGISTERED);
+        return m_replies.SendRecognizerError(id, QXRCG_ERR_UNREGISTER);
       case QXRCG_FLUSH_QUEUE:
         m_rcg_engine->FlushFifo();
         Reply(QXRCG_QUEUE_FLUSHED);
         return m_rcg_engine->ClearStopRequested();
       case QXRCG_CONNECT_AUDIO: {
-        if (!MayChange(message)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+        if (!MayChange(message)) return m_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
         CQxString channel;
         unsigned long remote = 0;
         message >> channel >> remote;
         if (!m_rcg_engine->ConnectAudioSource(channel, remote))
-          return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_AUDIO_CONNECTION);
+          return m_replies.SendRecognizerError(id, QXRCG_ERR_AUDIO_CONNECTION);
         return Reply(QxReply(QXRCG_AUDIO_CONNECTED, channel));
       }
       case QXRCG_ADD_WORD: {
         CQxString spelling;
         message >> spelling;
-        if (!AddWordToRecognition(spelling)) return m_dictation_server->SendRecognizerError(id, QXRCG_ERR_ADD_WORD);
+        if (!AddWordToRecognition(spelling)) return m_replies.SendRecognizerError(id, QXRCG_ERR_ADD_WORD);
         return Reply(QxReply(QXRCG_WORD_ADDED, spelling));
       }
       case QXRCG_PREVIEWS: {
         unsigned long value = 0;
         message >> value;
         if (value == 1) EnablePreviews(); else DisablePreviews();
-        return m_dictation_server->SendNotice(QXRCG_PREVIEWS_SET, value);
+        return m_replies.SendNotice(QXRCG_PREVIEWS_SET, value);
       }
       case QXRCG_UPDATE_INTERVAL: {
         unsigned long value = 0;
         message >> value;
         SetUpdateTime(value);
-        return m_dictation_server->SendNotice(QXRCG_UPDATE_INTERVAL_SET, value);
+        return m_replies.SendNotice(QXRCG_UPDATE_INTERVAL_SET, value);
       }
       case QXRCG_FIFO_NOTICES: {
         unsigned long value = 0;
         message >> value;
         if (value == 1) m_rcg_engine->EnableFifoNotices(); else m_rcg_engine->DisableFifoNotices();
-        return m_dictation_server->SendNotice(QXRCG_FIFO_NOTICES_SET, value);
+        return m_replies.SendNotice(QXRCG_FIFO_NOTICES_SET, value);
       }
       case QXRCG_THREAD_PRIORITY: {
         unsigned long value = 0;
@@ -135,7 +135,7 @@ void CQxDictationRecognizerManager::OnMessage(CQxMessage& message) {
     }
   } catch (const CQxException& e) {
     // A body that does not hold what the request needs.
-    m_dictation_server->SendRecognizerError(id, e.GetErrorCode());
+    m_replies.SendRecognizerError(id, e.GetErrorCode());
   }
 }
 
@@ -165,7 +165,7 @@ void CQxDictationRecognizerManager::OnStartRequest(CQxMessage& message) {
     message >> file >> file_time;
     if (const uint32_t refused = CheckSoundFile(file.GetOSString())) {
       m_rcg_engine->ClearOverflowNotified();
-      return m_dictation_server->SendRecognizerError(id, refused);
+      return m_replies.SendRecognizerError(id, refused);
     }
   }
   const uint32_t started = id == QXRCG_START
@@ -178,7 +178,7 @@ void CQxDictationRecognizerManager::OnStartRequest(CQxMessage& message) {
     Reply(QXRCG_STARTED);
     if (from_file) Reply(QXRCG_BUSY);
   } else {
-    m_dictation_server->SendRecognizerError(id, QXRCG_ERR_START_FAILED);
+    m_replies.SendRecognizerError(id, QXRCG_ERR_START_FAILED);
   }
   m_rcg_engine->ClearOverflowNotified();
 }
@@ -471,9 +471,9 @@ uint32_t CQxDictationRecognizerManager::StopRecognition() {
       m_reading_sound_file = 0;
       Reply(QXRCG_SOURCE_STOPPED);
     }
-    m_dictation_server->SendStoppedNotice(m_starter);
+    m_replies.SendStoppedNotice(m_starter);
     if (m_focus_pending) {
-      m_dictation_server->GrantFocusChange();
+      m_replies.GrantFocusChange();
       m_focus_pending = 0;
     }
   }

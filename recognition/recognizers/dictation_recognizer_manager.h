@@ -35,7 +35,7 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   ~CQxDictationRecognizerManager() override;
   CQxString GetObjectType() const override { return "CQxDictationRecognizerManager"; }
 
-  // The binding's engine, dictation server, core and the three sets (none owned).
+  // The binding's engine, dictation server (its reply sender), core and the three sets (none owned).
   void Bind(CQxRecognizerBinding* binding, uint32_t statistics);
 
   uint32_t Release(uint32_t full) override;
@@ -105,7 +105,7 @@ class CQxDictationRecognizerManager : public CQxRecognizerManager {
   void OnStartRequest(CQxMessage& message);
 
   CQxRecognizerBinding* m_binding = nullptr;
-  CQxDictationRcgImpl* m_dictation_server = nullptr;
+  CQxRecognizerSender m_replies;
   CQxRecognizerEngine* m_rcg_engine = nullptr;
   uint32_t m_mode = kDictation;
   CQxRecognitionResourceSet* m_sets[3] = {};

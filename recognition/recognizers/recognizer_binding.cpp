@@ -2,12 +2,14 @@
 
 #include "recognition/store/persistent_data_manager.h"
 
-CQxRecognizerBinding::CQxRecognizerBinding(CQxRecognizerEngine* engine, CQxDictationRcgImpl* dictation_server,
-                                           CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
+CQxRecognizerBinding::CQxRecognizerBinding(CQxRecognizerEngine* engine, CQxRecognizerImpl* dictation_server,
+                                           CQxRecognizerImpl* command_server, CQxPersistentDataManager* store,
                                            std::unique_ptr<CQxRecognizerCoreWrapper> core)
     : m_engine(engine),
       m_dictation_server(dictation_server),
       m_command_server(command_server),
+      m_dictation_replies(dictation_server ? dictation_server->Replies() : CQxRecognizerSender()),
+      m_command_replies(command_server ? command_server->Replies() : CQxRecognizerSender()),
       m_store(store),
       m_core(std::move(core)) {
   for (CQxStoreResourceSet* set : {static_cast<CQxStoreResourceSet*>(&m_dictation_set),
@@ -27,7 +29,7 @@ CQxString CQxRecognizerBinding::GetLogFolder() const {
 }
 
 void CQxRecognizerBinding::SendProgress(uint32_t percent) {
-  if (m_dictation_server) m_dictation_server->SendNotice(QXRCG_PROGRESS, percent);
+  m_dictation_replies.SendNotice(QXRCG_PROGRESS, percent);
 }
 
 CQxString CQxRecognizerBinding::GetSoundFileFolder(const CQxString& user) const {

@@ -1,8 +1,9 @@
 // CQxRecognizerBinding: what the dictation and command managers share inside the recognition server
 // program: the recognizer core (one for both), the four resource sets, and the engine's side of the
 // manager base (recognizer thread, core-installed flag, log folder) with the dictation server's
-// progress notices, and the phonetic transcription service for grammar words. The engine, the
-// servers and the store are lent; the core, the sets and the transcription service are owned.
+// progress notices, the servers' reply senders, and the phonetic transcription service for grammar
+// words. The engine, the servers and the store are lent; the core, the sets and the transcription
+// service are owned.
 // The two managers hold the binding together, so it outlives both.
 #ifndef RECOGNITION_RECOGNIZERS_RECOGNIZER_BINDING_H
 #define RECOGNITION_RECOGNIZERS_RECOGNIZER_BINDING_H
@@ -21,10 +22,10 @@
 
 class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxRecognitionProgress {
  public:
-  // The sets read the store (null: none, until a test gives them one); progress goes to the
-  // dictation server.
-  CQxRecognizerBinding(CQxRecognizerEngine* engine, CQxDictationRcgImpl* dictation_server,
-                       CQxCommandRcgImpl* command_server, CQxPersistentDataManager* store,
+  // The sets read the store (null: none, until a test gives them one); progress goes through the
+  // dictation server's reply sender.
+  CQxRecognizerBinding(CQxRecognizerEngine* engine, CQxRecognizerImpl* dictation_server,
+                       CQxRecognizerImpl* command_server, CQxPersistentDataManager* store,
                        std::unique_ptr<CQxRecognizerCoreWrapper> core);
   CQxRecognizerBinding(const CQxRecognizerBinding&) = delete;
   CQxRecognizerBinding& operator=(const CQxRecognizerBinding&) = delete;
@@ -41,8 +42,11 @@ class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxReco
   CQxString GetSoundFileFolder(const CQxString& user) const;
 
   CQxRecognizerEngine* GetEngine() const { return m_engine; }
-  CQxDictationRcgImpl* GetDictationServer() const { return m_dictation_server; }
-  CQxCommandRcgImpl* GetCommandServer() const { return m_command_server; }
+  // The servers, for their registration only; every answer goes through their reply senders.
+  CQxServerImpl* GetDictationServer() const { return m_dictation_server; }
+  CQxServerImpl* GetCommandServer() const { return m_command_server; }
+  const CQxRecognizerSender& GetDictationReplies() const { return m_dictation_replies; }
+  const CQxRecognizerSender& GetCommandReplies() const { return m_command_replies; }
   CQxRecognizerCoreWrapper* GetCore() const { return m_core.get(); }
   CQxDictationResourceSet& GetDictationSet() { return m_dictation_set; }
   CQxWordListResourceSet& GetWordListSet() { return m_word_list_set; }
@@ -53,8 +57,10 @@ class CQxRecognizerBinding : public CQxRecognizerEngineInterface, public CQxReco
 
  private:
   CQxRecognizerEngine* m_engine;
-  CQxDictationRcgImpl* m_dictation_server;
-  CQxCommandRcgImpl* m_command_server;
+  CQxServerImpl* m_dictation_server;
+  CQxServerImpl* m_command_server;
+  CQxRecognizerSender m_dictation_replies;
+  CQxRecognizerSender m_command_replies;
   CQxPersistentDataManager* m_store;
   std::unique_ptr<CQxRecognizerCoreWrapper> m_core;
   CQxDictationResourceSet m_dictation_set;

@@ -38,10 +38,10 @@ class CQxShortTermAdaptationSlot : public CQxAdaptationSlotBase {
  public:
   explicit CQxShortTermAdaptationSlot(const CQxServerSlotContext& context)
       : CQxAdaptationSlotBase(context.store),
-        m_short_term(nullptr, context.store, &m_transcription),
-        m_context(nullptr, context.store, &m_transcription),
+        m_short_term(context.store, &m_transcription),
+        m_context(context.store, &m_transcription),
         m_server(context.life_cycle, context.index, context.window, &m_short_term) {
-    m_short_term.SetShortTermAdaptationImpl(&m_server);
+    m_short_term.SetReplySender(m_server.ReplySender());
     m_server.SetCtxAdaptationManager(&m_context);
   }
   // A worker thread answers through the server: it ends before the server goes.
@@ -64,9 +64,9 @@ class CQxLongTermAdaptationSlot : public CQxAdaptationSlotBase {
  public:
   explicit CQxLongTermAdaptationSlot(const CQxServerSlotContext& context)
       : CQxAdaptationSlotBase(context.store),
-        m_long_term(nullptr, context.store, &m_transcription),
+        m_long_term(context.store, &m_transcription),
         m_server(context.life_cycle, context.index, context.window, &m_long_term) {
-    m_long_term.SetLongTermAdaptationImpl(&m_server);
+    m_long_term.SetReplySender(m_server.ReplySender());
   }
   // A worker thread answers through the server: it ends before the server goes.
   ~CQxLongTermAdaptationSlot() override { m_long_term.AbortThread(); }
@@ -99,9 +99,9 @@ class CQxHostedPerformanceAnalyserServer : private CQxAnalyserManagerHolder,
                                            public CQxAppServer<CQxPerformanceAnalyserServerImpl> {
  public:
   explicit CQxHostedPerformanceAnalyserServer(const CQxServerSlotContext& c)
-      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store, nullptr)},
+      : CQxAnalyserManagerHolder{CQxPerformanceAnalyserManager(c.store)},
         CQxAppServer<CQxPerformanceAnalyserServerImpl>(c.life_cycle, c.index, c.window, &manager) {
-    manager.SetPerformanceAnalyserImpl(this);
+    manager.SetReplySender(ReplySender());
   }
   ~CQxHostedPerformanceAnalyserServer() override { manager.Shutdown(); }
 };

@@ -20,7 +20,7 @@ CQxString Lower(CQxString text) { return text.toLower(); }
 
 }  // namespace
 
-CQxPersistentDataRequests::CQxPersistentDataRequests(CQxPersistentDataManager* manager, ReplySender send)
+CQxPersistentDataRequests::CQxPersistentDataRequests(CQxPersistentDataManager* manager, QxReplySender send)
     : m_manager(manager), m_send(std::move(send)) {}
 
 void CQxPersistentDataRequests::OnReceived(CQxMessage& message) {

@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "platform/telvancore.h"
+#include "platform/telvanport/replies.h"
 #include "protocols/persistent_data_protocol.h"
 #include "recognition/store/persistent_data_manager.h"
 
@@ -23,14 +24,12 @@ class CQxPhoneticTranscriptionData;
 
 class CQxPersistentDataRequests : public CQxObject {
  public:
-  // Receives every reply; the caller sends it on (the server: to its focus holder).
-  using ReplySender = std::function<void(const CQxMessage& reply)>;
-
   // Bodies above this are refused unread: no request needs more than a user list or a bitmap.
   static constexpr unsigned long kMaxRequestBodyBytes = 4u << 20;
 
-  // manager: not owned, may be null (then every message is dropped).
-  CQxPersistentDataRequests(CQxPersistentDataManager* manager, ReplySender send);
+  // manager: not owned, may be null (then every message is dropped); send takes every reply (the
+  // server sends it on to its focus holder).
+  CQxPersistentDataRequests(CQxPersistentDataManager* manager, QxReplySender send);
   CQxString GetObjectType() const override { return "CQxPersistentDataRequests"; }
   void SetPerMan(CQxPersistentDataManager* manager) { m_manager = manager; }
 
@@ -61,7 +60,7 @@ class CQxPersistentDataRequests : public CQxObject {
   void OnPurgeCaches();
 
   CQxPersistentDataManager* m_manager;
-  ReplySender m_send;
+  QxReplySender m_send;
 };
 
 #endif  // RECOGNITION_STORE_PERSISTENT_DATA_REQUESTS_H

@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   if (kind == "direct") CQxRecordServerImpl::SetDirectSender(engine.GetDirectSender());
 
   CQxRecordServerImpl recorder(kQxRecorderServerName, 0);
-  CQxAudioDeviceEx device(&recorder, QXDCORE_NOMODE, QXAUDIO_KIND_RECORDER);
+  CQxAudioDeviceEx device(&recorder.Replies(), QXDCORE_NOMODE, QXAUDIO_KIND_RECORDER);
   device.SetInputDevice(CQxAudioInputDevice("", AUDIOINPUT_DRIVER));
   device.AddOutputDevice(CQxAudioOutputDevice("bench.wav", AUDIOOUTPUT_FILE));
   QXDCoreSetVORLevel(device.GetCore(), 0);

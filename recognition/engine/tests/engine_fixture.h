@@ -155,7 +155,7 @@ class EngineTest : public KernelTest {
     m_dictation = std::make_unique<RecordingDictationServer>(&m_outbox);
     m_command = std::make_unique<RecordingCommandServer>(&m_outbox);
     m_command->SetDictationImpl(m_dictation.get());
-    Engine().Bind(m_dictation.get(), m_command.get(), nullptr, nullptr);
+    Engine().Bind(m_dictation->Replies(), m_command->Replies(), nullptr, nullptr);
     dictation_manager = with_managers ? new RecordingManager : nullptr;
     command_manager = with_managers ? new RecordingManager : nullptr;
     Engine().InstallManagers(std::unique_ptr<CQxEngineManagerSeam>(dictation_manager),

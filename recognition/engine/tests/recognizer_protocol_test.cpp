@@ -64,9 +64,9 @@ TEST(RecognizerProtocol, ErrorRepliesAreNamedApartFromNotices) {
 using ServerReplies = EngineTest;
 
 TEST_F(ServerReplies, ErrorBodiesAndAddressing) {
-  m_dictation->SendRecognizerError(QXRCG_START_AFTER_WORD, QXRCG_ERR_NO_SOUND_FILE);
-  m_command->SendCommandError(QXRCG_ADD_GRAMMAR, QXRCG_ERR_NOT_ALLOWED);
-  m_command->SendCommandError(QXRCG_STOP, QXRCG_ERR_NOTHING_TO_STOP);
+  m_dictation->Replies().SendRecognizerError(QXRCG_START_AFTER_WORD, QXRCG_ERR_NO_SOUND_FILE);
+  m_command->Replies().SendCommandError(QXRCG_ADD_GRAMMAR, QXRCG_ERR_NOT_ALLOWED);
+  m_command->Replies().SendCommandError(QXRCG_STOP, QXRCG_ERR_NOTHING_TO_STOP);
   ASSERT_EQ(m_outbox.Ids(),
             (std::vector<unsigned long>{QXRCG_START_AFTER_WORD, QXRCG_ADD_GRAMMAR_ERROR, QXRCG_STOP_ERROR}));
   EXPECT_EQ(m_outbox.Values(QXRCG_START_AFTER_WORD), std::vector<unsigned long>{QXRCG_ERR_NO_SOUND_FILE});
@@ -84,9 +84,9 @@ TEST_F(ServerReplies, ErrorBodiesAndAddressing) {
 }
 
 TEST_F(ServerReplies, StoppedNoticeGoesToTheStarterOnceThereIsOne) {
-  m_dictation->SendStoppedNotice(CQxTelvanAddress());
+  m_dictation->Replies().SendStoppedNotice(CQxTelvanAddress());
   const CQxTelvanAddress starter("FRONTEND", kQxDictationRecognizerName, "document 1");
-  m_dictation->SendStoppedNotice(starter);
+  m_dictation->Replies().SendStoppedNotice(starter);
   ASSERT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_STOPPED, QXRCG_STOPPED}));
   EXPECT_TRUE(m_outbox.sent[0].to_focus) << "before any start: the focus holder";
   EXPECT_FALSE(m_outbox.sent[1].to_focus);

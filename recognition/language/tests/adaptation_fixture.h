@@ -129,14 +129,14 @@ class AdaptationTest : public TranscriptionServiceTest {
       ASSERT_EQ(m_store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), selection), 1u);
     }
     m_transcription = std::make_unique<CQxPhoneticTranscriptionServerManager>(m_store.get());
-    m_short_term = std::make_unique<CQxShortTermAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
-    m_context = std::make_unique<CQxCtxAdaptationManager>(nullptr, m_store.get(), m_transcription.get());
-    m_long_term = std::make_unique<GatedLongTermManager>(nullptr, m_store.get(), m_transcription.get());
+    m_short_term = std::make_unique<CQxShortTermAdaptationManager>(m_store.get(), m_transcription.get());
+    m_context = std::make_unique<CQxCtxAdaptationManager>(m_store.get(), m_transcription.get());
+    m_long_term = std::make_unique<GatedLongTermManager>(m_store.get(), m_transcription.get());
     m_st_server = std::make_unique<RecordingServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
-    m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
+    m_short_term->SetReplySender(m_st_server->ReplySender());
     m_st_server->SetCtxAdaptationManager(m_context.get());
     m_lt_server = std::make_unique<RecordingServer<CQxLongTermAdaptationImpl>>(0ul, m_long_term.get());
-    m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+    m_long_term->SetReplySender(m_lt_server->ReplySender());
   }
   void TearDown() override {
     if (m_long_term) m_long_term->gate_open = true;

@@ -163,14 +163,14 @@ TEST_F(AdaptationTest, TheEditorsWordIsSavedBeforeItsReply) {
   CQxMessage checked = Next(server);
   ASSERT_EQ(QxAdaptationReply(checked.GetFunctionID()), kQxAdGraphemeInLexChecked);
   EXPECT_EQ(QxReadRaw<uint32_t>(checked), 0u) << "the unsaved word is gone from the server's copy too";
-  m_context->SetCtxAdaptationImpl(m_st_server.get());
+  m_context->SetReplySender(m_st_server->ReplySender());
 }
 
 // Without a context manager the editor's requests and the request after 2 get (45, 5002); the
 // server goes on serving the short-term requests.
 TEST_F(AdaptationTest, RoutesWithoutAContextManagerAnswer45) {
   RecordingServer<CQxShortTermAdaptationImpl> server(0ul, m_short_term.get());
-  m_short_term->SetShortTermAdaptationImpl(&server);
+  m_short_term->SetReplySender(server.ReplySender());
   const struct {
     unsigned long id;
     const char* client;
@@ -184,7 +184,7 @@ TEST_F(AdaptationTest, RoutesWithoutAContextManagerAnswer45) {
     Send(server, kQxAdOnIsGraphemeInLex, [](CQxMessage& m) { m << Dictation() << CQxString("cat"); });
     EXPECT_EQ(QxAdaptationReply(Next(server).GetFunctionID()), kQxAdGraphemeInLexChecked);
   }
-  m_short_term->SetShortTermAdaptationImpl(m_st_server.get());
+  m_short_term->SetReplySender(m_st_server->ReplySender());
 }
 
 // Request 2 sends the next request of the same client to the context manager; another client's

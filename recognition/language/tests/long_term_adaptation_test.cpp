@@ -408,7 +408,7 @@ TEST_F(LongTermTest, AutomaticSaveOffKeepsEditsUntilSave) {
 // after the reply keeps it.
 TEST_F(LongTermTest, AnEditIsOnDiskBeforeItsReply) {
   DiskCheckingServer<CQxLongTermAdaptationImpl> server(0ul, m_long_term.get());
-  m_long_term->SetLongTermAdaptationImpl(&server);
+  m_long_term->SetReplySender(server.ReplySender());
   const struct {
     const char* name;
     unsigned long id;
@@ -432,7 +432,7 @@ TEST_F(LongTermTest, AnEditIsOnDiskBeforeItsReply) {
     EXPECT_EQ(Next(server).GetFunctionID(), row.reply);
     EXPECT_EQ(server.seen, std::vector<bool>{true});
   }
-  m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+  m_long_term->SetReplySender(m_lt_server->ReplySender());
 }
 
 // A save that cannot write (here: every temporary output of the store's folders is taken by a
@@ -551,7 +551,7 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
   Send(*m_lt_server, kQxLtOnDeleteWord, [](CQxMessage& m) { m << Dictation() << CQxString("dog"); });
   ASSERT_EQ(QxLongTermAdaptationReply(Next(*m_lt_server).GetFunctionID()), kQxLtWordDeleted);
   HeldReorganisationServer server(0ul, m_long_term.get());
-  m_long_term->SetLongTermAdaptationImpl(&server);
+  m_long_term->SetReplySender(server.ReplySender());
   Send(server, kQxLtOnReorganize, [](CQxMessage& m) { m << Dictation(); });
   ASSERT_TRUE(server.WaitUntilHeld());
   // The abort returns once the thread has ended: every reply is in by then.
@@ -564,7 +564,7 @@ TEST_F(LongTermTest, AbortDuringAReorganisation) {
                                                  kQxAdRegistrationProgress, kQxLtThreadAborted}))
       << "started, 10 %, 15 %, aborted";
   EXPECT_EQ(m_long_term->IsInitialized(), 0u);
-  m_long_term->SetLongTermAdaptationImpl(m_lt_server.get());
+  m_long_term->SetReplySender(m_lt_server->ReplySender());
   const CQxUserLexicon* lexicon = m_store->Lexica().LoadUserLexicon(Selection("OfficeLM"));
   ASSERT_NE(lexicon, nullptr);
   EXPECT_EQ(lexicon->GetDeletionIndex().Length(), 1u) << "the marked word is still there";

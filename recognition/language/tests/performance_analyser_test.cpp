@@ -112,9 +112,9 @@ class AnalyserTest : public KernelTest {
     ASSERT_EQ(store->Lexica().CreateUserLexicon(lexicon, kSelection), 1u);
     ASSERT_EQ(store->LanguageModels().CreateInitialLanguageModel(CQxLogLanguageModel(), kSelection), 1u);
     ASSERT_EQ(store->LanguageModels().CreateUserLanguageModel(CQxUserLanguageModel(), kSelection), 1u);
-    manager = std::make_unique<GatedManager>(store.get(), nullptr);
+    manager = std::make_unique<GatedManager>(store.get());
     server = std::make_unique<CapturingServer>(0, manager.get());
-    manager->SetPerformanceAnalyserImpl(server.get());
+    manager->SetReplySender(server->ReplySender());
   }
   void TearDown() override {
     manager.reset();

@@ -630,9 +630,9 @@ class AdaptationServer : public CQxLongTermAdaptationImpl {
 // A word that sounds like "high" is unlikely after "low" until text with it is adapted into the
 // user's model through the long-term server: then the next dictation recognises it.
 TEST_F(RecognizerManagersTest, AdaptedTextChangesWhatTheNextDictationRecognises) {
-  CQxLongTermAdaptationManager manager(nullptr, &*m_store, nullptr);
+  CQxLongTermAdaptationManager manager(&*m_store, nullptr);
   AdaptationServer server(0ul, &manager);
-  manager.SetLongTermAdaptationImpl(&server);
+  manager.SetReplySender(server.ReplySender());
   auto recognise = [&](const char* dictation) {
     m_dictation->TakeIds();
     Ask(*m_dictation, QXRCG_PREPARE, [&](CQxMessage& m) { m << QxToneTask::Dictation(dictation) << 0ul; });
