@@ -71,7 +71,20 @@ int main() {
   GetModuleFileNameA(nullptr, self, sizeof(self));
   std::string hold_path(self);
   hold_path = hold_path.substr(0, hold_path.find_last_of('\\') + 1) + "qxdesktophold.exe";
+  // The holder ends with this program however it ends (a test's time-out kills it): its job is closed then.
+  const HANDLE job = CreateJobObjectA(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job == nullptr || !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits))) {
+    std::fprintf(stderr, "qxowndesktop: no job for the desktop's holder: error %lu\n", GetLastError());
+    return 2;
+  }
   const HANDLE hold = Start("\"" + hold_path + "\"", desktop, true);
+  if (hold != nullptr && !AssignProcessToJobObject(job, hold)) {
+    std::fprintf(stderr, "qxowndesktop: the desktop's holder is in no job: error %lu\n", GetLastError());
+    TerminateProcess(hold, 1);
+    return 2;
+  }
   // Idle once its window stands, and with it the desktop's process.
   if (hold == nullptr || WaitForInputIdle(hold, 60000) != 0) {
     std::fprintf(stderr, "qxowndesktop: the desktop's holder did not start: error %lu\n", GetLastError());
@@ -87,8 +100,8 @@ int main() {
     GetExitCodeProcess(program, &code);
     CloseHandle(program);
   }
-  TerminateProcess(hold, 0);
   CloseHandle(hold);
+  CloseHandle(job);
   CloseDesktop(desk);
   return static_cast<int>(code);
 }
