@@ -134,9 +134,7 @@ void CAudioControlDialog::OnPaint() {
   if (IsIconic(m_hWnd)) {
     RECT client = {};
     GetClientRect(m_hWnd, &client);
-    const int x = (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, PanelIcon(GetSystemMetrics(SM_CXICON)));
+    QxDrawCentredIcon(dc, client, PanelIcon(GetSystemMetrics(SM_CXICON)));
   } else {
     const struct { int frame, bitmap; } kPictures[] = {
         {IDC_VOLUME_PICTURE, IDB_VOLUME}, {IDC_TONE_PICTURE, IDB_TONE}, {IDC_SPEED_PICTURE, IDB_SPEED}};

@@ -127,6 +127,11 @@ QX_FOCUSTAP_API int SetHHook(const char* menu_classes);
 QX_FOCUSTAP_API void SetCommWindow(HWND window);
 // Removes the hooks; 1.
 QX_FOCUSTAP_API int ClearHHook();
+// Whether the hooks this process installed still report to the window of this process it named: 1; 0 when it installed
+// none, named none, or when since then any process has removed the hooks (ClearHHook, or the hook's
+// handle), named another window (SetCommWindow) or written over the shared state. Sends the window a
+// probe message, which the hook sees on its way: call it from a thread that may send to that window.
+QX_FOCUSTAP_API int CheckHHook();
 
 // The extra information (dwExtraInfo) of the key events the system sends itself (a command's keys,
 // typed text): the short-cut hook passes them by, so that they neither trigger nor end a short-cut and

@@ -9,6 +9,7 @@
 #include "platform/mfc/dialog.h"
 #include "platform/mfc/gdi.h"
 #include "platform/mfc/hidden_window.h"
+#include "platform/mfc/minimised_icon.h"
 #include "platform/mfc/wnd.h"
 
 #endif  // PLATFORM_MFC_H

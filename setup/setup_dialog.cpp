@@ -109,21 +109,11 @@ BOOL CSetupDialog::OnDialogMessage(UINT message, WPARAM w, LPARAM l) {
       if ((w & 0xFFF0) != IDM_ABOUTBOX) return FALSE;
       CAboutDialog(this).DoModal();
       return TRUE;
-    case WM_PAINT: {
-      if (!::IsIconic(m_hWnd)) return FALSE;
-      PAINTSTRUCT paint;
-      HDC dc = ::BeginPaint(m_hWnd, &paint);
-      RECT client;
-      ::GetClientRect(m_hWnd, &client);
-      const int x = (client.right - ::GetSystemMetrics(SM_CXICON) + 1) / 2;
-      const int y = (client.bottom - ::GetSystemMetrics(SM_CYICON) + 1) / 2;
-      ::DrawIcon(dc, x, y, m_icon);
-      ::EndPaint(m_hWnd, &paint);
-      return TRUE;
-    }
+    case WM_PAINT:
+      return QxPaintMinimisedIcon(m_hWnd, m_icon) ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
-      ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(m_icon));
-      return TRUE;
+      // Answered by the return value itself; user handles carry 32 significant bits.
+      return static_cast<BOOL>(reinterpret_cast<INT_PTR>(m_icon));
     default:
       return FALSE;
   }

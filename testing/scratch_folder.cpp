@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-QxScratchFolder::QxScratchFolder(const char* prefix) {
+QxScratchFolder::QxScratchFolder(const char* prefix, const CQxString& base) {
   char reservation[MAX_PATH] = {};
-  if (!GetTempFileNameA(TheOS().GetTempDirectoryName().GetText(), prefix, 0, reservation)) return;
+  const CQxString where = base.IsEmpty() ? TheOS().GetTempDirectoryName() : base;
+  if (!GetTempFileNameA(where.GetText(), prefix, 0, reservation)) return;
   m_reservation = reservation;
   CQxString folder = m_reservation + CQxString(".d\\");
   CQxFileSystemDirectory(folder).DeleteFromDisk();  // left by a test that died; the reservation is ours now

@@ -1,5 +1,6 @@
-// Scratch folders of tests: a folder of its own below the temporary folder, named after a file that
-// reserves the name (created exclusively by the system), so that no other test or process can take it.
+// Scratch folders of tests: a folder of its own below the temporary folder (or another), named after a
+// file that reserves the name (created exclusively by the system), so that no other test or process can
+// take it.
 // The folder and the reservation are deleted at the end.
 #ifndef TESTING_SCRATCH_FOLDER_H
 #define TESTING_SCRATCH_FOLDER_H
@@ -13,9 +14,10 @@
 
 class QxScratchFolder {
  public:
-  // prefix starts the reservation's name (at most 3 characters are used, as the system allows).
-  // Folder() is empty when no folder could be made.
-  explicit QxScratchFolder(const char* prefix);
+  // prefix starts the reservation's name (at most 3 characters are used, as the system allows); base is
+  // the folder it is made in, the temporary folder when empty. Folder() is empty when no folder could be
+  // made.
+  explicit QxScratchFolder(const char* prefix, const CQxString& base = CQxString());
   ~QxScratchFolder();
   QxScratchFolder(const QxScratchFolder&) = delete;
   QxScratchFolder& operator=(const QxScratchFolder&) = delete;

@@ -1,5 +1,6 @@
 #include "audio/program/audio_server_dlg.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -19,6 +20,13 @@ std::string Now() {
 }
 
 std::string Number(long value) { return std::to_string(static_cast<unsigned long>(value) & 0xFFFFFFFFul); }
+
+// value in six significant digits without trailing zeros ("0", "0.5", "1e-07"), not six fixed places.
+std::string Decimal(float value) {
+  char text[32] = {};
+  std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+  return text;
+}
 
 std::string FormatName(unsigned long value, bool data) {
   if (data) return value == QXAUDIO_DATAFORMAT_PCM16_16KHZ ? "QXAUDIO_DATAFORMAT_PCM16_16KHZ" : std::to_string(value);
@@ -119,7 +127,7 @@ void CQxAudioServerDlg::ShowSettings() {
       "recorder handle ex " + on_off(s.GetRecorderHandleException()),
       "data format: " + FormatName(s.GetDataFormat(), true),
       "file format: " + FormatName(s.GetFileFormat(), false),
-      "sender realtime factor: " + std::to_string(s.GetSenderRealtimeFactor()),
+      "sender realtime factor: " + Decimal(s.GetSenderRealtimeFactor()),
       "MCI " + on_off(s.GetUseMCI()),
       CQxAudioServerImpl::AmIReallyUsingMCI() ? "using MCI" : "NOT using MCI",
       "CodecWarder " + on_off(s.GetCodecWarderUseIt()),
@@ -156,6 +164,11 @@ BOOL CQxAudioServerDlg::OnDialogMessage(UINT message, WPARAM w, LPARAM l) {
       delete text;
       return TRUE;
     }
+    case WM_PAINT:
+      return QxPaintMinimisedIcon(m_hWnd, m_icon) ? TRUE : FALSE;
+    case WM_QUERYDRAGICON:
+      // Answered by the return value itself; user handles carry 32 significant bits.
+      return static_cast<BOOL>(reinterpret_cast<INT_PTR>(m_icon));
     case WM_SYSCOMMAND:
       if ((w & 0xFFF0) != IDM_ABOUTBOX) return FALSE;
       CDialog(IDD_ABOUTBOX, this).DoModal();

@@ -46,9 +46,11 @@ TEST_F(FocusTest, GrantWithoutHolder) {
   EXPECT_EQ(Changing(), 0u);
 }
 
+// A refusal answers the request, and the one that waited behind it is asked of the holder next.
 TEST_F(FocusTest, HolderIsAskedAndMayRefuse) {
   Give("A");
   Ask("B");
+  Ask("C");
   ASSERT_EQ(Ids("A"), IdList{kQxPleaseGiveUpFocus});
   CQxMessage& ask = Sent("A")[0];
   EXPECT_EQ(ask.Receiver().GetObjectID(), kQxServerFocus);
@@ -57,8 +59,17 @@ TEST_F(FocusTest, HolderIsAskedAndMayRefuse) {
   EXPECT_EQ(requester, AddressOf("B"));
   CQxMessage refusal(64);
   refusal << requester;
+  Clear();
   AppToBroker("A", kQxRefuseFocus, "S", &refusal);
   EXPECT_EQ(Ids("B"), IdList{kQxFocusRefused});
+  EXPECT_EQ(Holder(), "A");
+  ASSERT_EQ(Ids("A"), IdList{kQxPleaseGiveUpFocus}) << "the waiting request was left unanswered";
+  Sent("A")[0] >> requester;
+  EXPECT_EQ(requester, AddressOf("C"));
+  CQxMessage second(64);
+  second << requester;
+  AppToBroker("A", kQxRefuseFocus, "S", &second);
+  EXPECT_EQ(Ids("C"), IdList{kQxFocusRefused});
   EXPECT_EQ(Changing(), 0u);
   EXPECT_EQ(Holder(), "A");
 }

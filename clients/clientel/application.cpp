@@ -4,6 +4,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr unsigned long kRefusedRetryMs = 250;
+
+}  // namespace
+
 CQxApplication::CQxApplication(const CQxString& name, unsigned long window, unsigned long wait_ms)
     : CQxApplicationClient(name, name, window), m_wait_ms(wait_ms) {}
 
@@ -12,6 +18,7 @@ void CQxApplication::OnReceived(CQxMessage& message) { m_messages.push_back(mess
 void CQxApplication::OnBrokerNotice(CQxMessage& message) {
   switch (message.GetFunctionID()) {
     case kQxFocusGranted: ++m_focus_grants; break;
+    case kQxFocusRefused: ++m_focus_refusals; break;
     case kQxBrokerEnds: m_broker_gone = true; break;
     case kQxNoticeServerLeft:
       if (std::find(m_left.begin(), m_left.end(), message.Receiver().GetServerID()) == m_left.end())
@@ -58,8 +65,23 @@ bool CQxApplication::TakeFocus(const char* server) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt > 0 && !Connect(server)) return false;
     const unsigned long want = m_focus_grants + 1;
-    if (!RequestFocus(server)) return false;
-    if (Pump(m_wait_ms, [&] { return m_focus_grants >= want; }, [&] { return IsGone(name); })) return true;
+    const ULONGLONG deadline = GetTickCount64() + m_wait_ms;
+    const auto gone = [&] { return IsGone(name); };
+    bool refused = true;
+    while (refused) {
+      const unsigned long refusals = m_focus_refusals;
+      if (!RequestFocus(server)) return false;
+      const ULONGLONG now = GetTickCount64();
+      Pump(now < deadline ? static_cast<unsigned long>(deadline - now) : 0,
+           [&] { return m_focus_grants >= want || m_focus_refusals > refusals; }, gone);
+      if (m_focus_grants >= want) return true;
+      refused = m_focus_refusals > refusals;
+      // The holder was busy: asked again a little later, until the wait ends.
+      if (refused) {
+        Pump(kRefusedRetryMs, [] { return false; }, gone);
+        refused = !gone() && GetTickCount64() < deadline;
+      }
+    }
     if (m_broker_gone) return false;
     if (!IsGone(name)) {
       // Waited in vain: the request goes, so that it cannot grant the focus to a client that no longer

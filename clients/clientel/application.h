@@ -38,6 +38,7 @@ class CQxApplication : public CQxApplicationClient {
   // that has left the broker or leaves it before the grant (its program was closing when it was
   // connected) is connected once more, so that the broker starts a new copy, and asked again. When no
   // grant comes in the wait time the request is withdrawn, and a grant that still comes is given back.
+  // A refusal (the holder is busy) is asked again a little later, within the same wait.
   bool TakeFocus(const char* server);
   // A request to server with the body fill writes; true when it left.
   bool Send(const char* server, unsigned long id, const std::function<void(CQxMessage&)>& fill = {});
@@ -59,7 +60,7 @@ class CQxApplication : public CQxApplicationClient {
 
   unsigned long m_wait_ms;
   std::deque<CQxMessage> m_messages;
-  unsigned long m_focus_grants = 0;
+  unsigned long m_focus_grants = 0, m_focus_refusals = 0;
   bool m_broker_gone = false;
   std::vector<CQxString> m_opened;  // servers opened here
   std::vector<CQxString> m_left;    // servers the broker told left, until they arrive again

@@ -45,8 +45,8 @@
 // GetGuiltyProxy) until Recover. A message whose body is too short is logged and dropped.
 //
 // Servers and broker that end (recognizer_app_links.cpp): a server this application uses that leaves
-// the broker, or the broker itself, gives state 20 naming it; words written stay written and words held
-// back are written. Recover connects again: the broker starts the servers anew, the command recognizer
+// the broker, or the broker itself, gives state 20 naming it; words written stay written, words held
+// back are written and a preview shown stays as written text. Recover connects again: the broker starts the servers anew, the command recognizer
 // is prepared and given every group again. Without a broker the application waits in state 16 and tries
 // to register once a second until one answers, then connects likewise.
 //
@@ -230,7 +230,8 @@ class CQxRecognizerApp : public CQxApplicationClient {
   // Ends the dictation with what was heard written, after the recognizer lost (empty: both, with the
   // broker); the lost command recognizer's groups are to be given again.
   void DropRecognition(const CQxString& lost);
-  // Writes what the aborting phrases held back of a dictation that ends without its end.
+  // Writes what the aborting phrases held back of a dictation that ends without its end; a preview shown
+  // (which holds those words) stays in the window as written text.
   void WriteHeldWords();
   // Registers and connects what is missing; false (state 16, a retry a second later) without a broker.
   bool Reconnect();

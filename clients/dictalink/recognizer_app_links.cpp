@@ -66,6 +66,16 @@ void CQxRecognizerApp::OnBrokerNotice(CQxMessage& message) {
 }
 
 void CQxRecognizerApp::WriteHeldWords() {
+  // A preview shown holds the held words and what was heard after them: it stays, as written.
+  if (m_preview_shown && m_window != nullptr) {
+    long start = 0, end = 0;
+    m_window->GetSelection(&start, &end);
+    m_window->SetSelection(end, end);
+    m_preview_shown = false;
+    m_written = m_written || end > start;
+    m_aborters.Reset();
+    return;
+  }
   CQxWordList held;
   if (m_writing) m_aborters.Flush(&held);
   WriteWords(held, 0);

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "frontend/app/brevo_communicator.h"
 #include "frontend/app/control_app_resources.h"
 #include "frontend/app/mv_common.h"
 #include "frontend/app/splash_wnd.h"
 #include "clients/dictalink/mv_tracer.h"
+#include "platform/basalk/running_copies.h"
 
 namespace {
 
@@ -38,6 +41,43 @@ void StartOwnProgram() {
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
+}
+
+// A top-level window of the process to bring forward: the bar the block names when that process wrote
+// it, else its first visible window without an owner; null when it shows none.
+HWND WindowOf(unsigned long process_id) {
+  const HWND named = static_cast<HWND>(LongToHandle(QxGetSingleInstanceWord()));
+  DWORD owner = 0;
+  if (named != nullptr && ::IsWindow(named) && ::GetWindowThreadProcessId(named, &owner) && owner == process_id)
+    return named;
+  struct Search {
+    unsigned long process_id;
+    HWND found;
+  } search{process_id, nullptr};
+  ::EnumWindows([](HWND window, LPARAM l) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(l);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != s->process_id || !::IsWindowVisible(window) || ::GetWindow(window, GW_OWNER) != nullptr)
+      return TRUE;
+    s->found = window;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The process of the front-end that runs already, or 0. The block settles it only when this process
+// made it, or when the one that ends asked for this start; a block that existed before may be any
+// program's, and its name may be held by another kind of object: then a running copy of this
+// program's file decides.
+unsigned long RunningFrontEnd() {
+  CQxSharedMemory& block = QxSingleInstanceBlock();
+  if (block.IsValid() && (!block.Existed() || QxGetSingleInstanceWord() == kQxRestartRequested)) return 0;
+  char path[kModuleNameSize] = {};
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, kModuleNameSize);
+  if (length == 0 || length >= kModuleNameSize) return 0;
+  const std::vector<unsigned long> running = QxOtherProcessesOf(CQxString(path, length));
+  return running.empty() ? 0 : running.front();
 }
 
 }  // namespace
@@ -75,12 +115,9 @@ CQxControlApp::~CQxControlApp() {
 BOOL CQxControlApp::InitInstance() {
   CQxMvTracer trace("CQxControlApp::InitInstance");
   m_accelerators = ::LoadAcceleratorsA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_CONTROL_APP_ACCELERATORS));
-  if (QxSingleInstanceBlock().Existed()) {
-    const long word = QxGetSingleInstanceWord();
-    if (word != kQxRestartRequested) {
-      ::SetForegroundWindow(static_cast<HWND>(LongToHandle(word)));
-      return FALSE;
-    }
+  if (const unsigned long running = RunningFrontEnd()) {
+    if (const HWND bar = WindowOf(running)) ::SetForegroundWindow(bar);
+    return FALSE;
   }
   QxSetSingleInstanceWord(0);
   try {

@@ -7,7 +7,9 @@
 // The single-instance block "Mervalo wants to run alone!!" (64 bytes, shared by every front-end) holds in
 // its first 32-bit word 0 while a front-end starts, then the bar's window (written by the bar through
 // QxSetSingleInstanceWindow), or kQxRestartRequested, which any program may store to have the running
-// front-end started again when it ends.
+// front-end started again when it ends. Any program may also take the block's name, as a block or as
+// another kind of object (then no front-end can open it): a start gives way only to a running process
+// of its own program file, so such a name neither stops the front-end nor lets a second one run.
 #ifndef FRONTEND_APP_CONTROL_APP_H
 #define FRONTEND_APP_CONTROL_APP_H
 
@@ -43,7 +45,7 @@ class CQxControlApp : public CWinApp {
   ~CQxControlApp() override;
   CQxString GetObjectType() const override { return "CQxControlApp"; }
 
-  // FALSE when another front-end runs (it is brought to the foreground); TRUE after the main dialog's
+  // FALSE when another front-end runs (its bar, or another window of it, is brought to the foreground); TRUE after the main dialog's
   // run, with the quit message posted so that the loop that follows ends at once. An exception out of
   // the run is reported (a CQxException by its Handle, any other by a message box) and gives FALSE.
   BOOL InitInstance() override;

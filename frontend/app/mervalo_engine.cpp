@@ -69,6 +69,7 @@ CQxMervaloEngine::~CQxMervaloEngine() {
     if (m_application) m_application->RemoveCommunicator(m_communicator.get());
     m_communicator.reset();
   }
+  m_hook_watch.reset();
   if (clear_hook != nullptr) clear_hook();
   // The hot keys name the bar's window, which goes with the engine.
   m_keyboard_hook.reset();
@@ -112,6 +113,9 @@ int CQxMervaloEngine::StartUp(CQxCtlBarOperations* bar) {
     set_hook(buffer.data());
     if (set_comm_window != nullptr) set_comm_window(m_bar->GetSafeHwnd());
     m_hook_installed = 1;
+    const auto check_hook = HookEntry<decltype(&::CheckHHook)>(m_hook_library, "CheckHHook");
+    if (check_hook != nullptr && m_bar->GetSafeHwnd() != nullptr)
+      m_hook_watch = std::make_unique<CQxHookWatch>(check_hook, m_bar->GetSafeHwnd());
   } else {
     m_hook_installed = 0;
     if (m_hook_failure.IsEmpty())

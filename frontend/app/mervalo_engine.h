@@ -17,6 +17,7 @@
 #include "frontend/app/brevo_communicator.h"
 #include "frontend/app/ctl_bar_operations.h"
 #include "frontend/app/engine_button_control.h"
+#include "frontend/app/hook_watch.h"
 #include "frontend/app/mv_keyboard_hook.h"
 #include "frontend/app/mv_recognizer_app.h"
 #include "frontend/commands/voice_command_events.h"
@@ -35,6 +36,10 @@ inline constexpr UINT kQxFlashTimerMs = 2000;
 // winding, else nothing.
 enum class QxPreviewTimerAction { kNone, kForcePreview, kWindingTick };
 QxPreviewTimerAction QxPreviewTimerTick(unsigned long state, unsigned long* ticks);
+
+// The alternative whose text, layout words shown as GetAlternatives shows them, is text: the later one
+// of equal texts; null when none is. The process's format strings are as before afterwards.
+const CQxWordList* QxFindAlternative(const CQxPtrList<CQxWordList*>& alternatives, const CQxString& text);
 
 class CQxMervaloEngine : public CQxObject {
  public:
@@ -212,6 +217,7 @@ class CQxMervaloEngine : public CQxObject {
   std::vector<HWND> m_own_windows;
   CQxCtlBarOperations* m_bar = nullptr;
   HMODULE m_hook_library = nullptr;
+  std::unique_ptr<CQxHookWatch> m_hook_watch;  // while the hook is installed
   // Why the hook is not installed, for the user: the library that did not load or lacks its entry.
   CQxString m_hook_failure;
   int m_in_menu = 0;

@@ -42,6 +42,13 @@ void ReportUnsaved(const CQxString& file, const char* what, const char* done) {
 
 }  // namespace
 
+const CQxWordList* QxFindAlternative(const CQxPtrList<CQxWordList*>& alternatives, const CQxString& text) {
+  QxDisplayFormat display;
+  for (unsigned long i = alternatives.Length(); i-- > 0;)
+    if (QxWordListToText(*alternatives[static_cast<long>(i)]) == text) return alternatives[static_cast<long>(i)];
+  return nullptr;
+}
+
 int CQxMervaloEngine::GetAlternatives(std::vector<CQxString>* list) {
   CQxMvTracer trace("CQxMervaloEngine::GetAlternatives");
   m_alternatives.Clear();
@@ -57,19 +64,11 @@ int CQxMervaloEngine::GetAlternatives(std::vector<CQxString>* list) {
 
 void CQxMervaloEngine::SelectAlternative(const CQxString& text) {
   CQxMvTracer trace("CQxMervaloEngine::SelectAlternative");
-  const CQxWordList* chosen = nullptr;
-  {
-    QxDisplayFormat display;
-    for (unsigned long i = m_alternatives.Length(); i-- > 0 && chosen == nullptr;) {
-      if (QxWordListToText(*m_alternatives[i]) == text) chosen = m_alternatives[i];
-    }
-  }
   if (m_application) {
-    if (chosen != nullptr) {
+    if (const CQxWordList* chosen = QxFindAlternative(m_alternatives, text))
       m_application->SelectAlternative(*chosen);
-    } else {
+    else
       m_application->SelectAlternative(text);
-    }
   }
   if (m_window_manager) m_window_manager->SetFocussedWindow(m_focussed_record_index);
 }

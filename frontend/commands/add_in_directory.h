@@ -1,8 +1,8 @@
 // The add-in libraries of the "Add In Directory" setting. Libraries run inside the front-end, so the
 // folder must be one the user cannot be tricked into: an absolute folder on a local fixed drive (no
-// network share, no relative path that the current directory would decide), and not the shared
-// temporary folder that every program may write. The setup makes the folder writable by administrators
-// only.
+// network share, no relative path that the current directory would decide), and neither in nor below the
+// user's or the system's temporary folder, which every program may write. The setup makes the folder
+// writable by administrators only.
 #ifndef FRONTEND_COMMANDS_ADD_IN_DIRECTORY_H
 #define FRONTEND_COMMANDS_ADD_IN_DIRECTORY_H
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "frontend/commands/win_word_protocol.h"
 #include "platform/basalk/instance.h"
@@ -31,6 +32,8 @@ struct SharedObjects {
   std::uint32_t last_sequence = 0;
   // The window of a text posted that its extension may not have taken from the block yet.
   HWND insert_pending = nullptr;
+  // Windows whose extension let a request time out and has answered none since: no insert waits for them.
+  std::vector<HWND> silent;
 
   bool IsValid() const {
     return alive_flag.IsValid() && text_block.IsValid() && read_block.IsValid() && position_block.IsValid() &&
@@ -42,6 +45,16 @@ struct SharedObjects {
   }
   std::uint32_t AnsweredSequence() const {
     return *static_cast<const volatile std::uint32_t*>(sequence_block.GetPointer());
+  }
+  // Whether an insert may wait for window (live, its extension not known to be silent).
+  bool MayWaitFor(HWND window) {
+    silent.erase(std::remove_if(silent.begin(), silent.end(), [](HWND w) { return !IsWindow(w); }), silent.end());
+    return window != nullptr && IsWindow(window) && std::find(silent.begin(), silent.end(), window) == silent.end();
+  }
+  void Answered(HWND window, bool answered) {
+    const auto it = std::find(silent.begin(), silent.end(), window);
+    if (answered && it != silent.end()) silent.erase(it);
+    if (!answered && it == silent.end()) silent.push_back(window);
   }
 };
 
@@ -99,14 +112,18 @@ bool CQxWinWordWindow::Request(HWND window, UINT message) {
   while (shared.answered.Wait(0) == QXWAIT_SIGNALED) {
   }
   const std::uint32_t sequence = shared.NextSequence();
-  PostMessageA(window, message, sequence, 0);
+  // A window that is gone answers nothing.
+  if (!PostMessageA(window, message, sequence, 0)) return false;
   const ULONGLONG deadline = GetTickCount64() + m_answer_timeout_ms;
   for (;;) {
     const ULONGLONG now = GetTickCount64();
-    if (now >= deadline || shared.answered.Wait(static_cast<unsigned long>(deadline - now)) != QXWAIT_SIGNALED)
+    if (now >= deadline || shared.answered.Wait(static_cast<unsigned long>(deadline - now)) != QXWAIT_SIGNALED) {
+      shared.Answered(window, false);
       return false;
+    }
     if (shared.AnsweredSequence() == sequence) break;
   }
+  shared.Answered(window, true);
   // Every message posted to the window before the request has been handled, a text in the block too.
   if (shared.insert_pending == window) shared.insert_pending = nullptr;
   return true;
@@ -117,9 +134,9 @@ void CQxWinWordWindow::InsertInPieces(const char* text, UINT first_message, UINT
   const unsigned long length = static_cast<unsigned long>(std::strlen(text));
   unsigned long offset = 0;
   do {
-    // A window that is gone takes nothing from the block any more: it is not waited for.
-    if (shared.insert_pending != nullptr && IsWindow(shared.insert_pending))
-      Request(shared.insert_pending, shared.get_sel);
+    // A window that is gone takes nothing from the block any more, and one whose extension is silent is
+    // waited for once: neither holds every word.
+    if (shared.MayWaitFor(shared.insert_pending)) Request(shared.insert_pending, shared.get_sel);
     const unsigned long piece = std::min(kTextPieceSize, length - offset);
     std::memcpy(m_text_block, text + offset, piece);
     m_text_block[piece] = 0;

@@ -7,7 +7,8 @@
 // The test whether the extension answers waits at most the time-out too (not at all for a hung window);
 // styles and alignments are posted. A text longer than the insertion block goes in pieces at the caret;
 // a new text is written into the block only after the extension has taken the previous one, unless that
-// one's window is gone.
+// one's window is gone or its extension let a request time out and has answered none since (so a silent
+// extension costs one time-out, not one a word).
 #ifndef FRONTEND_COMMANDS_WIN_WORD_WINDOW_H
 #define FRONTEND_COMMANDS_WIN_WORD_WINDOW_H
 

@@ -5,11 +5,11 @@
 // CleanupBroker ends a previous broker that failed to stop: another process running this broker's
 // own program file.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 
 #include "platform/basalk.h"
+#include "platform/basalk/running_copies.h"
 #include "platform/telvancore/broker_registry.h"
 
 namespace {
@@ -59,11 +59,6 @@ extern "C" __declspec(dllexport) void CleanupBroker() {
   char own[MAX_PATH];
   DWORD length = GetModuleFileNameA(nullptr, own, sizeof(own));
   if (length == 0 || length >= sizeof(own)) return;
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-    EndIfRunning(entry.th32ProcessID, CQxString(own, length));
-  CloseHandle(snapshot);
+  const CQxString program(own, length);
+  for (unsigned long process_id : QxOtherProcessesOf(program)) EndIfRunning(process_id, program);
 }

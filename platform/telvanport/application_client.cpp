@@ -37,13 +37,17 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
     // A copy may arrive while the broker starts one, and leave again before the broker's answer (it
     // was closing): only a copy that is still there is connected to again.
     const bool about_server = message.Receiver().GetServerID() == m_connect_server;
-    if (id == kQxNoticeServerArrived && about_server)
+    if (id == kQxNoticeServerArrived && about_server) {
       m_connect_arrived = true;
-    else if (id == kQxNoticeServerLeft && about_server)
+    } else if (id == kQxNoticeServerLeft && about_server) {
       m_connect_arrived = false;
-    else if (id == kQxBrokerEnds ||
-             (about_server && (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed)))
+      m_connect_left = true;
+    } else if (id == kQxBrokerEnds ||
+               (about_server && (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed))) {
       m_connect_answer = id;
+      // A copy that left before the start was answered is an earlier one.
+      if (id == kQxServerStarted) m_connect_left = false;
+    }
     m_connect_changed.notify_all();
   }
   return false;
@@ -75,7 +79,8 @@ unsigned long CQxApplicationClient::SendToBroker(unsigned long function_id, cons
   return m_endpoint.Send(out);
 }
 
-unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsigned long timeout_ms) {
+unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsigned long timeout_ms,
+                                                  unsigned long copy_wait_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   {
     std::lock_guard<std::mutex> lock(m_connect_mutex);
@@ -84,8 +89,9 @@ unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsig
   CQxMessage request(64);
   request << CQxTelvanAddress();  // the server is on this PC
   unsigned long answer = 0;
-  // Each start answered is a copy the broker started; one that left again at once (a closing copy was
-  // still there when it started) makes the next connect start another, until the time is up.
+  // Each start answered is a copy the broker started; one that left again at once, or that never came
+  // (it gave way to a closing copy still there when it started), makes the next connect start another,
+  // until the time is up.
   for (;;) {
     {
       std::lock_guard<std::mutex> lock(m_connect_mutex);
@@ -100,14 +106,18 @@ unsigned long CQxApplicationClient::ConnectServer(const CQxString& server, unsig
     }
     answer = m_connect_answer;
     if (answer != kQxServerStarted) break;
-    // Started: connect again once the server has registered.
-    if (!m_connect_changed.wait_until(lock, deadline,
-                                      [&] { return m_connect_arrived || m_connect_answer == kQxBrokerEnds; })) {
-      answer = 0;
-      break;
-    }
+    // Started: connect again once the copy has registered, has left again, or has not come in time.
+    const auto copy_deadline =
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(copy_wait_ms));
+    m_connect_changed.wait_until(lock, copy_deadline, [&] {
+      return m_connect_arrived || m_connect_left || m_connect_answer == kQxBrokerEnds;
+    });
     if (m_connect_answer == kQxBrokerEnds) {
       answer = kQxBrokerEnds;
+      break;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      answer = 0;
       break;
     }
   }

@@ -34,10 +34,14 @@ class CQxApplicationClient : public CQxObject {
   void SetTargetWindow(unsigned long window) { m_endpoint.SetTargetWindow(window); }
 
   // Connects to server; when it is not running the broker starts it and the client connects again
-  // once the server has registered (after every start, until timeout_ms has passed). Returns the broker's last answer: kQxServerConnected on success,
-  // kQxServerStartFailed, kQxBrokerEnds when the broker ended or went away meanwhile, or 0 when no
-  // answer came within timeout_ms.
-  unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms);
+  // once the server has registered (after every start, until timeout_ms has passed). A started copy
+  // that left again, or did not register within copy_wait_ms (it gave way to a closing copy slow to
+  // end), is followed by another connect, which starts another copy. Returns the broker's last
+  // answer: kQxServerConnected on success, kQxServerStartFailed, kQxBrokerEnds when the broker ended
+  // or went away meanwhile, or 0 when no answer came within timeout_ms.
+  static constexpr unsigned long kStartedCopyWaitMs = 15000;
+  unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms,
+                              unsigned long copy_wait_ms = kStartedCopyWaitMs);
   unsigned long DisconnectServer(const CQxString& server);
 
   // A request to server; the caller sets the function id and body. 1 when it left.
@@ -71,12 +75,13 @@ class CQxApplicationClient : public CQxObject {
 
   CQxString m_id, m_registration_text;
   CQxBrokerEndpoint m_endpoint;
-  // Start on demand: what the broker answered to the pending 15, and whether the server arrived.
+  // Start on demand: what the broker answered to the pending 15.
   std::mutex m_connect_mutex;
   std::condition_variable m_connect_changed;
   CQxString m_connect_server;
   unsigned long m_connect_answer = 0;
-  bool m_connect_arrived = false;
+  // Whether the server arrived, and whether it left after the broker answered that it started a copy.
+  bool m_connect_arrived = false, m_connect_left = false;
   // Servers whose focus request was withdrawn: their grants go back.
   std::mutex m_focus_mutex;
   std::vector<CQxString> m_withdrawn_focus;

@@ -113,6 +113,13 @@ TEST_F(SetupDialogTest, ExitWhileIdleWritesThePathsWithoutAsking) {
   EXPECT_EQ(UserValue("TrainingFiles"), "C:\\NW\\ITRAIN");
 }
 
+TEST_F(SetupDialogTest, TheDraggedIconIsTheDialogsOwn) {
+  CSetupDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  EXPECT_EQ(reinterpret_cast<HICON>(dialog.SendMessage(WM_QUERYDRAGICON, 0, 0)), LoadIconA(nullptr, IDI_APPLICATION));
+  dialog.DestroyWindow();
+}
+
 // An installation held in its first message box (its destination cannot be made: a file stands there)
 // while "&Exit" asks with the answer given; every item unchecked, programs and data in a scratch folder
 // whose registry-root file keeps this process's root.

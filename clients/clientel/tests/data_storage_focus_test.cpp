@@ -187,4 +187,27 @@ TEST(ApplicationFocusTest, ClientThatStopsWaitingLeavesNoFocusBehind) {
   EXPECT_EQ(count(kQxWithdrawFocusRequests), 1);
 }
 
+// A refused request (the holder busy) is asked again within the wait, and the grant that follows is taken.
+TEST(ApplicationFocusTest, RefusedFocusIsAskedAgainUntilGranted) {
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive()) << "another broker holds the registration channel";
+  const CQxString id("CLIENTELREFUSED");
+  auto from_broker = [](unsigned long function_id) {
+    CQxMessage message(0);
+    message.SetFunctionID(function_id);
+    message.Receiver().SetServerID(kQxPersistentDataServerName);
+    return message;
+  };
+  std::atomic<int> requests{0};
+  broker.on_message = [&](const CQxString& from, const CQxMessage& message) {
+    if (message.GetFunctionID() == kQxConnectServer) broker.SendTo(from, from_broker(kQxServerConnected));
+    if (message.GetFunctionID() == kQxRequestFocus)
+      broker.SendTo(from, from_broker(++requests < 3 ? kQxFocusRefused : kQxFocusGranted));
+  };
+  CQxApplication application(id, 0, 10000);
+  ASSERT_TRUE(application.RegisterWithBroker());
+  EXPECT_TRUE(application.Open(kQxPersistentDataServerName));
+  EXPECT_EQ(requests, 3);
+}
+
 }  // namespace

@@ -1259,18 +1259,21 @@ TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAg
     SCOPED_TRACE(c.name);
     Forget();
     window.Clear();
-    // Words written and words held back for a phrase that never ends are both the user's.
+    // Words written, words held back for a phrase that never ends and the preview shown after them are all
+    // the user's.
     app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
+    ASSERT_EQ(app.SetPreviewMode(1), 1u);
     if (c.dictating) {
-      dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}})});
+      dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}}),
+                                     Preview({{"bed", 0}})});
       ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
-      ASSERT_TRUE(PumpUntil([&] { return window.text == "kept"; })) << window.text;
+      ASSERT_TRUE(PumpUntil([&] { return window.text == "kept go to bed"; })) << window.text;
     }
     c.server->Leave();
     ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
     EXPECT_EQ(app.GetGuiltyProxy(), c.proxy);
     EXPECT_EQ(app.GetErrorMessage().str(), CQxRecognizerApp::GetProxyString(c.proxy).str() + " has ended");
-    const std::string expected = c.dictating ? "kept go to" : "";
+    const std::string expected = c.dictating ? "kept go to bed" : "";
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(window.text, expected);
     // The broker would start the program anew; here the server comes back by itself.

@@ -12,6 +12,7 @@
 #include "frontend/app/testing/command_sink.h"
 #include "frontend/app/testing/mv_recognizer_app_fixture.h"
 #include "platform/basalk/message_box.h"
+#include "platform/tessary/recognition_result.h"
 #include "recognition/store/persistent_data_root.h"
 
 namespace qx_engine {
@@ -102,6 +103,7 @@ class MervaloEngineFixture : public ScriptedServersFixture {
   }
   void TearDown() override {
     engine.reset();
+    for (HWND window : m_windows) DestroyWindow(window);
     QxSetMessageBoxHook({});
     ScriptedServersFixture::TearDown();
   }
@@ -130,6 +132,29 @@ class MervaloEngineFixture : public ScriptedServersFixture {
              return state == QXRA_READY || state == QXRA_NO_DOCUMENT;
            });
   }
+  // A top-level edit window of the test holding text, destroyed at the end; the engine is told it has
+  // the focus, so it becomes the focussed record.
+  HWND FocusEdit(const char* text) {
+    const HWND edit =
+        CreateWindowExA(0, "Edit", text, WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
+    m_windows.push_back(edit);
+    engine->OnUserSetFocus(edit, 0);
+    return edit;
+  }
+  // A dictation of a sound file whose recognizer answers with words (spelling and flags); true once the
+  // result has arrived.
+  bool Dictate(std::vector<std::pair<const char*, uint32_t>> words) {
+    dictation.Forget();
+    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), {QXRCG_RESULT, [words](CQxMessage& m) {
+                                                             CQxWordList list;
+                                                             for (const auto& [spelling, flags] : words)
+                                                               list.Append(CQxWord(spelling, 0, 0, flags));
+                                                             m << CQxRecognitionResult() << list;
+                                                           }}});
+    if (engine->GetRecognizerApp()->StartRecognition("C:\\sound\\take.wav") != 1) return false;
+    std::vector<CQxString> probe;
+    return PumpUntil([&] { return engine->GetAlternatives(&probe) == 1; });
+  }
   // Handles messages for a while: what a call caused arrives.
   void Settle(unsigned long wait_ms = 200) {
     PumpUntil([] { return false; }, wait_ms);
@@ -143,6 +168,7 @@ class MervaloEngineFixture : public ScriptedServersFixture {
 
  private:
   int m_engines = 0;
+  std::vector<HWND> m_windows;
 };
 
 }  // namespace qx_engine

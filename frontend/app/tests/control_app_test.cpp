@@ -17,6 +17,7 @@
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/tests/control_app_test_resources.h"
 #include "clients/dictalink/mv_tracer.h"
+#include "platform/basalk/instance.h"
 #include "recognition/store/persistent_data_root.h"
 #include "testing/installed_programs.h"
 #include "testing/registry_root.h"
@@ -300,6 +301,50 @@ TEST_F(ControlAppProgramTest, SecondStartBringsTheFirstForwardAndEnds) {
   EXPECT_EQ(::GetForegroundWindow(), first) << "the first bar did not come forward";
   EXPECT_EQ(Word(), HandleToLong(first));
   EXPECT_EQ(CloseProbe(first), 0);
+}
+
+// Another program holding the block's name, as an object of another kind (no front-end can open the
+// block then) or as a block of its own left at 0: the first start runs all the same and the second
+// brings it forward and ends.
+TEST_F(ControlAppProgramTest, NameTakenByAnotherProgramNeitherStopsNorDoublesTheFrontEnd) {
+  struct Case {
+    const char* name;
+    std::function<HANDLE(const char*)> take;
+  };
+  const Case kCases[] = {
+      {"a mutex", [](const char* name) { return ::CreateMutexA(nullptr, FALSE, name); }},
+      {"a block left at 0",
+       [](const char* name) {
+         return ::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kQxSingleInstanceBlockSize,
+                                     name);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QxInstalledPrograms programs("control-app-squatted", {kProbe});
+    ASSERT_TRUE(programs.IsReady()) << programs.Error();
+    const HANDLE squatter = c.take(QxInstanceName(kQxSingleInstanceBlockName).GetText());
+    ASSERT_NE(squatter, nullptr);
+    ASSERT_NE(::GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    const std::string log_path = programs.Path(kProbe).str() + ".log";
+    HANDLE started = programs.Start(kProbe);
+    ASSERT_NE(started, nullptr);
+    const HWND first = QxInstalledPrograms::WindowOf(started, kProbeTitle);
+    ASSERT_NE(first, nullptr) << "the first start did not run";
+    CFrameWnd mine;
+    ASSERT_TRUE(mine.Create("in front"));
+    mine.ShowWindow(SW_SHOW);
+    ::SetForegroundWindow(mine.GetSafeHwnd());
+
+    HANDLE second = programs.Start(kProbe);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
+    EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
+    EXPECT_EQ(::GetForegroundWindow(), first) << "the first bar did not come forward";
+    EXPECT_EQ(CloseProbe(first), 0);
+    mine.DestroyWindow();
+    ::CloseHandle(squatter);
+  }
 }
 
 TEST_F(ControlAppProgramTest, RestartStartsTheProgramAgainFromAFolderWithBlanks) {

@@ -106,6 +106,24 @@ class MervaloEngineCommandsTest : public MervaloEngineFixture {
     });
   }
 
+  // Whether the application listens for commands with nothing left to send: it is in command listening,
+  // and the last request the command recognizer saw since the last Forget, besides the questions asked
+  // here, is a start (or there is none). Two questions asked one after the other, each answered before
+  // the next (the recognizer answers in order, the application reads in order), make sure that what
+  // the replies before the first caused has reached the recognizer.
+  bool Listening() {
+    if (App().GetState() != QXRA_COMMAND_LISTENING) return false;
+    for (int question = 0; question < 2; ++question) {
+      CQxGrammarStringList sentences;
+      App().WhatCanISay(sentences, kNavigation, 1);
+    }
+    const Requests received = command.Received();
+    for (auto it = received.rbegin(); it != received.rend(); ++it)
+      if (!(*it == Request(QXRCG_GRAMMAR_COMMANDS))) return *it == Request(QXRCG_START);
+    return true;
+  }
+  bool AwaitListening() { return PumpUntil([&] { return Listening(); }); }
+
   int managers_made = 0;
 
  private:
@@ -115,8 +133,7 @@ class MervaloEngineCommandsTest : public MervaloEngineFixture {
 TEST_F(MervaloEngineCommandsTest, OfThreeQueuedFocusChangesTheCommandsFollowOnlyTheLast) {
   const HWND windows[] = {EditWithMenu("&Alpha"), EditWithMenu("&Bravo"), EditWithMenu("&Charlie")};
   engine->EnterCommandMode();
-  ASSERT_TRUE(PumpUntil([&] { return App().GetState() == QXRA_COMMAND_LISTENING; }));
-  Settle(500);  // the start-up's own listening cycles end
+  ASSERT_TRUE(AwaitListening());  // the start-up's own listening cycles end
   command.Forget();
   // As the hook posts them, one after another before the front-end runs.
   for (HWND window : windows) PostMessageA(bar.window, kQxTapSetFocus, reinterpret_cast<WPARAM>(window), 0);
@@ -128,7 +145,7 @@ TEST_F(MervaloEngineCommandsTest, OfThreeQueuedFocusChangesTheCommandsFollowOnly
   ASSERT_EQ(Manager()->GetMenuGroupCount(), 1u);
   EXPECT_EQ(Manager()->GetTopMenuGroup()->GetMenu(), GetMenu(windows[2]));
   ASSERT_TRUE(PumpUntil([&] { return command.Bodies(QXRCG_START).size() >= 1; }));
-  Settle(500);  // another registration or cycle would have come by now
+  ASSERT_TRUE(AwaitListening());  // another registration or cycle would have come before
   EXPECT_EQ(Count(Groups(QXRCG_ADD_GRAMMAR), "MenuBarCommands"), 1);
   EXPECT_EQ(command.Bodies(QXRCG_STOP).size(), 1u);
   EXPECT_EQ(command.Bodies(QXRCG_START).size(), 1u);
@@ -143,10 +160,8 @@ TEST_F(MervaloEngineCommandsTest, OfThreeQueuedFocusChangesTheCommandsFollowOnly
 TEST_F(MervaloEngineCommandsTest, TheSpellingStopReasonAtTheEndOfARecognitionEntersSpelling) {
   // "spell that" leaves its stop reason behind; the modes it led to are left again.
   ASSERT_TRUE(DictateAborter({"spell", "that"}));
-  Settle();
-  ASSERT_EQ(engine->IsSpelling(), 1);
+  ASSERT_TRUE(PumpUntil([&] { return engine->IsSpelling() == 1; }));
   engine->LeaveCommandMode(0);
-  Settle();
   ASSERT_EQ(engine->IsSpelling(), 0);
   ASSERT_TRUE(Activated(kSpelling, 0)) << LastActivation(kSpelling);
   ASSERT_TRUE(Activated(kNavigation, 1)) << LastActivation(kNavigation);
@@ -180,7 +195,7 @@ TEST_F(MervaloEngineCommandsTest, AChangeOfUserKeepsTheModesForTheSameUserAndDro
     c.enter(*engine);
     const CQxSpokenCommandManager* before = Manager();
     ASSERT_EQ(before->IsSpellingMode() + before->IsSleepingMode(), 1);
-    Settle();
+    ASSERT_TRUE(AwaitListening());
     command.Forget();
     bar.calls.clear();
 
@@ -188,7 +203,7 @@ TEST_F(MervaloEngineCommandsTest, AChangeOfUserKeepsTheModesForTheSameUserAndDro
     EXPECT_EQ(Manager(), before);
     EXPECT_EQ(managers_made, static_cast<int>(i) + 1);
     EXPECT_EQ(engine->IsSpelling() + engine->IsSleeping(), 1);
-    Settle();
+    EXPECT_TRUE(AwaitListening());
     EXPECT_EQ(Count(Groups(QXRCG_REMOVE_GRAMMAR), c.group), 0);
     EXPECT_FALSE(Told(c.ended));
 

@@ -26,29 +26,8 @@ class MervaloEngineListsTest : public MervaloEngineFixture {
     ASSERT_TRUE(store.Start());
   }
   void TearDown() override {
-    if (m_edit != nullptr) DestroyWindow(m_edit);
     store.Halt();
     MervaloEngineFixture::TearDown();
-  }
-  // A dictation of a sound file whose recognizer answers with words (spelling and flags); true once the
-  // result has arrived.
-  bool Dictate(std::vector<std::pair<const char*, uint32_t>> words) {
-    dictation.Forget();
-    dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), {QXRCG_RESULT, [words](CQxMessage& m) {
-                                                             CQxWordList list;
-                                                             for (const auto& [spelling, flags] : words)
-                                                               list.Append(CQxWord(spelling, 0, 0, flags));
-                                                             m << CQxRecognitionResult() << list;
-                                                           }}});
-    if (engine->GetRecognizerApp()->StartRecognition("C:\\sound\\take.wav") != 1) return false;
-    std::vector<CQxString> probe;
-    return PumpUntil([&] { return engine->GetAlternatives(&probe) == 1; });
-  }
-  // An edit window of the test, the focussed record.
-  HWND FocusEdit(const char* text) {
-    m_edit = CreateWindowExA(0, "Edit", text, WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr, nullptr, nullptr, nullptr);
-    engine->OnUserSetFocus(m_edit, 0);
-    return m_edit;
   }
   std::vector<std::string> Boxes() const {
     std::vector<std::string> boxes;
@@ -57,7 +36,6 @@ class MervaloEngineListsTest : public MervaloEngineFixture {
     return boxes;
   }
 
-  HWND m_edit = nullptr;
   ScriptedServer store{kQxPersistentDataServerName,
                        {{QXPDS_LOAD_USER_NAME_LIST, {{QXPDR_USER_NAME_LIST_LOADED, [](CQxMessage& m) {
                                                         CQxUserList users;
@@ -93,6 +71,36 @@ TEST_F(MervaloEngineListsTest, AlternativesShowLayoutWordsAsTagsAndTheFormatStri
   TheFormatStrings() = saved;
 }
 
+TEST(MervaloEngineAlternativeTest, TheLaterOfEqualTextsIsFoundByItsShownText) {
+  const uint32_t tab = CQxFormatStrings::kDefaultMarks[QXLW_TAB];
+  const auto words = [](std::vector<CQxWord> list) {
+    CQxWordList words;
+    for (const CQxWord& word : list) words.Append(word);
+    return words;
+  };
+  // The first two differ only in their times: both show as "Dear Sir".
+  CQxWordList earlier = words({CQxWord("Dear", 0, 10, 0), CQxWord("Sir", 10, 20, 0)});
+  CQxWordList later = words({CQxWord("Dear", 0, 15, 0), CQxWord("Sir", 15, 20, 0)});
+  CQxWordList tabbed = words({CQxWord("Dear", 0, 10, 0), CQxWord("\t", 10, 10, tab), CQxWord("Sir", 10, 20, 0)});
+  CQxPtrList<CQxWordList*> alternatives;
+  for (CQxWordList* entry : {&earlier, &later, &tabbed}) alternatives.Add(&entry, 1);
+  const CQxFormatStrings saved = TheFormatStrings();
+  const struct {
+    const char* text;
+    const CQxWordList* found;
+  } kCases[] = {
+      {"Dear Sir", &later},
+      {"Dear<TAB>Sir", &tabbed},
+      {"Dear\tSir", nullptr},  // as written, not as shown
+      {"Madam", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(QxFindAlternative(alternatives, c.text), c.found);
+    EXPECT_TRUE(TheFormatStrings() == saved);
+  }
+}
+
 TEST_F(MervaloEngineListsTest, ADocumentThatDoesNotOpenIsReportedWithItsFileAndReasonAndTheTextStays) {
   EXPECT_EQ(engine->PreOpen(), 0) << "no window to open into";
   const HWND edit = FocusEdit("kept");
@@ -123,7 +131,7 @@ TEST_F(MervaloEngineListsTest, ADocumentThatDoesNotOpenIsReportedWithItsFileAndR
 }
 
 // A save or an export that writes nothing tells the user; the dictated window has the focus again
-// after each.
+// after each, also when the application let the window's document go while the dialog ran.
 TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsItsFocusBack) {
   EXPECT_EQ(engine->PreSave(), 0) << "no window to save from";
   const HWND edit = FocusEdit("");
@@ -136,13 +144,15 @@ TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsI
     CQxString file;
     std::vector<std::string> boxes;
     bool written;
+    bool let_go;  // the application's document given up during the dialog
   } kCases[] = {
-      {"saved", 1, saved, {}, true},
+      {"saved", 1, saved, {}, true, false},
       {"into a missing folder", 1, nowhere,
-       {"box The document \"" + nowhere.str() + "\" could not be saved. / Save"}, false},
+       {"box The document \"" + nowhere.str() + "\" could not be saved. / Save"}, false, false},
       {"sound exported into a missing folder", 1, sound_nowhere,
-       {"box The sound file \"" + sound_nowhere.str() + "\" could not be written. / Save"}, false},
-      {"dialog cancelled", 0, nowhere, {}, false},
+       {"box The sound file \"" + sound_nowhere.str() + "\" could not be written. / Save"}, false, false},
+      {"dialog cancelled", 0, nowhere, {}, false, false},
+      {"dialog cancelled, document let go", 0, nowhere, {}, false, true},
   };
   // The save dialog had the focus.
   const HWND dialog = CreateWindowExA(0, "Static", "save", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
@@ -152,12 +162,92 @@ TEST_F(MervaloEngineListsTest, ASaveThatWritesNothingIsReportedAndTheWindowGetsI
     bar.calls.clear();
     ASSERT_EQ(engine->PreSave(), 1);
     SetForegroundWindow(dialog);
+    if (c.let_go) engine->GetRecognizerApp()->SetDocument(nullptr, nullptr, 0, 0);
     engine->PostSave(c.done, 1, CQxFileName(c.file));
     EXPECT_EQ(Boxes(), c.boxes);
     EXPECT_EQ(GetFileAttributesA(c.file.GetText()) != INVALID_FILE_ATTRIBUTES, c.written);
     EXPECT_EQ(GetForegroundWindow(), edit) << "the dictated window is in front again";
   }
   DestroyWindow(dialog);
+}
+
+// The adaptation wizard had the focus; the dictated window is in front again after it, whether the
+// application kept its document meanwhile or let it go.
+TEST_F(MervaloEngineListsTest, AfterAdaptationTheAdaptedWindowIsInFrontAgain) {
+  EXPECT_EQ(engine->PreAdaptation(), 0) << "no window to adapt from";
+  EXPECT_EQ(engine->GetAdaptationHandle(), nullptr);
+  const HWND edit = FocusEdit("");
+  const HWND wizard = CreateWindowExA(0, "Static", "wizard", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
+                                      nullptr, nullptr);
+  const struct {
+    const char* name;
+    bool let_go;  // the application's document given up during the wizard
+  } kCases[] = {{"document kept", false}, {"document let go", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(engine->PreAdaptation(), 1);
+    EXPECT_EQ(engine->GetAdaptationHandle(), edit);
+    SetForegroundWindow(wizard);
+    if (c.let_go) engine->GetRecognizerApp()->SetDocument(nullptr, nullptr, 0, 0);
+    engine->PostAdaptation();
+    EXPECT_EQ(GetForegroundWindow(), edit);
+  }
+  DestroyWindow(wizard);
+}
+
+// Only an import recognises an opened sound file into the window; an opened document is no sound.
+TEST_F(MervaloEngineListsTest, AnOpenedSoundFileIsRecognisedOnlyWhenImported) {
+  FocusEdit("");
+  const CQxString sound = m_scratch.Path("take.wav");
+  WriteFile(sound, "RIFF");
+  const struct {
+    const char* name;
+    int done, import;
+    bool recognised;
+  } kCases[] = {
+      {"imported", 1, 1, true},
+      {"opened without import", 1, 0, false},
+      {"dialog cancelled", 0, 1, false},
+  };
+  CQxMvRecognizerApp& application = *engine->GetRecognizerApp();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(engine->PreOpen(), 1);
+    engine->PostOpen(c.done, c.import, CQxFileName(sound));
+    EXPECT_EQ(application.GetState() == QXRA_PREPARING, c.recognised) << application.GetStateString().str();
+    engine->OnAbort();
+    ASSERT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_READY; }));
+  }
+}
+
+// The names are listed for the window focussed then; the focus moved on before one was chosen, and the
+// chosen context still goes to that window, which is in front again.
+TEST_F(MervaloEngineListsTest, TheChosenContextGoesToTheWindowOfTheListedNames) {
+  std::vector<CQxString> names = {"poison"};
+  EXPECT_EQ(engine->GetContextNames(&names), 0) << "the user has no contexts";
+  EXPECT_TRUE(names.empty());
+  CQxUser user("Anna", 1);
+  user.SetDefaultContextSelection(CQxContextSelection("Office", "", "", "", "", ""));
+  for (const char* name : {"Office", "Letters"})
+    user.GetContextSelectionList().Insert(CQxContextSelection(name, "", "", "", "", ""));
+  engine->SetCurrentUser(user);
+  const HWND letter = FocusEdit("");
+  ASSERT_EQ(engine->GetContextNames(&names), 1);
+  std::string listed;
+  for (const CQxString& name : names) listed += name.str() + ";";
+  EXPECT_EQ(listed, "Office;Letters;");
+  const HWND other = FocusEdit("");
+  const CQxString others = engine->GetContextName();
+  ASSERT_NE(others, CQxString("Letters"));
+  SetForegroundWindow(other);
+  engine->SetContext("Letters");
+  CQxWindowManager* windows = engine->GetWindowManager();
+  ASSERT_NE(windows->GetFocussedWindowData(), nullptr);
+  EXPECT_EQ(windows->GetFocussedWindowData()->GetHwnd(), letter);
+  EXPECT_EQ(engine->GetContextName(), CQxString("Letters"));
+  EXPECT_EQ(GetForegroundWindow(), letter);
+  ASSERT_EQ(windows->SetFocussedWindow(windows->FindWindowHandleIndex(other)), 1);
+  EXPECT_EQ(engine->GetContextName(), others) << "the other window keeps its context";
 }
 
 TEST_F(MervaloEngineListsTest, TheUsersComeFromTheStoresServer) {

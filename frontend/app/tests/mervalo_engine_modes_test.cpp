@@ -56,6 +56,12 @@ class MervaloEngineModesTest : public MervaloEngineFixture {
   bool Idle() {
     return PumpUntil([&] { return App().GetState() == QXRA_READY || App().GetState() == QXRA_NO_DOCUMENT; });
   }
+
+  // A communicator of the test's own, taken off the application with the engine; it asks for a Clear
+  // when the application enters clear_on.
+  static constexpr unsigned long kNoState = ~0ul;
+  StateRelay relay;
+  unsigned long clear_on = kNoState;
 };
 
 struct Modes {
@@ -208,6 +214,41 @@ TEST_F(MervaloEngineModesTest, OnlyTheEndOfARecognitionAsksForTheStopReason) {
     SetModes(0, 0, 0);
     engine->OnStateSet(c.old_state, c.new_state);
     EXPECT_EQ(engine->IsSleeping(), c.sleeps ? 1 : 0);
+  }
+}
+
+// A Clear asked while the application activates or prepares the commands for a user leaves the last
+// result; at rest it clears it.
+TEST_F(MervaloEngineModesTest, ClearWaitsForActivationAndTheChangeOfUser) {
+  const struct {
+    const char* name;
+    unsigned long clear_on;  // the state whose start asks for the Clear
+    std::function<void(CQxMervaloEngine&)> run;
+    int cleared;
+  } kCases[] = {
+      {"activating", QXRA_ACTIVATING,
+       [](CQxMervaloEngine& e) { e.GetRecognizerApp()->Activate(1, 1, 1, 1, 1, nullptr); }, 0},
+      {"preparing the commands for a user", QXRA_CHANGING_USER,
+       [](CQxMervaloEngine& e) { e.GetRecognizerApp()->SetCommandDictation(TestUser(), ""); }, 0},
+      {"at rest", kNoState, [](CQxMervaloEngine& e) { e.Clear(); }, 1},
+  };
+  // A window of its own: activating again lets the start-up's dummy window go.
+  FocusEdit("");
+  relay.relay = [this](unsigned long, unsigned long n) {
+    if (n == clear_on) EXPECT_EQ(engine->Clear(), 1);
+  };
+  App().AddCommunicator(&relay);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Dictate({{"hello", 0}}));
+    engine->OnAbort();
+    ASSERT_TRUE(Idle());
+    clear_on = c.clear_on;
+    c.run(*engine);
+    clear_on = kNoState;
+    ASSERT_TRUE(Idle());
+    std::vector<CQxString> alternatives;
+    EXPECT_EQ(engine->GetAlternatives(&alternatives), 1 - c.cleared);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "frontend/app/mv_common.h"
 #include "frontend/app/testing/mervalo_engine_fixture.h"
@@ -16,6 +17,13 @@ namespace {
 using namespace qx_engine;
 
 class MervaloEngineTest : public MervaloEngineFixture {};
+
+// The caption flashes (WM_NCACTIVATE) that each window of the class "QxFlashCounter" received.
+std::map<HWND, int> g_flashes;
+LRESULT CALLBACK FlashCounter(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_NCACTIVATE) ++g_flashes[window];
+  return DefWindowProcA(window, message, w, l);
+}
 
 bool Has(const Calls& calls, const std::string& call) {
   return std::find(calls.begin(), calls.end(), call) != calls.end();
@@ -247,6 +255,97 @@ TEST_F(MervaloEngineTest, RestartAfterTrainingBringsBackManagersHotKeysCommandMo
   EXPECT_EQ(engine->IsAlwaysInCommandMode(), 1u);
   EXPECT_EQ(engine->IsSleeping(), 1);
   DestroyWindow(edit);
+}
+
+TEST_F(MervaloEngineTest, TheEndOfAMenuReachesTheCommandsOnlyOnceAMenuBegan) {
+  ASSERT_TRUE(InstallHook());
+  ASSERT_TRUE(StartEngine());
+  bar.calls.clear();
+  engine->OnUserExitMenu(0, 0);
+  EXPECT_EQ(bar.calls, Calls{}) << "no menu yet";
+  engine->OnUserInitMenu(0, 0);
+  engine->OnUserExitMenu(0, 0);
+  engine->OnUserExitMenu(0, 0);  // a menu once begun counts for good
+  EXPECT_EQ(bar.calls, (Calls{"manager OnInitMenu", "manager OnExitMenu", "manager OnExitMenu"}));
+}
+
+// The caption above the dictated window flashes four times a tick while the focus is elsewhere, the
+// recognizer idle and flashing switched on.
+TEST_F(MervaloEngineTest, TheDestinationsCaptionFlashesWhileTheFocusIsElsewhere) {
+  ASSERT_TRUE(InstallHook());
+  ASSERT_TRUE(StartEngine());
+  WNDCLASSA counting{};
+  counting.lpfnWndProc = FlashCounter;
+  counting.hInstance = GetModuleHandleA(nullptr);
+  counting.lpszClassName = "QxFlashCounter";
+  RegisterClassA(&counting);
+  const HWND frame = CreateWindowExA(0, "QxFlashCounter", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                     nullptr, nullptr, nullptr);
+  const HWND destination =
+      CreateWindowExA(0, "QxFlashCounter", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, frame, nullptr, nullptr, nullptr);
+  CQxMvRecognizerApp& application = *engine->GetRecognizerApp();
+  const struct {
+    const char* name;
+    int flash;
+    bool focus_elsewhere, dictating;
+    int flashes;
+  } kCases[] = {
+      {"the focus elsewhere", 1, true, false, 4},
+      {"the destination has the focus", 1, false, false, 0},
+      {"flashing switched off", 0, true, false, 0},
+      {"while dictating", 1, true, true, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MvCommon::SetFlashDestinationCaptionBar(c.flash);
+    engine->GetSettings(&application);
+    engine->OnUserSetFocus(destination, 0);
+    if (c.focus_elsewhere) engine->OnUserSetFocus(bar.window, 0);
+    if (c.dictating) ASSERT_EQ(application.StartRecognition("C:\\sound\\take.wav"), 1u);
+    g_flashes.clear();
+    engine->OnTimer(kQxFlashTimer);
+    EXPECT_EQ(g_flashes[frame], c.flashes);
+    EXPECT_EQ(g_flashes[destination], 0) << "it has no caption";
+    engine->OnAbort();
+    ASSERT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_READY; }));
+  }
+  DestroyWindow(frame);
+}
+
+// Read settings reach the recognizer application: a result replaces the window's selection or joins
+// its text, previews are asked for or not.
+TEST_F(MervaloEngineTest, TheSettingsReachTheApplication) {
+  ASSERT_TRUE(InstallHook());
+  ASSERT_TRUE(StartEngine());
+  CQxMvRecognizerApp& application = *engine->GetRecognizerApp();
+  const struct {
+    const char* name;
+    int insert, previews;
+    const char* text;
+  } kCases[] = {
+      {"inserting with previews", 1, 1, "Sir"},
+      {"appending without previews", 0, 0, "Dear Sir"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    MvCommon::SetInsertResult(c.insert);
+    MvCommon::SetShowPreviews(c.previews);
+    dictation.Forget();
+    engine->GetSettings(&application);
+    ASSERT_TRUE(PumpUntil([&] { return !dictation.Bodies(QXRCG_PREVIEWS).empty(); }));
+    CQxMessage previews = dictation.Bodies(QXRCG_PREVIEWS).back();
+    unsigned long flag = 2;
+    previews >> flag;
+    EXPECT_EQ(flag, static_cast<unsigned long>(c.previews));
+    const HWND edit = FocusEdit("Dear");
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    ASSERT_TRUE(Dictate({{"Sir", 0}}));
+    char text[64] = {};
+    GetWindowTextA(edit, text, sizeof(text));
+    EXPECT_STREQ(text, c.text);
+    engine->OnAbort();
+    ASSERT_TRUE(PumpUntil([&] { return application.GetState() == QXRA_READY; }));
+  }
 }
 
 }  // namespace

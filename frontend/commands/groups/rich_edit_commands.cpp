@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "frontend/app/mv_recognizer_app.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/win_word_protocol.h"
 #include "platform/basalk/windows_dll.h"
 #include "platform/focustap.h"
@@ -28,20 +29,28 @@ constexpr DWORD kStyleMasks[] = {CFM_BOLD, CFM_ITALIC, CFM_UNDERLINE, CFM_STRIKE
 constexpr long kStyleCount = static_cast<long>(std::size(kStyleMasks));
 constexpr WORD kAlignments[] = {PFA_CENTER, PFA_LEFT, PFA_RIGHT};
 
-// Sends the word processor's style or alignment messages for the command; nothing for a B outside
-// the tables.
+// Hands the control the format record in the shared block, waiting at most kQxOtherProgramCommandMs:
+// a busy program must not hold the front-end. False when it did not answer in time or is gone.
+bool SendFormat(HWND rich_edit, UINT message, WPARAM w, void* record) {
+  LRESULT answer = 0;
+  return QxSendToOtherProgram(rich_edit, message, w, reinterpret_cast<LPARAM>(record), &answer,
+                              kQxOtherProgramCommandMs);
+}
+
+// Posts the word processor's style or alignment messages for the command (a busy word processor must
+// not hold the front-end, and nothing waits for them); nothing for a B outside the tables.
 void FormatWinWord(HWND window, long command, long value) {
   if (command == kQxRichEditStyle && value >= 1 && value <= kQxRichEditAllStylesOff) {
     const UINT set_style = RegisterWindowMessageA(kQxWWSetStyle);
     const bool on = value <= kStyleCount;
     const long style = on ? value : value - kStyleCount;
     if (style > kStyleCount) {
-      for (long each = 1; each <= kStyleCount; ++each) SendMessageA(window, set_style, each, 0);
+      for (long each = 1; each <= kStyleCount; ++each) PostMessageA(window, set_style, each, 0);
     } else {
-      SendMessageA(window, set_style, style, on ? 1 : 0);
+      PostMessageA(window, set_style, style, on ? 1 : 0);
     }
   } else if (command == kQxRichEditAlignment && value >= 1 && value <= static_cast<long>(std::size(kAlignments))) {
-    SendMessageA(window, RegisterWindowMessageA(kQxWWFormatParagraph), value, 0);
+    PostMessageA(window, RegisterWindowMessageA(kQxWWFormatParagraph), value, 0);
   }
 }
 
@@ -75,10 +84,11 @@ unsigned long CQxRichEditCommandExecuter::SetCharacterFormat(HWND rich_edit, lon
   CHARFORMATA format = {};
   format.cbSize = sizeof(format);
   if (style == kQxRichEditAllStylesOff) {
+    // The record is written again only after the control has read it.
     for (const DWORD mask : kStyleMasks) {
       format.dwMask = mask;
       std::memcpy(record, &format, sizeof(format));
-      SendMessageA(rich_edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(record));
+      if (!SendFormat(rich_edit, EM_SETCHARFORMAT, SCF_SELECTION, record)) return 0;
     }
     return 1;
   }
@@ -86,8 +96,7 @@ unsigned long CQxRichEditCommandExecuter::SetCharacterFormat(HWND rich_edit, lon
   format.dwMask = kStyleMasks[(on ? style : style - kStyleCount) - 1];
   format.dwEffects = on ? format.dwMask : 0;
   std::memcpy(record, &format, sizeof(format));
-  SendMessageA(rich_edit, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(record));
-  return 1;
+  return SendFormat(rich_edit, EM_SETCHARFORMAT, SCF_SELECTION, record) ? 1 : 0;
 }
 
 unsigned long CQxRichEditCommandExecuter::SetParagraphFormat(HWND rich_edit, long alignment) const {
@@ -101,8 +110,7 @@ unsigned long CQxRichEditCommandExecuter::SetParagraphFormat(HWND rich_edit, lon
   format.dwMask = PFM_ALIGNMENT;
   format.wAlignment = kAlignments[alignment - 1];
   std::memcpy(record, &format, sizeof(format));
-  SendMessageA(rich_edit, EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(record));
-  return 1;
+  return SendFormat(rich_edit, EM_SETPARAFORMAT, 0, record) ? 1 : 0;
 }
 
 void CQxRichEditCommandData::OnUserSetFocus(HWND window) {

@@ -29,7 +29,8 @@ class CQxRichEditCommandExecuter : public CQxTalkingCommandExecuter {
   CQxRichEditCommandExecuter* Clone() const override { return new CQxRichEditCommandExecuter(*this); }
   // Formats the target window; 1 when the rich-edit control got its format, 0 when there is no such
   // control, it is gone, the hook library or its entry or the control's record is missing (nothing is
-  // sent then), or B is out of range. A word-processor window gets its messages and the answer 0.
+  // sent then), B is out of range, or the control did not answer within kQxOtherProgramCommandMs (the
+  // command then ends). A word-processor window gets its messages posted and the answer 0.
   unsigned long ExecuteAfterSaid(CQxCommandResult& result) override;
 
   // The target windows, shared by every executer of the process; at most one is set.

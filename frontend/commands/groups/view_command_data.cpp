@@ -114,10 +114,10 @@ int CQxViewCommandData::InitGrammarFile(const CQxViewItemList& items) {
     return 0;
   }
   const CQxFileName grammar_file = FileBesideProgram(m_file_name, m_grammar_folder);
+  SetGrammarFileName(grammar_file);
   if (!QxWriteFileAtomically(grammar_file.GetOSString(), GrammarText(m_view_window, ActionRule(), items))) {
     trace.Log(kQxCommandTraceCategories, "%s cannot be written", grammar_file.GetOSString().GetText());
     return 0;
   }
-  SetGrammarFileName(grammar_file);
   return 1;
 }

@@ -83,8 +83,8 @@ class CQxViewCommandData : public CQxCommandData {
   // false when the view vanished or stopped answering.
   virtual bool GetAllItems(const CQxViewRecords& records, CQxViewItemList* items) = 0;
   virtual const char* ActionRule() const = 0;
-  // Writes the grammar of items and names it the group's grammar; 1 when written. With no items the
-  // grammar file name becomes empty; a file that cannot be written leaves it as it was.
+  // Names the grammar file the group's grammar, then writes the grammar of items into it; 1 when written.
+  // With no items the grammar file name becomes empty; a file that cannot be written keeps the new name.
   int InitGrammarFile(const CQxViewItemList& items);
 
   HWND m_view_window = nullptr;

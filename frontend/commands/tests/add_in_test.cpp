@@ -10,6 +10,7 @@
 #include "frontend/commands/add_in_directory.h"
 #include "frontend/commands/testing/command_manager_fixture.h"
 #include "protocols/recognizer_protocol.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -129,6 +130,14 @@ TEST(AddInDirectoryTest, OnlyAbsoluteLocalFoldersOfTheirOwn) {
   temp_without_backslash.pop_back();
   std::string temp_upper = temp;
   CharUpperBuffA(temp_upper.data(), static_cast<DWORD>(temp_upper.size()));
+  char windows[MAX_PATH] = {};
+  ASSERT_NE(GetSystemWindowsDirectoryA(windows, sizeof windows), 0u);
+  const std::string system_temp = std::string(windows) + "\\Temp\\";
+  // A folder below the user's temporary folder, also by its short name.
+  const QxScratchFolder below("add");
+  ASSERT_FALSE(below.Folder().IsEmpty());
+  char short_name[MAX_PATH] = {};
+  ASSERT_NE(GetShortPathNameA(below.Folder().GetText(), short_name, sizeof short_name), 0u);
   const struct {
     std::string folder;
     bool accepted;
@@ -143,9 +152,15 @@ TEST(AddInDirectoryTest, OnlyAbsoluteLocalFoldersOfTheirOwn) {
       {temp_without_backslash, false},
       {temp_upper, false},
       {std::string(temp) + "..\\" + (temp_without_backslash.substr(temp_without_backslash.rfind('\\') + 1)), false},
+      {std::string(temp) + "own", false},
+      {below.Folder().str(), false},
+      {short_name, false},
+      {system_temp, false},
+      {system_temp + "below\\", false},
       {"C:\\addins\\", true},
       {"C:\\addins", true},
-      {std::string(temp) + "own", true},
+      {temp_without_backslash + "orary\\", true},
+      {std::string(windows) + "\\Temporary\\", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.folder);

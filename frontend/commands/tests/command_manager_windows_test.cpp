@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "frontend/commands/window_data.h"
 #include "protocols/recognizer_protocol.h"
 #include "testing/installed_programs.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -56,6 +58,9 @@ class CommandManagerWindowsTest : public CommandManagerFixture {
     PumpUntil([] { return false; }, 300);
     return !Has(Groups(id), name);
   }
+
+  // A folder outside the temporary folder; it goes after the add-ins loaded from it are let go.
+  std::optional<QxScratchFolder> m_beside_program;
 };
 
 TEST_F(CommandManagerWindowsTest, MenuGroupsFollowTheMenuLoop) {
@@ -297,8 +302,10 @@ TEST_F(CommandManagerWindowsTest, MessageBoxesAreSpokenUnlessTheUserStopsIt) {
 }
 
 TEST_F(CommandManagerWindowsTest, AddInsOfTheFolderAreLoadedAndToldOfFocusChanges) {
-  const CQxString folder = m_scratch.Path("addins\\");
-  ASSERT_TRUE(CreateDirectoryA(folder.GetText(), nullptr));
+  // Add-ins are never taken from a temporary folder: theirs lies beside the program.
+  m_beside_program.emplace("add", QxGetProgramFolder());
+  const CQxString& folder = m_beside_program->Folder();
+  ASSERT_FALSE(folder.IsEmpty());
   const CQxString upper = InstallAddIn(folder, "A.DLL"), lower = InstallAddIn(folder, "b.dll");
   ASSERT_FALSE(upper.IsEmpty());
   ASSERT_FALSE(lower.IsEmpty());
@@ -344,19 +351,34 @@ TEST_F(CommandManagerWindowsTest, OneFocusChangeIsOneListeningCycle) {
   OwnWindow dialog("", WS_CHILD | WS_VISIBLE, main.get(), nullptr, "#32770");
   OwnWindow apply("&Apply", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, dialog.get(), reinterpret_cast<HMENU>(1001),
                   "BUTTON");
+  // The stops and starts the command recognizer received, in order ("stop", "start").
+  const auto cycles = [&] {
+    std::vector<std::string> seen;
+    for (const qx_scripted::Request& r : command.Received())
+      if (r.id == QXRCG_STOP || r.id == QXRCG_START) seen.push_back(r.id == QXRCG_STOP ? "stop" : "start");
+    return seen;
+  };
+  // Listening again after the changes asked so far, with no stop of a further cycle on its way: a query
+  // of the recognizer is answered only after it received everything sent before it.
+  const auto settled = [&] {
+    if (!PumpUntil([&] {
+          const std::vector<std::string> seen = cycles();
+          return app->GetState() == QXRA_COMMAND_LISTENING && !seen.empty() && seen.back() == "start";
+        }))
+      return false;
+    CQxGrammarStringList sentences;
+    app->WhatCanISay(sentences, "SleepingCommands", 1);
+    return app->GetState() == QXRA_COMMAND_LISTENING && cycles().back() == "start";
+  };
   CQxSpokenCommandManager manager(app.get(), &bar, nullptr);
   ASSERT_EQ(app->SetAlwaysInCommandMode(1, 0), 1u);
-  ASSERT_TRUE(PumpUntilState(QXRA_COMMAND_LISTENING));
   ASSERT_TRUE(PumpUntil([&] { return Has(command.Activations(), "SleepingCommands:0"); }));
-  PumpUntil([] { return false; }, 500);  // the start-up's own cycles end
+  ASSERT_TRUE(settled()) << "the start-up's cycles did not end";
   command.Forget();
   manager.OnUserSetFocus(apply.get(), 0);
   ASSERT_TRUE(Asked(QXRCG_ADD_GRAMMAR, {"MenuBarCommands", "Dialog Commands"}));
-  ASSERT_TRUE(PumpUntil([&] { return command.Bodies(QXRCG_START).size() >= 1; }));
-  PumpUntil([] { return false; }, 500);  // a second cycle would have come by now
-  EXPECT_EQ(command.Bodies(QXRCG_STOP).size(), 1u);
-  EXPECT_EQ(command.Bodies(QXRCG_START).size(), 1u);
-  EXPECT_EQ(app->GetState(), QXRA_COMMAND_LISTENING);
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(cycles(), (std::vector<std::string>{"stop", "start"}));
 }
 
 TEST(MenuPopupPathTest, AddsAfterTheMenuThatHoldsThePopupUpToItsCapacity) {

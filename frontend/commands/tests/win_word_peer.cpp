@@ -7,7 +7,7 @@
 // Modes (first argument): "answer"; "silent" (takes every request, answers none); "late <ms>" (the answer
 // to the first length request comes ms late, every other one 300 ms late); "unaware" (no extension: typed
 // characters go into the text); "liar" (answers a length of 2,000,000,000 and fills the whole text block
-// without a closing NUL).
+// without a closing NUL); "busy <ms>" (answers, but takes ms over each style and paragraph request).
 #include <windows.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ constexpr DWORD kLateAnswerMs = 300;
 
 std::string g_mode;
 DWORD g_late_ms = 0;
+DWORD g_busy_ms = 0;
 bool g_length_answered = false;
 std::string g_text;
 long g_start = 0, g_end = 0;
@@ -126,10 +127,12 @@ LRESULT CALLBACK DocumentProcedure(HWND window, UINT message, WPARAM w, LPARAM l
   } else if (message == Message(kQxWWConfidence)) {
     g_confidence = static_cast<int>(w);
   } else if (message == Message(kQxWWSetStyle)) {
+    Sleep(g_busy_ms);
     g_style = static_cast<int>(w);
     g_style_set = static_cast<int>(l);
     LogRequest("style", g_style, g_style_set);
   } else if (message == Message(kQxWWFormatParagraph)) {
+    Sleep(g_busy_ms);
     g_paragraph = static_cast<int>(w);
     LogRequest("paragraph", g_paragraph, -1);
   } else {
@@ -161,6 +164,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_mode = argv[1];
   if (g_mode == "late") g_late_ms = argc > 2 ? static_cast<DWORD>(std::atol(argv[2])) : 1000;
+  if (g_mode == "busy") g_busy_ms = argc > 2 ? static_cast<DWORD>(std::atol(argv[2])) : 1000;
   Block text_block(kQxWWReplaceSelBlock, kQxWWReplaceSelSize), read_block(kQxWWGetTextBlock, kQxWWGetTextSize),
       position_block(kQxWWGetPosBlock, kQxWWGetPosSize), length_block(kQxWWGetTextLenBlock, kQxWWGetTextLenSize),
       sequence_block(kQxWWAnswerSequenceBlock, kQxWWAnswerSequenceSize);

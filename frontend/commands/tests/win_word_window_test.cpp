@@ -150,6 +150,18 @@ TEST_F(WinWordWindowTest, SilentExtensionGivesNothingAfterTheTimeOut) {
   EXPECT_EQ(WaitForText(m_document, "abcdef"), "abcdef");
 }
 
+TEST_F(WinWordWindowTest, ASilentExtensionCostsOneTimeOutNotOneAWord) {
+  ASSERT_TRUE(CQxWinWordWindow::CreateSharedObjects());
+  ASSERT_TRUE(StartPeer("silent")) << m_programs.Error();
+  constexpr unsigned long kTimeoutMs = 500;
+  CQxWinWordWindow target(m_document, kTimeoutMs);
+  const ULONGLONG start = GetTickCount64();
+  for (const char* word : {"one ", "two ", "three ", "four ", "five "}) target.AppendText(word);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("five words into a silent extension: %llu ms\n", took);
+  EXPECT_LT(took, 2 * kTimeoutMs) << "each word waited for the silent extension";
+}
+
 TEST_F(WinWordWindowTest, AnInsertDoesNotWaitForAWordProcessorThatIsGone) {
   ASSERT_TRUE(CQxWinWordWindow::CreateSharedObjects());
   // The first word processor takes a text and goes before it was asked whether it took it.

@@ -352,6 +352,34 @@ TEST_F(WindowManagerTest, DestroyedWindowsRecordWaitsWhileItsDocumentIsUsed) {
   manager->OnUserDestroy(windows.Make("QxNeverDictated"));
 }
 
+TEST_F(WindowManagerTest, DestroyingTheDictatedWindowAbortsOnlyADictationThatRuns) {
+  const struct {
+    unsigned long state;
+    bool dictated;  // the destroyed window's target is the one bound
+    std::vector<std::string> want;
+  } kCases[] = {
+      {QXRA_LISTENING, true, {"AbortRecognition 0"}},
+      {QXRA_RECOGNISING, true, {"AbortRecognition 0"}},
+      {QXRA_RECOGNISING, false, {}},
+      {QXRA_RECOGNISING_FILE, true, {}},
+      {QXRA_PLAYING, true, {}},
+      {QXRA_READY, true, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::to_string(c.state) + (c.dictated ? " dictated" : " other"));
+    Make();
+    const HWND destroyed = windows.Make("Edit"), other = windows.Make("Edit");
+    Focus(destroyed);
+    if (!c.dictated) Focus(other);
+    app.state = c.state;
+    app.calls.clear();
+    manager->OnUserDestroy(destroyed);
+    EXPECT_EQ(app.calls, c.want);
+    EXPECT_FALSE(HasRecord(destroyed));
+    app.state = QXRA_READY;
+  }
+}
+
 TEST_F(WindowManagerTest, FullPostponedSlotsKeepTheRecordInTheTable) {
   Make();
   app.uses_every_document = true;

@@ -39,6 +39,7 @@ struct Focustap {
   decltype(&SetHHook) set_hook = Bind<decltype(&SetHHook)>("SetHHook");
   decltype(&SetCommWindow) set_comm_window = Bind<decltype(&SetCommWindow)>("SetCommWindow");
   decltype(&ClearHHook) clear_hook = Bind<decltype(&ClearHHook)>("ClearHHook");
+  decltype(&CheckHHook) check_hook = Bind<decltype(&CheckHHook)>("CheckHHook");
   decltype(&AddKeyStroke) add_key_stroke = Bind<decltype(&AddKeyStroke)>("AddKeyStroke");
   decltype(&RemoveAllKeyStrokes) remove_key_strokes = Bind<decltype(&RemoveAllKeyStrokes)>("RemoveAllKeyStrokes");
   decltype(&ReadTargetMenu) read_menu = Bind<decltype(&ReadTargetMenu)>("ReadTargetMenu");
@@ -415,6 +416,40 @@ TEST(FocustapTest, ShortCutKeysDoNotReachTheFocusedProgram) {
   EXPECT_TRUE(QxPumpUntil([&] { return text() != "abc"; })) << "the typed letter did not arrive";
   EXPECT_EQ(text(), "abcx");
   EXPECT_EQ(sink.Commands(), (std::vector<unsigned>{21, 22}));
+}
+
+// Another program cutting this one's hook off, each way any program can: CheckHHook tells; a program
+// that only loads the library cuts nothing.
+TEST(FocustapTest, HookCutOffByAnotherProgramIsNoticed) {
+  struct Case {
+    const char* name;
+    std::string arguments;  // of focustap_cutter
+    int want;
+  };
+  const Case kCases[] = {
+      {"library loaded only", "load", 1},
+      {"hooks removed", "clear", 0},
+      {"no window named", "comm 0", 0},
+      {"shared section written over", "overwrite", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Focustap tap;
+    Sink sink;
+    EXPECT_EQ(tap.check_hook(), 0) << "nothing installed yet";
+    ASSERT_EQ(tap.set_hook("Other\0#32768\0"), 1);
+    tap.set_comm_window(sink.Window());
+    EXPECT_EQ(tap.check_hook(), 1);
+    STARTUPINFOA start{};
+    start.cb = sizeof(start);
+    PROCESS_INFORMATION process{};
+    std::string line = "\"" + ProgramFolder() + "focustap_cutter.exe\" " + c.arguments;
+    ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &process));
+    CloseHandle(process.hThread);
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(process.hProcess, 20000), 0);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(tap.check_hook(), c.want);
+  }
 }
 
 }  // namespace

@@ -153,6 +153,15 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
          FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer)},
         {FromBroker(kQxServerConnected, kServer)}},
        kQxServerConnected, 2},
+      // A started copy that left again, or never came (it gave way to a closing one): connect again.
+      {"started, arrived and left again",
+       {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, kServer),
+         FromBroker(kQxNoticeServerLeft, kServer)},
+        {FromBroker(kQxServerConnected, kServer)}},
+       kQxServerConnected, 2},
+      {"started copy never came",
+       {{FromBroker(kQxServerStarted, kServer)}, {FromBroker(kQxServerConnected, kServer)}},
+       kQxServerConnected, 2},
       {"another server arrived",
        {{FromBroker(kQxServerStarted, kServer), FromBroker(kQxNoticeServerArrived, "SRV_OTHER")}}, 0, 1},
       {"answer about another server",
@@ -182,7 +191,7 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
     const CQxString id = ApplicationId();
     RecordingClient client(id, "text");
     ASSERT_NE(client.Register(), 0u);
-    EXPECT_EQ(client.ConnectServer(kServer, c.want ? kFakeBrokerWaitMs : 500), c.want);
+    EXPECT_EQ(client.ConnectServer(kServer, c.want ? kFakeBrokerWaitMs : 500, 1000), c.want);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(asked_for, std::vector<CQxString>(c.requests, kServer));
   }

@@ -138,7 +138,7 @@ TEST_F(DictateTest, ClientsSideBySideEachGetTheirTurnAndResult) {
   ASSERT_TRUE(QxToneTask::WriteWave(wave.str(), QxToneTask::Samples()));
   std::string table;
   EXPECT_EQ(m_install->Run("qxload.exe", std::string("4 ") + QxToneTask::kUser + " \"" + wave.str() + "\"",
-                           8 * kWaitMs, &table, false),
+                           8 * kWaitMs, &table),
             0);
   EXPECT_NE(table.find("clients 4 turns 4 results 4 errors 0 "), std::string::npos) << table;
   std::printf("%s", table.c_str());

@@ -10,6 +10,7 @@
 #include "frontend/app/testing/mervalo_engine_fixture.h"
 #include "frontend/commands/groups/show_hide_group_commands.h"
 #include "frontend/commands/groups/sleeping_commands.h"
+#include "frontend/commands/groups/spelling_command_data.h"
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/hintara/testing/wcis_lines.h"
 
@@ -57,6 +58,40 @@ TEST_F(EngineGroupsTest, SleepingCommandsCallTheEngineAndTheBar) {
     EXPECT_EQ(executer.ExecuteAfterSaid(result), c.result);
     Settle();
     EXPECT_EQ(bar.calls, c.calls);
+  }
+}
+
+TEST_F(EngineGroupsTest, SpellingCommandsLeaveSpellingFirst) {
+  const struct {
+    const char* name;
+    const char* annotations;
+    Calls calls;
+  } kCases[] = {
+      {"go to sleep", "A=2 B=2",
+       {"manager LeaveSpellingMode", "OnSpellingChanged 0", "manager EnterSleepingMode", "OnSleepingChanged 1"}},
+      {"microphone off", "A=2 B=3", {"manager LeaveSpellingMode", "OnSpellingChanged 0", "OnCommandModeChanged 0"}},
+      {"what can I say", "A=2 B=4", {"OnWhatCanISay"}},
+      {"stop spelling", "A=2 B=10", {"manager LeaveSpellingMode", "OnSpellingChanged 0"}},
+      {"start dictation", "A=2 B=1", {"manager LeaveSpellingMode", "OnSpellingChanged 0", "OnMicrophoneOn"}},
+  };
+  // What the bar is told, its state changes left out.
+  const auto told = [&] {
+    Calls calls;
+    for (const std::string& call : bar.calls)
+      if (call.rfind("OnStateSet", 0) != 0) calls.push_back(call);
+    return calls;
+  };
+  CQxSpellingCommandExecuter executer;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    engine->GetRecognizerApp()->SetAlwaysInCommandMode(1, 0);
+    manager->sleeping = 0;
+    manager->spelling = 1;
+    bar.calls.clear();
+    CQxCommandResult result = QxMakeCommandResult(c.annotations);
+    EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+    PumpUntil([&] { return told() == c.calls; });
+    EXPECT_EQ(told(), c.calls);
   }
 }
 

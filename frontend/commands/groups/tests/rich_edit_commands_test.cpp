@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <richedit.h>
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/app/testing/mv_recognizer_app_fixture.h"
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/testing/class_windows.h"
 #include "platform/focustap.h"
 #include "platform/focustap/testing/notepad_program.h"
@@ -60,7 +62,7 @@ std::string Title(HWND window) {
   return text;
 }
 
-// A rich-edit peer program started in mode ("" or "reserve"), with its control.
+// A rich-edit peer program started in mode ("", "reserve" or "busy <ms>"), with its control.
 struct RichEditPeer {
   RichEditPeer(QxInstalledPrograms* programs, const char* title, const char* mode) {
     const HANDLE process = programs->Start("rich_edit_peer.exe", std::string(title) + " " + mode);
@@ -137,6 +139,24 @@ TEST(RichEditCommandsTest, StylesAndAlignmentInARichEditPeer) {
   EXPECT_EQ(Title(peer.frame), "QxRichPeerStyles char 14 para 3");
 }
 
+TEST(RichEditCommandsTest, ABusyControlHoldsTheCommandAtMostItsTimeOut) {
+  QxInstalledHook hook;
+  ASSERT_TRUE(hook.IsInstalled());
+  QxInstalledPrograms programs("richedit", {"rich_edit_peer.exe"});
+  ASSERT_TRUE(programs.IsReady()) << programs.Error();
+  // Each format request takes the control longer than a command waits.
+  RichEditPeer peer(&programs, "QxRichPeerBusy", ("busy " + std::to_string(3 * kQxOtherProgramCommandMs)).c_str());
+  ASSERT_NE(peer.control, nullptr) << "the peer's control did not come";
+  CQxRichEditCommandExecuter executer(HookLibrary());
+  CQxRichEditCommandExecuter::SetRichEditHandle(peer.control);
+  const ULONGLONG start = GetTickCount64();
+  CQxCommandResult all_off = QxMakeCommandResult("A=1 B=" + std::to_string(kQxRichEditAllStylesOff));
+  EXPECT_EQ(executer.ExecuteAfterSaid(all_off), 0u);
+  const ULONGLONG took = GetTickCount64() - start;
+  std::printf("all styles off in a busy control: %llu ms\n", took);
+  EXPECT_LT(took, 2 * kQxOtherProgramCommandMs) << "the command waited for every request";
+}
+
 TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
   QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
@@ -185,38 +205,50 @@ TEST(RichEditCommandsTest, NothingIsSentWithoutTheHooksRecord) {
   EXPECT_EQ(executer.ExecuteAfterSaid(other), 1u) << "another command";
 }
 
-TEST(RichEditCommandsTest, WordProcessorGetsItsMessages) {
+// The messages are posted: a busy word processor, which takes its time over each, holds no command.
+TEST(RichEditCommandsTest, WordProcessorGetsItsMessagesWithoutHoldingTheCommand) {
+  constexpr unsigned long kBusyMs = 500;
   QxInstalledPrograms programs("richeditww", {"win_word_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
-  const HANDLE process = programs.Start("win_word_peer.exe", "answer");
-  ASSERT_NE(process, nullptr);
-  const HWND requests = QxInstalledPrograms::WindowOf(process, "QxWordPeerRequests");
-  const HWND frame = QxInstalledPrograms::WindowOf(process, "QxWordPeer");
-  ASSERT_NE(requests, nullptr);
-  ASSERT_NE(frame, nullptr);
-  HWND document = nullptr;
-  ASSERT_TRUE(QxPumpUntil([&] { return (document = FindWindowExA(GetWindow(frame, GW_CHILD), nullptr, "_WwG", nullptr)); }));
-  CQxRichEditCommandExecuter executer(HookLibrary());
-  CQxRichEditCommandExecuter::SetWinWordHandle(document);
-  const struct {
-    const char* name;
-    long command, value;
-    const char* want;
-  } kCases[] = {
-      {"all off: the four styles cleared", kStyle, kQxRichEditAllStylesOff, " style 1 0 style 2 0 style 3 0 style 4 0"},
-      {"italic on", kStyle, 2, " style 2 1"},
-      {"underline off", kStyle, 7, " style 3 0"},
-      {"left", kAlignment, 2, " paragraph 2"},
-      {"a style out of range", kStyle, kQxRichEditAllStylesOff + 1, ""},
-      {"an alignment out of range", kAlignment, 0, ""},
-  };
-  std::string sent = "QxWordPeerRequests";
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    CQxCommandResult result = QxMakeCommandResult("A=" + std::to_string(c.command) + " B=" + std::to_string(c.value));
-    EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "the rich-edit part has no control";
-    sent += c.want;
-    EXPECT_EQ(Title(requests), sent);
+  for (const std::string& mode : {std::string("answer"), "busy " + std::to_string(kBusyMs)}) {
+    SCOPED_TRACE(mode);
+    const HANDLE process = programs.Start("win_word_peer.exe", mode);
+    ASSERT_NE(process, nullptr);
+    const HWND requests = QxInstalledPrograms::WindowOf(process, "QxWordPeerRequests");
+    const HWND frame = QxInstalledPrograms::WindowOf(process, "QxWordPeer");
+    ASSERT_NE(requests, nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND document = nullptr;
+    ASSERT_TRUE(
+        QxPumpUntil([&] { return (document = FindWindowExA(GetWindow(frame, GW_CHILD), nullptr, "_WwG", nullptr)); }));
+    CQxRichEditCommandExecuter executer(HookLibrary());
+    CQxRichEditCommandExecuter::SetWinWordHandle(document);
+    const struct {
+      const char* name;
+      long command, value;
+      const char* want;
+    } kCases[] = {
+        {"all off: the four styles cleared", kStyle, kQxRichEditAllStylesOff,
+         " style 1 0 style 2 0 style 3 0 style 4 0"},
+        {"italic on", kStyle, 2, " style 2 1"},
+        {"underline off", kStyle, 7, " style 3 0"},
+        {"left", kAlignment, 2, " paragraph 2"},
+        {"a style out of range", kStyle, kQxRichEditAllStylesOff + 1, ""},
+        {"an alignment out of range", kAlignment, 0, ""},
+    };
+    std::string sent = "QxWordPeerRequests";
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(c.name);
+      CQxCommandResult result =
+          QxMakeCommandResult("A=" + std::to_string(c.command) + " B=" + std::to_string(c.value));
+      const ULONGLONG start = GetTickCount64();
+      EXPECT_EQ(executer.ExecuteAfterSaid(result), 0u) << "the rich-edit part has no control";
+      EXPECT_LT(GetTickCount64() - start, kBusyMs) << "the command waited for the word processor";
+      sent += c.want;
+      QxPumpUntil([&] { return Title(requests) == sent; }, 10000);
+      EXPECT_EQ(Title(requests), sent);
+    }
+    PostMessageA(frame, WM_CLOSE, 0, 0);
   }
 }
 

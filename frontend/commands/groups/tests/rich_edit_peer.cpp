@@ -3,11 +3,12 @@
 // "some words here" with all of it selected and has the focus. The window's title counts the format
 // requests the control got: "<title> char <n> para <m>" once one came. With the second argument
 // "reserve" the program first takes the address where the hook's shared block belongs, so that the
-// block's records are not valid here.
+// block's records are not valid here; with "busy <ms>" the control takes ms over each format request.
 #include <windows.h>
 #include <richedit.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,10 +18,12 @@ namespace {
 
 std::string g_title;
 int g_char_requests = 0, g_para_requests = 0;
+DWORD g_busy_ms = 0;
 WNDPROC g_rich_edit_procedure = nullptr;
 
 LRESULT CALLBACK RichEditProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == EM_SETCHARFORMAT || message == EM_SETPARAFORMAT) {
+    Sleep(g_busy_ms);
     (message == EM_SETCHARFORMAT ? g_char_requests : g_para_requests) += 1;
     char title[256];
     std::snprintf(title, sizeof(title), "%s char %d para %d", g_title.c_str(), g_char_requests, g_para_requests);
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
       VirtualAlloc(reinterpret_cast<void*>(kQxMessageDataAreaBase), 0x10000, MEM_RESERVE, PAGE_NOACCESS) == nullptr) {
     return 3;
   }
+  if (argc > 3 && std::strcmp(argv[2], "busy") == 0) g_busy_ms = static_cast<DWORD>(std::atol(argv[3]));
   if (LoadLibraryA("riched20.dll") == nullptr) return 4;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA frame_class = {};

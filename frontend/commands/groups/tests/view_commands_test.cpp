@@ -254,6 +254,18 @@ TEST_F(ListViewCommandsTest, OtherWindowsAndTheDefaultFolder) {
   EXPECT_NE(FileText(file).find("\"Alpha\" [#C=1].\r\n"), std::string::npos) << FileText(file);
 }
 
+TEST_F(ListViewCommandsTest, AGrammarThatCannotBeWrittenIsNamedAllTheSame) {
+  const ListPeer peer(m_hook, &m_programs, "QxListUnwritten", "-1 -1 plain Alpha");
+  ASSERT_NE(peer.list, nullptr) << "the peer's list did not come";
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
+  // A folder stands where the grammar goes.
+  const CQxString file = m_folder + CQxString(CQxSystemListViewCommandData::kGrammarFile);
+  ASSERT_TRUE(CreateDirectoryA(file.GetText(), nullptr));
+  CQxSystemListViewCommandData group(QxGetProgramFolder(), m_folder);
+  EXPECT_EQ(group.BuildListCommands(peer.list), 0);
+  EXPECT_EQ(group.GetGrammarFileName().GetOSString().str(), file.str());
+}
+
 LRESULT Selected(HWND list) { return SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED); }
 
 TEST_F(ListViewCommandsTest, CommandsActOnTheNamedOrSelectedItem) {
