@@ -29,14 +29,26 @@ endfunction()
 # costly to optimise and quick to run either way; the code under test keeps the build type's flags.
 set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
 
-# qx_add_test(<name> SOURCES <files...> LIBS <targets...>): every test links the shared test support.
+# A test that types, moves the focus or the pointer, hooks, or looks for windows of the desktop runs on a
+# desktop of its own (testing/own_desktop.cpp), so that it needs no lock for what is one per desktop and
+# runs beside the others: QX_OWN_DESKTOP stands for the Wine runner and the program that gives it the
+# desktop, in front of the test program in its command (qx_add_test: OWN_DESKTOP).
+set(QX_OWN_DESKTOP ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:qxowndesktop>)
+
+# qx_add_test(<name> [OWN_DESKTOP] SOURCES <files...> LIBS <targets...>): every test links the shared test
+# support.
 function(qx_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
+  if(ARG_OWN_DESKTOP)
+    add_test(NAME ${name} COMMAND ${QX_OWN_DESKTOP} $<TARGET_FILE:${name}> --gtest_brief=1
+             WORKING_DIRECTORY ${QX_BIN_DIR})
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
+  endif()
   # A program with a skipped test shows as skipped, and the test command fails on it.
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   qx_start_locked_tests_first()

@@ -39,6 +39,7 @@ constexpr UINT kQxTapEditReplaced = WM_USER + 0x11;    // a notepad's old edit w
 // The shared block. Records are laid out for x64 in this order; every record that holds a pointer
 // starts on an 8-byte boundary.
 constexpr const char* kQxMessageDataAreaName = "Message data area";
+constexpr std::size_t kQxMessageDataAreaNameSize = 128;
 constexpr std::uintptr_t kQxMessageDataAreaBase = 0x100000000000;
 constexpr std::size_t kQxItemTextSize = 256;  // 255 characters and the closing NUL
 
@@ -102,6 +103,21 @@ static_assert(kQxTabItemOffset % 8 == 0 && kQxToolbarButtonOffset % 8 == 0 && kQ
               kQxTreeViewItemOffset % 8 == 0 && kQxNotifyHeaderOffset % 8 == 0 && kQxRequestOffset % 8 == 0 &&
               kQxAnswerOffset % 8 == 0 && kQxIdentityOffset % 8 == 0);
 static_assert(kQxCharFormatOffset % 4 == 0 && kQxParaFormatOffset % 4 == 0);
+
+// The block's name for the calling thread's desktop, whose programs the hooks reach: kQxMessageDataAreaName
+// on the desktop "Default", on another desktop followed by "@" and the desktop's name (so that programs
+// on two desktops share no block). False when the desktop's name cannot be read or does not fit.
+inline bool QxMessageDataAreaNameOf(char (&name)[kQxMessageDataAreaNameSize]) {
+  char desktop[kQxMessageDataAreaNameSize] = {};
+  DWORD length = 0;
+  if (!GetUserObjectInformationA(GetThreadDesktop(GetCurrentThreadId()), UOI_NAME, desktop, sizeof(desktop),
+                                 &length))
+    return false;
+  const bool plain = lstrcmpiA(desktop, "Default") == 0;
+  const int written = plain ? wsprintfA(name, "%s", kQxMessageDataAreaName)
+                            : wsprintfA(name, "%s@%s", kQxMessageDataAreaName, desktop);
+  return written > 0 && static_cast<std::size_t>(written) < kQxMessageDataAreaNameSize;
+}
 
 // Installs the hooks (focus, destruction and menu events of every program; the caller's key strokes).
 // menu_classes: window-class names that count as menus, each closed by a NUL, the list by a second NUL,

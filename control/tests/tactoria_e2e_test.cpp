@@ -1,7 +1,7 @@
 // Tactoria end to end: the broker starts it on demand for "SRV_CONTROL", a client opens and closes a
 // device and ends it; without the broker ("nobroker") it runs unregistered, and a second copy ends at
-// once; started while notepad has the focus, it leaves it there. The system's names are global: this runs
-// under the CTest locks "mediast" and "desktop".
+// once; started while notepad has the focus, it leaves it there. Runs with a system instance and a desktop
+// of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -46,8 +46,10 @@ bool ProcessSeesView(DWORD process_id) {
 // A taken address leaves the process without the block (ERROR_INVALID_ADDRESS): addresses this library
 // hands out would mean something else there.
 void MapView() {
+  char name[kQxMessageDataAreaNameSize];
+  if (!QxMessageDataAreaNameOf(name)) return;
   g_mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                 static_cast<DWORD>(kQxMessageDataAreaSize), kQxMessageDataAreaName);
+                                 static_cast<DWORD>(kQxMessageDataAreaSize), name);
   if (g_mapping == nullptr) return;
   g_view = static_cast<unsigned char*>(MapViewOfFileEx(g_mapping, FILE_MAP_ALL_ACCESS, 0, 0, kQxMessageDataAreaSize,
                                                        reinterpret_cast<void*>(kQxMessageDataAreaBase)));

@@ -2,8 +2,8 @@
 // records speech through WINMM into a WAVE file while the recorder streams it to a recognizer engine's
 // audio receiver (pipe channel and TCP audio port), then plays the file through "SRV_PLAYER". The
 // engine runs in this process without its managers, so its queue shows exactly what arrived. Also a
-// second copy, "nobroker", the exit command, and a start on demand that leaves notepad the focus. The
-// system's names are global and notepad holds the desktop's focus: locks "mediast" and "desktop".
+// second copy, "nobroker", the exit command, and a start on demand that leaves notepad the focus. Runs
+// with a system instance and a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -17,7 +17,9 @@ TEST(MessageDataAreaTest, IsTheHooksBlockAtItsFixedBaseOpenedOncePerProcess) {
   ASSERT_EQ(block, reinterpret_cast<void*>(kQxMessageDataAreaBase));
   EXPECT_EQ(QxOpenMessageDataArea("C:\\nowhere\\"), block) << "the first call decides";
   // What the front-end writes there is what the block of that name holds for everyone.
-  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, kQxMessageDataAreaName);
+  char name[kQxMessageDataAreaNameSize];
+  ASSERT_TRUE(QxMessageDataAreaNameOf(name));
+  HANDLE mapping = OpenFileMappingA(FILE_MAP_READ, FALSE, name);
   ASSERT_NE(mapping, nullptr);
   const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, kQxMessageDataAreaSize);
   ASSERT_NE(view, nullptr);

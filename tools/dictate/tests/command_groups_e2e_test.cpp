@@ -1,8 +1,8 @@
 // Voice commands of the shipped groups in Mervalo.exe through the real programs: with the command key
 // held as a user holds it, spoken phrases move notepad's caret, select its text, delete the selection
 // and undo that, press keys, spell letters, send the program to sleep and wake it, and start a program.
-// Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each phrase as a cue; the
-// system's names and the desktop are shared: locks "desktop" and "mediast".
+// Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each phrase as a cue, with a
+// system instance and a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // spoken; a message box read aloud. Prints the time from each focus or menu change to the registered group
 // and to the recognizer's answer that it added the group's grammar, and from the end of speech to the item
 // carried out. Runs beside a sound server (tools/sound-server.sh), whose microphone speaks each phrase as a
-// cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
+// cue, with a system instance and a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>

@@ -1,7 +1,7 @@
 // The command key of Mervalo.exe through the real programs: a phrase spoken the moment the microphone
 // comes on after the key went down is heard whole, although the recognizer's channel joins the recorder
 // later. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks an at-once cue from
-// the moment it appears; locks "desktop" and "mediast".
+// the moment it appears, on a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 

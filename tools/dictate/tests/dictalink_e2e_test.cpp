@@ -2,8 +2,7 @@
 // Edit control through the recognizer-application library, the broker starts Auralith and Sonavel on
 // demand, and the words recognised from the tone task's sound (tone_task.h) land in notepad, read back
 // as another program reads them: from a sound file, and from the sound server's microphone, which
-// speaks that sound to the first recorder. The system's names and the desktop are shared: locks "desktop" and
-// "mediast".
+// speaks that sound to the first recorder. Runs with a system instance and a desktop of its own.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -5,8 +5,7 @@
 // end it as their commands. A spoken command reaches the executer
 // of its grammar, with this test as the recognizer application. Each microphone case runs beside a
 // sound server of its own that speaks its sound file (the command's: "select all"). Spoken punctuation
-// and a new paragraph are written as meant. The system's names
-// and the desktop are shared: locks "desktop" and "mediast".
+// and a new paragraph are written as meant. Runs with a system instance and a desktop of its own.
 #include <gtest/gtest.h>
 
 #include <fstream>

@@ -3,8 +3,8 @@
 // Open is offered), the bar's Record button dictates a sentence spoken into the microphone into notepad
 // with the buttons and the tray icon (on a fake task bar) following the states, the document saved
 // and opened again brings notepad's text back, and closing stores the edge that the next start docks
-// at. Record dictates into the window clicked last. A first start runs the new-user wizard. Runs beside a sound server (tools/sound-server.sh); locks
-// "desktop" and "mediast".
+// at. Record dictates into the window clicked last. A first start runs the new-user wizard. Runs beside
+// a sound server (tools/sound-server.sh), on a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>

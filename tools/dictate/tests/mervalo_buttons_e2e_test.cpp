@@ -2,8 +2,8 @@
 // programs: the broker starts Tactoria.exe for "SRV_CONTROL", which opens the microphone's control
 // device through the MCI driver Clavorin on COM59; the test plays the device at the far end of a
 // null-modem cable (COM60). The record button starts a dictation into notepad and stops it. Runs beside
-// a sound server (tools/sound-server.sh) that speaks the sentence as a cue; locks "desktop", "mediast"
-// and "clavorin" (the prefix's MCI driver entry).
+// a sound server (tools/sound-server.sh) that speaks the sentence as a cue, on a desktop of its own; lock
+// "mci-clavorin" (the prefix's MCI driver entry).
 #include <gtest/gtest.h>
 #include <windows.h>
 

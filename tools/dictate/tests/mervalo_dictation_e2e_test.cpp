@@ -2,7 +2,7 @@
 // dictation follows the focus from notepad to wordpad, to the edit control notepad makes anew when it
 // wraps long lines, away from regedit's list view and back to notepad, whose dictation it then plays
 // back. Runs beside a sound server (tools/sound-server.sh) whose microphone speaks each sentence as a
-// cue; the system's names and the desktop are shared: locks "desktop" and "mediast".
+// cue, with a system instance and a desktop of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
