@@ -43,13 +43,7 @@ class MervaloFaultsTest : public QxMervaloTest {
   // Starts dictating into control with the hot key and waits until the sentence's words landed there.
   ::testing::AssertionResult DictateAndKeepListening(HWND control, const QxSpokenSentence& sentence) {
     const std::string before = TextOf(control);
-    HotKey('R');
-    if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
-      return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
-    const std::string cue = Speak(sentence);
-    if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
-    if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
-      return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    if (::testing::AssertionResult spoken = StartAndSpeak([&] { HotKey('R'); }, sentence); !spoken) return spoken;
     if (!WaitForSentence(control, before, sentence))
       return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land; the text: \""
                                            << TextOf(control) << "\", state: " << State();

@@ -280,6 +280,18 @@ class QxMervaloTest : public QxTypingTest {
     }, kWaitMs);
   }
 
+  // record starts a dictation (a hot key, a button), then the sentence is spoken into the microphone.
+  ::testing::AssertionResult StartAndSpeak(const std::function<void()>& record, const QxSpokenSentence& sentence) {
+    record();
+    if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
+      return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
+    const std::string cue = Speak(sentence);
+    if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
+    if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
+      return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    return ::testing::AssertionSuccess();
+  }
+
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
   // words land in the control after the text it held, and record stops it, leaving the state after.
   // The control holds exactly what it held and what the results wrote, nothing of the previews: the
@@ -288,13 +300,7 @@ class QxMervaloTest : public QxTypingTest {
                                      const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
     const std::size_t trace_size = TraceSize();
-    record();
-    if (!QxPumpUntil([&] { return State() == "Listening" || State() == "Recognising"; }, kWaitMs))
-      return ::testing::AssertionFailure() << "the dictation did not start; state: " << State();
-    const std::string cue = Speak(sentence);
-    if (cue.empty()) return ::testing::AssertionFailure() << "the cue of " << sentence.wave << " was not placed";
-    if (!QxPumpUntil([&] { return Said(cue); }, kWaitMs))
-      return ::testing::AssertionFailure() << "the microphone did not say " << sentence.wave;
+    if (::testing::AssertionResult spoken = StartAndSpeak(record, sentence); !spoken) return spoken;
     const ULONGLONG said = GetTickCount64();
     if (!WaitForWritten(control, before, trace_size, &sentence))
       return ::testing::AssertionFailure() << "\"" << sentence.text << "\" did not land in \"" << before
