@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "frontend/app/testing/mv_recognizer_app_fixture.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -21,7 +23,11 @@ class EngineButtonControlTest : public MvRecognizerAppFixture {
  protected:
   void SetUp() override {
     MvRecognizerAppFixture::SetUp();
-    document.SetSoundFile(CQxSoundFile("C:\\BREVO\\TESTDATA\\SOUNDS\\letter.wav"));
+    // Play is offered for a recording on disk.
+    ASSERT_FALSE(m_scratch.Folder().IsEmpty());
+    const CQxString sound_file = m_scratch.Path("letter.wav");
+    std::ofstream(sound_file.GetText(), std::ios::binary) << "RIFF";
+    document.SetSoundFile(CQxSoundFile(sound_file));
     app->SetDocument(&document, nullptr, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return app->GetState() == QXRA_READY; }));
     ASSERT_EQ(app->AddPhraseList(Phrases({Phrase("select all")}), "Edit", &executer), 1u);
@@ -30,6 +36,7 @@ class EngineButtonControlTest : public MvRecognizerAppFixture {
     command.Forget();
     player.Forget();
   }
+  QxScratchFolder m_scratch{"ebc"};
   // Handles messages for a while: nothing more may follow what a handler caused.
   void Settle() {
     PumpUntil([] { return false; }, 200);

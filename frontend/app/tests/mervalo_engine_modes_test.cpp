@@ -235,7 +235,9 @@ TEST_F(MervaloEngineModesTest, ClearWaitsForActivationAndTheChangeOfUser) {
   // A window of its own: activating again lets the start-up's dummy window go.
   FocusEdit("");
   relay.relay = [this](unsigned long, unsigned long n) {
-    if (n == clear_on) EXPECT_EQ(engine->Clear(), 1);
+    if (n == clear_on) {
+      EXPECT_EQ(engine->Clear(), 1);
+    }
   };
   App().AddCommunicator(&relay);
   for (const auto& c : kCases) {

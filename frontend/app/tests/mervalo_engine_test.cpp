@@ -64,7 +64,9 @@ class MervaloEngineStartUpTest : public MervaloEngineFixture, public ::testing::
 
 TEST_P(MervaloEngineStartUpTest, MakesEverythingInOrderAndWithoutTheHookTellsTheUserAndCloses) {
   const StartUpCase& c = GetParam();
-  if (c.hook) ASSERT_TRUE(InstallHook());
+  if (c.hook) {
+    ASSERT_TRUE(InstallHook());
+  }
   MvCommon::SetFlashDestinationCaptionBar(c.flash);
   ASSERT_TRUE(StartEngine()) << engine->GetRecognizerApp()->GetErrorMessage().str();
   // The box names the library by the engine's programs' folder.
@@ -301,7 +303,9 @@ TEST_F(MervaloEngineTest, TheDestinationsCaptionFlashesWhileTheFocusIsElsewhere)
     engine->GetSettings(&application);
     engine->OnUserSetFocus(destination, 0);
     if (c.focus_elsewhere) engine->OnUserSetFocus(bar.window, 0);
-    if (c.dictating) ASSERT_EQ(application.StartRecognition("C:\\sound\\take.wav"), 1u);
+    if (c.dictating) {
+      ASSERT_EQ(application.StartRecognition("C:\\sound\\take.wav"), 1u);
+    }
     g_flashes.clear();
     engine->OnTimer(kQxFlashTimer);
     EXPECT_EQ(g_flashes[frame], c.flashes);

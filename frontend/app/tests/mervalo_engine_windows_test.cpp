@@ -125,7 +125,9 @@ TEST_F(MervaloEngineWindowsTest, DictationAndCommandsByWindowTree) {
       EXPECT_EQ(lines[0].rfind("hWndFocus (", 0), 0u) << lines[0];
       EXPECT_NE(lines[0].find(std::string(" ") + own + "), hWndParent ("), std::string::npos) << lines[0];
     }
-    if (!c.decision.empty()) EXPECT_EQ(lines.back(), c.decision);
+    if (!c.decision.empty()) {
+      EXPECT_EQ(lines.back(), c.decision);
+    }
   }
   // An owner that gives up its interface no longer hides its children.
   engine->OnInterfaceOwner(owner, 0);
