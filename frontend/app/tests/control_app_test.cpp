@@ -259,6 +259,17 @@ class ControlAppProgramTest : public ControlAppTest {
     }
     return nullptr;
   }
+  // Whether window became the foreground window within timeout_ms (activation by another process
+  // arrives as messages), handling this thread's messages meanwhile.
+  static bool BecomesForeground(HWND window, unsigned long timeout_ms = 10000) {
+    for (const ULONGLONG deadline = ::GetTickCount64() + timeout_ms; ::GetForegroundWindow() != window;) {
+      if (::GetTickCount64() > deadline) return false;
+      MSG message;
+      while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+      ::Sleep(20);
+    }
+    return true;
+  }
   static size_t StartCount(const std::string& log_path) {
     const std::string log = ReadFile(log_path);
     size_t count = 0;
@@ -298,7 +309,7 @@ TEST_F(ControlAppProgramTest, SecondStartBringsTheFirstForwardAndEnds) {
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
   EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
-  EXPECT_EQ(::GetForegroundWindow(), first) << "the first bar did not come forward";
+  EXPECT_TRUE(BecomesForeground(first)) << "the first bar did not come forward; in front: " << ::GetForegroundWindow();
   EXPECT_EQ(Word(), HandleToLong(first));
   EXPECT_EQ(CloseProbe(first), 0);
 }
@@ -340,7 +351,7 @@ TEST_F(ControlAppProgramTest, NameTakenByAnotherProgramNeitherStopsNorDoublesThe
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
     EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
-    EXPECT_EQ(::GetForegroundWindow(), first) << "the first bar did not come forward";
+    EXPECT_TRUE(BecomesForeground(first)) << "the first bar did not come forward; in front: " << ::GetForegroundWindow();
     EXPECT_EQ(CloseProbe(first), 0);
     mine.DestroyWindow();
     ::CloseHandle(squatter);
