@@ -3,8 +3,8 @@
 // dictation's requests and sends results of N words, and the recognizer-application library writing
 // them into notepad's Edit control through the edit target. Per size the median and the slowest of
 // the repetitions, in ms. Then the same into wordpad's rich-edit control through the key-stroke target
-// (wordpad in the foreground), per result of 100 characters (a tenth of the repetitions). Under the
-// CTest lock "desktop;mediast" discipline: run it alone.
+// (wordpad in the foreground), per result of 100 characters (a tenth of the repetitions). It types into
+// the desktop it runs on: run it alone there, or on a desktop of its own (qxowndesktop.exe).
 //   qxtypebench [<repetitions>]   (default 100)
 #include <windows.h>
 #include <shlobj.h>
