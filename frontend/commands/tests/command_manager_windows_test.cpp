@@ -358,7 +358,7 @@ TEST_F(CommandManagerWindowsTest, OneFocusChangeIsOneListeningCycle) {
       if (r.id == QXRCG_STOP || r.id == QXRCG_START) seen.push_back(r.id == QXRCG_STOP ? "stop" : "start");
     return seen;
   };
-  // Listening again after the changes asked so far, with no stop of a further cycle on its way: a query
+  // Listening again after every change asked before, with no stop of a further cycle on its way: a query
   // of the recognizer is answered only after it received everything sent before it.
   const auto settled = [&] {
     if (!PumpUntil([&] {

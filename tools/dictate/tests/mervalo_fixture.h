@@ -295,7 +295,7 @@ class QxMervaloTest : public QxTypingTest {
   // One dictation into control: record starts it (a hot key, a button), the sentence is spoken, its
   // words land in the control after the text it held, and record stops it, leaving the state after.
   // The control holds exactly what it held and what the results wrote, nothing of the previews: the
-  // stop waits until every word written so far has arrived (key strokes take their time).
+  // stop waits until every word the results wrote before it has arrived (key strokes take their time).
   ::testing::AssertionResult Dictate(HWND control, const QxSpokenSentence& sentence,
                                      const std::function<void()>& record, const std::string& after = "Ready") {
     const std::string before = TextOf(control);
