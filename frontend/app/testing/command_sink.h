@@ -11,41 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/commands/groups/testing/post_sink.h"
 #include "platform/focustap/testing/notepad_program.h"
 
-// A window of the test that records the commands posted to it.
-class CommandSink {
- public:
-  CommandSink() {
-    WNDCLASSA sink_class = {};
-    sink_class.lpfnWndProc = Procedure;
-    sink_class.hInstance = GetModuleHandleA(nullptr);
-    sink_class.lpszClassName = "QxHookClientSink";
-    RegisterClassA(&sink_class);
-    m_window = CreateWindowA("QxHookClientSink", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, sink_class.hInstance,
-                             nullptr);
-    SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~CommandSink() { DestroyWindow(m_window); }
-  HWND Window() const { return m_window; }
-  std::vector<unsigned> commands;
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    auto* sink = reinterpret_cast<CommandSink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (sink != nullptr && message == WM_COMMAND) {
-      sink->commands.push_back(static_cast<unsigned>(w));
-      return 0;
-    }
-    return DefWindowProcA(window, message, w, l);
-  }
-  HWND m_window;
-};
+// The window the hot keys' commands are posted to.
+using CommandSink = QxPostSink;
 
 // Ctrl+Shift+key typed on another thread while this one runs the keyboard hook, then Z as the end mark
 // (a short-cut of the caller's that sends 99).
 inline std::vector<unsigned> TypeChords(CommandSink* sink, const std::vector<BYTE>& keys) {
-  sink->commands.clear();
+  sink->Take();
   std::atomic<bool> typed{false};
   std::thread typist([&] {
     for (BYTE key : keys) {
@@ -62,9 +37,12 @@ inline std::vector<unsigned> TypeChords(CommandSink* sink, const std::vector<BYT
   });
   QxPumpUntil([&] { return typed.load(); }, 10000);
   typist.join();
-  EXPECT_TRUE(QxPumpUntil([&] { return !sink->commands.empty() && sink->commands.back() == 99; }))
-      << "the end mark was not seen";
-  std::vector<unsigned> got = sink->commands;
+  std::vector<unsigned> got;
+  EXPECT_TRUE(QxPumpUntil([&] {
+    for (const QxPostedMessage& posted : sink->Take())
+      if (posted.message == WM_COMMAND) got.push_back(static_cast<unsigned>(posted.w));
+    return !got.empty() && got.back() == 99;
+  })) << "the end mark was not seen";
   if (!got.empty()) got.pop_back();
   return got;
 }

@@ -113,7 +113,9 @@ TEST_F(MervaloFaultsTest, BesideLoadClientsEveryClientIsServed) {
       code = m_install->Run("qxload.exe", std::to_string(kClients) + " Speaker " + QxQuoteArgument(wave).str(),
                             kRunMs * 4, &table, false);
     });
-    if (dictating) EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
+    if (dictating) {
+      EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, [] { HotKey('R'); }));
+    }
     // Mervalo's messages keep coming while qxload runs: this thread keeps pumping its own.
     QxPumpUntil([&] { return code != -3; }, kRunMs * 4);
     load.join();

@@ -11,6 +11,7 @@
 
 #include "frontend/commands/command_data.h"
 #include "frontend/commands/groups/testing/installed_hook.h"
+#include "frontend/commands/groups/testing/post_sink.h"
 #include "frontend/commands/menu_reader.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "platform/focustap.h"
@@ -47,53 +48,6 @@ inline std::vector<std::string> QxDescribePhrases(const CQxCommandData& group, c
   for (unsigned long i = 0; i < list.Length(); ++i) described.push_back(QxDescribePhrase(list[i], names));
   return described;
 }
-
-struct QxPostedMessage {
-  UINT message;
-  WPARAM w;
-  LPARAM l;
-};
-
-// A hidden window of the test that records the commands posted to it.
-class QxPostSink {
- public:
-  QxPostSink() {
-    WNDCLASSA sink_class = {};
-    sink_class.lpfnWndProc = Procedure;
-    sink_class.hInstance = GetModuleHandleA(nullptr);
-    sink_class.lpszClassName = "QxMenuPostSink";
-    RegisterClassA(&sink_class);
-    m_window = CreateWindowA("QxMenuPostSink", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, sink_class.hInstance,
-                             nullptr);
-    SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  }
-  ~QxPostSink() { DestroyWindow(m_window); }
-  QxPostSink(const QxPostSink&) = delete;
-  QxPostSink& operator=(const QxPostSink&) = delete;
-
-  HWND Window() const { return m_window; }
-  // Dispatches what waits in the queue, then the recorded messages; forgets them.
-  std::vector<QxPostedMessage> Take() {
-    MSG message;
-    while (PeekMessageA(&message, m_window, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    std::vector<QxPostedMessage> taken;
-    taken.swap(m_posted);
-    return taken;
-  }
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
-    auto* sink = reinterpret_cast<QxPostSink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (sink != nullptr && (message == WM_COMMAND || message == WM_SYSCOMMAND)) {
-      sink->m_posted.push_back({message, w, l});
-      return 0;
-    }
-    return DefWindowProcA(window, message, w, l);
-  }
-
-  HWND m_window;
-  std::vector<QxPostedMessage> m_posted;
-};
 
 // Waits until window's program answers an in-target read of its menu bar: a program just started does
 // so only once the hook has entered it, which can take longer than a read waits.
