@@ -1,8 +1,8 @@
 // SystemBroker: server focus. One client at a time holds a server's focus; a change asks the holder
 // to give it up, asks the server to allow it and grants it when the server confirms. Requests that
-// arrive during a change wait and are served in arrival order (after a grant or a refusal): served newest
-// first, a busy server's oldest requests waited while later ones went ahead. Only the holder may give the focus up, hand it
-// over or refuse a request for it.
+// arrive during a change wait and are served in arrival order (after a grant or a refusal): served
+// newest first, a busy server's oldest requests waited while later ones went ahead. Only the holder
+// may give the focus up, hand it over or refuse a request for it.
 #include <algorithm>
 
 #include "broker/system_broker.h"

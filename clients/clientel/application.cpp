@@ -67,20 +67,17 @@ bool CQxApplication::TakeFocus(const char* server) {
     const unsigned long want = m_focus_grants + 1;
     const ULONGLONG deadline = GetTickCount64() + m_wait_ms;
     const auto gone = [&] { return IsGone(name); };
-    bool refused = true;
-    while (refused) {
+    for (;;) {
       const unsigned long refusals = m_focus_refusals;
       if (!RequestFocus(server)) return false;
       const ULONGLONG now = GetTickCount64();
       Pump(now < deadline ? static_cast<unsigned long>(deadline - now) : 0,
            [&] { return m_focus_grants >= want || m_focus_refusals > refusals; }, gone);
       if (m_focus_grants >= want) return true;
-      refused = m_focus_refusals > refusals;
+      if (m_focus_refusals == refusals) break;
       // The holder was busy: asked again a little later, until the wait ends.
-      if (refused) {
-        Pump(kRefusedRetryMs, [] { return false; }, gone);
-        refused = !gone() && GetTickCount64() < deadline;
-      }
+      Pump(kRefusedRetryMs, [] { return false; }, gone);
+      if (gone() || GetTickCount64() >= deadline) break;
     }
     if (m_broker_gone) return false;
     if (!IsGone(name)) {
