@@ -1109,7 +1109,7 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
   ASSERT_EQ(app.SetDocument(&document, &window, 0, 0), 1u);
   EXPECT_EQ(app.Can(QXRA_CAN_PLAY), 0u) << "offered without a sound file";
   EXPECT_EQ(app.StartPlaying(), 0u);
-  // A sound file named but not yet recorded.
+  // A sound file named, with no recording on disk.
   QxScratchFolder scratch("rap");
   ASSERT_FALSE(scratch.Folder().IsEmpty());
   const CQxString sound_file = scratch.Path("letter.wav");

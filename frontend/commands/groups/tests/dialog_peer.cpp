@@ -24,7 +24,7 @@ namespace {
 
 std::string g_log;
 WNDPROC g_procedure = nullptr;
-int g_busy_asks = 0;  // the asks for a tab control still to take 3 s; -1 every one
+int g_busy_asks = 0;  // how many of the next asks for a tab control take 3 s; -1 every one
 
 void Log(const char* format, int a, int b, int c) {
   if (FILE* file = std::fopen(g_log.c_str(), "a")) {
