@@ -10,6 +10,7 @@
 #include "platform/basalk/instance.h"
 #include "platform/telvancore.h"
 #include "platform/telvancore/pipe_path.h"
+#include "platform/focustap/testing/start_within_wine.h"
 #include "platform/telvanport.h"
 
 namespace {
@@ -40,19 +41,6 @@ bool IsInFolder(HANDLE process, const CQxString& folder) {
          size >= folder.str().size();
 }
 
-// Runs start (a CreateProcess) until it succeeds or fails otherwise than with ERROR_INTERNAL_ERROR, at
-// most 3 times. Wine answers that error when the new process ended inside Wine's own start-up, before
-// it reported to the wine server (its loader's fork or exec failed or the loader died): none of the
-// program ran, so starting it again is sound. Each such failure is printed.
-template <typename Start>
-BOOL StartWithinWine(const std::string& line, Start start) {
-  for (int attempt = 1;; ++attempt) {
-    if (start()) return TRUE;
-    const DWORD error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return FALSE;
-    std::printf("%s ended in Wine's start-up (error %lu); starting it again\n", line.c_str(), error);
-  }
-}
 }  // namespace
 
 QxInstalledPrograms::QxInstalledPrograms(const std::string& label, const std::vector<std::string>& programs) {
@@ -118,7 +106,7 @@ HANDLE QxInstalledPrograms::Start(const std::string& program, const std::string&
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!StartWithinWine(line, [&] {
+  if (!QxStartWithinWine(line, [&] {
         return CreateProcessA(path.GetText(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, m_folder.GetText(),
                               &startup, &info);
       })) {
@@ -147,7 +135,7 @@ long QxInstalledPrograms::Run(const std::string& program, const std::string& arg
   std::string line = QxQuoteArgument(Path(program)).str();
   if (!arguments.empty()) line += " " + arguments;
   PROCESS_INFORMATION process{};
-  const BOOL started = StartWithinWine(line, [&] {
+  const BOOL started = QxStartWithinWine(line, [&] {
     return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, m_folder.GetText(), &startup,
                           &process);
   });

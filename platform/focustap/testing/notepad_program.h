@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/focustap/testing/start_within_wine.h"
+
 // Pumps this thread's messages until done() holds or timeout_ms passed; done()'s last answer.
 inline bool QxPumpUntil(const std::function<bool()>& done, unsigned long timeout_ms = 5000) {
   const ULONGLONG end = GetTickCount64() + timeout_ms;
@@ -35,8 +37,10 @@ class QxDesktopProgram {
       : m_window_class(window_class), m_control_class(control_class) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
-    if (!CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &m_process))
+    if (!QxStartWithinWine(command_line, [&] {
+          return CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &m_process);
+        }))
       return;
     HWND window = nullptr;
     QxPumpUntil([&] {
