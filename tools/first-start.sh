@@ -6,7 +6,8 @@
 # it saw, one "FAULT: ..." line per finding, and leaves the screen at each step as a PNG file in
 # build/first-start/shots (exit code 0 when there was no fault).
 # It runs in the build tree's prefix, switched to Wine's X11 driver on a private Xvfb display while no
-# program of the prefix runs, as docs/running.md does on a desktop, and back to the null driver after.
+# program of the prefix runs, as docs/running.md does on a desktop, and back to the null driver after;
+# the programs share Wine's desktop with its task bar and tray (a bare X display shows no tray icon).
 # The store is tools/run.sh's build/run-store (made by it when missing); Mervalo's per-Windows-user
 # settings are removed first, so that it starts as it does the first time; the library's trace of what
 # it wrote is switched on (Logging: Dictation, with the calls and the focus) to check the windows' text.
@@ -31,6 +32,7 @@ stop() {
   quiet wineserver -k || true
   quiet wineserver -w || true
   quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
+  quiet wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f || true
   quiet wineserver -w || true
   kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
 }
@@ -40,6 +42,9 @@ for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$out/display")"
 
 quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f
+# Wine's desktop with a task bar and its tray, the screen's size: a bare X display has no tray.
+quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f
+quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1024x768 /f
 quiet wineserver -w
 mervalo='HKCU\Software\Vandrel\Lumetra Brevo'
 quiet wine reg delete "$mervalo" /f || true

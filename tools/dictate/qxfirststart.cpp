@@ -88,14 +88,23 @@ void Click(POINT at, bool right = false) {
   Mouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
   Sleep(200);
 }
-void Drag(POINT from, POINT to) {
+// Drags window from one point to another; whether the window's thread was in a move loop on the way.
+bool Drag(HWND window, POINT from, POINT to) {
   Mouse(0, from);
   Mouse(MOUSEEVENTF_LEFTDOWN);
+  Sleep(1000);  // a hand that holds the bar before it moves it
   constexpr int kSteps = 20;
-  for (int i = 1; i <= kSteps; ++i)
+  bool moving = false;
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  for (int i = 1; i <= kSteps; ++i) {
     Mouse(0, {from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
+    moving = moving || (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
+                        (info.flags & GUI_INMOVESIZE) != 0);
+  }
   Mouse(MOUSEEVENTF_LEFTUP);
   Sleep(300);
+  return moving;
 }
 void Key(WORD key) {
   INPUT input[2] = {};
@@ -359,7 +368,16 @@ class Trial {
 
   // Clicks into control as a person does; the bar must stay on top.
   void ClickInto(HWND control, const char* name) {
-    Click(Centre(WindowRect(control)));
+    const POINT at = Centre(WindowRect(control));
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    GetGUIThreadInfo(GetWindowThreadProcessId(m_bar, nullptr), &info);
+    char under[64] = {}, capture[64] = {};
+    GetClassNameA(WindowFromPoint(at), under, sizeof(under));
+    if (info.hwndCapture != nullptr) GetClassNameA(info.hwndCapture, capture, sizeof(capture));
+    Say(std::string("click into ") + name + ": under the cursor " + under + ", the bar's capture " +
+        (info.hwndCapture != nullptr ? capture : "none") + ", flags " + std::to_string(info.flags));
+    Click(at);
     const HWND top = GetAncestor(control, GA_ROOT);
     if (!WaitUntil([&] { return GetForegroundWindow() == top; }, kShortMs))
       Fault(std::string(name) + " did not come to the front when clicked");
@@ -437,7 +455,10 @@ class Trial {
         Fault(std::string("no face of the bar to drag before ") + d.name + " at " + Describe(WindowRect(m_bar)));
         continue;
       }
-      Drag(from, d.to);
+      const LRESULT hit = SendMessageA(m_bar, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y));
+      if (!Drag(m_bar, from, d.to))
+        Say(std::string("no move loop for the drag from (") + std::to_string(from.x) + "," + std::to_string(from.y) +
+            "), hit test " + std::to_string(hit));
       const bool answers = Answers(m_bar);
       const RECT r = WindowRect(m_bar);
       RECT seen{};
@@ -453,21 +474,25 @@ class Trial {
   }
 
   void ExitFromTray() {
-    // Wine's own tray window when the display has no tray of its own.
+    // Wine's own tray window shows the icons when the display has no tray; a bare X display shows none,
+    // and the bar's right-click menu, the same menu, takes its place.
     const HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
-    HWND icon = nullptr;
-    if (tray != nullptr) icon = ChildOf(tray, "__wine_tray_icon");
-    if (icon == nullptr) {
-      Fault("no tray icon on the screen");
+    if (tray != nullptr && IsWindowVisible(tray)) {
+      // The task bar's icons stand at its right end, the last one added first from the right.
+      const RECT bar = WindowRect(tray);
+      Say("the task bar at " + Describe(bar));
+      Click({bar.right - GetSystemMetrics(SM_CXSMICON) / 2 - 2, (bar.top + bar.bottom) / 2}, true);
     } else {
-      Say("tray icon at " + Describe(WindowRect(icon)));
-      Click(Centre(WindowRect(icon)), true);
-      Sleep(500);
-      Shot("tray-menu");
-      Key('C');  // &Close
+      POINT face{};
+      Say("the display shows no tray: Close from the bar's right-click menu");
+      if (FacePoint(m_bar, &face)) Click(face, true);
     }
+    Sleep(500);
+    Shot("menu");
+    Key(VK_UP);  // the menu's last item: Close, or Exit in the bar's own menu
+    Key(VK_RETURN);
     if (!WaitUntil([&] { return WaitForSingleObject(m_mervalo.process.hProcess, 0) == WAIT_OBJECT_0; }, kStepMs)) {
-      Fault("Mervalo did not end from the tray's Close");
+      Fault("Mervalo did not end from the menu's last item");
       PostMessageA(m_bar, WM_COMMAND, MAKEWPARAM(ID_BAR_CLOSE, 0), 0);
       if (!WaitUntil([&] { return WaitForSingleObject(m_mervalo.process.hProcess, 0) == WAIT_OBJECT_0; }, kStepMs))
         TerminateProcess(m_mervalo.process.hProcess, 1);
