@@ -89,7 +89,7 @@ void Click(POINT at, bool right = false) {
   Sleep(200);
 }
 // Drags window from one point to another; whether the window's thread was in a move loop on the way.
-bool Drag(HWND window, POINT from, POINT to) {
+bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
   Mouse(0, from);
   Mouse(MOUSEEVENTF_LEFTDOWN);
   Sleep(1000);  // a hand that holds the bar before it moves it
@@ -97,6 +97,7 @@ bool Drag(HWND window, POINT from, POINT to) {
   bool moving = false;
   GUITHREADINFO info{};
   info.cbSize = sizeof(info);
+  *held_hit = SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y));
   for (int i = 1; i <= kSteps; ++i) {
     Mouse(0, {from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
     moving = moving || (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
@@ -269,8 +270,8 @@ bool OnTop(HWND bar, std::string* why) {
 // A point of the bar's own face (no child there), from which a person drags it.
 bool FacePoint(HWND bar, POINT* at) {
   const RECT r = WindowRect(bar);
-  for (int y = r.top + 2; y < r.bottom - 1; y += 3)
-    for (int x = r.left + 2; x < r.right - 1; x += 3) {
+  for (int y = (r.top + r.bottom) / 2; y < r.bottom - 1; y += 3)
+    for (int x = (r.left + r.right) / 2; x < r.right - 1; x += 3) {
       const POINT p{x, y};
       if (WindowFromPoint(p) == bar && ChildWindowFromPointEx(bar, [&] {
             POINT c = p;
@@ -455,10 +456,12 @@ class Trial {
         Fault(std::string("no face of the bar to drag before ") + d.name + " at " + Describe(WindowRect(m_bar)));
         continue;
       }
-      const LRESULT hit = SendMessageA(m_bar, WM_NCHITTEST, 0, MAKELPARAM(from.x, from.y));
-      if (!Drag(m_bar, from, d.to))
+      LRESULT hit = 0;
+      if (!Drag(m_bar, from, d.to, &hit))
         Say(std::string("no move loop for the drag from (") + std::to_string(from.x) + "," + std::to_string(from.y) +
-            "), hit test " + std::to_string(hit));
+            "), hit test with the button held " + std::to_string(hit) + ", active window " +
+            std::to_string(reinterpret_cast<UINT_PTR>(GetForegroundWindow()) ==
+                           reinterpret_cast<UINT_PTR>(m_bar)));
       const bool answers = Answers(m_bar);
       const RECT r = WindowRect(m_bar);
       RECT seen{};
