@@ -80,6 +80,13 @@ void Mouse(DWORD flags, POINT at = {-1, -1}) {
     input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   }
   SendInput(1, &input, sizeof(input));
+  // The X driver moves the display's pointer after the event, and a press sent before the pointer is
+  // there lands where it was: wait for the cursor.
+  if (at.x >= 0)
+    WaitUntil([&] {
+      POINT cursor{};
+      return GetCursorPos(&cursor) && cursor.x == at.x && cursor.y == at.y;
+    }, 1000);
   Sleep(40);
 }
 void Click(POINT at, bool right = false) {
