@@ -446,15 +446,20 @@ class Trial {
 
   void Drags() {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    // The edges of the work area: a button let go over the task bar is a click on it.
+    RECT work{0, 0, width, height};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const int right = work.right - 1, bottom = work.bottom - 1, middle_x = (work.left + work.right) / 2,
+              middle_y = (work.top + work.bottom) / 2;
     const struct {
       const char* name;
       POINT to;
     } kDrags[] = {
-        {"middle", {width / 2, height / 2}},       {"left-edge", {1, height / 2}},
-        {"bottom-edge", {width / 2, height - 2}},  {"right-edge", {width - 2, height / 2}},
-        {"middle-again", {width / 2, height / 2}}, {"top-left-corner", {0, 0}},
-        {"bottom-right-corner", {width - 1, height - 1}}, {"bottom-left-corner", {0, height - 1}},
-        {"top-right-corner", {width - 1, 0}},      {"top-edge", {width / 2, 1}},
+        {"middle", {middle_x, middle_y}},           {"left-edge", {work.left + 1, middle_y}},
+        {"bottom-edge", {middle_x, bottom - 1}},    {"right-edge", {right - 1, middle_y}},
+        {"middle-again", {middle_x, middle_y}},     {"top-left-corner", {work.left, work.top}},
+        {"bottom-right-corner", {right, bottom}},   {"bottom-left-corner", {work.left, bottom}},
+        {"top-right-corner", {right, work.top}},    {"top-edge", {middle_x, work.top + 1}},
     };
     const RECT screen{0, 0, width, height};
     for (const auto& d : kDrags) {
