@@ -49,6 +49,9 @@ inline constexpr unsigned long kQxAudioBusy = 73;
 inline constexpr unsigned long kQxAudioRegisterFailed = 76;
 inline constexpr unsigned long kQxAudioUnregisterFailed = 77;
 inline constexpr unsigned long kQxAudioDiskFull = 1996;
+// The audio core's codes for a machine without a wave input or output device, as the servers pass them on.
+inline constexpr unsigned long kQxAudioNoInputDevice = 1997;
+inline constexpr unsigned long kQxAudioNoOutputDevice = 2997;
 
 // The name of a simple parameter ("QXAUDIO_PARAM_VOLUME"), "unknown" for any other number.
 inline const char* QxAudioParameterName(int parameter) {

@@ -5,10 +5,15 @@
 #include <set>
 #include <string>
 
+#include "audio/core/audio_device_base.h"
 #include "audio/server/audio_registry.h"
 #include "audio/server/connecting_output.h"
 #include "audio/server/free_disk_space.h"
 #include "audio/server/sound_file_folder.h"
+
+// The clients read the core's codes for a missing device under the protocol's names.
+static_assert(kQxAudioNoInputDevice == QXDCORE_ERROR_NO_INPUT_DEVICE &&
+              kQxAudioNoOutputDevice == QXDCORE_ERROR_NO_OUTPUT_DEVICE);
 
 namespace {
 

@@ -163,8 +163,7 @@ void CQxRecognizerApp::OnRecorderMessage(CQxMessage& message) {
     unsigned long code = 0;
     message >> code;
     if (m_recorder_stage == Recorder::kClosed) return;
-    return Fail(QXRA_PROXY_RECORDER, code, CQxString(QxRecorderMessageName(id)) + CQxString(" ") +
-                                               CQxString(std::to_string(code).c_str()));
+    return Fail(QXRA_PROXY_RECORDER, code, QxAudioErrorMessage(QxRecorderMessageName(id), code));
   }
   if (m_recorder_stage == Recorder::kOpening && id == QXTORECORDER_OPEN) {
     m_recorder_id = device;

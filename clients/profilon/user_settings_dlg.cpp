@@ -23,15 +23,29 @@ constexpr NotifyButton kNotifyButtons[] = {
     {kQxDialogCancelled, "Cancel"},
 };
 
-// A new user starts from the defaults: the own lexicon and language model of the context the current
-// user dictates in, which every user shares. The current user's selections may name his own copies,
-// which another user's dictation must not adapt. No selection when there is no current user.
-CQxUser NewUser(const CQxString& name, unsigned long sex) {
-  CQxUser user(name, sex);
+// The context a new user starts in: the current user's; on a person's first start there is none, and
+// the context of a user the store holds (its installation's) is taken. Empty when the store holds none.
+CQxContextSelection BaseSelection(CQxDataStorage* storage) {
   const CQxContextSelection current = CQxSystem().GetCurrentUser().GetDefaultContextSelection();
-  if (current.GetContextName().IsEmpty()) return user;
+  if (!current.GetContextName().IsEmpty()) return current;
+  CQxUserList users;
+  if (storage->GetAvailableUsers(&users) != 0) {
+    for (unsigned long i = 0; i < users.Length(); ++i) {
+      const CQxContextSelection stored = users.Get(i).GetDefaultContextSelection();
+      if (!stored.GetContextName().IsEmpty()) return stored;
+    }
+  }
+  return current;
+}
+
+// A new user starts from the defaults: the own lexicon and language model of the context of base,
+// which every user shares. base may name another user's own copies, which the new user's dictation
+// must not adapt. No selection without a context.
+CQxUser NewUser(const CQxString& name, unsigned long sex, const CQxContextSelection& base) {
+  CQxUser user(name, sex);
+  if (base.GetContextName().IsEmpty()) return user;
   const CQxContextSelection selection = CQxContextSelectionGenerator::GetDefaultContextSelection(
-      current.GetContextName(), CQxLanguage(current.GetLanguageName()), CQxTopic(current.GetTopicName()));
+      base.GetContextName(), CQxLanguage(base.GetLanguageName()), CQxTopic(base.GetTopicName()));
   user.SetDefaultContextSelection(selection);
   user.GetContextSelectionList().Insert(selection);
   return user;
@@ -39,11 +53,12 @@ CQxUser NewUser(const CQxString& name, unsigned long sex) {
 
 // Makes name a new user of the store and the current user. 1, or 0 with the user told why.
 int CreateUser(HWND owner, const CQxString& name, unsigned long sex) {
-  const CQxUser user = NewUser(name, sex);
   const std::string id = "QXPROFILON" + std::to_string(GetCurrentProcessId());
   CQxApplication application(id.c_str(), 0, kStoreWaitMs);
   CQxDataStorage storage("DataStorage", &application);
-  if (!application.RegisterWithBroker() || !storage.SaveUser(user)) {
+  const bool registered = application.RegisterWithBroker() != 0;
+  const CQxUser user = NewUser(name, sex, registered ? BaseSelection(&storage) : CQxContextSelection());
+  if (!registered || !storage.SaveUser(user)) {
     const std::string text = "The user \"" + name.str() + "\" could not be created (store error " +
                              std::to_string(storage.GetLastError()) + ").";
     QxMessageBox(owner, text.c_str(), "New User", MB_OK | MB_ICONEXCLAMATION);

@@ -1,5 +1,6 @@
 #include "frontend/commands/type_window.h"
 
+#include "frontend/commands/foreground.h"
 #include "frontend/commands/key_typing.h"
 
 void CQxTypeWindow::GetSelection(long* start, long* end) {
@@ -8,7 +9,7 @@ void CQxTypeWindow::GetSelection(long* start, long* end) {
 }
 
 void CQxTypeWindow::AppendText(const char* text) {
-  SetForegroundWindow(m_window);
+  QxBringTopLevelForward(m_window);
   for (const char* c = text; *c != 0; ++c) {
     // A line break is one Return, whether written CR LF, CR or LF (LF's own key is Ctrl+Return).
     if (*c == '\n' && c != text && c[-1] == '\r') continue;

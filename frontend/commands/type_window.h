@@ -1,7 +1,7 @@
 // CQxTypeWindow: the target of every window that is neither an edit control nor a word-processor
-// document. It cannot select or read: text is typed as key strokes into the window, which is brought
-// to the foreground first; a line break in the text (CR LF, CR or LF) is one Return. CQxTypeReturnWindow
-// also types Return for a new line.
+// document. It cannot select or read: text is typed as key strokes into the window, whose top-level
+// window is brought to the foreground first (QxBringTopLevelForward); a line break in the text (CR LF,
+// CR or LF) is one Return. CQxTypeReturnWindow also types Return for a new line.
 #ifndef FRONTEND_COMMANDS_TYPE_WINDOW_H
 #define FRONTEND_COMMANDS_TYPE_WINDOW_H
 

@@ -9,6 +9,7 @@
 
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/destination_communicator.h"
+#include "frontend/commands/foreground.h"
 #include "frontend/commands/start_up_communicator.h"
 #include "clients/clientel/sound_file_placement.h"
 
@@ -170,20 +171,18 @@ void CQxWindowManager::SynchronizeFocus() {
   CQxMvTracer trace("CQxWindowManager::SynchronizeFocus");
   CQxWindowData* record = GetFocussedWindowData();
   if (record == nullptr || record->GetHwnd() == m_last_focus_window) return;
-  // The foreground takes top-level windows only, and one already there reports no focus again: a
-  // synchronisation that waits for a report which never comes would swallow the next real focus change.
-  const HWND top = GetAncestor(record->GetHwnd(), GA_ROOT);
-  if (top == nullptr || GetForegroundWindow() == top) {
-    trace.Log(kFocusTrack, "Synchronization not needed");
-    return;
-  }
+  // A window in front already reports no focus again, nor does a refused switch: a synchronisation that
+  // waits for a report which never comes would swallow the next real focus change.
   m_synchronizing = true;
   m_synchronization_counter = record->GetExpectedFocusCount();
-  trace.Log(kFocusTrack, "Synchronization starts counter %d", m_synchronization_counter);
-  if (!SetForegroundWindow(top)) {
-    trace.Log(kFocusTrack, "Synchronization refused by the system");
-    m_synchronizing = false;
+  switch (QxBringTopLevelForward(record->GetHwnd())) {
+    case QxForegroundSwitch::kSwitched:
+      trace.Log(kFocusTrack, "Synchronization starts counter %d", m_synchronization_counter);
+      return;
+    case QxForegroundSwitch::kInFront: trace.Log(kFocusTrack, "Synchronization not needed"); break;
+    case QxForegroundSwitch::kRefused: trace.Log(kFocusTrack, "Synchronization refused by the system"); break;
   }
+  m_synchronizing = false;
 }
 
 int CQxWindowManager::FinishFocusSynchronizing(HWND window) {
@@ -232,7 +231,7 @@ int CQxWindowManager::SetFocussedWindow(long index) {
   if (record == nullptr) return 0;
   if (!m_application->SetDocument(&record->GetDocument(), record->CreateTarget(), 0, 1)) return 0;
   m_focussed = index;
-  SetForegroundWindow(record->GetHwnd());
+  QxBringTopLevelForward(record->GetHwnd());
   return 1;
 }
 

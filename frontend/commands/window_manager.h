@@ -69,7 +69,8 @@ class CQxWindowManager : public CQxObject {
   // elsewhere; the focus notifications that switch produces do not change the binding. Nothing waits
   // for them when that window is in the foreground already or the system refuses the switch.
   void SynchronizeFocus();
-  // Binds the record at index; 1 when bound (it becomes the focussed one), else 0.
+  // Binds the record at index and brings its window's top-level window forward; 1 when bound (it
+  // becomes the focussed one), else 0.
   int SetFocussedWindow(long index);
   // The focussed record's index, -1 for none.
   long GetFocussedWindow() const { return m_focussed; }

@@ -1141,6 +1141,7 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
   EXPECT_TRUE(player.Received().empty());
   std::ofstream(sound_file.GetText(), std::ios::binary) << "RIFF";
   const Reply kRefusedFile = Device(QxPlayerErrorReply(QXTOPLAYER_SET_INPUT), {kQxAudioMissingFile, QXTOPLAYER_SET_INPUT});
+  const Reply kNoOutputDevice = Device(QxPlayerErrorReply(QXTOPLAYER_START), {kQxAudioNoOutputDevice, QXTOPLAYER_START});
   const struct {
     const char* name;
     std::vector<std::pair<unsigned long, std::vector<Reply>>> script;  // replies in place of the defaults
@@ -1150,6 +1151,8 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
     Requests requests;
     std::vector<unsigned long> states;
     std::vector<std::string> audio;
+    unsigned long error = 0;  // the error's code, with its message
+    const char* message = nullptr;
   } kCases[] = {
       {"played to the file's end",
        {{QXTOPLAYER_START, {Device(QXFROMPLAYER_STARTED), Device(QXFROMPLAYER_POSITION, {160}),
@@ -1178,7 +1181,12 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
        {QXTOPLAYER_OPEN, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_READY}, {}},
       {"a refused file is the player's error",
        {{QXTOPLAYER_SET_INPUT, {kRefusedFile}}}, [](CQxRecognizerApp& a) { return a.StartPlaying(); }, QXRA_PLAYING,
-       nullptr, {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_ERROR}, {}},
+       nullptr, {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_ERROR}, {},
+       kQxAudioMissingFile, "error reply 48"},
+      {"no sound output device is said in words",
+       {{QXTOPLAYER_START, {kNoOutputDevice}}}, [](CQxRecognizerApp& a) { return a.StartPlaying(); }, QXRA_PLAYING,
+       nullptr, {QXTOPLAYER_OPEN, QXTOPLAYER_SET_INPUT, QXTOPLAYER_START, QXTOPLAYER_CLOSE}, {QXRA_PLAYING, QXRA_ERROR},
+       {}, kQxAudioNoOutputDevice, "No sound output device is installed: the recording cannot be played"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -1202,7 +1210,8 @@ TEST_F(RecognizerAppTest, PlaybackAndWindingRunThePlayerOnTheDocumentsSoundFile)
     if (app.GetState() == QXRA_ERROR) {
       EXPECT_EQ(app.GetGuiltyProxy(), static_cast<unsigned long>(QXRA_PROXY_PLAYER));
       EXPECT_EQ(CQxRecognizerApp::GetProxyString(app.GetGuiltyProxy()).str(), kQxPlayerServerName);
-      EXPECT_EQ(app.GetLastError(), 48u);
+      EXPECT_EQ(app.GetLastError(), c.error);
+      EXPECT_EQ(app.GetErrorMessage().str(), c.message);
       EXPECT_EQ(app.Recover(0), 1u);
     }
     EXPECT_TRUE(dictation.Received().empty());

@@ -138,6 +138,27 @@ TEST_F(NewUserPageTest, ANewUserStartsFromTheDefaultSelectionOfTheCurrentUsersCo
   EXPECT_EQ(CQxSystem().GetCurrentUser(), stored);
 }
 
+// A person's first start: no current user yet. The new user starts in the context of the user the
+// store holds (its installation's), with that context's own lexicon and model.
+TEST_F(NewUserPageTest, WithoutACurrentUserANewUserStartsInAStoredUsersContext) {
+  CQxUser speaker("Speaker", 0);
+  const CQxContextSelection own("Speaker's Letters", "SpeakerLex", "SpeakerLm", "Letters", "US English", "Office");
+  speaker.SetDefaultContextSelection(own);
+  speaker.GetContextSelectionList().Insert(own);
+  CQxDataStorage storage("DataStorage", m_application.get());
+  ASSERT_EQ(storage.SaveUser(speaker), 1u) << "error " << storage.GetLastError();
+  ASSERT_EQ(CQxSystem().SetCurrentUser(CQxUser()), 1u);
+  CQxUserSettingsDlg dialog(nullptr, {});
+  PageDriver driver("Welcome: New User", {Type("Gustav", false), Press(IDOK)});
+  ASSERT_EQ(dialog.StartNewUserDlg(1), 1);
+
+  CQxUser stored;
+  ASSERT_EQ(storage.LoadUser("Gustav", &stored), 1u) << "error " << storage.GetLastError();
+  const CQxContextSelection letters("Letters", "Letters", "Letters", "Letters", "US English", "Office");
+  EXPECT_EQ(stored.GetDefaultContextSelection(), letters) << stored.GetDefaultContextSelection().GetLexiconName();
+  EXPECT_EQ(CQxSystem().GetCurrentUser(), stored);
+}
+
 TEST_F(NewUserPageTest, CancelAndARefusedNameMakeNobody) {
   const struct {
     const char* name;

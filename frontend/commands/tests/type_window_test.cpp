@@ -87,6 +87,26 @@ TEST(TypeWindowTest, TypesIntoTheForegroundedWindow) {
   EXPECT_EQ(Describe(recorder.Wait(lines.size())), Describe(lines));
 }
 
+// A program's child control as the target: the foreground takes only its top-level window, which is
+// brought forward before the keys are typed.
+TEST(TypeWindowTest, ChildControlsTopLevelWindowIsBroughtForward) {
+  QxKeyRecorder recorder;
+  ASSERT_TRUE(recorder.IsRecording());
+  QxNotepad other;
+  QxCharacterSink window;
+  const HWND child = CreateWindowA("Edit", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, window.Window(), nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(child, nullptr);
+  ASSERT_NE(other.Window(), nullptr);
+  SetForegroundWindow(other.Window());
+  ASSERT_TRUE(QxPumpUntil([&] { return GetForegroundWindow() == other.Window(); }, 2000));
+  CQxTypeWindow target(child);
+  target.AppendText("a");
+  EXPECT_EQ(GetForegroundWindow(), window.Window()) << "the child's top-level window was not brought forward";
+  const std::vector<std::pair<DWORD, bool>> want = {{'A', false}, {'A', true}};
+  EXPECT_EQ(Describe(recorder.Wait(want.size())), Describe(want));
+}
+
 TEST(TypeWindowTest, NewLineKeyEvents) {
   QxKeyRecorder recorder;
   ASSERT_TRUE(recorder.IsRecording());

@@ -295,6 +295,24 @@ TEST_F(WindowManagerTest, SynchronisationBringsTheTopLevelWindowForwardOrWaitsFo
   }
 }
 
+// Binding a record by index (after an open, a save, the adaptation) brings its window's top-level
+// window forward: the record's window is a child, which the foreground does not take.
+TEST_F(WindowManagerTest, SetFocussedWindowBringsTheTopLevelWindowForward) {
+  for (const bool in_front : {false, true}) {
+    SCOPED_TRACE(in_front ? "in front already" : "behind another window");
+    Make();
+    const HWND top = windows.Make("QxProgram", "", nullptr, 0, WS_VISIBLE);
+    const HWND dictated = windows.Make("Edit", "", top, 1, WS_VISIBLE);
+    const HWND front = windows.Make("QxFront", "", nullptr, 0, WS_VISIBLE);
+    Focus(dictated);
+    Focus(front);
+    ASSERT_TRUE(SetForegroundWindow(in_front ? top : front));
+    ASSERT_EQ(manager->SetFocussedWindow(manager->FindWindowHandleIndex(dictated)), 1);
+    EXPECT_TRUE(BoundTo(dictated));
+    EXPECT_EQ(GetForegroundWindow(), top);
+  }
+}
+
 TEST_F(WindowManagerTest, SynchronisationIsNotNeededInTheFocussedWindow) {
   Make();
   const HWND dictated = windows.Make("Edit"), other = windows.Make("QxOther");

@@ -24,6 +24,7 @@
 #include "protocols/recorder_protocol.h"
 #include "tools/dictate/tests/english_sentence.h"
 #include "tools/dictate/testing/english_store.h"
+#include "tools/dictate/testing/written_trace.h"
 #include "tools/dictate/tests/typing_fixture.h"
 
 // A sentence that a test speaks: its WAVE in the programs' folder (made by the build) and its words.
@@ -59,9 +60,12 @@ class QxMervaloTest : public QxTypingTest {
     // The broker ends when its last application leaves: this client stays until Mervalo has gone.
     m_client = std::make_unique<QxReplyClient>("MERVALOTEST", "Mervalo test");
     ASSERT_EQ(m_client->Register(kWaitMs), 1u);
-    CQxUser user;
-    ASSERT_TRUE(LoadUser("Speaker", &user));
-    ASSERT_EQ(CQxSystem().SetCurrentUser(user), 1u);
+    // A person's first start has no current user yet: the store holds only its installation's user.
+    if (!first_start) {
+      CQxUser user;
+      ASSERT_TRUE(LoadUser("Speaker", &user));
+      ASSERT_EQ(CQxSystem().SetCurrentUser(user), 1u);
+    }
     // Mervalo's trace of the calls, the focus and the dictation, for a failure to show.
     CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_USER), logging;
     ASSERT_TRUE(root.OpenSubKey("Logging", logging, 1));
@@ -250,23 +254,9 @@ class QxMervaloTest : public QxTypingTest {
   }
 
   // The texts Mervalo's trace says its results wrote since the trace held trace_size bytes, in order.
-  std::string WrittenSince(std::size_t trace_size) const {
-    std::ifstream in((DataFolder() + CQxString("LOG\\dictalink.log")).GetText(), std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(trace_size));
-    static constexpr char kWritten[] = ": written \"";
-    std::string written;
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t start = line.find(kWritten), end = line.rfind('"');
-      if (start != std::string::npos && end > start + sizeof(kWritten) - 2)
-        written += line.substr(start + sizeof(kWritten) - 1, end - start - sizeof(kWritten) + 1);
-    }
-    return written;
-  }
-  std::size_t TraceSize() const {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    const CQxString log = DataFolder() + CQxString("LOG\\dictalink.log");
-    return GetFileAttributesExA(log.GetText(), GetFileExInfoStandard, &data) ? data.nFileSizeLow : 0;
-  }
+  std::string WrittenSince(std::size_t trace_size) const { return QxWrittenSince(TracePath(), trace_size); }
+  std::size_t TraceSize() const { return QxTraceSize(TracePath()); }
+  std::string TracePath() const { return (DataFolder() + CQxString("LOG\\dictalink.log")).str(); }
 
   // Waits until the control's text is what it held before with exactly what the results wrote since the
   // trace held trace_size bytes put in at one place (the caret, wherever that was), and, with sentence,
@@ -322,7 +312,7 @@ class QxMervaloTest : public QxTypingTest {
 
   HANDLE m_mervalo = nullptr;
   HWND m_window = nullptr;
-  // Set by a test of the first start (before SetUp): "Execution Number" stays unset.
+  // Set by a test of the first start (before SetUp): "Execution Number" and the current user stay unset.
   bool first_start = false;
 
  private:

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# A person's first start of Mervalo.exe on a display that draws, played by qxfirststart.exe with the mouse
+# and the keyboard: the new-user wizard, dictation into notepad and wordpad from the bar's Record button
+# (speech played as the microphone by tools/sound-server.sh), the bar on top after clicks into notepad and
+# after drags to every edge and the screen's corners, and Close from the tray. Not a test: it prints what
+# it saw, one "FAULT: ..." line per finding, and leaves the screen at each step as a PNG file in
+# build/first-start/shots (exit code 0 when there was no fault).
+# It runs in the build tree's prefix, switched to Wine's X11 driver on a private Xvfb display while no
+# program of the prefix runs, as docs/running.md does on a desktop, and back to the null driver after;
+# the programs share Wine's desktop with its task bar and tray (a bare X display shows no tray icon).
+# The store is tools/run.sh's build/run-store (made by it when missing); Mervalo's per-Windows-user
+# settings are removed first, so that it starts as it does the first time; the library's trace of what
+# it wrote is switched on (Logging: Dictation, with the calls and the focus) to check the windows' text.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+[ -f "$build/run-store.installed" ] || "$root/tools/run.sh"
+"$root/tools/build.sh"
+export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+if "$root/tools/wine-prefix.sh" "$build" running; then
+  echo "first-start: programs of the prefix run (tests?): end them (wineserver -k) and start again" >&2
+  exit 1
+fi
+out="$build/first-start"
+rm -rf "$out"
+mkdir -p "$out/shots" "$out/screen"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -fbdir "$out/screen" -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+quiet() { "$@" </dev/null >/dev/null 2>&1; }
+stop() {
+  quiet wineserver -k || true
+  quiet wineserver -w || true
+  quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f || true
+  quiet wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f || true
+  quiet wineserver -w || true
+  kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
+for _ in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+[ -s "$out/display" ] || { echo "first-start: Xvfb did not start:" >&2; cat "$out/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$out/display")"
+
+quiet wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f
+# Wine's desktop with a task bar and its tray, the screen's size: a bare X display has no tray.
+quiet wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d shell /f
+quiet wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v shell /d 1024x768 /f
+quiet wineserver -w
+mervalo='HKCU\Software\Vandrel\Lumetra Brevo'
+quiet wine reg delete "$mervalo" /f || true
+for switch in "Call Trace" "Focus Track" Dictation Playback; do
+  quiet wine reg add "$mervalo\\Logging" /v "$switch" /t REG_DWORD /d 1 /f
+done
+
+# The held-out voice of tools/run.sh.
+speak() {
+  espeak-ng -v en-us+m3 -s 160 -w "$out/$1.raw.wav" "$2"
+  sox -D "$out/$1.raw.wav" -r 16000 -b 16 -c 1 "$out/$1.wav" vol 0.8
+}
+first="the president said that the new plan would help the city"
+second="the company will open a new office in the city next year"
+speak first "$first"
+speak second "$second"
+win() { printf 'Z:%s' "${1//\//\\}"; }
+
+status=0
+"$root/tools/sound-server.sh" "$out/sound" - wine "$build/bin/qxfirststart.exe" "$(win "$build/run-store/")" \
+  "$(win "$out/screen/Xvfb_screen0")" "$(win "$out/shots")" "$(win "$out/first.wav")" "$first" \
+  "$(win "$out/second.wav")" "$second" >"$out/trial.txt" 2>&1 || status=$?
+tr -d '\r' <"$out/trial.txt" | grep -v '^ALSA lib ' || true
+
+# Xvfb's frame buffer (XWD, 32 bits a pixel) as PNG files.
+for shot in "$out"/shots/*.xwd; do
+  [ -f "$shot" ] || continue
+  python3 - "$shot" "${shot%.xwd}.png" <<'PY'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+header = struct.unpack(">25I", data[:100])
+size, width, height, order, bpp, stride, colours = header[0], header[4], header[5], header[7], header[11], header[12], header[19]
+pixels = data[size + colours * 12:]
+lines = []
+for y in range(height):
+    row = pixels[y * stride: y * stride + width * 4]
+    rgb = bytearray(width * 3)
+    # LSBFirst: B, G, R, unused
+    rgb[0::3], rgb[1::3], rgb[2::3] = (row[2::4], row[1::4], row[0::4]) if order == 0 else (row[1::4], row[2::4], row[3::4])
+    lines.append(b"\0" + bytes(rgb))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+png += chunk(b"IDAT", zlib.compress(b"".join(lines), 6)) + chunk(b"IEND", b"")
+open(sys.argv[2], "wb").write(png)
+PY
+  rm -f "$shot"
+  echo "${shot%.xwd}.png"
+done
+exit "$status"
