@@ -63,11 +63,10 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
       ++m_passes_done;
     }
     if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
-    if (m_parameters.DoMap() > 1) KeepPrior(inventory);
     for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) {
       InitStatistic(inventory);
       AccumulateStatistic(references, inventory, train_set);
-      MapUpdateSymbolParam(inventory, pass + 1 == m_parameters.DoMap());
+      MapUpdateSymbolParam(inventory);
       ++m_passes_done;
     }
     m_progress = 100;
@@ -263,42 +262,25 @@ void CQxFastEnrollment::AccumulateStatisticFixedPath(CQxAcousticalReferences& re
   }
 }
 
-void CQxFastEnrollment::KeepPrior(const CQxRecSymInventory& inventory) {
-  m_prior.assign(inventory.GetNumOfSegments(), {});
-  for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
-    const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
-    for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
-      const CQxRcgSegment* segment = symbol.GetSegRef(j);
-      const unsigned long s = symbol.GetSegID(j, 0);
-      if (!segment || segment->IsDummyProto() || s >= m_prior.size() || !m_prior[s].hits.empty()) continue;
-      const unsigned long protos = segment->GetNumberProtos();
-      m_prior[s].means.assign(segment->GetFpProtos(), segment->GetFpProtos() + protos * CQxRcgSegment::kDimension);
-      for (unsigned long k = 0; k < protos; ++k) m_prior[s].hits.push_back(segment->GetHitCount(k));
-    }
-  }
-}
-
-void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory, bool last) {
+void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory) {
   const CQxAcAdaptMapParam& map = m_parameters.MapParam();
   const unsigned long silence = inventory.GetSilenceSymbol();
   std::set<const CQxRcgSegment*> moved;
   for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
     const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
-    const bool is_silence = symbol.GetID() == silence;
-    const double alpha = is_silence ? map.SilAlpha() : map.Alpha();
-    const uint32_t most_hits = is_silence ? map.SilMaxHitCount() : map.MaxHitCount();
+    if (symbol.GetID() == silence) {
+      UpdateSilence(symbol);
+      continue;
+    }
     for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
       CQxRcgSegment* segment = symbol.GetSegRef(j);
       const unsigned long s = symbol.GetSegID(j, 0);
-      if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || s >= m_prior.size() ||
-          !moved.insert(segment).second)
-        continue;
-      const CQxPrior& prior = m_prior[s];
-      for (unsigned long k = 0; k < prior.hits.size() && k < m_statistics[s].size(); ++k) {
-        uint16_t* mean = segment->GetFpProtos() + k * CQxRcgSegment::kDimension;
-        std::copy_n(prior.means.begin() + k * CQxRcgSegment::kDimension, CQxRcgSegment::kDimension, mean);
-        UpdateProto(mean, m_statistics[s][k], alpha, std::min(prior.hits[k], most_hits));
-        if (last) segment->SetHitCount(k, prior.hits[k] + std::min(m_statistics[s][k].count, UINT32_MAX - prior.hits[k]));
+      if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || !moved.insert(segment).second) continue;
+      for (unsigned long k = 0; k < segment->GetNumberProtos() && k < m_statistics[s].size(); ++k) {
+        const uint32_t hits = segment->GetHitCount(k);
+        UpdateProto(segment->GetFpProtos() + k * CQxRcgSegment::kDimension, m_statistics[s][k], map.Alpha(),
+                    std::min(hits, map.MaxHitCount()));
+        segment->SetHitCount(k, hits + std::min(m_statistics[s][k].count, UINT32_MAX - hits));
       }
     }
   }
@@ -362,5 +344,4 @@ void CQxFastEnrollment::UpdateInfo(CQxAcousticalReferences& references, const CQ
 void CQxFastEnrollment::FreeStatistic() {
   m_classes.reset();
   m_statistics.clear();
-  m_prior.clear();
 }

@@ -4,11 +4,9 @@
 // speech prototype by its class's transform and the silence prototypes by a MAP update; 1 + Iterations
 // passes run, then the MAP step by DoMap: 0 none; 1 the MAP adaptor over all blocks (each frame moves
 // its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
-// passes, each aligning every block again with the references the passes before it adapted and setting
-// each prototype to the MAP estimate of its prior (its mean and hits when the MAP passes begin) and the
-// frames this pass aligned to it, so that the user's frames outweigh the prior as they grow in number
-// and a further pass improves the alignment without counting the same frames again; the last pass adds
-// its frames to the hit counts.
+// passes, each aligning every block again with the references the passes before it adapted and moving
+// each prototype to the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's
+// frames outweigh the prior as they grow in number.
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
@@ -68,13 +66,10 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void MapAdaptation(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
   void ModifyTrainParam(const CQxAcousticalReferences& references);
 
-  // Keeps every prototype's mean and hit count as the prior of the MAP passes.
-  void KeepPrior(const CQxRecSymInventory& inventory);
-  // Every prototype, each segment once however many symbols share it, set to the MAP estimate of its
-  // prior and its frames: silence with the MAP parameters' SilAlpha and SilMaxHitCount, the other
-  // symbols with Alpha and MaxHitCount; after the last pass (last) the hit counts are the prior's plus
-  // the frames.
-  void MapUpdateSymbolParam(const CQxRecSymInventory& inventory, bool last);
+  // The MAP update of every prototype by its frames, each segment once however many symbols share it:
+  // silence as UpdateSilence, the other symbols with the MAP parameters' Alpha and MaxHitCount, their
+  // frames added to their hit counts.
+  void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
 
   // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
   // each fixed to its single best path (CalcSinglePath) instead of aligned, without the checks of
@@ -106,12 +101,6 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   CQxAcDistanceCalculator m_calculator;
   std::unique_ptr<CQxPhoneticRegressionClassMap> m_classes;
   std::vector<std::vector<CQxCollector>> m_statistics;  // by segment id, one collector per prototype
-  // The prior of the MAP passes by segment id: 32 values a prototype, and its hit count.
-  struct CQxPrior {
-    std::vector<uint16_t> means;
-    std::vector<uint32_t> hits;
-  };
-  std::vector<CQxPrior> m_prior;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H

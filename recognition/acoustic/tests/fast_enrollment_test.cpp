@@ -194,7 +194,6 @@ class OpenEnrollment : public CQxFastEnrollment {
   using CQxFastEnrollment::DumpStatistic;
   using CQxFastEnrollment::InitStatistic;
   using CQxFastEnrollment::InitSymbolStat;
-  using CQxFastEnrollment::KeepPrior;
   using CQxFastEnrollment::MapUpdateSymbolParam;
   using CQxFastEnrollment::PrepareStatistic;
   using CQxFastEnrollment::UpdateSymbolStat;
@@ -228,8 +227,7 @@ TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
   const double before = Value(references, 4), want = kScale * kSegmentValue.at(4) + kShift;
   enrollment.InitStatistic(m_inventory);
   enrollment.AccumulateStatisticFixedPath(references, m_inventory, set);
-  enrollment.KeepPrior(m_inventory);
-  enrollment.MapUpdateSymbolParam(m_inventory, true);
+  enrollment.MapUpdateSymbolParam(m_inventory);
   EXPECT_LT(std::fabs(Value(references, 4) - want), std::fabs(before - want) / 2) << "the frames of the fixed paths";
 
   enrollment.PrepareStatistic();
@@ -250,43 +248,6 @@ TEST_F(FastEnrollmentTest, StatisticsOfFixedPathsHitCountsAndTheirDump) {
   std::string first;
   std::getline(counts, first);
   EXPECT_EQ(first, "RecSymId 0");
-}
-
-TEST_F(FastEnrollmentTest, MapPassesOverTheSameFramesCountThemOnce) {
-  // Passes whose alignments do not change (clusters far apart) must give what one pass gives: each starts from the prior, and
-  // only the last adds the frames to the hit counts.
-  auto total_hits = [](const CQxAcousticalReferences& references) {
-    uint64_t total = 0;
-    for (unsigned long s = 0; s < references.GetNumOfSegments(); ++s)
-      if (!references.GetSegmentPtr(s)->IsDummyProto()) total += references.GetSegmentPtr(s)->GetTotalHitCount();
-    return total;
-  };
-  double one_pass = 0;
-  for (const int passes : {1, 2, 3}) {
-    SCOPED_TRACE(std::to_string(passes) + " passes");
-    CQxAcousticalReferences references;
-    ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l2(f)", &references));
-    const uint64_t hits_before = total_hits(references);
-    ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
-    CQxTrainSet set("Ben", "English");
-    FillTrainSet(&set, "b", kScale, kShift);
-    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
-    parameters.MapParam().MaxHitCount() = 20;
-    OpenEnrollment enrollment(parameters, m_calculator);
-    unsigned long frames = 0;
-    for (unsigned long b = 0; b < set.GetNrOfBlocks(); ++b) frames += set.GetPtrOfBlock(b)->TimeLength() / 10;
-    enrollment.KeepPrior(m_inventory);
-    for (int pass = 1; pass <= passes; ++pass) {
-      enrollment.InitStatistic(m_inventory);
-      enrollment.AccumulateStatistic(references, m_inventory, set);
-      enrollment.MapUpdateSymbolParam(m_inventory, pass == passes);
-    }
-    EXPECT_EQ(total_hits(references), hits_before + frames) << "every frame counted once";
-    if (passes == 1) one_pass = Value(references, 4);
-    EXPECT_EQ(Value(references, 4), one_pass);
-    const double want = kScale * kSegmentValue.at(4) + kShift;
-    EXPECT_LT(std::fabs(Value(references, 4) - want), std::fabs(kSegmentValue.at(4) - want) / 2);
-  }
 }
 
 TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {
