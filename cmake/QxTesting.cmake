@@ -43,11 +43,12 @@ function(qx_add_test name)
   set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
+  # Full GoogleTest output: a program killed at its time-out shows the case that was running.
   if(ARG_OWN_DESKTOP)
-    add_test(NAME ${name} COMMAND ${QX_OWN_DESKTOP} $<TARGET_FILE:${name}> --gtest_brief=1
+    add_test(NAME ${name} COMMAND ${QX_OWN_DESKTOP} $<TARGET_FILE:${name}>
              WORKING_DIRECTORY ${QX_BIN_DIR})
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${QX_BIN_DIR})
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX_BIN_DIR})
   endif()
   # A program with a skipped test shows as skipped, and the test command fails on it.
   set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "broker/broker_settings.h"
 #include "broker/system_broker.h"
 #include "broker/tests/programs/test_protocol.h"
 #include "platform/telvancore/pipe_path.h"
@@ -52,6 +53,12 @@ class MediastTest : public ::testing::Test {
     return cut == std::string::npos ? 0 : std::stoul(value.substr(cut + 1));
   }
 
+  // With the watchdog off, a program that is gone can be noticed only through its closed channel.
+  static bool SwitchWatchdogOff() {
+    CQxRegistryKey root(kQxDefaultRegistryRoot, CQxRegistryKey::KEY_TYPE_MACHINE), broker;
+    return root.OpenSubKey(kQxBrokerKey, broker, 1) && broker.SetValue(kWatchDogPeriodValue, 0ul) != 0;
+  }
+
   std::optional<QxInstalledPrograms> m_install;
 };
 
@@ -79,8 +86,6 @@ class NoticeClient : public CQxApplicationClient {
   std::vector<CQxString> left;
 };
 
-// Well below the broker's watchdog period: what the tests wait for comes from a closed channel.
-constexpr unsigned long kNoticeWaitMs = 5000;
 
 // Registration, start on demand, request and reply, the server's end with its last user and the
 // broker's end with its last application.
@@ -253,7 +258,7 @@ TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
   ASSERT_EQ(endpoint.Open(id, kQxAppRegisterChannel, registration, kProgramWaitMs), 1u);
   ASSERT_EQ(endpoint.Send(to_broker(kQxRelayToAll)), 1u);
   std::vector<unsigned long> got;
-  while (std::find(got.begin(), got.end(), kQxRelayToAll) == got.end() && endpoint.WaitForMessage(kNoticeWaitMs))
+  while (std::find(got.begin(), got.end(), kQxRelayToAll) == got.end() && endpoint.WaitForMessage(kProgramWaitMs))
     got.push_back(endpoint.Take()->GetFunctionID());
   std::string names;
   for (unsigned long message : got) names += std::string(QxBrokerMessageName(message)) + " ";
@@ -265,6 +270,7 @@ TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
 
 // A killed broker: its client is told at once (its channel closed) and the server it started ends.
 TEST_F(MediastTest, KilledBrokerIsNoticedByItsClientsAndServers) {
+  ASSERT_TRUE(SwitchWatchdogOff());
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
   NoticeClient client("KILLEDBROKER", "client");
@@ -274,13 +280,14 @@ TEST_F(MediastTest, KilledBrokerIsNoticedByItsClientsAndServers) {
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(TerminateProcess(broker, 9));
   ASSERT_EQ(WaitForSingleObject(broker, kProgramWaitMs), WAIT_OBJECT_0);
-  EXPECT_TRUE(client.WaitForNotice(kQxBrokerEnds, kNoticeWaitMs)) << "the client was not told";
-  EXPECT_EQ(ExitCode(server, kNoticeWaitMs), 0) << "the server did not end with its broker";
+  EXPECT_TRUE(client.WaitForNotice(kQxBrokerEnds, kProgramWaitMs)) << "the client was not told";
+  EXPECT_EQ(ExitCode(server, kProgramWaitMs), 0) << "the server did not end with its broker";
   CloseHandle(server);
 }
 
 // A killed server: the broker drops it at once, its client is told, and the next connect starts a new copy.
 TEST_F(MediastTest, KilledServerIsDroppedAtOnceAndStartedAgain) {
+  ASSERT_TRUE(SwitchWatchdogOff());
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
   NoticeClient client("KILLEDSERVER", "client");
@@ -292,7 +299,7 @@ TEST_F(MediastTest, KilledServerIsDroppedAtOnceAndStartedAgain) {
   ASSERT_TRUE(TerminateProcess(server, 9));
   ASSERT_EQ(WaitForSingleObject(server, kProgramWaitMs), WAIT_OBJECT_0);
   CloseHandle(server);
-  ASSERT_TRUE(client.WaitForNotice(kQxNoticeServerLeft, kNoticeWaitMs)) << "the client was not told";
+  ASSERT_TRUE(client.WaitForNotice(kQxNoticeServerLeft, kProgramWaitMs)) << "the client was not told";
   EXPECT_EQ(client.left, std::vector<CQxString>{CQxString(kTestServerName)});
   EXPECT_EQ(client.ConnectServer(kTestServerName, kProgramWaitMs), kQxServerConnected);
   EXPECT_NE(RecordedProcessId(), first) << "no new copy was started";

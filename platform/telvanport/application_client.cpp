@@ -29,28 +29,37 @@ bool CQxApplicationClient::Filter(CQxMessage& message) {
     GiveUpFocus(message.Receiver().GetServerID());
     return true;
   }
-  std::lock_guard<std::mutex> lock(m_connect_mutex);
-  if (!m_connect_server.IsEmpty()) {
-    // Answers name the server they are about. "Server unknown" answers a request, a focus request or a
-    // release about a server that is not registered, never a connect here (the broker starts the server
-    // or answers that it could not): arriving late, it would end the connect.
-    // A copy may arrive while the broker starts one, and leave again before the broker's answer (it
-    // was closing): only a copy that is still there is connected to again.
-    const bool about_server = message.Receiver().GetServerID() == m_connect_server;
-    if (id == kQxNoticeServerArrived && about_server) {
-      m_connect_arrived = true;
-    } else if (id == kQxNoticeServerLeft && about_server) {
-      m_connect_arrived = false;
-      m_connect_left = true;
-    } else if (id == kQxBrokerEnds ||
-               (about_server && (id == kQxServerStarted || id == kQxServerConnected || id == kQxServerStartFailed))) {
-      m_connect_answer = id;
-      // A copy that left before the start was answered is an earlier one.
-      if (id == kQxServerStarted) m_connect_left = false;
-    }
-    m_connect_changed.notify_all();
+  std::unique_lock<std::mutex> lock(m_connect_mutex);
+  if (m_connect_server.IsEmpty()) return false;
+  // Answers name the server they are about. "Server unknown" answers a request, a focus request or a
+  // release about a server that is not registered, never a connect here (the broker starts the server
+  // or answers that it could not): arriving late, it would end the connect.
+  // A copy may arrive while the broker starts one, and leave again before the broker's answer (it
+  // was closing): only a copy that is still there is connected to again.
+  const bool about_server = message.Receiver().GetServerID() == m_connect_server;
+  const bool answer = id == kQxBrokerEnds || (about_server && (id == kQxServerStarted || id == kQxServerConnected ||
+                                                               id == kQxServerStartFailed));
+  const bool copy_notice = about_server && (id == kQxNoticeServerArrived || id == kQxNoticeServerLeft);
+  if (!answer && !copy_notice) return false;
+  const CQxString server = m_connect_server;
+  lock.unlock();
+  // In the inbox before ConnectServer wakes: whoever handles messages in order after the connect finds
+  // its answer there, and every notice that came before it.
+  m_endpoint.Deliver(new CQxMessage(message));
+  lock.lock();
+  if (m_connect_server != server) return true;  // that connect has ended meanwhile
+  if (id == kQxNoticeServerArrived) {
+    m_connect_arrived = true;
+  } else if (id == kQxNoticeServerLeft) {
+    m_connect_arrived = false;
+    m_connect_left = true;
+  } else {
+    m_connect_answer = id;
+    // A copy that left before the start was answered is an earlier one.
+    if (id == kQxServerStarted) m_connect_left = false;
   }
-  return false;
+  m_connect_changed.notify_all();
+  return true;
 }
 
 unsigned long CQxApplicationClient::Register(unsigned long timeout_ms) {

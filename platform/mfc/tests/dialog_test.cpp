@@ -50,8 +50,9 @@ TEST(DialogTest, DeletingAnOpenDialogDestroysItsWindowAndNothingElse) {
   }
 }
 
-// A modal dialog that looks at itself once its loop has run idle (a timer comes only when nothing else
-// is queued) and then ends, or is ended by another thread.
+// A modal dialog that looks at itself once its loop has run idle and then ends, or is ended by another
+// thread. A timer comes only when nothing else is queued, but one that expired before the loop began
+// comes before its first idle moment: the dialog looks again at later ticks, up to kTicks.
 class ModalDialog : public CDialog {
  public:
   enum class Start { kPlain, kMinimiseAndHide };
@@ -66,6 +67,7 @@ class ModalDialog : public CDialog {
  protected:
   static constexpr UINT kHide = 0x8001;
   static constexpr UINT_PTR kTimer = 1;
+  static constexpr int kTicks = 10;
   BOOL OnInitDialog() override {
     if (m_start == Start::kMinimiseAndHide) {
       ShowWindow(SW_MINIMIZE);
@@ -80,9 +82,10 @@ class ModalDialog : public CDialog {
       return TRUE;
     }
     if (message != WM_TIMER || w != kTimer) return FALSE;
-    ::KillTimer(m_hWnd, kTimer);
     visible_when_idle = ::IsWindowVisible(m_hWnd) != FALSE;
     foreground_when_idle = ::GetForegroundWindow();
+    if (!visible_when_idle && ++m_ticks < kTicks) return TRUE;
+    ::KillTimer(m_hWnd, kTimer);
     if (m_end == End::kOnTimer) EndDialog(7);
     else m_ender = std::thread([this] { EndDialog(7); });
     return TRUE;
@@ -91,6 +94,7 @@ class ModalDialog : public CDialog {
  private:
   Start m_start;
   End m_end;
+  int m_ticks = 0;
   std::thread m_ender;
 };
 

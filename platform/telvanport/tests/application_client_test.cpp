@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,26 @@ TEST(ApplicationClientTest, RequestsCarryTheClientAndTheServer) {
   for (const CQxMessage& m : sent) EXPECT_EQ(m.GetDirection(), static_cast<unsigned long>(QXDIR_APP_TO_SERVER));
 }
 
+// Two busy threads per core while it lives, so that other threads are preempted as on a loaded machine.
+class BusyCores {
+ public:
+  BusyCores() {
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+      m_threads.emplace_back([this] {
+        while (m_busy) {
+        }
+      });
+  }
+  ~BusyCores() {
+    m_busy = false;
+    for (std::thread& thread : m_threads) thread.join();
+  }
+
+ private:
+  std::atomic<bool> m_busy{true};
+  std::vector<std::thread> m_threads;
+};
+
 // What the broker answers to each connect request, in order.
 using Answers = std::vector<std::vector<CQxMessage>>;
 
@@ -194,6 +217,31 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
     EXPECT_EQ(client.ConnectServer(kServer, c.want ? kFakeBrokerWaitMs : 500, 1000), c.want);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(asked_for, std::vector<CQxString>(c.requests, kServer));
+  }
+}
+
+// When ConnectServer returns, its answer already waits in the inbox, behind every notice before it: a
+// caller that handles what waits then sees the connect's outcome in order (a "left" before the answer
+// was an earlier copy's). Repeated on busy cores, as the receiver's thread may still be on its way.
+TEST(ApplicationClientTest, ConnectAnswerWaitsInTheInboxWhenConnectServerReturns) {
+  const CQxString kServer = "SRV_DICT";
+  FakeBroker broker(kQxAppRegisterChannel);
+  ASSERT_TRUE(broker.IsAlive());
+  broker.on_message = [&](const CQxString& id, const CQxMessage& m) {
+    if (m.GetFunctionID() != kQxConnectServer) return;
+    broker.SendTo(id, FromBroker(kQxNoticeServerLeft, kServer));
+    broker.SendTo(id, FromBroker(kQxServerConnected, kServer));
+  };
+  RecordingClient client(ApplicationId(), "text");
+  ASSERT_NE(client.Register(), 0u);
+  const BusyCores busy;
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(client.ConnectServer(kServer, kFakeBrokerWaitMs), kQxServerConnected);
+    client.function_ids.clear();
+    while (client.GetNextMessage()) {
+    }
+    ASSERT_EQ(client.function_ids, (std::vector<unsigned long>{kQxNoticeServerLeft, kQxServerConnected}));
   }
 }
 
