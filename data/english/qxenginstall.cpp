@@ -9,7 +9,7 @@
 //     transcription folder, US_ENGLI.LEX as the training lexicon and the recognizer parameters;
 //   the background lexicon (library and data file copied below the store, then referenced);
 //   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
-//   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
+//   enrollment by three MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
 //   voices outside every training set), then nine MAP passes with a prior of 2, each aligning the
 //   enrollment again and moving every prototype to the MAP estimate of all its frames;
@@ -87,7 +87,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   top->firstChild->parent = top->secondChild->parent = top;
   tree.SetRoot(top);
   CQxAcTrainParamSet parameters;
-  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 1, 1.0, 1);
+  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 2, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
   parameters.MllrParam().DoMap() = kMapPasses + 1;
   return parameters;
