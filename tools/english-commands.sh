@@ -26,15 +26,19 @@ run 'CommandBench.EveryPhrase' >&2
 voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
         "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
 : > "$bench/jobs.txt"
-# A voice's speech is made again when the phrases changed (its folder keeps the every.tsv it spoke).
+# A voice's phrase is spoken again when its sound file is missing or held other words (the voice's
+# folder keeps the every.tsv it spoke).
 for entry in "${voices[@]}"; do
   read -r folder voice user sex <<< "$entry"
-  ! cmp -s "$bench/every.tsv" "$bench/$folder/every.tsv" || continue
-  rm -rf "${bench:?}/$folder" && mkdir -p "$bench/$folder"
-  awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '{printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2}' \
-    "$bench/every.tsv" >> "$bench/jobs.txt"
+  mkdir -p "$bench/$folder"
+  touch "$bench/$folder/every.tsv"
+  awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '
+    FNR == NR { spoken[$3] = tolower($2); next }
+    !($3 in spoken) || spoken[$3] != tolower($2) || system("test -s \"" dir "/" $3 "\"") != 0 {
+      printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2 }' \
+    "$bench/$folder/every.tsv" "$bench/every.tsv" >> "$bench/jobs.txt"
 done
-"$root/tools/english-speak.sh" "$bench/jobs.txt" 1 4
+[ ! -s "$bench/jobs.txt" ] || "$root/tools/english-speak.sh" "$bench/jobs.txt" 1 4
 for entry in "${voices[@]}"; do
   read -r folder _ <<< "$entry"
   cp "$bench/every.tsv" "$bench/$folder/every.tsv"

@@ -1,6 +1,8 @@
 // The English background lexicon that the build generates: it opens, describes itself, and a sample of
-// the pronouncing dictionary's words reads back exactly.
+// the pronouncing dictionary's words reads back exactly, with the command words' own pronunciations.
+#include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,15 @@
 namespace {
 
 TEST(EnglishBackgroundLexicon, ReadsBackTheDictionary) {
-  std::ifstream dictionary(QX_ENGLISH_DICTIONARY_PATH);
-  ASSERT_TRUE(dictionary.is_open()) << QX_ENGLISH_DICTIONARY_PATH;
+  std::stringstream dictionaries;
+  for (const char* path : {QX_ENGLISH_DICTIONARY_PATH, QX_ENGLISH_COMMAND_WORDS_PATH}) {
+    std::ifstream dictionary(path);
+    ASSERT_TRUE(dictionary.is_open()) << path;
+    dictionaries << dictionary.rdbuf() << '\n';
+  }
   std::vector<CQxBldWord> words;
   std::string error;
-  ASSERT_TRUE(ReadPronouncingDictionary(dictionary, &words, &error)) << error;
+  ASSERT_TRUE(ReadPronouncingDictionary(dictionaries, &words, &error)) << error;
   ASSERT_GT(words.size(), 100000u);
 
   // As the store passes it: without the extension.
@@ -54,6 +60,14 @@ TEST(EnglishBackgroundLexicon, ReadsBackTheDictionary) {
     EXPECT_RESULT(LemmoraReadCC(upper.c_str(), buffer.data(), entrySize, maxEntries), QXLEMMORA_OK);
     EXPECT_EQ(SlotsOf(buffer, entrySize, maxEntries), w.strings);
   }
+  // The spelling alphabet's "kilo" as said in spelling, beside the dictionary's "kill-o".
+  std::istringstream said("kilo K IY L OW\n");
+  std::vector<CQxBldWord> kilo;
+  ASSERT_TRUE(ReadPronouncingDictionary(said, &kilo, &error)) << error;
+  ASSERT_RESULT_OK(LemmoraRead("kilo", buffer.data(), entrySize, maxEntries));
+  const std::vector<std::string> kilos = SlotsOf(buffer, entrySize, maxEntries);
+  EXPECT_EQ(kilos.size(), 2u);
+  EXPECT_NE(std::find(kilos.begin(), kilos.end(), kilo[0].strings[0]), kilos.end());
   for (const char* absent : {"qxzzyq", "dictationx", "Lumetra"}) {
     SCOPED_TRACE(absent);
     EXPECT_RESULT(LemmoraReadCC(absent, buffer.data(), entrySize, maxEntries), QXLEMMORA_NOT_FOUND);

@@ -1,10 +1,12 @@
-// qxbldwrite: builds the English background lexicon from a pronouncing dictionary.
-// Usage: qxbldwrite <dictionary> <output .BLD>. Runs on the build host; the output is replaced only
-// when the whole file was written.
+// qxbldwrite: builds the English background lexicon from pronouncing dictionaries.
+// Usage: qxbldwrite <dictionary>... <output .BLD>. The dictionaries are read as one, in order (a later
+// one adds pronunciations to a word an earlier one has). Runs on the build host; the output is replaced
+// only when the whole file was written.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include "background-lexicon/tools/bld_writer.h"
 #include "background-lexicon/tools/pronouncing_dictionary.h"
@@ -43,25 +45,30 @@ bool WriteReplacing(const std::filesystem::path& target, const std::string& byte
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: qxbldwrite <dictionary> <output .BLD>\n";
+  if (argc < 3) {
+    std::cerr << "usage: qxbldwrite <dictionary>... <output .BLD>\n";
     return 2;
   }
-  std::ifstream dictionary(argv[1]);
-  if (!dictionary) {
-    std::cerr << "qxbldwrite: cannot read " << argv[1] << "\n";
-    return 1;
+  const char* output = argv[argc - 1];
+  std::stringstream dictionaries;
+  for (int i = 1; i < argc - 1; ++i) {
+    std::ifstream dictionary(argv[i]);
+    if (!dictionary) {
+      std::cerr << "qxbldwrite: cannot read " << argv[i] << "\n";
+      return 1;
+    }
+    dictionaries << dictionary.rdbuf() << '\n';
   }
   std::vector<CQxBldWord> words;
   std::string error;
   std::string image;
-  if (!ReadPronouncingDictionary(dictionary, &words, &error) ||
+  if (!ReadPronouncingDictionary(dictionaries, &words, &error) ||
       !BuildBackgroundLexicon(words, EnglishInformation(words), CQxBldWriterOptions{}, &image, &error)) {
-    std::cerr << "qxbldwrite: " << argv[1] << ": " << error << "\n";
+    std::cerr << "qxbldwrite: " << error << "\n";
     return 1;
   }
-  if (!WriteReplacing(argv[2], image)) {
-    std::cerr << "qxbldwrite: cannot write " << argv[2] << "\n";
+  if (!WriteReplacing(output, image)) {
+    std::cerr << "qxbldwrite: cannot write " << output << "\n";
     return 1;
   }
   std::cout << "qxbldwrite: " << words.size() << " words, " << image.size() << " bytes\n";

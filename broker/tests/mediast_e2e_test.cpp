@@ -222,6 +222,8 @@ TEST_F(MediastTest, IdleRegistrationConnectionsAreBoundedAndClosed) {
 // opened its channel to the broker and registers again with a new receiver: the broker reaches it on
 // the new one, and the client does not take the change for the broker's end.
 TEST_F(MediastTest, ClientThatRegistersAgainIsReachedOnItsNewChannel) {
+  // Its endpoint answers no pings: the watchdog would drop it on a loaded machine.
+  ASSERT_TRUE(SwitchWatchdogOff());
   HANDLE broker = m_install->StartBroker();
   ASSERT_NE(broker, nullptr);
   const CQxString id("AGAIN");

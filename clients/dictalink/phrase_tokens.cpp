@@ -18,6 +18,14 @@ bool HasWords(const CQxString& text) {
   return static_cast<bool>(in >> word) && !IsMarker(text.str());
 }
 
+// A word as spoken: A-Z lower-cased.
+CQxString Spoken(const CQxString& word) {
+  std::string bytes = word.str();
+  for (char& c : bytes)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return CQxString(bytes.c_str());
+}
+
 bool HasWords(const CQxPhrase& phrase) {
   const auto& words = phrase.GetStringList();
   for (unsigned long i = 0; i < words.Length(); ++i)
@@ -42,7 +50,7 @@ bool QxPhraseListTokens(const CQxPhraseList& phrases, CQxTokenList* tokens) {
     first = false;
     const auto& words = phrase.GetStringList();
     for (unsigned long w = 0; w < words.Length(); ++w)
-      if (HasWords(words[w])) add(QXGR_TOKEN_QUOTED, words[w]);
+      if (HasWords(words[w])) add(QXGR_TOKEN_QUOTED, Spoken(words[w]));
     bool open = false;
     for (const char* letter : {"A", "B", "C", "D"}) {
       const CQxAnnotation* annotation = phrase.GetAnnotations().Find(letter);

@@ -181,7 +181,12 @@ void CQxRecognizerApp::OnDictationMessage(CQxMessage& message) {
       return;
     }
     case QXRCG_STOPPED: {
-      if (m_dictation_stage == Dictation::kNone) return;
+      // Only a started dictation stops. A stop that reached the server after it had ended the
+      // dictation on its own (a phrase at a sound file's end) is answered apart, before the next
+      // dictation's preparation is answered.
+      if (m_dictation_stage == Dictation::kNone || m_dictation_stage == Dictation::kPreparing ||
+          m_dictation_stage == Dictation::kStarting)
+        return;
       CQxWordList writable;
       if (m_writing) m_aborters.Flush(&writable);
       WriteWords(writable, 0);

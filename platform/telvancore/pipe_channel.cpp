@@ -281,6 +281,16 @@ void ReadConnection(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE
   state->EndReader();
 }
 
+void ReportEarlyClose(CQxNonBlockingReceiver::State& state) {
+  bool report = false;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.had_connection = true;
+    report = state.connections == 0 && state.options.report_close && !state.stopping;
+  }
+  if (report) state.callback(state.context, nullptr);
+}
+
 void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HANDLE pipe) {
   HANDLE io_event = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   while (pipe != INVALID_HANDLE_VALUE) {
@@ -288,14 +298,18 @@ void AcceptConnections(std::shared_ptr<CQxNonBlockingReceiver::State> state, HAN
     ov.hEvent = io_event;
     ResetEvent(io_event);
     bool connected = ConnectNamedPipe(pipe, &ov) != 0;
-    if (!connected) {
-      DWORD error = GetLastError();
-      if (error == ERROR_PIPE_CONNECTED) connected = true;
-      else if (error == ERROR_IO_PENDING) connected = FinishOverlapped(pipe, &ov, {state->stop_event}, FALSE) >= 0;
+    DWORD error = connected ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_PIPE_CONNECTED) {
+      connected = true;
+    } else if (error == ERROR_IO_PENDING) {
+      connected = FinishOverlapped(pipe, &ov, {state->stop_event}, FALSE) >= 0;
+      error = connected ? ERROR_SUCCESS : GetLastError();
     }
     if (!connected) {
       CloseHandle(pipe);
       if (WaitForSingleObject(state->stop_event, 0) == WAIT_OBJECT_0) break;
+      // A sender that connected and went before its connection was taken: it closed all the same.
+      if (error == ERROR_NO_DATA) ReportEarlyClose(*state);
       pipe = state->MakeInstance(false);
       continue;
     }

@@ -48,7 +48,8 @@ struct CQxReceiverOptions {
   // A connection that brings no data for this long is closed. 0: never.
   unsigned long idle_ms = 0;
   // The callback gets a null message each time the last connection has ended: whoever sent on the
-  // channel went away (a process that ended, or a sender that closed).
+  // channel went away (a process that ended, or a sender that closed), also before its connection was
+  // taken (a loaded receiver).
   bool report_close = false;
 };
 

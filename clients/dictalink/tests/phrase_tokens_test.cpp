@@ -53,12 +53,14 @@ TEST(PhraseTokensTest, PhrasesWithGrammarCharactersStayWords) {
       {"plain phrases in order", {Phrase("select all"), Phrase("copy that")}, {"select all", "copy that"}},
       {"quotes and brackets in words", {Phrase("say \"hello\""), Phrase("open [file] <now>")},
        {"say \"hello\"", "open [file] <now>"}},
-      {"grammar symbols as words", {Phrase("a | b ."), Phrase("#A = 1 ;")}, {"a | b .", "#A = 1 ;"}},
+      {"grammar symbols as words", {Phrase("a | b ."), Phrase("#a = 1 ;")}, {"a | b .", "#a = 1 ;"}},
       {"phrases without words left out", {Phrase("  "), Phrase("undo")}, {"undo"}},
       {"marker words are not spoken", {Phrase("{Click} Match Case"), Phrase("Edit {menu}"), Phrase("{menu}")},
-       {"Match Case", "Edit"}},
+       {"match case", "edit"}},
       {"braces inside a word or alone stay", {Phrase("a{b} {} {x"), Phrase("undo")}, {"a{b} {} {x", "undo"}},
-      {"annotation-like words", {Phrase("\"#A\" [#B=1]")}, {"\"#A\" [#B=1]"}},
+      {"annotation-like words", {Phrase("\"#a\" [#b=1]")}, {"\"#a\" [#b=1]"}},
+      {"words lower-cased as grammars write them", {Phrase("Select All"), Phrase("What can I say")},
+       {"select all", "what can i say"}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -776,6 +776,27 @@ TEST_F(RecognizerAppTest, AbortDropsWhatWasHeldBack) {
   EXPECT_EQ(window.text, "");
 }
 
+// A phrase at a sound file's end: the server ends the dictation on its own, and the stop asked for the
+// phrase reaches it idle and is answered apart. That answer comes before the next dictation is
+// prepared and ends nothing: the next dictation writes its words.
+TEST_F(RecognizerAppTest, TheStopAnsweredAfterAPhraseEndsNotTheNextDictation) {
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"go", 0}, {"to", 0}, {"sleep", 0}}),
+                                 Plain(QXRCG_STOPPED)});
+  dictation.Expect(QXRCG_STOP_AT_ONCE, {});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  ASSERT_TRUE(ReceivesLast(dictation, QXRCG_STOP_AT_ONCE));
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(app.GetStopReason(1), static_cast<unsigned long>(QXRA_STOP_SLEEP));
+  dictation.Expect(QXRCG_PREPARE, {Plain(QXRCG_STOPPED), Plain(QXRCG_PREPARED)});
+  dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"again", 0}})});
+  ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
+  EXPECT_TRUE(PumpUntil([&] { return window.text == "again"; })) << window.text;
+  EXPECT_EQ(app.GetState(), static_cast<unsigned long>(QXRA_RECOGNISING_FILE));
+  ASSERT_EQ(app.StopRecognition(0), 1u);
+  ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+  EXPECT_EQ(app.GetStopReason(1), static_cast<unsigned long>(QXRA_STOP_NONE));
+}
+
 TEST_F(RecognizerAppTest, ServerErrorsGiveTheErrorStateUntilRecover) {
   const struct {
     const char* name;

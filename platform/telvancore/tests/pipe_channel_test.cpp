@@ -256,4 +256,22 @@ TEST(PipeChannelTest, ReceiverReportsThatItsLastSenderWent) {
   EXPECT_TRUE(receiver.WasClosed());
 }
 
+// A sender that connects and goes before the receiver took its connection (a loaded receiver, a
+// program killed at once) is reported gone as well.
+TEST(PipeChannelTest, ReceiverReportsASenderThatWentBeforeItsConnectionWasTaken) {
+  CloseReports got;
+  const CQxString name = UniqueChannel("early");
+  CQxReceiverOptions options;
+  options.report_close = true;
+  CQxNonBlockingReceiver receiver(name, &CloseReports::Receive, &got, 0, 20000, options);
+  // A sender's process that ended: its end of the pipe closed without a flush.
+  const HANDLE sender = CreateFileA(QxPipePath(name).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(sender, INVALID_HANDLE_VALUE);
+  CloseHandle(sender);
+  ASSERT_EQ(receiver.Start(), 1u);
+  for (int i = 0; i < 500 && got.closes == 0; ++i) Sleep(10);
+  EXPECT_EQ(got.closes, 1);
+  EXPECT_TRUE(receiver.WasClosed());
+}
+
 }  // namespace

@@ -70,8 +70,8 @@ class Busy : public CQxCommunicator {
 };
 
 // Command words said during a dictation end it as the commands they are (the aborting phrases of the
-// shipped dict.ini, loaded as the front-end loads them) and are not written. Each case in an application
-// of its own: the dictation that a phrase ended is still being aborted in the server when it is idle.
+// shipped dict.ini, loaded as the front-end loads them) and are not written. The cases run one after
+// the other in one application: a dictation after one that a phrase ended writes its words too.
 TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
   struct Case {
     const char* speech;
@@ -79,26 +79,27 @@ TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
     const char* written;
   };
   const Case kCases[] = {{"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"},
-                         {"dictation_go_to_sleep.wav", QXRA_STOP_SLEEP, "Thank you"}};
-  // Keeps the broker, which ends with its last application, running between the cases.
+                         {"dictation_go_to_sleep.wav", QXRA_STOP_SLEEP, "Thank you"},
+                         {"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"}};
+  // Keeps the broker, which ends with its last application, running beside the application.
   m_client = std::make_unique<QxReplyClient>("DICTALINKENGLISHWORDSCLIENT", "command words");
   ASSERT_EQ(m_client->Register(kRunMs), 1u);
   CQxEditWindow edit(m_notepad->Edit(), 1);
+  CQxRecognizerApp app("DICTALINKENGLISHWORDS");
+  app.GetAbortingPhrases().Load(CQxFileName(QxGetProgramFolder() + CQxString("dict.ini")));
+  ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
+  ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
+  CQxUser user;
+  ASSERT_TRUE(LoadUser("Speaker", &user));
+  Busy busy;
+  app.AddCommunicator(&busy);
+  CQxDocument document(user, user.GetDefaultContextSelection(), "command words");
+  app.SetDocument(&document, &edit, 0, 0);
+  ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
+  ASSERT_TRUE(QxPumpUntil([&] { return IsIdle(app.GetState()); }, kRunMs)) << app.GetErrorMessage().str();
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.speech);
     SendMessageA(m_notepad->Edit(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-    CQxRecognizerApp app("DICTALINKENGLISHWORDS");
-    app.GetAbortingPhrases().Load(CQxFileName(QxGetProgramFolder() + CQxString("dict.ini")));
-    ASSERT_EQ(app.Activate(1, 1, 1, 1, 0, nullptr), 1u) << app.GetErrorMessage().str();
-    ASSERT_NE(app.GetState(), static_cast<unsigned long>(QXRA_ERROR)) << app.GetErrorMessage().str();
-    CQxUser user;
-    ASSERT_TRUE(LoadUser("Speaker", &user));
-    Busy busy;
-    app.AddCommunicator(&busy);
-    CQxDocument document(user, user.GetDefaultContextSelection(), "command words");
-    app.SetDocument(&document, &edit, 0, 0);
-    ASSERT_EQ(app.SetCommandDictation(user, user.GetDefaultContextSelection().GetLanguageName()), 1u);
-    ASSERT_TRUE(QxPumpUntil([&] { return IsIdle(app.GetState()); }, kRunMs)) << app.GetErrorMessage().str();
     std::string placed;
     ASSERT_TRUE(QxPlaceSoundFile("Speaker", (QxGetProgramFolder() + CQxString(c.speech)).str(), &placed));
     busy.left = false;
@@ -107,10 +108,10 @@ TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
         << "the state: " << app.GetState() << " " << app.GetErrorMessage().str();
     EXPECT_EQ(app.GetStopReason(0), c.reason);
     EXPECT_EQ(NotepadText(), c.written);
-    app.RemoveCommunicator(&busy);
-    app.SetDocument(nullptr, nullptr, 0, 0);
-    app.Stop(1);
   }
+  app.RemoveCommunicator(&busy);
+  app.SetDocument(nullptr, nullptr, 0, 0);
+  app.Stop(1);
 }
 
 TEST_F(DictalinkEnglishTest, MicrophoneLandsInNotepad) {

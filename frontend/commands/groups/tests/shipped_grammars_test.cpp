@@ -126,7 +126,7 @@ const struct {
     {"keys.bnf", "press function twelve", "A=32"},
     {"keys.bnf", "press function thirteen", ""},
     {"Spelling.bnf", "alpha", "B=a A=1"},
-    {"Spelling.bnf", "capital xray", "C=1 B=x A=1"},
+    {"Spelling.bnf", "capital x-ray", "C=1 B=x A=1"},
     {"Spelling.bnf", "small zulu", "C=3 B=z A=1"},
     {"Spelling.bnf", "start dictation", "B=1 A=2"},
     {"Spelling.bnf", "caps on", "B=8 A=2"},
