@@ -7,14 +7,15 @@
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
 #   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>] [-f]
-#                     ( -l <enrollment list> <test list>
+#                     [-k <folder>] ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
 # -a replaces the installation's fast enrollment (tools/english-install.sh). For tuning, the test text
 # is development text that the enrollment sentences (the first ones of dev.txt) leave out. -f enrolls a
 # female user "SpeakerF" (the Female references) instead. -l takes speech made before: two lists of
 # the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded voice's enroll-rms/list.txt and
-# nat-rms/list.txt.
+# nat-rms/list.txt. -k keeps the hypotheses before and after (before.txt, after.txt) and the acoustic
+# adaptation server's data root (acoustic/) in the folder.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
@@ -22,6 +23,8 @@ adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5"); shift 5; fi
 user=Speaker
 if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
+keep=""
+if [ "${1:-}" = -k ]; then keep=$(mkdir -p "$2" && cd "$2" && pwd); shift 2; fi
 lists=()
 if [ "${1:-}" = -l ]; then lists=("$(cd "$(dirname "$2")" && pwd)/$(basename "$2")" "$(cd "$(dirname "$3")" && pwd)/$(basename "$3")"); shift 3; fi
 voice=${1:-en-us+f2} enroll=${2:-100} tests=${3:-100}
@@ -71,6 +74,7 @@ enrolled=$("$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll/li
 
 "$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/after.txt"
 
+[ -z "$keep" ] || cp -r "$work/before.txt" "$work/after.txt" "$work/acoustic" "$keep/"
 seconds=$(cut -f1 "$work/enroll/list.txt" | sed 's/^Z://' | xargs soxi -D | awk '{s += $1} END {printf "%.0f", s}')
 echo "voice $voice, user $user, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train"
 printf '%-18s %6s %7s\n' references words WER

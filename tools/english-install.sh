@@ -10,7 +10,7 @@
 # The defaults: user "Speaker", the search values tuned on the development sets (140, 0, 3000: the
 # pruning threshold widened from 2000 for the commands, see docs/english.md) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
-# training set (8000 frames per regression class, 2 MLLR passes, MAP prior 2, 5 MAP passes: a
+# training set (8000 frames per regression class, 3 MLLR passes, MAP prior 2, 9 MAP passes: a
 # regression class needs 8000 speech frames, so an enrollment needs that many). -a replaces the fast
 # enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before).
 # The data root is made when missing; a store that has the language already is refused.

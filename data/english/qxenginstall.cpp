@@ -9,9 +9,9 @@
 //     transcription folder, US_ENGLI.LEX as the training lexicon and the recognizer parameters;
 //   the background lexicon (library and data file copied below the store, then referenced);
 //   the language's acoustic training parameters (the enrollment's trainers): the defaults, with fast
-//   enrollment by two MLLR passes over regression classes from a tree that splits silence from speech
+//   enrollment by three MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
-//   voices outside every training set), then five MAP passes with a prior of 2, each aligning the
+//   voices outside every training set), then nine MAP passes with a prior of 2, each aligning the
 //   enrollment again and moving every prototype to the MAP estimate of all its frames;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
@@ -74,7 +74,7 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
 
 // The fast enrollment's MAP prior (hits at most counted per prototype) and its passes, tuned on a
 // development voice.
-constexpr uint32_t kMapPrior = 2, kMapPasses = 5;
+constexpr uint32_t kMapPrior = 2, kMapPasses = 9;
 
 CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   std::vector<unsigned long> speech;
@@ -87,7 +87,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   top->firstChild->parent = top->secondChild->parent = top;
   tree.SetRoot(top);
   CQxAcTrainParamSet parameters;
-  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 1, 1.0, 1);
+  parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 2, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
   parameters.MllrParam().DoMap() = kMapPasses + 1;
   return parameters;

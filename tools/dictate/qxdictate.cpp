@@ -7,7 +7,8 @@
 // ("PERSISTENTDATASERVER"), with the named context selection or the user's default one, copies the
 // sound file into the user's sound-file folder of the store when it is not there already (the
 // recognizer reads sound files only from there), asks "DICTATIONRECOGNIZER" to prepare a dictation
-// and to recognise the file, and prints the recognised text on one line. Progress and errors go to
+// and to recognise the file, and prints the recognised text on one line (a layout word's line breaks
+// written "\n"). Progress and errors go to
 // standard error. Exit code 0 when the text was printed.
 #include <windows.h>
 
@@ -26,6 +27,16 @@ namespace {
 constexpr unsigned long kNoticeWaitMs = 120000;
 
 int Fail(int code, const std::string& text) { return QxToolFail("qxdictate", code, text); }
+
+// A spelling on the file's one line: the line breaks of the layout words ("new line", "new paragraph")
+// as "\n", so that they stay words of that line.
+std::string OneLine(const std::string& spelling) {
+  std::string line;
+  for (const char c : spelling)
+    if (c == '\n') line += "\\n";
+    else if (c != '\r') line += c;
+  return line;
+}
 
 }  // namespace
 
@@ -87,7 +98,7 @@ int main(int argc, char** argv) {
       CQxRecognitionResult words_result;
       CQxWordList words;
       reply >> words_result >> words;
-      for (unsigned long i = 0; i < words.Length(); ++i) text += (text.empty() ? "" : " ") + words[i].GetSpelling().str();
+      for (unsigned long i = 0; i < words.Length(); ++i) text += (text.empty() ? "" : " ") + OneLine(words[i].GetSpelling().str());
     } else if (stage == kRunning && id == QXRCG_STOPPED) {
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
