@@ -68,6 +68,27 @@ void Shot(const char* step) {
   ExitProcess(2);
 }
 
+// Pointer events that the display reported itself, not this trial's input, and every button event with
+// the point where it was delivered: a press that lands elsewhere than it was sent shows here.
+LRESULT CALLBACK WatchPointer(int code, WPARAM message, LPARAM l) {
+  if (code == HC_ACTION) {
+    const auto* event = reinterpret_cast<const MSLLHOOKSTRUCT*>(l);
+    const bool injected = (event->flags & LLMHF_INJECTED) != 0;
+    if (!injected || message != WM_MOUSEMOVE)
+      std::printf("pointer: %s message 0x%04x at (%ld,%ld), tick %lu\n", injected ? "sent" : "display's",
+                  static_cast<unsigned>(message), event->pt.x, event->pt.y, event->time);
+    std::fflush(stdout);
+  }
+  return CallNextHookEx(nullptr, code, message, l);
+}
+void WatchThePointer() {
+  CreateThread(nullptr, 0, [](void*) -> DWORD {
+    SetWindowsHookExA(WH_MOUSE_LL, WatchPointer, GetModuleHandleA(nullptr), 0);
+    for (MSG msg; GetMessageA(&msg, nullptr, 0, 0) > 0;) DispatchMessageA(&msg);
+    return 0;
+  }, nullptr, 0, nullptr);
+}
+
 // The mouse and the keys, as a person's hand gives them.
 void Mouse(DWORD flags, POINT at = {-1, -1}) {
   INPUT input{};
@@ -384,7 +405,8 @@ class Trial {
     GetClassNameA(WindowFromPoint(at), under, sizeof(under));
     if (info.hwndCapture != nullptr) GetClassNameA(info.hwndCapture, capture, sizeof(capture));
     Say(std::string("click into ") + name + ": under the cursor " + under + ", the bar's capture " +
-        (info.hwndCapture != nullptr ? capture : "none") + ", flags " + std::to_string(info.flags));
+        (info.hwndCapture != nullptr ? capture : "none") + ", flags " + std::to_string(info.flags) + ", at (" +
+        std::to_string(at.x) + "," + std::to_string(at.y) + "), tick " + std::to_string(GetTickCount()));
     Click(at);
     const HWND top = GetAncestor(control, GA_ROOT);
     if (!WaitUntil([&] { return GetForegroundWindow() == top; }, kShortMs))
@@ -547,6 +569,7 @@ int main(int argc, char** argv) {
   }
   g_screen = argv[2];
   g_shots = argv[3];
+  WatchThePointer();
   Trial trial(argv[1]);
   trial.Run({{argv[4], argv[5]}, {argv[6], argv[7]}});
   Say(g_faults == 0 ? "no faults" : std::to_string(g_faults) + " faults");
