@@ -101,8 +101,7 @@ void Mouse(DWORD flags, POINT at = {-1, -1}) {
     input.mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   }
   SendInput(1, &input, sizeof(input));
-  // The X driver moves the display's pointer after the event, and a press sent before the pointer is
-  // there lands where it was: wait for the cursor.
+  // The cursor follows the event: wait for it.
   if (at.x >= 0)
     WaitUntil([&] {
       POINT cursor{};
@@ -110,16 +109,19 @@ void Mouse(DWORD flags, POINT at = {-1, -1}) {
     }, 1000);
   Sleep(40);
 }
+// A press and its release carry their point, as the display's own button events do: Wine's X driver
+// reports pointer moves of the display (whose pointer stays where it was), and a press sent without a
+// point lands wherever the last of those put the cursor, on the bar's Record button for one.
 void Click(POINT at, bool right = false) {
   Mouse(0, at);
-  Mouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
-  Mouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
+  Mouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, at);
+  Mouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at);
   Sleep(200);
 }
 // Drags window from one point to another; whether the window's thread was in a move loop on the way.
 bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
   Mouse(0, from);
-  Mouse(MOUSEEVENTF_LEFTDOWN);
+  Mouse(MOUSEEVENTF_LEFTDOWN, from);
   Sleep(1000);  // a hand that holds the bar before it moves it
   constexpr int kSteps = 20;
   bool moving = false;
@@ -131,7 +133,7 @@ bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
     moving = moving || (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) &&
                         (info.flags & GUI_INMOVESIZE) != 0);
   }
-  Mouse(MOUSEEVENTF_LEFTUP);
+  Mouse(MOUSEEVENTF_LEFTUP, to);
   Sleep(300);
   return moving;
 }
