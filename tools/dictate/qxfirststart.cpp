@@ -109,9 +109,9 @@ void Mouse(DWORD flags, POINT at = {-1, -1}) {
     }, 1000);
   Sleep(40);
 }
-// A press and its release carry their point, as the display's own button events do: Wine's X driver
-// reports pointer moves of the display (whose pointer stays where it was), and a press sent without a
-// point lands wherever the last of those put the cursor, on the bar's Record button for one.
+// A press and its release carry their point, as the display's own button events do: the display's
+// pointer does not follow sent moves (it stays at the screen's middle), Wine's X driver reports its moves
+// when windows change under it, and a press sent without a point lands wherever the cursor was put last.
 void Click(POINT at, bool right = false) {
   Mouse(0, at);
   Mouse(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN, at);
