@@ -96,6 +96,9 @@ int main() {
   if (program == nullptr) {
     std::fprintf(stderr, "qxowndesktop: cannot start %s: error %lu\n", program_line.c_str(), GetLastError());
   } else {
+    // Shown only with a failed test's output: a test that hangs before its first case tells this apart
+    // from a start that never came back.
+    std::fprintf(stderr, "qxowndesktop: the test runs on %s\n", desktop.c_str());
     WaitForSingleObject(program, INFINITE);
     GetExitCodeProcess(program, &code);
     CloseHandle(program);

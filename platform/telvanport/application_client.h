@@ -38,7 +38,8 @@ class CQxApplicationClient : public CQxObject {
   // that left again, or did not register within copy_wait_ms (it gave way to a closing copy slow to
   // end), is followed by another connect, which starts another copy. Returns the broker's last
   // answer: kQxServerConnected on success, kQxServerStartFailed, kQxBrokerEnds when the broker ended
-  // or went away meanwhile, or 0 when no answer came within timeout_ms.
+  // or went away meanwhile, or 0 when no answer came within timeout_ms. The answer and the notices before
+  // it already wait for GetNextMessage when it returns.
   static constexpr unsigned long kStartedCopyWaitMs = 15000;
   unsigned long ConnectServer(const CQxString& server, unsigned long timeout_ms,
                               unsigned long copy_wait_ms = kStartedCopyWaitMs);
