@@ -17,7 +17,6 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -25,6 +24,7 @@
 
 #include "frontend/app/mervalo_bar_window.h"
 #include "platform/basalk.h"
+#include "tools/dictate/testing/running_program.h"
 #include "tools/dictate/testing/written_trace.h"
 
 namespace {
@@ -321,20 +321,6 @@ bool Answers(HWND bar) {
   return SendMessageTimeoutA(bar, WM_NULL, 0, 0, SMTO_NORMAL, kShortMs, &answer) != 0;
 }
 
-// The running process among names; empty when none runs.
-std::string RunningOf(std::initializer_list<const char*> names) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return "the process list";
-  std::string running;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); more && running.empty(); more = Process32Next(snapshot, &entry))
-    for (const char* name : names)
-      if (lstrcmpiA(entry.szExeFile, name) == 0) running = name;
-  CloseHandle(snapshot);
-  return running;
-}
-
 class Trial {
  public:
   Trial(const std::string& data_root) : m_trace(data_root + "LOG\\dictalink.log") {}
@@ -549,7 +535,7 @@ class Trial {
         TerminateProcess(p->process.hProcess, 0);
     }
     std::string left;
-    if (!WaitUntil([&] { return (left = RunningOf({"Auralith.exe", "Sonavel.exe", "Mediast.exe"})).empty(); },
+    if (!WaitUntil([&] { return (left = QxRunningOf({"Auralith.exe", "Sonavel.exe", "Mediast.exe"})).empty(); },
                    kStepMs))
       Fault(left + " did not end after Mervalo");
   }

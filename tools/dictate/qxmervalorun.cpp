@@ -14,7 +14,6 @@
 // this tool keeps up until then as an application of its own. Errors go to standard error as one
 // line; exit code 0 on success.
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <string>
@@ -22,6 +21,7 @@
 #include "clients/clientel.h"
 #include "protocols/persistent_data_protocol.h"
 #include "frontend/app/mervalo_bar_window.h"
+#include "tools/dictate/testing/running_program.h"
 #include "tools/dictate/tool_client.h"
 
 namespace {
@@ -40,20 +40,6 @@ bool PumpUntil(Done done, unsigned long wait_ms) {
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
   return true;
-}
-
-// The first of names that a running process has as its program file; empty when none.
-std::string RunningOf(std::initializer_list<const char*> names) {
-  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return "the process list";
-  std::string running;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = Process32First(snapshot, &entry); more && running.empty(); more = Process32Next(snapshot, &entry))
-    for (const char* name : names)
-      if (lstrcmpiA(entry.szExeFile, name) == 0) running = name;
-  CloseHandle(snapshot);
-  return running;
 }
 
 // Where the bar is: docked at one of the screen's edges (the whole width or height along it), else
@@ -135,7 +121,7 @@ int main(int argc, char** argv) {
   if (code != 0) return Fail(6, "Mervalo.exe ended with " + std::to_string(code));
   client.Unregister();
   std::string left;
-  if (!PumpUntil([&] { return (left = RunningOf({"Auralith.exe", "Sonavel.exe", "Mediast.exe"})).empty(); }, kEndMs))
+  if (!PumpUntil([&] { return (left = QxRunningOf({"Auralith.exe", "Sonavel.exe", "Mediast.exe"})).empty(); }, kEndMs))
     return Fail(7, left + " did not end after Mervalo.exe");
   return 0;
 }
