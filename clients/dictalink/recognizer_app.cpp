@@ -2,13 +2,24 @@
 // to the recognizers and the arriving messages handed to the part each server belongs to.
 #include "clients/dictalink/recognizer_app.h"
 
+#include <string>
+
 #include "clients/dictalink.h"
 #include "clients/dictalink/recognizer_app_parts.h"
 #include "platform/telvanport/broker_protocol.h"
+#include "protocols/audio_manager_protocol.h"
 #include "protocols/player_protocol.h"
 #include "protocols/recognizer_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "protocols/short_term_adaptation_protocol.h"
+
+CQxString QxAudioErrorMessage(const char* message_name, unsigned long code) {
+  switch (code) {
+    case kQxAudioNoOutputDevice: return "No sound output device is installed: the recording cannot be played";
+    case kQxAudioNoInputDevice: return "No sound input device is installed: nothing can be recorded";
+    default: return CQxString(message_name) + CQxString(" ") + CQxString(std::to_string(code).c_str());
+  }
+}
 
 CQxRecognizerApp::CQxRecognizerApp(const CQxString& application_id)
     : CQxApplicationClient(application_id, "Recognizer application") {}

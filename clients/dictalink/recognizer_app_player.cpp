@@ -5,16 +5,7 @@
 #include "clients/dictalink/recognizer_app.h"
 #include "clients/dictalink/recognizer_app_parts.h"
 #include "platform/audiary/audio_endpoint.h"
-#include "protocols/audio_manager_protocol.h"
 #include "protocols/player_protocol.h"
-
-CQxString QxAudioErrorMessage(const char* message_name, unsigned long code) {
-  switch (code) {
-    case kQxAudioNoOutputDevice: return "No sound output device is installed: the recording cannot be played";
-    case kQxAudioNoInputDevice: return "No sound input device is installed: nothing can be recorded";
-    default: return CQxString(message_name) + CQxString(" ") + CQxString(std::to_string(code).c_str());
-  }
-}
 
 unsigned long CQxRecognizerApp::StartPlaying() { return StartPlayback(QXRA_CAN_PLAY, QXRA_PLAYING); }
 unsigned long CQxRecognizerApp::StopPlaying() { return StopPlayback(QXRA_PLAYING); }
