@@ -110,16 +110,20 @@ QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms) {
 
 QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms, unsigned long absent_ms) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  unsigned long error = 0;
+  return Connect(timeout_ms, absent_ms, &error);
+}
+
+QXCOMMRETVAL CQxBlockingSender::Connect(unsigned long timeout_ms, unsigned long absent_ms, unsigned long* error) {
   if (m_pipe) return QXCOMM_OK;
   const ULONGLONG start = GetTickCount64(), deadline = start + timeout_ms, absent_deadline = start + absent_ms;
   for (;;) {
-    unsigned long error = 0;
-    if (TryConnect(&error)) return QXCOMM_OK;
+    if (TryConnect(error)) return QXCOMM_OK;
     ULONGLONG now = GetTickCount64();
-    if (now >= deadline || (error == ERROR_FILE_NOT_FOUND && now >= absent_deadline)) return QXCOMM_PENDING;
+    if (now >= deadline || (*error == ERROR_FILE_NOT_FOUND && now >= absent_deadline)) return QXCOMM_PENDING;
     DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 10));
-    if (error == ERROR_PIPE_BUSY) WaitNamedPipeA(QxPipePath(m_name).c_str(), slice);
-    else if (error == ERROR_FILE_NOT_FOUND) Sleep(slice);  // the receiver is not there yet
+    if (*error == ERROR_PIPE_BUSY) WaitNamedPipeA(QxPipePath(m_name).c_str(), slice);
+    else if (*error == ERROR_FILE_NOT_FOUND) Sleep(slice);  // the receiver is not there yet
     else return QXCOMM_FAILED;
   }
 }
@@ -127,10 +131,10 @@ QXCOMMRETVAL CQxBlockingSender::OpenConnection(unsigned long timeout_ms, unsigne
 QXCOMMRETVAL CQxBlockingSender::Send(const CQxMessage& message, unsigned long timeout_ms) {
   std::string frame = QxEncodeFrame(message);
   std::lock_guard<std::mutex> lock(m_mutex);
+  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
   unsigned long error = 0;
-  if (!m_pipe && !TryConnect(&error)) return QXCOMM_CLOSED;
+  if (Connect(timeout_ms, 0, &error) != QXCOMM_OK) return error == ERROR_PIPE_BUSY ? QXCOMM_PENDING : QXCOMM_CLOSED;
   std::size_t done = 0;
-  ULONGLONG deadline = GetTickCount64() + timeout_ms;
   while (done < frame.size()) {
     OVERLAPPED ov{};
     ov.hEvent = m_io_event;

@@ -26,9 +26,11 @@ class CQxBlockingSender : public CQxSenderBase {
   // As above, but gives up after absent_ms while the channel has no receiver at all; a receiver whose
   // connections are all taken for the moment (a burst of senders) is waited for up to timeout_ms.
   QXCOMMRETVAL OpenConnection(unsigned long timeout_ms, unsigned long absent_ms);
-  // Writes one frame. Not connected: one immediate connection attempt (CLOSED when it fails).
-  // A broken pipe gives CLOSED, a write that does not finish in time PENDING; both close the
-  // connection, so a half-written frame is never followed by another.
+  // Writes one frame. Not connected: connects first, CLOSED at once when the channel has no
+  // receiver; a receiver whose connections are all taken for the moment is waited for within
+  // timeout_ms (PENDING when none came free). A broken pipe gives CLOSED, a write that does not
+  // finish in time PENDING; both close the connection, so a half-written frame is never followed
+  // by another.
   QXCOMMRETVAL Send(const CQxMessage& message, unsigned long timeout_ms) override;
   void CloseConnection() override;
   bool IsConnected() const override;
@@ -36,6 +38,8 @@ class CQxBlockingSender : public CQxSenderBase {
 
  private:
   bool TryConnect(unsigned long* error);
+  // OpenConnection's wait with m_mutex held; error: the last attempt's error when it gives up.
+  QXCOMMRETVAL Connect(unsigned long timeout_ms, unsigned long absent_ms, unsigned long* error);
 
   mutable std::mutex m_mutex;
   void* m_pipe = nullptr;

@@ -68,6 +68,33 @@ TEST(PipeChannelTest, OpeningWithoutReceiverTimesOutAndSendingFails) {
   EXPECT_EQ(sender.Send(Numbered(1), 100), QXCOMM_CLOSED);
 }
 
+// A send that must connect first while the receiver's one free connection is taken (a burst of
+// senders, a client's new receiver taken by the broker's new sender) waits for it to come free rather
+// than taking the receiver for gone.
+TEST(PipeChannelTest, SendingToABusyReceiverWaitsForAFreeConnection) {
+  const CQxString name = UniqueChannel("busy");
+  const std::string path = QxPipePath(name);
+  const HANDLE instance = CreateNamedPipeA(path.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 20000, 0, nullptr);
+  ASSERT_NE(instance, INVALID_HANDLE_VALUE);
+  const HANDLE other = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  CQxBlockingSender sender(name, 20000);
+  std::atomic<int> result{-1};
+  std::thread sending([&] { result = sender.Send(Numbered(7), 10000); });
+  Sleep(200);  // the send meets the taken connection
+  CloseHandle(other);
+  DisconnectNamedPipe(instance);
+  OVERLAPPED connected{};
+  connected.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!ConnectNamedPipe(instance, &connected) && GetLastError() == ERROR_IO_PENDING)
+    WaitForSingleObject(connected.hEvent, 10000);
+  sending.join();
+  CloseHandle(connected.hEvent);
+  EXPECT_EQ(result.load(), QXCOMM_OK);
+  CloseHandle(instance);
+}
+
 TEST(PipeChannelTest, SenderSeesTheReceiverGoAndTheReceiverSeesTheSenderGo) {
   Collector got;
   CQxString name = UniqueChannel("gone");
