@@ -60,6 +60,16 @@ int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
+// Processor time of all the process's threads; an input's share of it does not grow with the machine's load.
+int64_t ProcessorMs() {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user)) return 0;
+  auto ms = [](const FILETIME& t) {
+    return static_cast<int64_t>((static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 10000);
+  };
+  return ms(kernel) + ms(user);
+}
+
 // Whole inputs up to 1 KiB, so that a finding of the smoke run can be replayed from the test log alone.
 std::string Hex(const std::string& bytes, std::size_t max = 1024) {
   std::string text;
@@ -262,14 +272,15 @@ class Run {
     ++m_report.inputs;
     bool accepted = false;
     for (bool seekable : {true, false}) {
-      const int64_t started = NowMs();
+      const int64_t started = NowMs(), processor = ProcessorMs();
       g_input_started_ms = started;
       Outcome outcome = ReadOnce(m_target, input, seekable);
       g_input_started_ms = 0;
-      const double took = (NowMs() - started) / 1000.0;
+      const double took = (ProcessorMs() - processor) / 1000.0;
       const char* kind = seekable ? " (seekable stream)" : " (non-seekable stream)";
       if (!outcome.failure.empty()) Finding(outcome.failure + kind, input);
-      if (took > m_options.input_limit_seconds) Finding("input took " + std::to_string(took) + " s" + kind, input);
+      if (took > m_options.input_limit_seconds)
+        Finding("input took " + std::to_string(took) + " s of processor time" + kind, input);
       if (!outcome.result) {
         if (seekable && outcome.failure.empty()) CheckUntouched(input);
         continue;

@@ -1,9 +1,11 @@
 // The fuzzing engine: runs one target's inputs through its reader, on a seekable and on a
 // non-seekable stream each, and reports findings: a crash (the process ends, with the input written
-// out first), an input that runs past the time limit, a heap request at or above the allocation limit
-// (refused), an exception other than CQxException, an accepted input whose saved form does not
-// read back to the same bytes, and for stream targets a refused input that changes the object it was
-// read into (fuzz_target.h; only the first such input of a target is printed, all are counted).
+// out first), an input that takes more processor time than its limit (all threads; its wall time
+// grows with the machine's load), an input still running at the hang time, a heap request at or
+// above the allocation limit (refused), an exception other than CQxException, an accepted input
+// whose saved form does not read back to the same bytes, and for stream targets a refused input
+// that changes the object it was read into (fuzz_target.h; only the first such input of a target
+// is printed, all are counted).
 //
 // Inputs, in this order until the time budget is spent: every seed; every truncation of seeds up to
 // kSmallSeedBytes; boundary values (1, 2 and 4 bytes) written at every offset of those seeds; then
@@ -19,7 +21,7 @@
 struct QxFuzzOptions {
   double seconds = 10;                    // budget per target
   uint64_t random_seed = 1;               // combined with the target's name
-  double input_limit_seconds = 2;         // slower inputs are findings
+  double input_limit_seconds = 2;         // inputs taking more processor time are findings
   double hang_seconds = 60;               // an input still running then ends the process
   std::size_t allocation_limit = std::size_t{1} << 30;
   std::size_t small_seed_bytes = 2048;    // truncation and boundary phases only for seeds up to this

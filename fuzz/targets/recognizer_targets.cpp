@@ -21,6 +21,13 @@ namespace {
 // Longest wait for a recognition to end after its stop.
 constexpr unsigned long kRecognizerSettleMs = 5000;
 
+// Waits while busy() holds, at most kRecognizerSettleMs.
+template <class Busy>
+void WaitWhile(Busy busy) {
+  const ULONGLONG deadline = GetTickCount64() + kRecognizerSettleMs;
+  while (busy() && GetTickCount64() < deadline) Sleep(1);
+}
+
 // A server whose messages go nowhere.
 template <class Server>
 class QuietServer : public Server {
@@ -90,7 +97,7 @@ class Recognizers {
     stopped->SetFunctionID(QXAUDIO_STREAM_STOP);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), audio);
     CQxRecognizerEngine::OnAudioMessage(m_dictation.GetEngine(), stopped.release());
-    for (unsigned long waited = 0; server.GetSyncFifoLength() != 0 && waited < kRecognizerSettleMs; ++waited) Sleep(1);
+    WaitWhile([&server] { return server.GetSyncFifoLength() != 0; });
   }
 
  private:
@@ -123,7 +130,7 @@ class Recognizers {
     if (!running()) return;
     CQxMessage focus;
     server.OnFocusChangeRequired(focus);
-    for (unsigned long waited = 0; running() && waited < kRecognizerSettleMs; waited += 2) Sleep(2);
+    WaitWhile(running);
   }
 
   CQxPersistentDataManager m_store{StoreFolder(), StoreFolder()};
