@@ -81,9 +81,12 @@ WINEPREFIX="$dir/wineprefix" WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\Dri
 
 touch "$folder/sound-server.ready"
 # The command's output goes through a file: Wine's helper processes that the command starts inherit
-# its standard streams, and a test runner would wait for them to close a pipe.
-(cd "$folder" && "$@") >"$folder/output.txt" 2>&1 </dev/null; status=$?
-cat "$folder/output.txt"
+# its standard streams, and a test runner would wait for them to close a pipe. A follower copies the
+# file out as it grows, so that a command killed at a time-out still shows how far it got; it ends,
+# with the rest of the file, a moment after this script.
+: >"$folder/output.txt"
+tail -n +1 -f --pid=$$ "$folder/output.txt" &
+(cd "$folder" && "$@") >>"$folder/output.txt" 2>&1 </dev/null; status=$?
 stop
 [ "$status" -eq 0 ] && rm -rf "$folder"
 exit "$status"

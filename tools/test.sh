@@ -12,7 +12,9 @@ cd "$build"
 # The English data are made when missing by the test english_data (tools/english-test-data.sh), beside the
 # tests that do not use them; a failure there fails the English tests too.
 status=0
-ctest --output-on-failure -j "$(nproc)" --timeout 300 | tee "$build/ctest.log" || status=1
+# A test's time-out stands for a hang: the longest end-to-end tests, a minute on a quiet machine, took
+# over 400 s beside a second suite.
+ctest --output-on-failure -j "$(nproc)" --timeout 900 | tee "$build/ctest.log" || status=1
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$build/ctest.log")
 if [ -n "$skipped" ]; then
   echo "skipped tests fail the run; run these programs in build/bin to see which tests skipped and why:" $skipped
