@@ -173,12 +173,12 @@ TEST(BrokerEndpointTest, CloseStopsSendingAndKeepsTheInbox) {
 // never read what the broker waits for.
 // Sends of two threads have no order, and the answer must also take the channel before the close drops
 // it: what the broker got shows whether the answer waited behind the long message, and an attempt where
-// it did not is made again (three attempts at most).
+// it did not is made again (five attempts at most: on a loaded machine about every second one fails so).
 TEST(BrokerEndpointTest, CloseWhileTheReceivingThreadAnswersLeavesNoWaitOnTheBroker) {
   constexpr unsigned long kHold = 50, kLong = 51, kAnswer = 52, kUnread = 53;
   constexpr unsigned long kBrokerPatienceMs = 5000;
-  // One attempt; true when the answer went behind the long message.
-  auto attempt = [&](int number) {
+  // One attempt; what the broker got, in order.
+  auto attempt = [&](int number) -> std::vector<unsigned long> {
     const CQxString suffix(("." + std::to_string(number)).c_str());
     const CQxString channel = TestName("register") + suffix, id = TestName("client") + suffix;
     FakeBroker broker(channel);
@@ -213,7 +213,7 @@ TEST(BrokerEndpointTest, CloseWhileTheReceivingThreadAnswersLeavesNoWaitOnTheBro
         endpoint.Send(Numbered(kHold)) != 1u) {
       ADD_FAILURE() << "no channel to the broker";
       SetEvent(broker_reads_on);
-      return false;
+      return {};
     }
     // More than the channel holds: its send keeps the channel until the broker reads on.
     std::thread long_send([&] {
@@ -245,14 +245,15 @@ TEST(BrokerEndpointTest, CloseWhileTheReceivingThreadAnswersLeavesNoWaitOnTheBro
     CloseHandle(broker_closed);
     CloseHandle(long_sending);
     CloseHandle(broker_reads_on);
-    return ids == std::vector<unsigned long>{kHold, kLong, kAnswer};
+    return ids;
   };
-  bool answer_waited = false;
-  for (int number = 0; number < 3 && !answer_waited && !HasFailure(); ++number) {
+  const std::vector<unsigned long> arranged{kHold, kLong, kAnswer};
+  std::vector<unsigned long> got;
+  for (int number = 0; number < 5 && got != arranged && !HasFailure(); ++number) {
     SCOPED_TRACE(number);
-    answer_waited = attempt(number);
+    got = attempt(number);
   }
-  EXPECT_TRUE(answer_waited) << "the answer never waited behind the long message";
+  EXPECT_EQ(got, arranged) << "the answer never waited behind the long message";
 }
 
 TEST(BrokerEndpointTest, TargetWindowHearsOfEveryWaitingMessage) {
