@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kNewUserButton = 1120;
-constexpr unsigned long kStoreWaitMs = 10000;
 
 struct NotifyButton {
   int code;
@@ -51,10 +50,11 @@ CQxUser NewUser(const CQxString& name, unsigned long sex, const CQxContextSelect
   return user;
 }
 
-// Makes name a new user of the store and the current user. 1, or 0 with the user told why.
-int CreateUser(HWND owner, const CQxString& name, unsigned long sex) {
+// Makes name a new user of the store and the current user, waiting up to wait_ms for each step of the
+// store. 1, or 0 with the user told why.
+int CreateUser(HWND owner, const CQxString& name, unsigned long sex, unsigned long wait_ms) {
   const std::string id = "QXPROFILON" + std::to_string(GetCurrentProcessId());
-  CQxApplication application(id.c_str(), 0, kStoreWaitMs);
+  CQxApplication application(id.c_str(), 0, wait_ms);
   CQxDataStorage storage("DataStorage", &application);
   const bool registered = application.RegisterWithBroker() != 0;
   const CQxUser user = NewUser(name, sex, registered ? BaseSelection(&storage) : CQxContextSelection());
@@ -67,8 +67,12 @@ int CreateUser(HWND owner, const CQxString& name, unsigned long sex) {
   return CQxSystem().SetCurrentUser(user) ? 1 : 0;
 }
 
-INT_PTR CALLBACK NewUserProc(HWND dialog, UINT message, WPARAM w, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
+// The page's parameter (and DWLP_USER): the store wait.
+INT_PTR CALLBACK NewUserProc(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrA(dialog, DWLP_USER, l);
+    return TRUE;
+  }
   if (message != WM_COMMAND) return FALSE;
   if (LOWORD(w) == IDCANCEL) {
     EndDialog(dialog, 0);
@@ -82,14 +86,15 @@ INT_PTR CALLBACK NewUserProc(HWND dialog, UINT message, WPARAM w, LPARAM) {
     return TRUE;
   }
   const unsigned long sex = IsDlgButtonChecked(dialog, CQxUserSettingsDlg::kFemaleBox) == BST_CHECKED ? 1 : 0;
-  EndDialog(dialog, CreateUser(dialog, name, sex));
+  const auto wait_ms = static_cast<unsigned long>(GetWindowLongPtrA(dialog, DWLP_USER));
+  EndDialog(dialog, CreateUser(dialog, name, sex, wait_ms));
   return TRUE;
 }
 
 }  // namespace
 
-CQxUserSettingsDlg::CQxUserSettingsDlg(HWND parent, Notification notification)
-    : m_parent(parent), m_notification(std::move(notification)) {}
+CQxUserSettingsDlg::CQxUserSettingsDlg(HWND parent, Notification notification, unsigned long store_wait_ms)
+    : m_parent(parent), m_notification(std::move(notification)), m_store_wait_ms(store_wait_ms) {}
 
 CQxUserSettingsDlg::~CQxUserSettingsDlg() {
   if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
@@ -178,6 +183,7 @@ int CQxUserSettingsDlg::StartNewUserDlg(int first_start) {
   page.AddItem(IDOK, CDialogTemplate::kButton, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP, 69, 48, 50, 14);
   page.AddItem(IDCANCEL, CDialogTemplate::kButton, "Cancel", BS_PUSHBUTTON | WS_TABSTOP, 123, 48, 50, 14);
   HWND owner = m_hWnd != nullptr ? m_hWnd : (m_parent == GetDesktopWindow() ? nullptr : m_parent);
-  const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), page.Get(), owner, &NewUserProc, 0);
+  const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), page.Get(), owner, &NewUserProc,
+                                                    static_cast<LPARAM>(m_store_wait_ms));
   return result == 1 ? 1 : 0;
 }

@@ -27,8 +27,12 @@ class CQxUserSettingsDlg : public CWnd {
  public:
   using Notification = std::function<void(int code)>;
 
-  // parent: the owner window (null or the desktop for none); notification may be empty.
-  CQxUserSettingsDlg(HWND parent, Notification notification);
+  // How long the new-user page waits for the store's server to start and answer, unless told.
+  static constexpr unsigned long kStoreWaitMs = 10000;
+
+  // parent: the owner window (null or the desktop for none); notification may be empty; store_wait_ms:
+  // the new-user page's wait for the store (a test on a loaded machine gives more).
+  CQxUserSettingsDlg(HWND parent, Notification notification, unsigned long store_wait_ms = kStoreWaitMs);
   ~CQxUserSettingsDlg() override;
   CQxString GetObjectType() const override { return "CQxUserSettingsDlg"; }
 
@@ -64,6 +68,7 @@ class CQxUserSettingsDlg : public CWnd {
 
   HWND m_parent;
   Notification m_notification;
+  unsigned long m_store_wait_ms;
   int m_mode = 0;
   CQxUser m_user;
 };

@@ -120,13 +120,14 @@ TEST_F(TactoriaTest, StartedOnDemandItLeavesTheFocusWithTheUsersWindow) {
 TEST_F(TactoriaTest, WithoutTheBrokerItRunsAloneAndASecondCopyEndsAtOnce) {
   HANDLE first = m_install->Start("Tactoria.exe", "NoBroker");
   ASSERT_NE(first, nullptr);
+  // Its dialog shows that it holds the one instance; a copy started before that would be the one to stay.
+  HWND dialog = QxInstalledPrograms::WindowOf(first, "QX Control Server V 1.0 R 0.1", kWaitMs);
+  ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, 3000), -1) << "it keeps running without a broker";
   HANDLE second = m_install->Start("Tactoria.exe", "nob");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kWaitMs), 0);
   // No broker shuts it down: close its dialog as the user would.
-  HWND dialog = QxInstalledPrograms::WindowOf(first, "QX Control Server V 1.0 R 0.1");
-  ASSERT_NE(dialog, nullptr);
   PostMessageA(dialog, WM_COMMAND, 4, 0);
   EXPECT_EQ(QxInstalledPrograms::ExitCode(first, kWaitMs), 0);
 }

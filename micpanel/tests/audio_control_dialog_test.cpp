@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -25,6 +26,17 @@ LRESULT CountingSend(HDRVR driver, UINT message, LPARAM parameter1, LPARAM param
   ++g_sends[function];
   if (g_failing.count(function) != 0) return 0;
   return SendDriverMessage(driver, message, parameter1, parameter2);
+}
+
+// Handles the thread's messages until done, at most kWaitMs; whether it came. The timer's reads are waited
+// for this way: a loaded machine may hold the thread for more than a few ticks.
+constexpr DWORD kWaitMs = 10000;
+bool PumpUntil(const std::function<bool()>& done) {
+  for (const DWORD start = GetTickCount(); !done();) {
+    if (GetTickCount() - start > kWaitMs) return false;
+    PumpFor(10);
+  }
+  return true;
 }
 
 class AudioControlDialogTest : public PanelTest {
@@ -47,6 +59,8 @@ class AudioControlDialogTest : public PanelTest {
   CAudioControlDialog& Open(const QxDriverSupport& support = {true, true, true}) {
     m_dialog = std::make_unique<CAudioControlDialog>(m_driver, support);
     EXPECT_TRUE(m_dialog->Create());
+    // Before any message is handled: the timer cannot have read yet.
+    m_sends_at_open = g_sends;
     PumpFor(0);
     return *m_dialog;
   }
@@ -63,6 +77,7 @@ class AudioControlDialogTest : public PanelTest {
 
   CQxAudioDriverLink m_driver;
   std::unique_ptr<CAudioControlDialog> m_dialog;
+  std::map<DWORD, int> m_sends_at_open;  // the driver sends of the dialog's opening
 };
 
 TEST_F(AudioControlDialogTest, OpensWithTheDriverValuesAndTheOutputColumnAway) {
@@ -105,11 +120,11 @@ TEST_F(AudioControlDialogTest, UnsupportedValuesAreDisabledYetTheTimerStillReads
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_VOLUME)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_SPEED)));
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog.m_hWnd, IDC_TONE)));
-  EXPECT_EQ(g_sends[QXDRV_GET_SPEED], 0) << "not read at start";
+  EXPECT_EQ(m_sends_at_open[QXDRV_GET_SPEED], 0) << "not read at start";
+  EXPECT_EQ(m_sends_at_open[QXDRV_GET_TONE], 0) << "not read at start";
   const long speed_before = Position(IDC_SPEED);
-  PumpFor(3 * CAudioControlDialog::kTimerMs);
-  EXPECT_GE(g_sends[QXDRV_GET_SPEED], 1);
-  EXPECT_GE(g_sends[QXDRV_GET_TONE], 1);
+  EXPECT_TRUE(PumpUntil([] { return g_sends[QXDRV_GET_SPEED] >= 1 && g_sends[QXDRV_GET_TONE] >= 1; }))
+      << "the timer reads them";
   EXPECT_EQ(Position(IDC_SPEED), speed_before) << "a failed read leaves its slider";
 }
 
@@ -135,8 +150,8 @@ TEST_F(AudioControlDialogTest, MovingASliderSetsHundredMinusItsPosition) {
   HWND volume = GetDlgItem(dialog.m_hWnd, IDC_VOLUME);
   SendMessageA(volume, TBM_SETPOS, TRUE, 40);
   SendMessageA(dialog.m_hWnd, WM_VSCROLL, TB_ENDTRACK, reinterpret_cast<LPARAM>(volume));
-  PumpFor(3 * CAudioControlDialog::kTimerMs);
-  EXPECT_EQ(Position(IDC_VOLUME), 100) << "after a failed set the timer shows the driver's real value (0)";
+  EXPECT_TRUE(PumpUntil([&] { return Position(IDC_VOLUME) == 100; }))
+      << "after a failed set the timer shows the driver's real value (0)";
 }
 
 TEST_F(AudioControlDialogTest, AClosedDriverAnswersNothingAndMovesNoSlider) {
@@ -171,14 +186,14 @@ TEST_F(AudioControlDialogTest, TheTimerFollowsChangesMadeThroughAnotherOpening) 
   ASSERT_TRUE(other.SetDriverVolume(95));
   ASSERT_TRUE(other.SetDriverSpeed(50));
   ASSERT_TRUE(other.SetDriverTone(0));
-  PumpFor(3 * CAudioControlDialog::kTimerMs);
-  EXPECT_EQ(Position(IDC_VOLUME), 5);
-  EXPECT_EQ(Position(IDC_SPEED), 50);
-  EXPECT_EQ(Position(IDC_TONE), 100);
+  EXPECT_TRUE(PumpUntil([&] {
+    return Position(IDC_VOLUME) == 5 && Position(IDC_SPEED) == 50 && Position(IDC_TONE) == 100;
+  })) << Position(IDC_VOLUME) << " " << Position(IDC_SPEED) << " " << Position(IDC_TONE);
 
   g_failing = {QXDRV_GET_VOLUME};
   ASSERT_TRUE(other.SetDriverVolume(20));
-  PumpFor(3 * CAudioControlDialog::kTimerMs);
+  const int reads = g_sends[QXDRV_GET_VOLUME];
+  EXPECT_TRUE(PumpUntil([&] { return g_sends[QXDRV_GET_VOLUME] > reads; })) << "the timer reads the volume";
   EXPECT_EQ(Position(IDC_VOLUME), 5) << "a failed read leaves its slider";
   other.Close();
   EXPECT_TRUE(dialog.IsOpen());

@@ -27,7 +27,9 @@ TEST(DataStorageFocusTest, QuestionsWithoutTheFocusConnectOnce) {
     connected.Receiver().SetServerID(kQxPersistentDataServerName);
     broker.SendTo(from, connected);
   };
-  CQxApplication application(id, 0, 300);
+  // The wait covers the connection's answer on a loaded machine too: a question fails at the focus that
+  // never comes, not at the connect.
+  CQxApplication application(id, 0, 3000);
   ASSERT_TRUE(application.RegisterWithBroker());
   CQxDataStorage storage("DataStorage", &application);
   CQxUserList users;

@@ -53,6 +53,8 @@ class PageDriver {
 };
 
 constexpr int kNameEdit = CQxUserSettingsDlg::kNameEdit, kFemaleBox = CQxUserSettingsDlg::kFemaleBox;
+// The page starts the store's program on demand, which takes long on a loaded machine.
+constexpr unsigned long kStoreWaitMs = QxReplyClient::kWaitMs;
 
 class NewUserPageTest : public QxStoreInstallationTest {
  protected:
@@ -101,7 +103,7 @@ std::function<void(HWND)> Press(int button) {
 }
 
 TEST_F(NewUserPageTest, ANamedUserIsMadeInTheStoreAndBecomesCurrent) {
-  CQxUserSettingsDlg dialog(nullptr, {});
+  CQxUserSettingsDlg dialog(nullptr, {}, kStoreWaitMs);
   // OK on an empty name keeps the page open: the later steps still find it.
   PageDriver driver("Welcome: New User", {Press(IDOK), Type("Gustav", false), Press(IDOK)});
   EXPECT_EQ(dialog.StartNewUserDlg(1), 1);
@@ -110,7 +112,7 @@ TEST_F(NewUserPageTest, ANamedUserIsMadeInTheStoreAndBecomesCurrent) {
   EXPECT_EQ(current.GetName(), CQxString("Gustav"));
   EXPECT_EQ(current.GetSex(), 0u);
   EXPECT_EQ(StoredUsers(), std::vector<std::string>({"Gustav"}));
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(boxes, std::vector<std::string>());
 }
 
 // The current user dictates with his own copy of a context's lexicon and model and has a second
@@ -124,7 +126,7 @@ TEST_F(NewUserPageTest, ANewUserStartsFromTheDefaultSelectionOfTheCurrentUsersCo
   anna.GetContextSelectionList().Insert(
       CQxContextSelection("Anna's Notes", "Notes", "AnnaNotesLm", "Notes", "US English", "Office"));
   ASSERT_EQ(CQxSystem().SetCurrentUser(anna), 1u);
-  CQxUserSettingsDlg dialog(nullptr, {});
+  CQxUserSettingsDlg dialog(nullptr, {}, kStoreWaitMs);
   PageDriver driver("New User", {Type("Gustav", false), Press(IDOK)});
   ASSERT_EQ(dialog.StartNewUserDlg(0), 1);
 
@@ -148,7 +150,7 @@ TEST_F(NewUserPageTest, WithoutACurrentUserANewUserStartsInAStoredUsersContext) 
   CQxDataStorage storage("DataStorage", m_application.get());
   ASSERT_EQ(storage.SaveUser(speaker), 1u) << "error " << storage.GetLastError();
   ASSERT_EQ(CQxSystem().SetCurrentUser(CQxUser()), 1u);
-  CQxUserSettingsDlg dialog(nullptr, {});
+  CQxUserSettingsDlg dialog(nullptr, {}, kStoreWaitMs);
   PageDriver driver("Welcome: New User", {Type("Gustav", false), Press(IDOK)});
   ASSERT_EQ(dialog.StartNewUserDlg(1), 1);
 
@@ -173,7 +175,7 @@ TEST_F(NewUserPageTest, CancelAndARefusedNameMakeNobody) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     boxes.clear();
-    CQxUserSettingsDlg dialog(nullptr, {});
+    CQxUserSettingsDlg dialog(nullptr, {}, kStoreWaitMs);
     PageDriver driver("New User", c.steps);
     EXPECT_EQ(dialog.StartNewUserDlg(0), 0);
     EXPECT_EQ(boxes, c.boxes);

@@ -171,67 +171,89 @@ TEST(BrokerEndpointTest, CloseStopsSendingAndKeepsTheInbox) {
 // waits until the client has read what was sent to it. The client's close must not leave the last close
 // of its own channel to the receiving thread: waiting there for the broker to read the answer, it would
 // never read what the broker waits for.
+// Sends of two threads have no order, and the answer must also take the channel before the close drops
+// it: what the broker got shows whether the answer waited behind the long message, and an attempt where
+// it did not is made again (five attempts at most: on a loaded machine about every second one fails so).
 TEST(BrokerEndpointTest, CloseWhileTheReceivingThreadAnswersLeavesNoWaitOnTheBroker) {
   constexpr unsigned long kHold = 50, kLong = 51, kAnswer = 52, kUnread = 53;
   constexpr unsigned long kBrokerPatienceMs = 5000;
-  const CQxString channel = TestName("register"), id = TestName("client");
-  FakeBroker broker(channel);
-  HANDLE broker_reads_on = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(broker_reads_on, nullptr);
-  // Set once the broker's close of its channel to the client has ended; the close runs apart, so that
-  // a broker that gave up reads on and the test ends either way.
-  HANDLE broker_closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(broker_closed, nullptr);
-  std::atomic<bool> broker_gave_up{false};
-  broker.on_message = [&](const CQxString& client, const CQxMessage& m) {
-    if (m.GetFunctionID() == kHold) WaitForSingleObject(broker_reads_on, kFakeBrokerWaitMs);
-    if (m.GetFunctionID() != kLong) return;
-    broker.SendTo(client, Numbered(kUnread));
-    std::thread([&broker, client, broker_closed] {
-      broker.CloseChannelTo(client);
-      SetEvent(broker_closed);
-    }).detach();
-    if (WaitForSingleObject(broker_closed, kBrokerPatienceMs) != WAIT_OBJECT_0) broker_gave_up = true;
+  // One attempt; what the broker got, in order.
+  auto attempt = [&](int number) -> std::vector<unsigned long> {
+    const CQxString suffix(("." + std::to_string(number)).c_str());
+    const CQxString channel = TestName("register") + suffix, id = TestName("client") + suffix;
+    FakeBroker broker(channel);
+    HANDLE broker_reads_on = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE long_sending = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    // Set once the broker's close of its channel to the client has ended; the close runs apart, so that
+    // a broker that gave up reads on and the test ends either way.
+    HANDLE broker_closed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_TRUE(broker_reads_on != nullptr && long_sending != nullptr && broker_closed != nullptr);
+    std::atomic<bool> broker_gave_up{false};
+    broker.on_message = [&](const CQxString& client, const CQxMessage& m) {
+      if (m.GetFunctionID() == kHold) WaitForSingleObject(broker_reads_on, kFakeBrokerWaitMs);
+      if (m.GetFunctionID() != kLong) return;
+      broker.SendTo(client, Numbered(kUnread));
+      std::thread([&broker, client, broker_closed] {
+        broker.CloseChannelTo(client);
+        SetEvent(broker_closed);
+      }).detach();
+      if (WaitForSingleObject(broker_closed, kBrokerPatienceMs) != WAIT_OBJECT_0) broker_gave_up = true;
+    };
+    std::atomic<bool> answering{false};
+    unsigned long answer_sent = 0;  // read after the close, which waits for the receiving thread
+    CQxBrokerEndpoint* self = nullptr;
+    CQxBrokerEndpoint endpoint([&](CQxMessage& m) {
+      if (m.GetFunctionID() != kQxPing) return false;
+      answering = true;
+      answer_sent = self->Send(Numbered(kAnswer));
+      return true;
+    });
+    self = &endpoint;
+    if (endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs) != 1u ||
+        endpoint.Send(Numbered(kHold)) != 1u) {
+      ADD_FAILURE() << "no channel to the broker";
+      SetEvent(broker_reads_on);
+      return {};
+    }
+    // More than the channel holds: its send keeps the channel until the broker reads on.
+    std::thread long_send([&] {
+      CQxMessage long_message = Numbered(kLong);
+      const std::string filler(kQxBrokerChannelCapacity * 4, 'x');
+      long_message.write(filler.data(), static_cast<unsigned long>(filler.size()));
+      SetEvent(long_sending);
+      endpoint.Send(long_message);
+    });
+    WaitForSingleObject(long_sending, kFakeBrokerWaitMs);
+    // Checked at the end: the threads above must be joined whatever happens.
+    const bool pinged = broker.SendTo(id, Numbered(kQxPing));
+    for (ULONGLONG end = GetTickCount64() + kFakeBrokerWaitMs; !answering && GetTickCount64() < end;) Sleep(10);
+    Sleep(100);  // room for the answer's send to take the channel and wait behind the long one
+    std::thread go_on([&] {
+      Sleep(300);
+      SetEvent(broker_reads_on);
+    });
+    endpoint.Close();
+    go_on.join();
+    long_send.join();
+    EXPECT_TRUE(pinged);
+    EXPECT_TRUE(answering) << "the receiving thread never answered the ping";
+    EXPECT_FALSE(broker_gave_up) << "the broker's close of its channel to the client waited "
+                                 << kBrokerPatienceMs << " ms for a client that no longer read";
+    EXPECT_EQ(WaitForSingleObject(broker_closed, kFakeBrokerWaitMs), WAIT_OBJECT_0);
+    EXPECT_TRUE(broker.WaitForMessages(2 + answer_sent));
+    const std::vector<unsigned long> ids = broker.FunctionIds();
+    CloseHandle(broker_closed);
+    CloseHandle(long_sending);
+    CloseHandle(broker_reads_on);
+    return ids;
   };
-  std::atomic<bool> answering{false};
-  CQxBrokerEndpoint* self = nullptr;
-  CQxBrokerEndpoint endpoint([&](CQxMessage& m) {
-    if (m.GetFunctionID() != kQxPing) return false;
-    answering = true;
-    self->Send(Numbered(kAnswer));
-    return true;
-  });
-  self = &endpoint;
-  ASSERT_EQ(endpoint.Open(id, channel, Registration(id), kFakeBrokerWaitMs), 1u);
-  ASSERT_EQ(endpoint.Send(Numbered(kHold)), 1u);
-  // More than the channel holds: its send keeps the channel until the broker reads on.
-  std::thread long_send([&] {
-    CQxMessage long_message = Numbered(kLong);
-    const std::string filler(kQxBrokerChannelCapacity * 4, 'x');
-    long_message.write(filler.data(), static_cast<unsigned long>(filler.size()));
-    endpoint.Send(long_message);
-  });
-  Sleep(200);
-  // Checked at the end: the threads above must be joined whatever happens.
-  const bool pinged = broker.SendTo(id, Numbered(kQxPing));
-  for (int i = 0; i < 100 && !answering; ++i) Sleep(20);
-  Sleep(100);  // the answer's send waits behind the long one
-  std::thread go_on([&] {
-    Sleep(300);
-    SetEvent(broker_reads_on);
-  });
-  endpoint.Close();
-  go_on.join();
-  long_send.join();
-  EXPECT_TRUE(pinged);
-  EXPECT_TRUE(answering) << "the receiving thread never answered the ping";
-  EXPECT_FALSE(broker_gave_up) << "the broker's close of its channel to the client waited "
-                               << kBrokerPatienceMs << " ms for a client that no longer read";
-  EXPECT_EQ(WaitForSingleObject(broker_closed, kFakeBrokerWaitMs), WAIT_OBJECT_0);
-  ASSERT_TRUE(broker.WaitForMessages(3));
-  EXPECT_EQ(broker.FunctionIds(), (std::vector<unsigned long>{kHold, kLong, kAnswer}));
-  CloseHandle(broker_closed);
-  CloseHandle(broker_reads_on);
+  const std::vector<unsigned long> arranged{kHold, kLong, kAnswer};
+  std::vector<unsigned long> got;
+  for (int number = 0; number < 5 && got != arranged && !HasFailure(); ++number) {
+    SCOPED_TRACE(number);
+    got = attempt(number);
+  }
+  EXPECT_EQ(got, arranged) << "the answer never waited behind the long message";
 }
 
 TEST(BrokerEndpointTest, TargetWindowHearsOfEveryWaitingMessage) {
