@@ -119,6 +119,12 @@ void Click(POINT at, bool right = false) {
   Mouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at);
   Sleep(200);
 }
+RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
 // Drags window from one point to another; whether the window's thread was in a move loop on the way.
 bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
   Mouse(0, from);
@@ -135,7 +141,19 @@ bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
                         (info.flags & GUI_INMOVESIZE) != 0);
   }
   Mouse(MOUSEEVENTF_LEFTUP, to);
-  Sleep(300);
+  // The bar's thread may take the steps later than they were made, and docks by sliding: its move loop
+  // must end and its window come to rest before it is looked at.
+  RECT last = WindowRect(window);
+  ULONGLONG still_since = GetTickCount64();
+  WaitUntil([&] {
+    const RECT now = WindowRect(window);
+    if (!EqualRect(&now, &last) ||
+        (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && (info.flags & GUI_INMOVESIZE) != 0)) {
+      last = now;
+      still_since = GetTickCount64();
+    }
+    return GetTickCount64() - still_since >= 600;
+  }, kStepMs);
   return moving;
 }
 void Key(WORD key) {
@@ -164,11 +182,6 @@ void TypeText(const char* text) {
 }
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-RECT WindowRect(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
          std::to_string(r.bottom) + ")";
