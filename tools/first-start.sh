@@ -2,9 +2,9 @@
 # A person's first start of Mervalo.exe on a display that draws, played by qxfirststart.exe with the mouse
 # and the keyboard: the new-user wizard, dictation into notepad and wordpad from the bar's Record button
 # (speech played as the microphone by tools/sound-server.sh), the bar on top after clicks into notepad and
-# after drags to every edge and the screen's corners, and Close from the tray. Not a test: it prints what
-# it saw, one "FAULT: ..." line per finding, and leaves the screen at each step as a PNG file in
-# build/first-start/shots (exit code 0 when there was no fault).
+# after drags to every edge, the screen's corners and where the bar would hang off the screen, and Close
+# from the tray. Not a test: it prints what it saw, one "FAULT: ..." line per finding, and leaves the
+# screen at each step as a PNG file in build/first-start/shots (exit code 0 when there was no fault).
 # It runs in the build tree's prefix, switched to Wine's X11 driver on a private Xvfb display while no
 # program of the prefix runs, as docs/running.md does on a desktop, and back to the null driver after;
 # the programs share Wine's desktop with its task bar and tray (a bare X display shows no tray icon).

@@ -1,5 +1,7 @@
 #include "frontend/app/app_bar.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -21,13 +23,20 @@ RECT WindowRect(HWND window) {
 
 bool IsEdge(int state) { return state >= CQxDockBlock::kLeft && state <= CQxDockBlock::kBottom; }
 
-RECT WorkAreaAt(POINT point) {
+RECT WorkArea(HMONITOR monitor) {
   MONITORINFO info{};
   info.cbSize = sizeof(info);
-  if (::GetMonitorInfoA(::MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), &info)) return info.rcWork;
+  if (::GetMonitorInfoA(monitor, &info)) return info.rcWork;
   RECT work{};
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   return work;
+}
+
+// Where the pointer was at the message being handled: in a move loop, the point of the step it takes,
+// wherever the pointer has gone since.
+POINT MessagePoint() {
+  const DWORD position = ::GetMessagePos();
+  return POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
 }
 
 }  // namespace
@@ -79,11 +88,16 @@ int CQxAppBar::EdgeFromPoint(DWORD options, long x, long y) {
   return dy < 0 ? CQxDockBlock::kTop : CQxDockBlock::kBottom;
 }
 
+RECT CQxAppBar::MovedInto(const RECT& rect, const RECT& work) {
+  const long width = rect.right - rect.left, height = rect.bottom - rect.top;
+  const long left = std::max(work.left, std::min(rect.left, work.right - width));
+  const long top = std::max(work.top, std::min(rect.top, work.bottom - height));
+  return RECT{left, top, left + width, top + height};
+}
+
 RECT CQxAppBar::FloatingRectAt(POINT cursor, SIZE size, const RECT& work) {
-  long left = cursor.x - size.cx / 2, top = cursor.y;
-  left = std::max(work.left, std::min(left, work.right - size.cx));
-  top = std::max(work.top, std::min(top, work.bottom - size.cy));
-  return RECT{left, top, left + size.cx, top + size.cy};
+  const long left = cursor.x - size.cx / 2;
+  return MovedInto(RECT{left, cursor.y, left + size.cx, cursor.y + size.cy}, work);
 }
 
 void CQxAppBar::CancelSizeMove() {
@@ -333,8 +347,7 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       return false;
     case WM_TIMER: {
       if (w != kRevealTimer) return false;
-      const DWORD position = ::GetMessagePos();
-      const POINT cursor{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+      const POINT cursor = MessagePoint();
       RECT around = WindowRect(m_hWnd);
       ::InflateRect(&around, 2 * ::GetSystemMetrics(SM_CXDOUBLECLK), 2 * ::GetSystemMetrics(SM_CYDOUBLECLK));
       if (::GetActiveWindow() != m_hWnd && !::PtInRect(&around, cursor)) RevealAutoHidden(FALSE);
@@ -352,6 +365,15 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       }
       return false;
     }
+    case WM_LBUTTONDOWN: {
+      // A press on the face drags the bar. The hit test makes a press a caption press by the button's
+      // state, which the system may report a moment late (a press right after a move): the drag then
+      // starts from the press itself.
+      POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      ::ClientToScreen(m_hWnd, &at);
+      ::SendMessageA(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.x, at.y));
+      return true;
+    }
     case WM_NCHITTEST: {
       const LRESULT standard = ::DefWindowProcA(m_hWnd, message, w, l);
       RECT client{};
@@ -368,13 +390,13 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       return false;
     case WM_MOVING: {
       auto* rect = reinterpret_cast<RECT*>(l);
-      POINT cursor{};
-      ::GetCursorPos(&cursor);
+      const POINT cursor = MessagePoint();
       const int edge = EdgeUnderCursor(cursor);
       const bool off_edge = IsEdge(m_proposed) && edge == CQxDockBlock::kFloating;
       if (off_edge) {
         const RECT& size = ::IsRectEmpty(&m_floating_drag_size) ? m_block.floating : m_floating_drag_size;
-        *rect = FloatingRectAt(cursor, SIZE{size.right - size.left, size.bottom - size.top}, WorkAreaAt(cursor));
+        *rect = FloatingRectAt(cursor, SIZE{size.right - size.left, size.bottom - size.top},
+                               WorkArea(::MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST)));
       }
       m_proposed = edge;
       if (IsEdge(edge)) ComputeDockRect(edge, rect);
@@ -408,7 +430,8 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
         const bool vertical_edge = proposal == CQxDockBlock::kLeft || proposal == CQxDockBlock::kRight;
         m_block.docked_size[proposal] = vertical_edge ? window.right - window.left : window.bottom - window.top;
       } else if (proposal == CQxDockBlock::kFloating) {
-        m_block.floating = window;
+        // Let go partly off the screen, the bar comes back onto the work area.
+        m_block.floating = MovedInto(window, WorkArea(::MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST)));
       }
       ApplyState(proposal);
       return true;

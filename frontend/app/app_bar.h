@@ -58,9 +58,10 @@ class CQxAppBar : public CDialog {
   int EdgeUnderCursor(POINT point) const;
   static int EdgeFromPoint(DWORD options, long x, long y);
 
+  // rect moved into work where it sticks out (to work's top-left corner when it is larger).
+  static RECT MovedInto(const RECT& rect, const RECT& work);
   // The rectangle of size that a bar dragged off its edge floats in: centred on the cursor's column with
-  // its top at the cursor, moved into work where it would stick out (to work's top-left corner when it
-  // is larger).
+  // its top at the cursor, moved into work.
   static RECT FloatingRectAt(POINT cursor, SIZE size, const RECT& work);
   // Ends a drag or sizing of the bar that runs in the system's loop, as Escape does; nothing without one.
   // A loop waiting for a button that is never let go would keep the program from ending.

@@ -7,10 +7,11 @@
 // and checks that the bar stays on top, clicks the bar's Record button, has the microphone say the first
 // sentence (a cue for tools/sound-server.sh), waits for the words and clicks Record again; the same into
 // wordpad with the second. Each window must then hold exactly what the results wrote (the library's
-// trace in <data root>LOG\dictalink.log). Then it drags the bar by its face to each edge, to the middle
-// and to the screen's corners, each time checking that Mervalo answers, that the bar lies on the screen
-// and stays on top after a click into notepad. Last it right-clicks Mervalo's tray icon, chooses Close
-// and waits for Mervalo, the servers and the broker to end. At each step it copies the screen file
+// trace in <data root>LOG\dictalink.log). Then it drags the bar by its face to each edge, to the middle,
+// to the screen's corners and, held by one end, to near the other side of the screen and the bottom,
+// each time checking that Mervalo answers, that the bar lies wholly on the screen where the drag put it
+// (docked at the edge or floating) and stays on top after a click into notepad. Last it right-clicks
+// Mervalo's tray icon, chooses Close and waits for Mervalo, the servers and the broker to end. At each step it copies the screen file
 // (Xvfb's frame buffer, an XWD file) into the shots folder as <nn>-<step>.xwd. Every finding is one line
 // "FAULT: ..." on standard output; exit code 0 when there was none, 1 when there were faults, 2 when the
 // trial could not go on.
@@ -118,6 +119,12 @@ void Click(POINT at, bool right = false) {
   Mouse(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP, at);
   Sleep(200);
 }
+RECT WindowRect(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
 // Drags window from one point to another; whether the window's thread was in a move loop on the way.
 bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
   Mouse(0, from);
@@ -134,7 +141,19 @@ bool Drag(HWND window, POINT from, POINT to, LRESULT* held_hit) {
                         (info.flags & GUI_INMOVESIZE) != 0);
   }
   Mouse(MOUSEEVENTF_LEFTUP, to);
-  Sleep(300);
+  // The bar's thread may take the steps later than they were made, and docks by sliding: its move loop
+  // must end and its window come to rest before it is looked at.
+  RECT last = WindowRect(window);
+  ULONGLONG still_since = GetTickCount64();
+  WaitUntil([&] {
+    const RECT now = WindowRect(window);
+    if (!EqualRect(&now, &last) ||
+        (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && (info.flags & GUI_INMOVESIZE) != 0)) {
+      last = now;
+      still_since = GetTickCount64();
+    }
+    return GetTickCount64() - still_since >= 600;
+  }, kStepMs);
   return moving;
 }
 void Key(WORD key) {
@@ -163,11 +182,6 @@ void TypeText(const char* text) {
 }
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
-RECT WindowRect(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return r;
-}
 std::string Describe(const RECT& r) {
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
          std::to_string(r.bottom) + ")";
@@ -297,21 +311,35 @@ bool OnTop(HWND bar, std::string* why) {
   return true;
 }
 
-// A point of the bar's own face (no child there), from which a person drags it.
-bool FacePoint(HWND bar, POINT* at) {
+// Where on its face a person holds the bar.
+enum class Hold { kMiddle, kLeftEnd, kRightEnd };
+
+// A point of the bar's own face (no child there), from which a person drags it: from the middle
+// rightwards and downwards, or the nearest to one end on the middle line.
+bool FacePoint(HWND bar, POINT* at, Hold hold = Hold::kMiddle) {
   const RECT r = WindowRect(bar);
+  const auto face = [&](POINT p) {
+    POINT c = p;
+    ScreenToClient(bar, &c);
+    return WindowFromPoint(p) == bar && ChildWindowFromPointEx(bar, c, CWP_SKIPINVISIBLE) == bar;
+  };
+  if (hold != Hold::kMiddle) {
+    const int y = (r.top + r.bottom) / 2, step = hold == Hold::kLeftEnd ? 1 : -1;
+    for (int x = hold == Hold::kLeftEnd ? r.left + 8 : r.right - 9; x > r.left && x < r.right - 1; x += step)
+      for (int dy = 0; dy < (r.bottom - r.top) / 2 - 4; dy += 2)
+        for (const int py : {y + dy, y - dy})
+          if (face({x, py})) {
+            *at = {x, py};
+            return true;
+          }
+    return false;
+  }
   for (int y = (r.top + r.bottom) / 2; y < r.bottom - 1; y += 3)
-    for (int x = (r.left + r.right) / 2; x < r.right - 1; x += 3) {
-      const POINT p{x, y};
-      if (WindowFromPoint(p) == bar && ChildWindowFromPointEx(bar, [&] {
-            POINT c = p;
-            ScreenToClient(bar, &c);
-            return c;
-          }(), CWP_SKIPINVISIBLE) == bar) {
-        *at = p;
+    for (int x = (r.left + r.right) / 2; x < r.right - 1; x += 3)
+      if (face({x, y})) {
+        *at = {x, y};
         return true;
       }
-    }
   return false;
 }
 
@@ -454,6 +482,10 @@ class Trial {
     Shot((std::string("dictated-") + name).c_str());
   }
 
+  // The drags of a person: by the face's middle to the middle, each edge and each corner of the work area,
+  // and to near the bottom, and by one end of a floating bar to near the other side of the screen: where
+  // the bar held there would hang off the screen. Each time the bar must answer, lie wholly on the screen where the drag put it
+  // (docked at the edge, or floating) and stay on top after a click into notepad.
   void Drags() {
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     // The edges of the work area: a button let go over the task bar is a click on it.
@@ -461,20 +493,32 @@ class Trial {
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     const int right = work.right - 1, bottom = work.bottom - 1, middle_x = (work.left + work.right) / 2,
               middle_y = (work.top + work.bottom) / 2;
+    // Where the bar must be after a drag: docked at an edge (one of two at a corner), or floating.
+    enum Where { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8, kFloating = 16 };
     const struct {
       const char* name;
+      Hold hold;
       POINT to;
+      int where;
     } kDrags[] = {
-        {"middle", {middle_x, middle_y}},           {"left-edge", {work.left + 1, middle_y}},
-        {"bottom-edge", {middle_x, bottom - 1}},    {"right-edge", {right - 1, middle_y}},
-        {"middle-again", {middle_x, middle_y}},     {"top-left-corner", {work.left, work.top}},
-        {"bottom-right-corner", {right, bottom}},   {"bottom-left-corner", {work.left, bottom}},
-        {"top-right-corner", {right, work.top}},    {"top-edge", {middle_x, work.top + 1}},
+        {"middle", Hold::kMiddle, {middle_x, middle_y}, kFloating},
+        {"left-edge", Hold::kMiddle, {work.left + 1, middle_y}, kLeft},
+        {"bottom-edge", Hold::kMiddle, {middle_x, bottom - 1}, kBottom},
+        {"right-edge", Hold::kMiddle, {right - 1, middle_y}, kRight},
+        {"middle-again", Hold::kMiddle, {middle_x, middle_y}, kFloating},
+        {"off-the-left-side", Hold::kRightEnd, {work.left + 60, middle_y}, kFloating},
+        {"off-the-right-side", Hold::kLeftEnd, {right - 60, middle_y}, kFloating},
+        {"near-the-bottom", Hold::kMiddle, {middle_x, bottom - 20}, kFloating},
+        {"top-left-corner", Hold::kMiddle, {work.left, work.top}, kLeft | kTop},
+        {"bottom-right-corner", Hold::kMiddle, {right, bottom}, kRight | kBottom},
+        {"bottom-left-corner", Hold::kMiddle, {work.left, bottom}, kLeft | kBottom},
+        {"top-right-corner", Hold::kMiddle, {right, work.top}, kRight | kTop},
+        {"top-edge", Hold::kMiddle, {middle_x, work.top + 1}, kTop},
     };
     const RECT screen{0, 0, width, height};
     for (const auto& d : kDrags) {
       POINT from{};
-      if (!FacePoint(m_bar, &from)) {
+      if (!FacePoint(m_bar, &from, d.hold)) {
         Fault(std::string("no face of the bar to drag before ") + d.name + " at " + Describe(WindowRect(m_bar)));
         continue;
       }
@@ -486,13 +530,22 @@ class Trial {
                            reinterpret_cast<UINT_PTR>(m_bar)));
       const bool answers = Answers(m_bar);
       const RECT r = WindowRect(m_bar);
+      Say(std::string("dragged to ") + d.name + " from (" + std::to_string(from.x) + "," + std::to_string(from.y) +
+          ") to (" + std::to_string(d.to.x) + "," + std::to_string(d.to.y) + "): the bar at " + Describe(r) +
+          (answers ? "" : ", not answering"));
+      if (!answers) GiveUp(std::string("Mervalo does not answer after the drag to ") + d.name);
       RECT seen{};
       IntersectRect(&seen, &r, &screen);
-      const long area = (r.right - r.left) * (r.bottom - r.top), shown = (seen.right - seen.left) * (seen.bottom - seen.top);
-      Say(std::string("dragged to ") + d.name + ": the bar at " + Describe(r) + (answers ? "" : ", not answering"));
-      if (!answers) GiveUp(std::string("Mervalo does not answer after the drag to ") + d.name);
-      if (area <= 0 || shown * 2 < area)
-        Fault(std::string("after the drag to ") + d.name + " the bar is mostly off the screen: " + Describe(r));
+      if (!EqualRect(&seen, &r))
+        Fault(std::string("after the drag to ") + d.name + " the bar is not wholly on the screen: " + Describe(r));
+      const bool tall = r.bottom - r.top > r.right - r.left;
+      const bool floating = (GetWindowLongA(m_bar, GWL_STYLE) & WS_CAPTION) == WS_CAPTION;
+      const int where = floating ? kFloating
+                        : tall   ? (r.left <= work.left ? kLeft : r.right >= work.right ? kRight : 0)
+                                 : (r.top <= work.top ? kTop : r.bottom >= work.bottom ? kBottom : 0);
+      if ((where & d.where) == 0)
+        Fault(std::string("the drag to ") + d.name + " left the bar at " + Describe(r) +
+              (floating ? ", floating" : ", docked"));
       Shot((std::string("drag-") + d.name).c_str());
       ClickInto(m_edit, (std::string("notepad after the drag to ") + d.name).c_str());
     }

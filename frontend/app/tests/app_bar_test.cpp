@@ -1,13 +1,17 @@
 // The docking base on the 1024-by-768 screen of the test prefix: the edge for a point, CTRL floating,
 // sizing in steps (a zero step included), the hit test of a docked bar, auto-hide placement, the
-// stored block's field checks and where the bar lies after docking at each edge and floating.
+// stored block's field checks, where the bar lies after docking at each edge and floating, and drags by
+// the bar's face made with the mouse.
 #include "frontend/app/app_bar.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <functional>
 #include <vector>
+
+#include "frontend/app/tests/hand.h"
 
 namespace {
 
@@ -16,10 +20,19 @@ constexpr UINT kTestBarTemplate = 300;
 class TestBar : public CQxAppBar {
  public:
   TestBar() : CQxAppBar(kTestBarTemplate, nullptr) {}
-  std::vector<int> changes;
+  // The states applied, and the edges a drag proposed on its way.
+  std::vector<int> changes, proposals;
+  int drags_entered = 0;
+  // Runs as each step of a drag arrives, before the bar takes it.
+  std::function<void()> on_moving;
 
  protected:
-  void OnAppBarStateChange(BOOL proposed, int state) override { changes.push_back(state); }
+  void OnAppBarStateChange(BOOL proposed, int state) override { (proposed ? proposals : changes).push_back(state); }
+  BOOL OnDialogMessage(UINT message, WPARAM w, LPARAM l) override {
+    if (message == WM_ENTERSIZEMOVE) ++drags_entered;
+    if (message == WM_MOVING && on_moving) on_moving();
+    return CQxAppBar::OnDialogMessage(message, w, l);
+  }
 };
 
 void ExpectRect(const RECT& got, const RECT& want) {
@@ -325,6 +338,121 @@ TEST_F(AppBarTest, ABarThatGoesGivesItsPlaceBack) {
   RECT rect{};
   GetWindowRect(left.GetSafeHwnd(), &rect);
   ExpectRect(rect, RECT{0, 0, 34, 768});
+}
+
+// A shown bar in state, floating at (100, 100) 300 by 40, always on top, that may dock at any edge.
+void ShowBar(TestBar* bar, int state) {
+  bar->DockBlock() = Defaults();
+  bar->SetOptions(0x7);
+  ASSERT_TRUE(bar->Create());
+  bar->ApplyState(state);
+  ShowWindow(bar->GetSafeHwnd(), SW_SHOWNA);
+}
+
+// Presses the primary button at grab as a hand does right after the bar's last hit test, which saw the
+// button up: the bar's thread learns of the press from its queue, while the key state it asks for may
+// be the one it was told a moment ago.
+void PressRightAfterAHitTest(HWND bar, POINT grab, HANDLE go, HANDLE pressed) {
+  ASSERT_EQ(SendMessageA(bar, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)), HTCLIENT) << "the bar's face";
+  SetEvent(go);
+  ASSERT_EQ(WaitForSingleObject(pressed, 5000), WAIT_OBJECT_0);
+}
+
+// Drags by the bar's face as a person makes them: the press right after a hit test, the move and the
+// release. The bar docks at the edge where it is let go, or floats where it is let go, on the work area
+// also where the point held would leave it partly off the screen.
+TEST_F(AppBarTest, DragsByTheFaceDockOrFloatWhereLetGo) {
+  const struct {
+    const char* name;
+    int state;
+    POINT grab, to;
+    int dropped;
+    RECT rect;
+  } kCases[] = {
+      {"floating to the left edge", -2, {250, 120}, {2, 384}, 0, {0, 0, 34, 768}},
+      {"floating to the bottom edge", -2, {250, 120}, {512, 766}, 3, {0, 734, 1024, 768}},
+      {"floating to the right edge", -2, {250, 120}, {1022, 384}, 2, {990, 0, 1024, 768}},
+      {"docked at the top to the middle: floats under the point", 1, {512, 17}, {512, 384}, -2,
+       {362, 384, 662, 424}},
+      {"floating within the screen", -2, {250, 120}, {450, 500}, -2, {300, 480, 600, 520}},
+      {"floating, held at its right end, near the left side", -2, {380, 120}, {60, 300}, -2, {0, 280, 300, 320}},
+      {"floating, held at its left end, near the right side", -2, {120, 120}, {1000, 300}, -2,
+       {724, 280, 1024, 320}},
+      {"docked at the left to the top edge", 0, {17, 384}, {512, 1}, 1, {0, 0, 1024, 34}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TestBar bar;
+    ShowBar(&bar, c.state);
+    const HWND window = bar.GetSafeHwnd();
+    const HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr), pressed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    const DWORD thread = GetCurrentThreadId();
+    bool in_loop = false;
+    {
+      Hand hand([&] {
+        if (WaitForSingleObject(go, 5000) != WAIT_OBJECT_0) return;
+        Hand::Mouse(MOUSEEVENTF_LEFTDOWN, c.grab);
+        SetEvent(pressed);
+        in_loop = Hand::WaitForMoveLoop(thread);
+        if (in_loop) Hand::Mouse(0, c.to);
+        Hand::Mouse(MOUSEEVENTF_LEFTUP, in_loop ? c.to : c.grab);
+      });
+      PressRightAfterAHitTest(window, c.grab, go, pressed);
+      ASSERT_TRUE(hand.Done());
+    }
+    CloseHandle(go);
+    CloseHandle(pressed);
+    EXPECT_TRUE(in_loop) << "the press started no drag";
+    EXPECT_EQ(bar.drags_entered, 1);
+    EXPECT_EQ(bar.GetDockBlock().state, c.dropped);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    ExpectRect(rect, c.rect);
+    if (c.dropped == -2) ExpectRect(bar.GetDockBlock().floating, c.rect);
+  }
+}
+
+// Each step of a drag takes the point it was made at, also when the pointer has gone on by the time the
+// bar takes the step: the hand goes to the left edge and on to the middle while the bar handles the
+// first step. The bar proposes the left edge, then floats under the middle.
+TEST_F(AppBarTest, EachStepOfADragTakesItsOwnPoint) {
+  TestBar bar;
+  ShowBar(&bar, 1);
+  const HWND window = bar.GetSafeHwnd();
+  const POINT grab{512, 17}, edge{2, 400}, middle{512, 400};
+  const HANDLE go = CreateEventA(nullptr, FALSE, FALSE, nullptr), pressed = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  const HANDLE step = CreateEventA(nullptr, FALSE, FALSE, nullptr), gone_on = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  bool first = true;
+  bar.on_moving = [&] {
+    if (!first) return;
+    first = false;
+    SetEvent(step);
+    EXPECT_EQ(WaitForSingleObject(gone_on, 5000), WAIT_OBJECT_0);
+  };
+  const DWORD thread = GetCurrentThreadId();
+  {
+    Hand hand([&] {
+      if (WaitForSingleObject(go, 5000) != WAIT_OBJECT_0) return;
+      Hand::Mouse(MOUSEEVENTF_LEFTDOWN, grab);
+      SetEvent(pressed);
+      if (!Hand::WaitForMoveLoop(thread)) {
+        Hand::Mouse(MOUSEEVENTF_LEFTUP, grab);
+        return;
+      }
+      Hand::Mouse(0, edge);
+      if (WaitForSingleObject(step, 5000) == WAIT_OBJECT_0) Hand::Mouse(0, middle);
+      SetEvent(gone_on);
+      Hand::Mouse(MOUSEEVENTF_LEFTUP, middle);
+    });
+    PressRightAfterAHitTest(window, grab, go, pressed);
+    ASSERT_TRUE(hand.Done());
+  }
+  for (HANDLE event : {go, pressed, step, gone_on}) CloseHandle(event);
+  EXPECT_EQ(bar.proposals, (std::vector<int>{0, -2}));
+  EXPECT_EQ(bar.GetDockBlock().state, -2);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  ExpectRect(rect, RECT{362, 400, 662, 440});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/tests/ctl_bar_fixture.h"
+#include "frontend/app/tests/hand.h"
 #include "frontend/app/tests/modal_driver.h"
 #include "frontend/app/win_help.h"
 #include "platform/focustap.h"
@@ -742,9 +743,10 @@ TEST_F(CtlBarTest, LayoutPerEdge) {
   EXPECT_EQ(GetDlgItem(Bar(), IDC_BAR_LEVEL_METER), meter);
 }
 
-// A drag off an edge floats the bar under the cursor, on the screen and at its floating size, also where
-// the system's move loop takes only the corner of the rectangle the bar asks for. The stored floating
-// rectangle is the docked bar's, as such a loop leaves it.
+// A drag off an edge floats the bar under the cursor, on the screen and at its floating size, where the
+// system's move loop takes only the corner of the rectangle the bar asks for. The stored floating
+// rectangle is the docked bar's, as such a loop leaves it. The hand holds the bar by its face (the
+// area its title is painted in).
 TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
   ctl_bar->AttachToEdge(CQxDockBlock::kFloating);
   Settle(50);
@@ -770,22 +772,30 @@ TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
     RECT docked{};
     GetWindowRect(Bar(), &docked);
     ctl_bar->DockBlock().floating = docked;
-    SendMessageA(Bar(), WM_ENTERSIZEMOVE, 0, 0);
-    ASSERT_TRUE(SetCursorPos(c.cursor.x, c.cursor.y));
-    RECT rect = docked;
-    SendMessageA(Bar(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&rect));
-    SetWindowPos(Bar(), nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT face{};
+    ctl_bar->GetInfoRect(&face);
+    POINT grab{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
+    ClientToScreen(Bar(), &grab);
+    const DWORD thread = GetCurrentThreadId();
+    bool in_loop = false;
+    {
+      Hand hand([&] {
+        Hand::Mouse(MOUSEEVENTF_LEFTDOWN, grab);
+        in_loop = Hand::WaitForMoveLoop(thread);
+        if (in_loop) Hand::Mouse(0, c.cursor);
+        Hand::Mouse(MOUSEEVENTF_LEFTUP, in_loop ? c.cursor : grab);
+      });
+      ASSERT_TRUE(hand.Done());
+    }
+    ASSERT_TRUE(in_loop) << "no drag from the face at " << grab.x << "," << grab.y;
     RECT window{};
     GetWindowRect(Bar(), &window);
     EXPECT_EQ(window.right - window.left, size.cx);
     EXPECT_EQ(window.bottom - window.top, size.cy);
     EXPECT_TRUE(Inside(window, screen)) << window.left << "," << window.top << " " << window.right << ","
                                         << window.bottom;
-    POINT cursor{};
-    GetCursorPos(&cursor);
     EXPECT_TRUE(PtInRect(&window, c.cursor)) << window.left << "," << window.top << " " << window.right << ","
-                                             << window.bottom << " cursor " << cursor.x << "," << cursor.y;
-    SendMessageA(Bar(), WM_EXITSIZEMOVE, 0, 0);
+                                             << window.bottom;
     EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kFloating);
     EXPECT_TRUE(EqualRect(&ctl_bar->GetDockBlock().floating, &window)) << "the floating rectangle kept";
   }
