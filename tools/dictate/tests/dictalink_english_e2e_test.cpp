@@ -72,8 +72,8 @@ class Busy : public CQxCommunicator {
 // Command words said during a dictation end it as the commands they are (the aborting phrases of the
 // shipped dict.ini, loaded as the front-end loads them) and are not written. The cases run one after
 // the other in one application: a dictation after one that a phrase ended writes its words too. Said
-// in the middle of a sound file, the phrase stops the recognizer while it still reads the file: nothing
-// after it is written, and the application is idle again, not in its error state.
+// in the middle of a sound file, the phrase ends the dictation there: nothing after it is written, and
+// the application is idle again, not in its error state.
 TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
   struct Case {
     const char* speech;
