@@ -41,7 +41,7 @@ for entry in "${voices[@]}"; do
   mkdir -p "$bench/$folder"
   touch "$bench/$folder/every.tsv"
   awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '
-    FNR == NR { spoken[$3] = tolower($2); next }
+    FILENAME == ARGV[1] { spoken[$3] = tolower($2); next }
     !($3 in spoken) || spoken[$3] != tolower($2) || system("test -s \"" dir "/" $3 "\"") != 0 {
       printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2 }' \
     "$bench/$folder/every.tsv" "$bench/every.tsv" >> "$bench/jobs.txt"
