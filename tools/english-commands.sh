@@ -8,23 +8,31 @@
 # as another command, and not heard.
 # What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
 # its English data and Wine prefix (tools/test.sh makes both).
-#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>]   (-w: the users installed with
-#                                                                       these search values, for tuning)
+#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d]
+#     -w: the users installed with these search values, for tuning;
+#     -d: the development voices in place of the held-out ones (MBROLA us3, and espeak-ng's training
+#         voice en-us+f1 for the Female references, which have no development voice), for choosing.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 bench="$build/bin/command-bench"
 search=""
-if [ "${1:-}" = -w ]; then search=$'\t'"$2 $3 $4"; shift 4; fi
+# <folder> <synthesizer voice> <user> <sex>
+voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
+        "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -w) search=$'\t'"$2 $3 $4"; shift 4 ;;
+    -d) voices=("us3 espeak:mb-us3 Speaker 0" "f1 espeak:en-us+f1 SpeakerF 1"); shift ;;
+    *) echo "usage: $0 [-w <lm weight> <word penalty> <pruning threshold>] [-d]" >&2; exit 2 ;;
+  esac
+done
 mkdir -p "$bench"
 run() {
   (cd "$build" && "$root/tools/wine-run.sh" "$build/bin/command_bench.exe" --gtest_brief=1 "--gtest_filter=$1" \
     </dev/null) | tr -d '\r'
 }
 run 'CommandBench.EveryPhrase' >&2
-# <folder> <synthesizer voice> <user> <sex>
-voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
-        "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
 : > "$bench/jobs.txt"
 # A voice's phrase is spoken again when its sound file is missing or held other words (the voice's
 # folder keeps the every.tsv it spoke).
@@ -33,7 +41,7 @@ for entry in "${voices[@]}"; do
   mkdir -p "$bench/$folder"
   touch "$bench/$folder/every.tsv"
   awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '
-    FNR == NR { spoken[$3] = tolower($2); next }
+    FILENAME == ARGV[1] { spoken[$3] = tolower($2); next }
     !($3 in spoken) || spoken[$3] != tolower($2) || system("test -s \"" dir "/" $3 "\"") != 0 {
       printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2 }' \
     "$bench/$folder/every.tsv" "$bench/every.tsv" >> "$bench/jobs.txt"

@@ -217,8 +217,10 @@ void CQxRecognizerEngine::OnDictationRequest(CQxMessage& message) {
   // Only the client that started the recognition may stop it or add to it.
   if (!accepted || !IsFromStarter(*m_dictation, message))
     return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
+  // A sound file is read in steps with no queue between: every stop, one at once too, ends it at the
+  // next step (refusing a stop at once would leave its client waiting for a stop that never comes).
   if (m_dictation->IsReadingSoundFile()) {
-    if (id == QXRCG_STOP || id == QXRCG_ABORT) return m_dictation->RequestSoundFileStop();
+    if (IsStop(id)) return m_dictation->RequestSoundFileStop();
     return m_dictation_replies.SendRecognizerError(id, QXRCG_ERR_NOT_ALLOWED);
   }
   if (IsStop(id)) m_stop_requested = 1;

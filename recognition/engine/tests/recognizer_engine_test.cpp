@@ -239,9 +239,9 @@ TEST_F(EngineFocus, SoundFileRecognitionTakesOnlyStops) {
     Engine().OnDictationRequest(request);
   }
   Engine().OnDictationFocusChangeRequired();
-  EXPECT_EQ(manager->m_stop_requests, 3u);
+  EXPECT_EQ(manager->m_stop_requests, 4u) << "stop, abort, stop at once and the focus change";
   EXPECT_EQ(manager->m_focus_pending, 1u);
-  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_STOP_AT_ONCE_ERROR, QXRCG_ADD_WORD_ERROR}));
+  EXPECT_EQ(m_outbox.Ids(), (std::vector<unsigned long>{QXRCG_ADD_WORD_ERROR}));
   EXPECT_EQ(Engine().GetSyncFifoLength(), 25u) << "the backlog divided by 10";
   unsigned long kind = 99;
   CQxMessage* message = reinterpret_cast<CQxMessage*>(1);

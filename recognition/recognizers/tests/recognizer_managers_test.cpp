@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -371,6 +372,49 @@ TEST_F(RecognizerManagersTest, SoundFileIsRecognisedInStepsAndEndsWithItsNotices
   EXPECT_EQ(ids[2], static_cast<unsigned long>(QXRCG_BUSY));
   EXPECT_EQ(ids[ids.size() - 2], static_cast<unsigned long>(QXRCG_SOURCE_STOPPED));
   EXPECT_EQ(ids.back(), static_cast<unsigned long>(QXRCG_STOPPED));
+}
+
+// Every stop, one at once too, ends a sound-file recognition at its next step: the file is not read to
+// its end and the stop is answered with the stopped notice, never refused.
+TEST_F(RecognizerManagersTest, EveryStopEndsASoundFileWhileItIsRead) {
+  PrepareDictation();
+  ASSERT_TRUE(m_dictation->WaitFor(QXRCG_PREPARED));
+  const CQxString file = SoundFile();
+  const DWORD test_thread = GetCurrentThreadId();
+  for (unsigned long stop : {QXRCG_STOP, QXRCG_ABORT, QXRCG_STOP_AT_ONCE}) {
+    SCOPED_TRACE(QxRecognizerNoticeName(stop));
+    m_dictation->TakeIds();
+    // The recognizer thread waits after its first step until the stop has been asked.
+    struct Gate {
+      std::promise<void> at_step, asked;
+      std::shared_future<void> asked_done = asked.get_future().share();
+      std::atomic<bool> first{true};
+    };
+    auto gate = std::make_shared<Gate>();
+    m_dictation->SetBeforePost([gate, test_thread](const CQxMessage& m) {
+      if (m.GetFunctionID() != QXRCG_FIFO_LENGTH || GetCurrentThreadId() == test_thread ||
+          !gate->first.exchange(false))
+        return;
+      gate->at_step.set_value();
+      gate->asked_done.wait();
+    });
+    Ask(*m_dictation, QXRCG_START, [&](CQxMessage& m) { m << CQxFileName(file) << 0ul; });
+    const bool stepped =
+        gate->at_step.get_future().wait_for(std::chrono::milliseconds(kWaitMs)) == std::future_status::ready;
+    if (stepped) Ask(*m_dictation, stop);
+    gate->asked.set_value();
+    ASSERT_TRUE(stepped) << "no step of the file";
+    ASSERT_TRUE(m_dictation->WaitFor(QXRCG_STOPPED));
+    m_dictation->SetBeforePost({});
+    const std::vector<unsigned long> backlog = m_dictation->Values(QXRCG_FIFO_LENGTH);
+    ASSERT_FALSE(backlog.empty());
+    EXPECT_GT(backlog.back(), 0u) << "the file was read to its end";
+    const std::vector<unsigned long> ids = m_dictation->TakeIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), QxRecognizerErrorReplyID(stop)), 0) << "the stop was refused";
+    ASSERT_GE(ids.size(), 2u);
+    EXPECT_EQ(ids[ids.size() - 2], static_cast<unsigned long>(QXRCG_SOURCE_STOPPED));
+    EXPECT_EQ(ids.back(), static_cast<unsigned long>(QXRCG_STOPPED));
+  }
 }
 
 TEST_F(RecognizerManagersTest, SoundFileGivesTheSpokenWords) {

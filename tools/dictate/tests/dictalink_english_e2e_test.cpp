@@ -71,7 +71,9 @@ class Busy : public CQxCommunicator {
 
 // Command words said during a dictation end it as the commands they are (the aborting phrases of the
 // shipped dict.ini, loaded as the front-end loads them) and are not written. The cases run one after
-// the other in one application: a dictation after one that a phrase ended writes its words too.
+// the other in one application: a dictation after one that a phrase ended writes its words too. Said
+// in the middle of a sound file, the phrase ends the dictation there: nothing after it is written, and
+// the application is idle again, not in its error state.
 TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
   struct Case {
     const char* speech;
@@ -80,7 +82,9 @@ TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
   };
   const Case kCases[] = {{"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"},
                          {"dictation_go_to_sleep.wav", QXRA_STOP_SLEEP, "Thank you"},
-                         {"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"}};
+                         {"dictation_stop_dictation.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"},
+                         {"dictation_stop_dictation_then_more.wav", QXRA_STOP_LEAVE_COMMAND_MODE, "Hello world"},
+                         {"dictation_go_to_sleep.wav", QXRA_STOP_SLEEP, "Thank you"}};
   // Keeps the broker, which ends with its last application, running beside the application.
   m_client = std::make_unique<QxReplyClient>("DICTALINKENGLISHWORDSCLIENT", "command words");
   ASSERT_EQ(m_client->Register(kRunMs), 1u);
@@ -104,7 +108,8 @@ TEST_F(DictalinkEnglishTest, SpokenCommandWordsEndTheDictationInNotepad) {
     ASSERT_TRUE(QxPlaceSoundFile("Speaker", (QxGetProgramFolder() + CQxString(c.speech)).str(), &placed));
     busy.left = false;
     ASSERT_EQ(app.StartRecognition(CQxString(placed.c_str())), 1u) << app.GetErrorMessage().str();
-    ASSERT_TRUE(QxPumpUntil([&] { return busy.left && IsIdle(app.GetState()); }, kRunMs))
+    QxPumpUntil([&] { return (busy.left && IsIdle(app.GetState())) || app.GetState() == QXRA_ERROR; }, kRunMs);
+    ASSERT_TRUE(busy.left && IsIdle(app.GetState()))
         << "the state: " << app.GetState() << " " << app.GetErrorMessage().str();
     EXPECT_EQ(app.GetStopReason(0), c.reason);
     EXPECT_EQ(NotepadText(), c.written);
