@@ -85,6 +85,15 @@ class SoundFeederTest(unittest.TestCase):
                     self.stream += os.read(self.reader, 65536)
                 except BlockingIOError:
                     pass
+        # The feeder marks a cue spoken once it is written: its end may still wait in the FIFO.
+        while select.select([self.reader], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.reader, 65536)
+            except BlockingIOError:
+                break
+            if not chunk:
+                break
+            self.stream += chunk
         return True
 
     def test_speech_then_cues_in_name_order_each_after_a_pause(self):

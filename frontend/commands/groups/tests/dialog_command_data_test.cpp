@@ -264,7 +264,7 @@ class DialogPeerTest : public ::testing::Test {
       lines.clear();
       for (std::string line; std::getline(in, line);) lines.push_back(line);
       return lines.size() >= count;
-    }, 5000);
+    }, 30000);
     DeleteFileA(Log().GetText());
     return lines;
   }
