@@ -187,6 +187,32 @@ std::string Describe(const RECT& r) {
          std::to_string(r.bottom) + ")";
 }
 
+// Whether window's class is window_class (any case).
+bool ClassIs(HWND window, const char* window_class) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof(name));
+  return lstrcmpiA(name, window_class) == 0;
+}
+
+// The first visible top-level window of process_id that match(window) accepts; null when there is none.
+template <class Match>
+HWND VisibleWindowOf(DWORD process_id, Match match) {
+  struct Search {
+    DWORD process_id;
+    Match* match;
+    HWND found;
+  } search{process_id, &match, nullptr};
+  EnumWindows([](HWND window, LPARAM l) -> BOOL {
+    auto* s = reinterpret_cast<Search*>(l);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != s->process_id || !IsWindowVisible(window) || !(*s->match)(window)) return TRUE;
+    s->found = window;
+    return FALSE;
+  }, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 // A started program and its top-level window of window_class.
 struct Program {
   PROCESS_INFORMATION process{};
@@ -201,26 +227,12 @@ Program Start(const std::string& command, const char* window_class) {
     GiveUp(command + " did not start: error " + std::to_string(GetLastError()));
   CloseHandle(program.process.hThread);
   if (window_class == nullptr) return program;
-  struct Search {
-    DWORD process_id;
-    const char* window_class;
-    HWND found;
-  } search{program.process.dwProcessId, window_class, nullptr};
   WaitUntil([&] {
-    EnumWindows([](HWND window, LPARAM l) -> BOOL {
-      auto* s = reinterpret_cast<Search*>(l);
-      DWORD owner = 0;
-      GetWindowThreadProcessId(window, &owner);
-      char name[64] = {};
-      GetClassNameA(window, name, sizeof(name));
-      if (owner != s->process_id || lstrcmpiA(name, s->window_class) != 0 || !IsWindowVisible(window)) return TRUE;
-      s->found = window;
-      return FALSE;
-    }, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
+    program.window = VisibleWindowOf(program.process.dwProcessId,
+                                     [window_class](HWND window) { return ClassIs(window, window_class); });
+    return program.window != nullptr;
   }, kStepMs);
-  if (search.found == nullptr) GiveUp(command + " showed no window");
-  program.window = search.found;
+  if (program.window == nullptr) GiveUp(command + " showed no window");
   return program;
 }
 
@@ -232,9 +244,7 @@ HWND ChildOf(HWND parent, const char* window_class) {
   } search{window_class, nullptr};
   EnumChildWindows(parent, [](HWND window, LPARAM l) -> BOOL {
     auto* s = reinterpret_cast<Search*>(l);
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof(name));
-    if (lstrcmpiA(name, s->window_class) != 0) return TRUE;
+    if (!ClassIs(window, s->window_class)) return TRUE;
     s->found = window;
     return FALSE;
   }, reinterpret_cast<LPARAM>(&search));
@@ -243,22 +253,11 @@ HWND ChildOf(HWND parent, const char* window_class) {
 
 // A top-level window of process_id titled title; null when there is none.
 HWND TitledWindow(DWORD process_id, const char* title) {
-  struct Search {
-    DWORD process_id;
-    const char* title;
-    HWND found;
-  } search{process_id, title, nullptr};
-  EnumWindows([](HWND window, LPARAM l) -> BOOL {
-    auto* s = reinterpret_cast<Search*>(l);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
+  return VisibleWindowOf(process_id, [title](HWND window) {
     char text[128] = {};
     GetWindowTextA(window, text, sizeof(text));
-    if (owner != s->process_id || std::string(text) != s->title || !IsWindowVisible(window)) return TRUE;
-    s->found = window;
-    return FALSE;
-  }, reinterpret_cast<LPARAM>(&search));
-  return search.found;
+    return std::string(text) == title;
+  });
 }
 
 std::string TextOf(HWND control) {
