@@ -72,25 +72,7 @@ tr -d '\r' <"$out/trial.txt" | grep -v '^ALSA lib ' || true
 # Xvfb's frame buffer (XWD, 32 bits a pixel) as PNG files.
 for shot in "$out"/shots/*.xwd; do
   [ -f "$shot" ] || continue
-  python3 - "$shot" "${shot%.xwd}.png" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-header = struct.unpack(">25I", data[:100])
-size, width, height, order, bpp, stride, colours = header[0], header[4], header[5], header[7], header[11], header[12], header[19]
-pixels = data[size + colours * 12:]
-lines = []
-for y in range(height):
-    row = pixels[y * stride: y * stride + width * 4]
-    rgb = bytearray(width * 3)
-    # LSBFirst: B, G, R, unused
-    rgb[0::3], rgb[1::3], rgb[2::3] = (row[2::4], row[1::4], row[0::4]) if order == 0 else (row[1::4], row[2::4], row[3::4])
-    lines.append(b"\0" + bytes(rgb))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(lines), 6)) + chunk(b"IEND", b"")
-open(sys.argv[2], "wb").write(png)
-PY
+  python3 "$root/tools/topng.py" "$shot" "${shot%.xwd}.png"
   rm -f "$shot"
   echo "${shot%.xwd}.png"
 done

@@ -44,25 +44,7 @@ for window in hint splash wcis tip about warning settings settingsmenu bar-top b
   bar-command tray-menu customise-menu; do
   rm -f "$out/$window.bmp" "$out/$window.png"
   if (cd "$build/bin" && wine ./qxwindowshot.exe "$window" "$out/$window.bmp" </dev/null); then
-    python3 - "$out/$window.bmp" "$out/$window.png" <<'PY'
-# A bottom-up 24-bit BMP as an 8-bit RGB PNG.
-import struct, sys, zlib
-data = open(sys.argv[1], "rb").read()
-offset = struct.unpack_from("<I", data, 10)[0]
-width, height = struct.unpack_from("<ii", data, 18)
-row = (width * 3 + 3) & ~3
-lines = []
-for y in range(height - 1, -1, -1):
-    bgr = data[offset + y * row: offset + y * row + width * 3]
-    rgb = bytearray(bgr)
-    rgb[0::3], rgb[2::3] = bgr[2::3], bgr[0::3]
-    lines.append(b"\0" + bytes(rgb))
-def chunk(kind, body):
-    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
-png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-png += chunk(b"IDAT", zlib.compress(b"".join(lines), 9)) + chunk(b"IEND", b"")
-open(sys.argv[2], "wb").write(png)
-PY
+    python3 "$root/tools/topng.py" "$out/$window.bmp" "$out/$window.png"
     rm -f "$out/$window.bmp"
     echo "$out/$window.png"
   else
