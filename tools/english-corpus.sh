@@ -4,7 +4,7 @@
 #     train.txt (Male and Female each speak their own half), dev.txt, test-a.txt, test-b.txt
 #   speech, 16-bit mono 16 kHz, one voice per sentence (tools/english-speak.sh):
 #     Male/    espeak-ng's male variants of en-us and en (the held-out m3 never), 150-200 words a minute,
-#              each utterance with a quarter second of silence in front, and in turn with them the male voices made from recordings (flite kal, kal16, awb,
+#              and in turn with them the male voices made from recordings (flite kal, kal16, awb,
 #              festival kal_diphone, ked_diphone, rab_diphone, MBROLA us2 and en1), each of their
 #              utterances changed by the corpus tool (seeded)
 #     Female/  espeak-ng's female variants (the held-out f2 and f4 never) and in turn with them the
@@ -50,9 +50,8 @@ sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt
 # Half of each training set is recorded voices: the Male set's are the male ones, the Female set's the
 # female ones and as many of the male ones raised to female voices. Every recorded-voice utterance gets
 # the corpus tool's seeded change of speed, formants and pitch and a third each room reverberation or
-# noise; espeak-ng's speech (its variants and speeds are speakers enough) stays as made but for the
-# quarter second of silence its training utterances get in front (espeak-ng starts at the first sound,
-# MBROLA's voices through it too), and development and test speech stay as made.
+# noise; espeak-ng's speech (its variants and speeds are speakers enough) and development and test
+# speech stay as made.
 recorded_male="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal festival:rab_diphone espeak:mb-us2 espeak:mb-en1"
 recorded_female="espeak:mb-us1 pico:en-US pico:en-GB"
 male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
@@ -71,12 +70,12 @@ alternate() {
     echo "${b[i % ${#b[@]}]}"
   done
 }
-# voices <change> <espeak-ng voices> [<recorded voices>]: espeak-ng's voices, each at every speed, with
-# the change (none or lead), in turn with the recorded ones ("<voice>@<change>"), one a line.
+# voices <espeak-ng voices> [<recorded voices>]: espeak-ng's voices, each at every speed, unchanged, in
+# turn with the recorded ones ("<voice>@<change>"), one a line.
 voices() {
   local espeak=() v r
-  for r in $speeds; do for v in $2; do espeak+=("espeak:$v:$r@$1"); done; done
-  if [ -z "${3:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$3"; fi
+  for r in $speeds; do for v in $1; do espeak+=("espeak:$v:$r@none"); done; done
+  if [ -z "${2:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$2"; fi
 }
 # plan <folder> <sentences> <voices>: one job line "<wav> <voice> <change> <sentence>" per sentence,
 # the voices ("<voice>@<change>") in turn.
@@ -91,10 +90,10 @@ plan() {
   done < "$text"
 }
 {
-  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices lead "$male" "$(changed keep "$recorded_male")")"
+  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$(changed keep "$recorded_male")")"
   plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") \
-    "$(voices lead "$female" "$(alternate "$(changed keep "$recorded_female")" "$(changed female "$recorded_male")")")"
-  plan dev "$out/dev.txt" "$(voices none "en-us+m2 en+m5")"
+    "$(voices "$female" "$(alternate "$(changed keep "$recorded_female")" "$(changed female "$recorded_male")")")"
+  plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5")"
   plan test-a "$out/test-a.txt" "espeak:en-us+m1@none"
   plan test-b "$out/test-b.txt" "espeak:en-us+m3@none"
   plan test-fa "$out/test-a.txt" "espeak:en-us+f1@none"

@@ -14,7 +14,7 @@
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
 //   qxengcorpus augment <jobs> <seed> <out>
-//       each job line "<sound file><TAB><voice><TAB>none|lead|keep|female|male<TAB><sentence>" (line n the
+//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male<TAB><sentence>" (line n the
 //       utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR
 //       dB, 0 for none><TAB><sentence>", the change chosen by the seed
 //   qxengcorpus noise <augmented jobs> <seed>
@@ -249,8 +249,6 @@ int Augment(char** argv) {
     QxVoiceChange change;
     if (f[2] == "none") {
       change = QxVoiceChange::kNone;
-    } else if (f[2] == "lead") {
-      change = QxVoiceChange::kLead;
     } else if (f[2] == "keep") {
       change = QxVoiceChange::kKeep;
     } else if (f[2] == "female") {
@@ -260,8 +258,7 @@ int Augment(char** argv) {
     } else {
       return Fail("job line " + std::to_string(i + 1) + ": no change " + f[2]);
     }
-    QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
-    a.lead_silence = QxLeadSilence(f[1], change);
+    const QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
     char snr[16];
     std::snprintf(snr, sizeof snr, "%.1f", a.snr_db);
     const std::string effects = QxSoxEffects(a);

@@ -22,7 +22,7 @@ std::string Number(double value) {
 
 QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change) {
   QxAugmentation a;
-  if (change == QxVoiceChange::kNone || change == QxVoiceChange::kLead) return a;
+  if (change == QxVoiceChange::kNone) return a;
   std::seed_seq sequence{seed, index};
   std::mt19937 random(sequence);
   constexpr double kSpeeds[] = {0.9, 1.0, 1.1};
@@ -63,12 +63,7 @@ std::string QxSoxEffects(const QxAugmentation& a) {
   if (a.reverberance > 0) {
     add("reverb " + std::to_string(a.reverberance) + " 50 " + std::to_string(a.room_scale));
   }
-  if (a.lead_silence > 0) add("pad " + Number(a.lead_silence) + " 0");
   return effects;
-}
-
-double QxLeadSilence(const std::string& voice, QxVoiceChange change) {
-  return change != QxVoiceChange::kNone && voice.rfind("espeak:", 0) == 0 ? 0.25 : 0;
 }
 
 void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed) {

@@ -11,7 +11,6 @@
 // What happens to a voice's utterance.
 enum class QxVoiceChange {
   kNone,      // spoken as the synthesizer made it
-  kLead,      // as made, with the lead silence of QxLeadSilence (a training utterance otherwise unchanged)
   kKeep,      // speed, formants (up to 12%) and pitch varied around the voice's own
   kToFemale,  // a male voice raised to a female one: formants by 12-22%, pitch by 1.5-1.9 times
   kToMale,    // a female voice lowered to a male one: the inverse factors of kToFemale
@@ -24,21 +23,14 @@ struct QxAugmentation {
   int reverberance = 0;   // percent of sox's reverb, 0 for none
   int room_scale = 0;     // percent of sox's reverb
   double snr_db = 0;      // white noise this far below the speech's power, 0 for none
-  double lead_silence = 0;  // seconds of silence put in front, after the other effects
 };
 
 // The change of utterance index of a corpus made with seed: the same seed and index give the same
 // change whatever else is drawn. Speed is one of 0.9, 1.0 and 1.1; a third each gets reverberation
 // (reverberance 20-60%, room scale 20-80%), noise at 20-30 dB SNR, or neither. kKeep varies formants
 // by up to 12% (speakers of shorter and longer vocal tracts) and pitch by up to 10% either way;
-// kNone and kLead change nothing of that.
+// kNone changes nothing.
 QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change);
-
-// The silence a training utterance of voice ("<synthesizer>:<name>...") gets in front: espeak-ng's speech
-// (its own voices and MBROLA's through it) starts at its first sound, where the other synthesizers and
-// people leave a pause; without one the references' silence learns the first sounds of words. 0.25 s for
-// espeak-ng's voices with any change but kNone (test speech stays as made), else 0.
-double QxLeadSilence(const std::string& voice, QxVoiceChange change);
 
 // The sox effects that make the change except the noise (empty when there are none).
 std::string QxSoxEffects(const QxAugmentation& augmentation);

@@ -57,32 +57,9 @@ TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
   for (int share : {reverberated, noisy, clean}) EXPECT_GT(share, 70);
   EXPECT_NE(QxSoxEffects(QxChooseAugmentation(7, 1, QxVoiceChange::kToFemale)),
             QxSoxEffects(QxChooseAugmentation(8, 1, QxVoiceChange::kToFemale)));
-  for (QxVoiceChange unchanged : {QxVoiceChange::kNone, QxVoiceChange::kLead}) {
-    const QxAugmentation none = QxChooseAugmentation(7, 3, unchanged);
-    EXPECT_EQ(QxSoxEffects(none), "");
-    EXPECT_EQ(none.snr_db, 0);
-  }
-}
-
-TEST(SpeechAugmentation, OnlyEspeakTrainingSpeechGetsSilenceInFront) {
-  const struct {
-    const char* voice;
-    QxVoiceChange change;
-    double seconds;
-  } kCases[] = {
-      {"espeak:en-us+m1:150", QxVoiceChange::kLead, 0.25},
-      {"espeak:mb-us2", QxVoiceChange::kKeep, 0.25},
-      {"espeak:mb-us2", QxVoiceChange::kToFemale, 0.25},
-      {"espeak:en-us+m3", QxVoiceChange::kNone, 0},  // test speech stays as made
-      {"flite:kal", QxVoiceChange::kKeep, 0},
-      {"festival:kal_diphone", QxVoiceChange::kToFemale, 0},
-      {"pico:en-US", QxVoiceChange::kKeep, 0},
-      {"flite:espeak", QxVoiceChange::kKeep, 0},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.voice);
-    EXPECT_EQ(QxLeadSilence(c.voice, c.change), c.seconds);
-  }
+  const QxAugmentation none = QxChooseAugmentation(7, 3, QxVoiceChange::kNone);
+  EXPECT_EQ(QxSoxEffects(none), "");
+  EXPECT_EQ(none.snr_db, 0);
 }
 
 TEST(SpeechAugmentation, SoxEffectsScaleFormantsAndKeepTheDuration) {
@@ -98,9 +75,6 @@ TEST(SpeechAugmentation, SoxEffectsScaleFormantsAndKeepTheDuration) {
       {{0.9, 1.25, 1.6, 0, 0, 0}, "speed 1.1250 tempo -s 0.8000 pitch 813.6863"},
       {{1, 1, 2, 0, 0, 0}, "pitch 1200.0000"},
       {{1, 1, 1, 40, 60, 0}, "reverb 40 50 60"},
-      // The silence goes in front last, so the reverberation does not reach into it.
-      {{1, 1, 1, 0, 0, 0, 0.25}, "pad 0.2500 0"},
-      {{1.1, 1, 1, 40, 60, 25, 0.25}, "speed 1.1000 reverb 40 50 60 pad 0.2500 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(QxSoxEffects(c.a), c.effects) << c.effects;
 }
