@@ -4,8 +4,8 @@
 // through the recognizer core library (vocorra.dll) with the English context, and prints the recognised
 // words of each file on a line of their own (a layout word's line breaks written "\n"), in list order.
 // The three numbers, when given, replace the references' language-model weight (percent), the
-// recognizer parameters' word penalty and the references' pruning threshold. Last, on standard error: files, seconds of speech, processor seconds,
-// real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
+// recognizer parameters' word penalty and the references' pruning threshold. Last, on standard error:
+// files, seconds of speech, processor seconds, real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
 // states per call of two frames), after a line per file with its calls and their average of active nodes
 // (an utterance whose search lost its paths stands out with few).
 #include <windows.h>
