@@ -20,6 +20,7 @@
 #include "platform/basalk/exceptions.h"
 #include "platform/tessary/recognizer_statistics.h"
 #include "recognition/lexica/lexicon_interface.h"
+#include "recognition/lexica/one_line_spelling.h"
 #include "recognition/lexica/short_term_lexicon.h"
 #include "recognition/models/language_model_interface.h"
 #include "recognition/models/short_term_language_model.h"
@@ -117,11 +118,7 @@ int Decode(int argc, char** argv) {
     graphemizer.CreateWordList(words, gathered.GetBestWordPath());
     std::string text;
     for (unsigned long i = 0; i < words.Length(); ++i) {
-      // A layout word's line breaks are written "\n", so that the file's words stay on its one line.
-      std::string spelling;
-      for (const char c : std::string(words[i].GetSpelling().GetText()))
-        if (c == '\n') spelling += "\\n";
-        else if (c != '\r') spelling += c;
+      const std::string spelling = QxOneLineSpelling(words[i].GetSpelling().GetText());
       if (!spelling.empty()) text += (text.empty() ? "" : " ") + spelling;
     }
     std::cout << text << std::endl;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/tessary.h"
+#include "recognition/lexica/one_line_spelling.h"
 #include "protocols/recognizer_protocol.h"
 #include "recognition/store/persistent_data_server.h"
 #include "tools/dictate/tool_client.h"
@@ -27,16 +28,6 @@ namespace {
 constexpr unsigned long kNoticeWaitMs = 120000;
 
 int Fail(int code, const std::string& text) { return QxToolFail("qxdictate", code, text); }
-
-// A spelling on the file's one line: the line breaks of the layout words ("new line", "new paragraph")
-// as "\n", so that they stay words of that line.
-std::string OneLine(const std::string& spelling) {
-  std::string line;
-  for (const char c : spelling)
-    if (c == '\n') line += "\\n";
-    else if (c != '\r') line += c;
-  return line;
-}
 
 }  // namespace
 
@@ -98,7 +89,7 @@ int main(int argc, char** argv) {
       CQxRecognitionResult words_result;
       CQxWordList words;
       reply >> words_result >> words;
-      for (unsigned long i = 0; i < words.Length(); ++i) text += (text.empty() ? "" : " ") + OneLine(words[i].GetSpelling().str());
+      for (unsigned long i = 0; i < words.Length(); ++i) text += (text.empty() ? "" : " ") + QxOneLineSpelling(words[i].GetSpelling().str());
     } else if (stage == kRunning && id == QXRCG_STOPPED) {
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
