@@ -39,8 +39,7 @@ set(QX_OWN_DESKTOP ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:qxowndesktop>)
 # test links the shared test support. PARTS runs the program's cases as several CTest tests, so that CTest
 # runs them side by side and a lock holds only the cases that need it: <name>_<part> runs the cases of its
 # GoogleTest filter (patterns joined by ":"), and <name> every case that no part names, so no case is lost
-# when the program gains one. A property set on <name> alone holds for the rest only: use
-# qx_test_parts(<name> <variable>) for the list of all its tests.
+# when the program gains one. A property set on <name> holds for that rest only; a part's is set on its name.
 function(qx_add_test name)
   cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -76,14 +75,8 @@ function(qx_add_test name)
     add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${QX_BIN_DIR})
   endif()
   list(APPEND tests ${name})
-  set_property(GLOBAL PROPERTY QX_TEST_PARTS_${name} ${tests})
   # Full GoogleTest output: a program killed at its time-out shows the case that was running. A program
   # with a skipped test shows as skipped, and the test command fails on it.
   set_tests_properties(${tests} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   qx_start_locked_tests_first()
-endfunction()
-# qx_test_parts(<name> <variable>): the CTest tests of qx_add_test's program <name> (its parts and itself).
-function(qx_test_parts name variable)
-  get_property(tests GLOBAL PROPERTY QX_TEST_PARTS_${name})
-  set(${variable} ${tests} PARENT_SCOPE)
 endfunction()
