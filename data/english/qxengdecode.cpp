@@ -2,10 +2,10 @@
 //             <list> [<lm weight> <word penalty> <pruning threshold>]
 // Decodes each sound file of the list ("<sound file>[<TAB>anything]" a line; 16-bit mono 16 kHz WAVE)
 // through the recognizer core library (vocorra.dll) with the English context, and prints the recognised
-// words of each file on a line of their own, in list order. The three numbers, when given, replace the
-// references' language-model weight (percent), the recognizer parameters' word penalty and the
-// references' pruning threshold. Last, on standard error: files, seconds of speech, processor seconds,
-// real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
+// words of each file on a line of their own (a layout word's line breaks written "\n"), in list order.
+// The three numbers, when given, replace the references' language-model weight (percent), the
+// recognizer parameters' word penalty and the references' pruning threshold. Last, on standard error:
+// files, seconds of speech, processor seconds, real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
 // states per call of two frames), after a line per file with its calls and their average of active nodes
 // (an utterance whose search lost its paths stands out with few).
 #include <windows.h>
@@ -117,7 +117,11 @@ int Decode(int argc, char** argv) {
     graphemizer.CreateWordList(words, gathered.GetBestWordPath());
     std::string text;
     for (unsigned long i = 0; i < words.Length(); ++i) {
-      const std::string spelling = words[i].GetSpelling().GetText();
+      // A layout word's line breaks are written "\n", so that the file's words stay on its one line.
+      std::string spelling;
+      for (const char c : std::string(words[i].GetSpelling().GetText()))
+        if (c == '\n') spelling += "\\n";
+        else if (c != '\r') spelling += c;
       if (!spelling.empty()) text += (text.empty() ? "" : " ") + spelling;
     }
     std::cout << text << std::endl;

@@ -13,6 +13,7 @@
 
 #include "frontend/app/mv_common.h"
 #include "frontend/commands/menu_popup_path.h"
+#include "frontend/commands/other_program_message.h"
 #include "frontend/commands/spoken_command_manager.h"
 #include "frontend/commands/testing/command_manager_fixture.h"
 #include "frontend/commands/window_data.h"
@@ -278,6 +279,12 @@ TEST_F(CommandManagerWindowsTest, MessageBoxesAreSpokenUnlessTheUserStopsIt) {
   options.speak = [&](const CQxString& text) { said.push_back(text.str()); };
   options.speaking_stopped = [&] { return stopped; };
   CQxSpokenCommandManager manager(app.get(), &bar, nullptr, options);
+  // The box's thread is the test's own: on a loaded machine it answers a read later than a program's
+  // budget allows, and a button that does not answer is left out of the prompt.
+  struct Budget {
+    unsigned before = QxSetOtherProgramAnswerMs(10000);
+    ~Budget() { QxSetOtherProgramAnswerMs(before); }
+  } budget;
   const struct {
     unsigned long stopped;
     std::vector<std::string> said;
