@@ -35,22 +35,48 @@ set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
 # desktop, in front of the test program in its command (qx_add_test: OWN_DESKTOP).
 set(QX_OWN_DESKTOP ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:qxowndesktop>)
 
-# qx_add_test(<name> [OWN_DESKTOP] SOURCES <files...> LIBS <targets...>): every test links the shared test
-# support.
+# qx_add_test(<name> [OWN_DESKTOP] SOURCES <files...> LIBS <targets...> [PARTS <part>=<filter>...]): every
+# test links the shared test support. PARTS runs the program's cases as several CTest tests, so that CTest
+# runs them side by side and a lock holds only the cases that need it: <name>_<part> runs the cases of its
+# GoogleTest filter (patterns joined by ":"), and <name> every case that no part names, so no case is lost
+# when the program gains one. A property set on <name> holds for that rest only; a part's is set on its name.
 function(qx_add_test name)
-  cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
-  # Full GoogleTest output: a program killed at its time-out shows the case that was running.
+  # A target's name as the command is run through the Wine runner; a file after the desktop's program is not.
+  set(command ${name})
   if(ARG_OWN_DESKTOP)
-    add_test(NAME ${name} COMMAND ${QX_OWN_DESKTOP} $<TARGET_FILE:${name}>
-             WORKING_DIRECTORY ${QX_BIN_DIR})
-  else()
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${QX_BIN_DIR})
+    set(command ${QX_OWN_DESKTOP} $<TARGET_FILE:${name}>)
   endif()
-  # A program with a skipped test shows as skipped, and the test command fails on it.
-  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  set(tests "")
+  set(named "")
+  foreach(part ${ARG_PARTS})
+    string(FIND "${part}" "=" cut)
+    if(cut LESS 1)
+      message(FATAL_ERROR "qx_add_test(${name}): a part is <part>=<filter>, not \"${part}\"")
+    endif()
+    string(SUBSTRING "${part}" 0 ${cut} part_name)
+    math(EXPR cut "${cut} + 1")
+    string(SUBSTRING "${part}" ${cut} -1 filter)
+    if(filter STREQUAL "" OR filter MATCHES "-")
+      message(FATAL_ERROR "qx_add_test(${name}): part ${part_name} needs a filter of cases to run")
+    endif()
+    add_test(NAME ${name}_${part_name} COMMAND ${command} --gtest_filter=${filter} WORKING_DIRECTORY ${QX_BIN_DIR})
+    list(APPEND tests ${name}_${part_name})
+    string(APPEND named ":${filter}")
+  endforeach()
+  if(named)
+    string(SUBSTRING "${named}" 1 -1 named)
+    add_test(NAME ${name} COMMAND ${command} --gtest_filter=-${named} WORKING_DIRECTORY ${QX_BIN_DIR})
+  else()
+    add_test(NAME ${name} COMMAND ${command} WORKING_DIRECTORY ${QX_BIN_DIR})
+  endif()
+  list(APPEND tests ${name})
+  # Full GoogleTest output: a program killed at its time-out shows the case that was running. A program
+  # with a skipped test shows as skipped, and the test command fails on it.
+  set_tests_properties(${tests} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
   qx_start_locked_tests_first()
 endfunction()

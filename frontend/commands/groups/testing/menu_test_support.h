@@ -50,10 +50,11 @@ inline std::vector<std::string> QxDescribePhrases(const CQxCommandData& group, c
 }
 
 // Waits until window's program answers an in-target read of its menu bar: a program just started does
-// so only once the hook has entered it, which can take longer than a read waits.
+// so only once the hook has entered it, which can take longer than a read waits, and on a loaded
+// machine as long as the program's start (seconds); the bound stands for a hook that never enters.
 inline bool QxWaitForInTargetReads(HWND window) {
   std::vector<QxMenuItem> items;
-  return QxPumpUntil([&] { return QxReadMenuItems(window, GetMenu(window), &items); });
+  return QxPumpUntil([&] { return QxReadMenuItems(window, GetMenu(window), &items); }, 30000);
 }
 
 #endif  // FRONTEND_COMMANDS_GROUPS_TESTING_MENU_TEST_SUPPORT_H
