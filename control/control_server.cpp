@@ -19,7 +19,7 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   return DefWindowProcA(hwnd, message, w, l);
 }
 
-HWND MakeHiddenWindow() { return QxCreateHiddenWindow(kQxControlHiddenWindowClass, HiddenWindowProc); }
+HWND MakeControlHiddenWindow() { return QxCreateHiddenWindow(kQxControlHiddenWindowClass, HiddenWindowProc); }
 
 unsigned long WindowNumber(HWND window) {
   return static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(window));
@@ -35,7 +35,7 @@ CQxControlServerImpl::CQxControlServerImpl(const CQxString& name, unsigned long 
       [this](const CQxString& text) { Debug(text); }, message_handling);
   QxSetUpControlServerLogFile();
   if (!the_hidden_window) {
-    the_hidden_window = MakeHiddenWindow();
+    the_hidden_window = MakeControlHiddenWindow();
     the_hidden_window_server = this;
   }
   SetTargetWindow(WindowNumber(the_hidden_window));

@@ -7,5 +7,11 @@ build="$root/build"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 fi
-# -l keeps parallel builds on a shared machine from oversubscribing the cores.
-cmake --build "$build" -- -k 0 -l "$(nproc)"
+# -l keeps parallel builds on a shared machine from oversubscribing the cores. A build confined to some of
+# the machine's cores (taskset, a container) cannot take the others' cores, and the load average counts the
+# whole machine: there the load of other work would hold it to one job, so it runs a job a core.
+if [ "$(nproc)" -lt "$(nproc --all)" ]; then
+  cmake --build "$build" -- -k 0 -j "$(nproc)"
+else
+  cmake --build "$build" -- -k 0 -l "$(nproc)"
+fi

@@ -17,16 +17,20 @@
 #       its own: for each held-out voice with enrollment speech (enroll-rms, enroll-slt, enroll-slthts)
 #       whose natural set was measured, new users of that voice's references are enrolled through
 #       "SRV_ACAD" with its first 50, 100, 300 and 600 enrollment sentences (tools/english-adapt.sh, on
-#       one core; "enroll s" is the time from registering the sentences to the training's end) and
-#       dictate the natural set again: the rows "lumetra/enr".
+#       one core; "enroll s" is the time from registering the sentences to the training's end, "cpu s"
+#       Auralith's processor time in it) and dictate the natural set again: the rows "lumetra/enr". With
+#       -c, the same curve follows for users of a second store whose fast enrollment has the given values
+#       (tools/english-install.sh -a), the rows "lumetra/enr-c": two enrollments side by side in one run.
 #       Then the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh), and
-#       last the table of commands heard (tools/english-commands.sh).
+#       last the table of commands heard (tools/english-commands.sh); -e leaves both out.
 #   -r  through the recognizer core library with the given references (qxengdecode, one process per set,
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
-#                        [-o] [-k <folder>] [sets...]   (default: every set the corpus has; -o: this
-#                        system only, for tuning; -k: keeps each set's hypotheses in the folder as
-#                        <set>.ours and <set>.peer)
+#                        [-o] [-k <folder>] [-c <class frames> <MLLR passes> <MAP prior> <MAP passes>
+#                        <enrolled lm weight>] [-e] [-n <enrollment sizes>] [sets...]   (default: every
+#                        set the corpus has; -o: this system only, for tuning; -k: keeps each set's
+#                        hypotheses in the folder as <set>.ours and <set>.peer; -n: the curve's numbers
+#                        of sentences, default "50 100 300 600")
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
@@ -42,6 +46,12 @@ peer_too=1
 if [ "${1:-}" = -o ]; then peer_too=0; shift; fi
 keep=""
 if [ "${1:-}" = -k ]; then keep=$(mkdir -p "$2" && cd "$2" && pwd); shift 2; fi
+compared=()
+if [ "${1:-}" = -c ]; then compared=("$2" "$3" "$4" "$5" "$6"); shift 6; fi
+tables=1
+if [ "${1:-}" = -e ]; then tables=0; shift; fi
+sizes="50 100 300 600"
+if [ "${1:-}" = -n ]; then sizes=$2; shift 2; fi
 sets=("$@")
 if [ ${#sets[@]} -eq 0 ]; then
   for set in test-a test-b test-fa test-fb nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts; do
@@ -97,6 +107,8 @@ user_of() { [ "$(references_of "$1")" = Female ] && echo SpeakerF || echo Speake
 windows() { printf 'Z:%s' "${1//\//\\}"; }
 
 [ "$server" = 0 ] || "$root/tools/english-install.sh" "$work/store" Speaker "${tuning[@]}" >/dev/null
+[ "$server" = 0 ] || [ ${#compared[@]} -eq 0 ] ||
+  "$root/tools/english-install.sh" -a "${compared[@]}" "$work/store-c" Speaker "${tuning[@]}" >/dev/null
 wine_server_up "$build"
 trap 'wine_server_down; rm -rf "$work"' EXIT
 if [ "$server" = 1 ]; then
@@ -135,34 +147,44 @@ done
 [ "$server" = 1 ] || exit 0
 # The enrollment curve: each held-out voice with enrollment speech (enroll-rms, enroll-slt,
 # enroll-slthts) whose natural set was measured is enrolled as a new user of its references with the
-# first 50, 100, 300 and 600 sentences of its enrollment list (as many as it has) through "SRV_ACAD",
-# everything on one core, and dictates the natural set again.
+# first 50, 100, 300 and 600 sentences (-n) of its enrollment list (as many as it has) through "SRV_ACAD",
+# everything on one core, and dictates the natural set again; with -c, in the second store too.
 echo
-printf '%-12s %-10s %-10s %9s %8s %9s %6s %7s %7s %9s\n' system set references sentences "speech s" "enroll s" \
-  words WER RTF "memory MB"
+printf '%-12s %-10s %-10s %9s %8s %9s %6s %6s %7s %7s %9s\n' system set references sentences "speech s" "enroll s" \
+  "cpu s" words WER RTF "memory MB"
 core=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
+stores=(store)
+[ ${#compared[@]} -eq 0 ] || stores+=(store-c)
 for set in "${sets[@]}"; do
   voice=${set#nat-}
   [ "$voice" != "$set" ] && [ -f "$corpus/enroll-$voice/list.txt" ] || continue
   list="$corpus/$set/list.txt"
   sex=0
   [ "$(references_of "$set")" = Male ] || sex=1
-  for sentences in 50 100 300 600; do
+  for sentences in $sizes; do
     [ "$(wc -l < "$corpus/enroll-$voice/list.txt")" -ge "$sentences" ] || continue
     user="Enrolled$voice$sentences"
     head -n "$sentences" "$corpus/enroll-$voice/list.txt" > "$work/enroll-$voice-$sentences.txt"
-    (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/store/")" Speaker "$user" "$sex" </dev/null >/dev/null)
-    took=$(taskset -c "$core" "$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll-$voice-$sentences.txt" \
-      "$work/acoustic-$voice-$sentences" | tail -1)
-    read -r cpu kb < <(ours_server "$list" "$work/$set.enrolled$sentences" "$user")
-    read -r errors words < <(wer "$list" "$work/$set.enrolled$sentences")
-    [ -z "$keep" ] || cp "$work/$set.enrolled$sentences" "$keep/$set.enrolled$sentences"
-    awk -v set="$set" -v r="$(references_of "$set")" -v n="$sentences" -v t="$(speech_seconds "$work/enroll-$voice-$sentences.txt")" \
-      -v took="$took" -v w="$words" -v e="$errors" -v c="$cpu" -v st="$(speech_seconds "$list")" -v k="$kb" \
-      'BEGIN {printf "%-12s %-10s %-10s %9d %8.0f %9d %6d %6.1f%% %7.3f %9.0f\n", "lumetra/enr", set, r, n, t, took, w,
-              100 * e / w, c / st, k / 1024}'
+    for store in "${stores[@]}"; do
+      system=lumetra/enr
+      [ "$store" = store ] || system=lumetra/enr-c
+      (cd "$build" && "$root/tools/wine-run.sh" bin/qxenguser.exe "$(windows "$work/$store/")" Speaker "$user" "$sex" </dev/null >/dev/null)
+      read -r took processor < <(taskset -c "$core" "$root/tools/english-adapt.sh" "$work/$store" "$user" \
+        "$work/enroll-$voice-$sentences.txt" "$work/acoustic-$store-$voice-$sentences" | tail -1)
+      hypotheses="$work/$set.$store.enrolled$sentences"
+      read -r cpu kb < <("$root/tools/english-dictate.sh" "$work/$store" "$user" "@$list" "$work/measures" >"$hypotheses" &&
+        cat "$work/measures")
+      read -r errors words < <(wer "$list" "$hypotheses")
+      [ -z "$keep" ] || cp "$hypotheses" "$keep/$set.$store.enrolled$sentences"
+      awk -v s="$system" -v set="$set" -v r="$(references_of "$set")" -v n="$sentences" \
+        -v t="$(speech_seconds "$work/enroll-$voice-$sentences.txt")" -v took="$took" -v p="$processor" -v w="$words" \
+        -v e="$errors" -v c="$cpu" -v st="$(speech_seconds "$list")" -v k="$kb" \
+        'BEGIN {printf "%-12s %-10s %-10s %9d %8.0f %9d %6d %6d %6.1f%% %7.3f %9.0f\n", s, set, r, n, t, took, p, w,
+                100 * e / w, c / st, k / 1024}'
+    done
   done
 done
+[ "$tables" = 1 ] || exit 0
 
 # Punctuation spoken inside natural sentences (tools/english-punctuation.sh) through the server: the
 # held-out espeak-ng voices as the installed users, rms as the installed user and, when the rows above

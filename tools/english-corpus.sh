@@ -19,10 +19,14 @@
 #   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
 #   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
 #   them from a linear start.
-# Usage: english-corpus.sh [training sentences per set, default 1500, a little over an hour of speech]
+# Usage: english-corpus.sh [-t] [training sentences per set, default 1500, a little over an hour of speech]
+#   -t: the training sets only (what the test command uses): the other sets' sentence files are written,
+#       their speech is not made
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
+training_only=false
+if [ "${1:-}" = -t ]; then training_only=true; shift; fi
 per_set=${1:-1500}
 build="$root/build"
 english="$build/english"
@@ -100,6 +104,13 @@ plan() {
   plan test-fb "$out/test-b.txt" "espeak:en-us+f2@none"
 } > "$out/jobs.txt"
 run augment "Z:$out/jobs.txt" "$seed" "Z:$out/augmented.txt"
+folders="Male Female dev test-a test-b test-fa test-fb"
+if $training_only; then
+  folders="Male Female"
+  rm -rf "${out:?}/dev" "$out"/test-*/
+  grep -E $'^[^\t]*/(Male|Female)/[^/\t]*\t' "$out/augmented.txt" > "$out/augmented-training.txt"
+  mv "$out/augmented-training.txt" "$out/augmented.txt"
+fi
 "$root/tools/english-speak.sh" "$out/augmented.txt" "$seed"
 
 run inventory "Z:$english/US_ENGLI.LEX" "Z:$out/train.txt" "Z:$out"
@@ -112,7 +123,7 @@ for set in Male Female; do
   trainings+=($!)
 done
 for training in "${trainings[@]}"; do wait "$training"; done
-for folder in Male Female dev test-a test-b test-fa test-fb; do
+for folder in $folders; do
   seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
   echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
 done

@@ -21,25 +21,7 @@ pin=()
 [ -z "$measures" ] || pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')")
 "${pin[@]}" "$root/tools/wine-run.sh" ./Mediast.exe </dev/null &
 broker=$!
-# Auralith of this build tree's prefix: its processor time (user + system ticks) and peak resident set.
-sample() {
-  local ticks=0 kb=0 pid now
-  : > "$measures"
-  while kill -0 "$broker" 2>/dev/null; do
-    for pid in $(pgrep -f 'Auralith\.exe' || true); do
-      grep -qz "^WINEPREFIX=$build/wineprefix\$" "/proc/$pid/environ" 2>/dev/null || continue
-      ticks=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null || echo "$ticks")
-      # An Auralith that has ended but is not yet reaped has no VmHWM: its last peak stands.
-      now=$(awk '/^VmHWM/ {print $2}' "/proc/$pid/status" 2>/dev/null || true)
-      [ -z "$now" ] || kb=$now
-      echo "$ticks $kb" > "$measures.part"
-    done
-    sleep 0.2
-  done
-  [ -f "$measures.part" ] && awk -v hz="$(getconf CLK_TCK)" '{print $1 / hz, $2}' "$measures.part" > "$measures"
-  rm -f "$measures.part"
-}
-[ -z "$measures" ] || { sample & sampler=$!; }
+[ -z "$measures" ] || { auralith_measures "$broker" "$measures" & sampler=$!; }
 status=0
 "${pin[@]}" "$root/tools/wine-run.sh" ./qxdictate.exe "$user" "$files" </dev/null | tr -d '\r' || status=$?
 for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done

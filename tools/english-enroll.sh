@@ -6,7 +6,8 @@
 # has qxenroll register the enrollment sentences with their words with "SRV_ACAD" and run the training
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
-#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>] [-f]
+#   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
+#                      <enrolled lm weight>] [-f]
 #                     [-k <folder>] ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
@@ -20,7 +21,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 adapt=()
-if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5"); shift 5; fi
+if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6"); shift 6; fi
 user=Speaker
 if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
 keep=""
@@ -70,13 +71,13 @@ wer() { wine_run qxwer.exe "$(windows "$work/test/list.txt")" "$(windows "$1")" 
 "$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/before.txt"
 
 # The enrollment: the broker starts Auralith for the store's server and "SRV_ACAD" and ends with qxenroll.
-enrolled=$("$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll/list.txt" "$work/acoustic" | tail -1)
+read -r enrolled processor < <("$root/tools/english-adapt.sh" "$work/store" "$user" "$work/enroll/list.txt" "$work/acoustic" | tail -1)
 
 "$root/tools/english-dictate.sh" "$work/store" "$user" "@$work/test/list.txt" > "$work/after.txt"
 
 [ -z "$keep" ] || cp -r "$work/before.txt" "$work/after.txt" "$work/acoustic" "$keep/"
 seconds=$(cut -f1 "$work/enroll/list.txt" | sed 's/^Z://' | xargs soxi -D | awk '{s += $1} END {printf "%.0f", s}')
-echo "voice $voice, user $user, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train"
+echo "voice $voice, user $user, enrollment: $enroll sentences, $seconds s of speech, $enrolled s to register and train ($processor s of Auralith's processor time)"
 printf '%-18s %6s %7s\n' references words WER
 for stage in before after; do
   read -r errors words < <(wer "$work/$stage.txt")

@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Festival: a folder per voice, sound-file folder and batch of 50 sentences, holding the scheme script
-# speak.scm, which writes <n>.wav there, and targets.txt ("<n>.wav<TAB><sound file>.raw.wav").
+# speak.scm, which writes <n>.wav there, and targets.txt ("<n>.wav<TAB><sound file><TAB><sox effects>").
 # Festival's diphone synthesis reads past the end of one of its arrays, so its speech depends on what
 # the process allocated before: its input holds nothing of the tree's path or of other folders' jobs.
 awk -F'\t' -v work="$work" '$2 ~ /^festival:/ {
@@ -31,44 +31,56 @@ awk -F'\t' -v work="$work" '$2 ~ /^festival:/ {
   text = $5; gsub(/\\/, "", text); gsub(/"/, "", text)
   printf "(utt.save.wave (utt.synth (Utterance Text \"%s\")) \"%d.wav\" (quote riff))\n", text, n % 50 \
     > (dir[batch] "/speak.scm")
-  printf "%d.wav\t%s.raw.wav\n", n % 50, $1 > (dir[batch] "/targets.txt")
+  printf "%d.wav\t%s\t%s\n", n % 50, $1, $3 > (dir[batch] "/targets.txt")
 }' "$jobs"
 
-# raw <job line>: the synthesizer's speech of a job that is not festival's into <sound file>.raw.wav.
-raw() {
+# speak <job line> <raw file>: the synthesizer's speech of a job that is not festival's into the raw file,
+# then through sox with the job's effects into its sound file.
+speak() {
+  local wav voice effects snr sentence
   IFS=$'\t' read -r wav voice effects snr sentence <<< "$1"
   case "$voice" in
     espeak:*)
       local name=${voice#espeak:} rate=175
       if [ "${name#*:}" != "$name" ]; then rate=${name#*:}; name=${name%%:*}; fi
-      espeak-ng -v "$name" -s "$rate" -w "$wav.raw.wav" "$sentence" ;;
-    flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$wav.raw.wav" ;;
-    pico:*) pico2wave -l "${voice#pico:}" -w "$wav.raw.wav" "$sentence" ;;
-  esac
+      espeak-ng -v "$name" -s "$rate" -w "$2" "$sentence" ;;
+    flite:*) flite -voice "${voice#flite:}" -t "$sentence" -o "$2" ;;
+    pico:*) pico2wave -l "${voice#pico:}" -w "$2" "$sentence" ;;
+  esac || return
+  finish "$2" "$wav" "$effects"
 }
-# finish <job line>: the raw speech through sox with the job's effects, into the sound file.
+# finish <raw file> <sound file> <effects>: the raw speech through sox with the effects, into the sound file.
 finish() {
-  IFS=$'\t' read -r wav voice effects snr sentence <<< "$1"
+  local effects=$3
   [ "$effects" != - ] || effects=""
   # shellcheck disable=SC2086
-  sox -D -R "$wav.raw.wav" -r 16000 -b 16 -c 1 "$wav" vol 0.8 $effects
-  rm -f "$wav.raw.wav"
+  sox -D -R "$1" -r 16000 -b 16 -c 1 "$2" vol 0.8 $effects
 }
-# festival_batch <folder>: festival speaks the folder's script there, each sound file goes to its target.
+# speak_all <job line>...: speaks the jobs one after another, through one raw file of this process's own.
+speak_all() {
+  local job raw
+  raw=$(mktemp --suffix=.wav "$work/raw-XXXXXX") || return
+  for job; do speak "$job" "$raw" || return; done
+  rm -f "$raw"
+}
+# festival_batch <folder>: festival speaks the folder's script there, each sound file then goes through sox
+# into its target.
 festival_batch() {
   (cd "$1" && festival --batch speak.scm) || return
-  local made target
-  while IFS=$'\t' read -r made target; do mv "$1/$made" "$target" || return; done < "$1/targets.txt"
+  local made target effects
+  while IFS=$'\t' read -r made target effects; do finish "$1/$made" "$target" "$effects" || return; done \
+    < "$1/targets.txt"
 }
-export -f raw finish festival_batch
+export work
+export -f speak finish speak_all festival_batch
+# The synthesizers start a process a sentence; the shell around them takes batches of jobs.
 {
-  grep -v $'^[^\t]*\tfestival:' "$jobs" | tr '\n' '\0' | xargs -0 -r -P "$parallel" -n 1 bash -c 'raw "$1"' _
+  grep -v $'^[^\t]*\tfestival:' "$jobs" | tr '\n' '\0' | xargs -0 -r -P "$parallel" -n 20 bash -c 'speak_all "$@"' _
 } &
 synthesis=$!
 find "$work" -mindepth 1 -maxdepth 1 -name 'festival-*' -print0 |
   xargs -0 -r -P "$parallel" -n 1 bash -c 'festival_batch "$1"' _
 wait "$synthesis"
-tr '\n' '\0' < "$jobs" | xargs -0 -r -P "$parallel" -n 1 bash -c 'finish "$1"' _
 if awk -F'\t' '$4 + 0 > 0 {found = 1} END {exit !found}' "$jobs"; then
   sed 's|^|Z:|' "$jobs" > "$work/noise.txt"
   (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe noise "Z:$work/noise.txt" "$seed" </dev/null)

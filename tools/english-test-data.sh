@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The English data the English tests use, made when missing: the context, a small corpus (500 training
-# sentences a set) with its references, and the held-out recorded voice's natural sentences. The test
-# english_data runs it, and the English tests wait for it while the others run.
+# sentences a set, without the speech of its development and test sets) with its references, and the
+# held-out recorded voice's natural sentences. The test english_data runs it, and the English tests wait
+# for it while the others run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 english="$root/build/english"
@@ -9,5 +10,5 @@ english="$root/build/english"
 # is made again.
 "$root/tools/english-data.sh" -u
 [ -f "$english/corpus/nat-rms/list.txt" ] && exit 0
-[ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" 500
+[ -f "$english/corpus/Male/Male.QXAR" ] || "$root/tools/english-corpus.sh" -t 500
 "$root/tools/english-natural.sh" nat-rms

@@ -30,7 +30,7 @@ std::map<MCIDEVICEID, unsigned long>& DeviceUses() {
 }
 unsigned long g_alias_counter = 0;
 
-CQxString Decimal(unsigned long value) { return std::to_string(value).c_str(); }
+CQxString MciDecimal(unsigned long value) { return std::to_string(value).c_str(); }
 
 bool OnDisk(const CQxFileName& file) { return CQxFileSystemFile(file).IsOnDisk() != 0; }
 
@@ -224,7 +224,7 @@ void CQxAudioMCIMachine::Open() {
     }
     m_delivery.ClearPendingEnd();
     MCIDEVICEID id = 0;
-    QxMciOpenDevice(id, flags, m_block_ms / 1000, QxMciApplicationID() + "-" + Decimal(g_alias_counter),
+    QxMciOpenDevice(id, flags, m_block_ms / 1000, QxMciApplicationID() + "-" + MciDecimal(g_alias_counter),
                     m_io_file.GetOSString());
     m_id = id;
     ++g_alias_counter;

@@ -13,13 +13,13 @@ class CQxWinmmMciDriver : public CQxMciDriver {
   }
 };
 
-CQxWinmmMciDriver g_winmm;
-CQxMciDriver* g_driver = &g_winmm;
+CQxWinmmMciDriver g_winmm_mci;
+CQxMciDriver* g_mci_driver = &g_winmm_mci;
 
 }  // namespace
 
-CQxMciDriver& QxGetMciDriver() { return *g_driver; }
-void QxSetMciDriver(CQxMciDriver* driver) { g_driver = driver != nullptr ? driver : &g_winmm; }
+CQxMciDriver& QxGetMciDriver() { return *g_mci_driver; }
+void QxSetMciDriver(CQxMciDriver* driver) { g_mci_driver = driver != nullptr ? driver : &g_winmm_mci; }
 
 unsigned long QxMciSendCommand(MCIDEVICEID id, UINT message, DWORD flags, void* block, const CQxString& operation,
                                const CQxString& command, unsigned long* pending) {

@@ -12,7 +12,8 @@
 //   enrollment by three MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
 //   voices outside every training set), then nine MAP passes with a prior of 2, each aligning the
-//   enrollment again and moving every prototype to the MAP estimate of all its frames;
+//   enrollment again and moving every prototype to the MAP estimate of all its frames; the enrolled
+//   references' language-model weight, which only dictation reads, is then the enrolled one;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -72,9 +73,10 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
   return node;
 }
 
-// The fast enrollment's MAP prior (hits at most counted per prototype) and its passes, tuned on a
-// development voice.
-constexpr uint32_t kMapPrior = 2, kMapPasses = 9;
+// The fast enrollment's MAP prior (hits at most counted per prototype), its passes and the
+// language-model weight the enrolled references take for dictation (percent), tuned on a development
+// voice.
+constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kEnrolledWeight = 100;
 
 CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   std::vector<unsigned long> speech;
@@ -90,6 +92,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 2, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
   parameters.MllrParam().DoMap() = kMapPasses + 1;
+  parameters.MllrParam().EnrolledLanguageModelWeight() = kEnrolledWeight;
   return parameters;
 }
 

@@ -40,22 +40,34 @@ inline bool QxMervaloBarDockedAtTop(HWND bar) {
 // (idle, Open offered), "Command listening" (command mode, Open not offered: listening for commands),
 // "Ready" (Open offered: idle at a destination), "Ready, no document", or "Preparing commands"
 // (Settings not offered: the recognizer is busy, as while it prepares the commands for the user).
+// A bar whose thread does not answer within kQxBarAnswerMs reads "Not answering": a hung front-end
+// fails its caller's wait instead of hanging it.
+inline constexpr UINT kQxBarAnswerMs = 10000;
 inline std::string QxMervaloBarState(HWND bar) {
   char title[512] = {};
   GetWindowTextA(bar, title, sizeof(title));
   const std::string mode(title);
   const HWND tool_bar = GetDlgItem(bar, IDC_BAR_TOOLBAR);
   if (tool_bar == nullptr) return "no toolbar: " + mode;
-  const auto checked = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONCHECKED, id, 0) != 0; };
-  const auto enabled = [&](UINT id) { return SendMessageA(tool_bar, TB_ISBUTTONENABLED, id, 0) != 0; };
+  bool answered = true;
+  const auto ask = [&](UINT message, UINT id) {
+    DWORD_PTR result = 0;
+    answered = answered && SendMessageTimeoutA(tool_bar, message, id, 0, SMTO_NORMAL, kQxBarAnswerMs, &result) != 0;
+    return answered && result != 0;
+  };
+  const bool playing = ask(TB_ISBUTTONCHECKED, ID_BAR_PLAY);
+  const bool dictation_pressed = ask(TB_ISBUTTONCHECKED, ID_BAR_DICTATION);
+  const bool settings = ask(TB_ISBUTTONENABLED, ID_BAR_SETTINGS);
+  const bool open = ask(TB_ISBUTTONENABLED, ID_BAR_OPEN);
+  if (!answered) return "Not answering: " + mode;
   const auto ends_with = [&](const std::string& end) {
     return mode.size() >= end.size() && mode.compare(mode.size() - end.size(), end.size(), end) == 0;
   };
-  if (checked(ID_BAR_PLAY)) return "Playing";
-  if (ends_with("Dictation")) return checked(ID_BAR_DICTATION) ? "Listening" : "Recognising";
-  if (!enabled(ID_BAR_SETTINGS)) return "Preparing commands";
-  if (ends_with("Command Mode")) return enabled(ID_BAR_OPEN) ? "Command mode" : "Command listening";
-  return enabled(ID_BAR_OPEN) ? "Ready" : "Ready, no document";
+  if (playing) return "Playing";
+  if (ends_with("Dictation")) return dictation_pressed ? "Listening" : "Recognising";
+  if (!settings) return "Preparing commands";
+  if (ends_with("Command Mode")) return open ? "Command mode" : "Command listening";
+  return open ? "Ready" : "Ready, no document";
 }
 
 #endif  // FRONTEND_APP_MERVALO_BAR_WINDOW_H

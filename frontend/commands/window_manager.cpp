@@ -41,7 +41,7 @@ CQxString ClassName(HWND window, int size) {
   return CQxString(name);
 }
 
-bool IsClass(const CQxString& name, const char* wanted) { return lstrcmpiA(name.GetText(), wanted) == 0; }
+bool IsWindowClass(const CQxString& name, const char* wanted) { return lstrcmpiA(name.GetText(), wanted) == 0; }
 
 const char* GreetingWord(int hour) {
   if (hour >= 4 && hour <= 9) return "Good Morning";
@@ -513,7 +513,7 @@ long CQxWindowManager::FindWindowHandleIndex(HWND window) const {
 int CQxWindowManager::IsDictationSupported(HWND window) {
   const CQxString name = ClassName(window, 512);
   for (const char* unsupported : kUnsupportedClasses) {
-    if (IsClass(name, unsupported)) return 0;
+    if (IsWindowClass(name, unsupported)) return 0;
   }
   return 1;
 }
@@ -529,6 +529,6 @@ int CQxWindowManager::IsDocumentValid(CQxWindowData* record) const {
 
 int CQxWindowManager::IsEditReadOnly(HWND window) {
   const CQxString name = ClassName(window, 512);
-  if (!IsClass(name, "edit") && !IsClass(name, "richedit") && !IsClass(name, "RichEdit20A")) return 0;
+  if (!IsWindowClass(name, "edit") && !IsWindowClass(name, "richedit") && !IsWindowClass(name, "RichEdit20A")) return 0;
   return (GetWindowLongA(window, GWL_STYLE) & ES_READONLY) != 0 ? 1 : 0;
 }

@@ -337,6 +337,8 @@ void CQxFastEnrollment::DumpStatistic(const CQxRecSymInventory& inventory) {
 void CQxFastEnrollment::UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set) {
   CQxAcModelParameter& model = references.GetAcModelParameter();
   model.TrainingLevel() = std::max(model.TrainingLevel(), model.EnrollmentLevel());
+  if (const uint32_t weight = m_parameters.EnrolledLanguageModelWeight(); weight != 0)
+    model.LanguageModelWeight() = static_cast<uint16_t>(std::min<uint32_t>(weight, 0xFFFF));
   CQxGeneralInfo& info = references.GetGeneralInfo();
   info.TrainingTimeSet(info.TrainingTimeGet() + train_set.SpeechTime());
 }

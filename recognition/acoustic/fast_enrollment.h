@@ -6,7 +6,8 @@
 // its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
 // passes, each aligning every block again with the references the passes before it adapted and moving
 // each prototype to the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's
-// frames outweigh the prior as they grow in number.
+// frames outweigh the prior as they grow in number. The enrolled references take the MLLR parameters'
+// enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
@@ -85,6 +86,7 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   // Writes the regression classes' statistics to "treestat.txt" and the frame count of each
   // prototype to "hitcount.txt", both in the current directory (a diagnostic).
   void DumpStatistic(const CQxRecSymInventory& inventory);
+  // Training level, training time and the enrolled language-model weight.
   void UpdateInfo(CQxAcousticalReferences& references, const CQxTrainSet& train_set);
   void FreeStatistic();
 

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 3, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 4, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -30,14 +30,21 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   QxWriteU32(out, m_iterations);
   QxWriteU32(out, m_use_phonetic_tree);
   out << m_tree << m_time_align;
-  return m_map_param.Write(out);
+  m_map_param.Write(out);
+  QxWriteU32(out, m_enrolled_weight);
+  return out;
 }
 
 std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
-  QxReadRecordHeader(in, kTrainMllrParamForm);
+  const uint32_t version = QxReadRecordHeader(in, kTrainMllrParamForm);
   if (!QxReadU32(in, &m_do_map) || !QxReadU32(in, &m_threshold) || !QxReadF64(in, &m_alpha) ||
       !QxReadU32(in, &m_iterations) || !QxReadU32(in, &m_use_phonetic_tree))
     return in;
   in >> m_tree >> m_time_align;
-  return m_map_param.Read(in);
+  m_map_param.Read(in);
+  if (version < 4)
+    m_enrolled_weight = 0;
+  else
+    QxReadU32(in, &m_enrolled_weight);
+  return in;
 }

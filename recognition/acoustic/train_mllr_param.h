@@ -1,8 +1,10 @@
 // CQxAcTrainMllrParam: the settings of MLLR adaptation in fast enrollment (regression classes from a
 // phonetic symbol tree, the class threshold, the offset of the extended mean vector, the number of
-// passes) with the MAP record of the MAP step that follows.
-// Stream form: version header (3, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
-// UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record.
+// passes) with the MAP record of the MAP step that follows, and the language-model weight the enrolled
+// references take (their model parameter 0, which only dictation reads; 0 keeps the weight they had).
+// Stream form: version header (4, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
+// UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record,
+// the enrolled language-model weight (u32). Version 3 ends with the "Bayes" record (weight 0).
 #ifndef RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 #define RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 
@@ -16,7 +18,7 @@
 class CQxAcTrainMllrParam : public CQxAcParametersBase {
  public:
   // Alpha 0.0, Threshold 0, Iterations 0, DoMap 1, UsePhoneticTree 1, default MAP record, empty tree,
-  // default time alignment.
+  // default time alignment, enrolled weight 0.
   CQxAcTrainMllrParam() = default;
   // DoMap 1 and a default MAP record.
   CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align, const CQxPhSymbolTree& tree,
@@ -41,6 +43,9 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   // Kept and stored; nothing in the system switches on it.
   uint32_t& UsePhoneticTree() { return m_use_phonetic_tree; }
   const uint32_t& UsePhoneticTree() const { return m_use_phonetic_tree; }
+  // Percent, as the references' model parameter 0; 0: the enrollment leaves that parameter alone.
+  uint32_t& EnrolledLanguageModelWeight() { return m_enrolled_weight; }
+  const uint32_t& EnrolledLanguageModelWeight() const { return m_enrolled_weight; }
   CQxAcAdaptMapParam& MapParam() { return m_map_param; }
   const CQxAcAdaptMapParam& MapParam() const { return m_map_param; }
   CQxPhSymbolTree& PhSymbolTree() { return m_tree; }
@@ -54,6 +59,7 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   uint32_t m_iterations = 0;
   uint32_t m_do_map = 1;
   uint32_t m_use_phonetic_tree = 1;
+  uint32_t m_enrolled_weight = 0;
   CQxAcAdaptMapParam m_map_param;
   CQxPhSymbolTree m_tree;
   CQxAcousticalAcTimeAlignParameters m_time_align;

@@ -31,7 +31,7 @@ const double* HammingWindow() {
   return window;
 }
 
-float Limit(double v) { return static_cast<float>(std::clamp(v, -128.0, 127.0)); }
+float LimitCepstral(double v) { return static_cast<float>(std::clamp(v, -128.0, 127.0)); }
 
 }  // namespace
 
@@ -145,7 +145,7 @@ void CQxFtCalc_Cepstral::Output(unsigned long long t, CQxVectorTpl<float>* featu
   double energy_delta = 0;
   for (int e = -3; e <= 3; ++e) energy_delta += e * Raw(at + e)[20];
   value[31] = energy_delta / 6;
-  for (unsigned long k = 0; k < kDimension; ++k) out[k] = Limit(value[k] * m_scaling[k]);
+  for (unsigned long k = 0; k < kDimension; ++k) out[k] = LimitCepstral(value[k] * m_scaling[k]);
 }
 
 unsigned long CQxFtCalc_Cepstral::GetNextFeature(CQxVectorTpl<float>* feature) {

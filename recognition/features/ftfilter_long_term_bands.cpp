@@ -7,7 +7,7 @@ namespace {
 
 constexpr float kFtfilterLongTermBandsZeroFrame[CQxFtFilterLTS_Spectral::kInputValues] = {};
 
-float Limit(double v) { return static_cast<float>(std::clamp(v, -128.0, 127.0)); }
+float LimitLongTermBand(double v) { return static_cast<float>(std::clamp(v, -128.0, 127.0)); }
 
 }  // namespace
 
@@ -66,13 +66,13 @@ void CQxFtFilterLTS_Spectral::Output(unsigned long long t, CQxVectorTpl<float>* 
   }
   QxSizeFeature(feature, 32);
   for (unsigned long i = 0; i < 15; ++i) out[i] = static_cast<float>(x[2 * i] - mean[2 * i]);
-  out[15] = Limit(x[30] - mean[30]);
+  out[15] = LimitLongTermBand(x[30] - mean[30]);
   // The first three frames have no frame three before them: they take the one three after instead.
   const float* other = t >= 3 ? before : after;
   const float sign = t >= 3 ? 1.0f : -1.0f;
   for (unsigned long i = 0; i < 14; ++i) out[16 + i] = sign * (x[2 * i] - other[2 * i]);
-  out[30] = Limit(sign * (x[30] - other[30]));
-  out[31] = have_after ? Limit(after[30] - 2.0 * x[30] + before[30]) : 0.0f;
+  out[30] = LimitLongTermBand(sign * (x[30] - other[30]));
+  out[31] = have_after ? LimitLongTermBand(after[30] - 2.0 * x[30] + before[30]) : 0.0f;
 }
 
 unsigned long CQxFtFilterLTS_Spectral::GetNextFeature(CQxVectorTpl<float>* feature) {

@@ -4,7 +4,7 @@ namespace {
 
 constexpr const char* kCtxLexiconClass = "CQxCtxLexicon";
 
-[[noreturn]] void Raise(int32_t code, const char* function, const char* class_name) {
+[[noreturn]] void RaiseCtxLexicon(int32_t code, const char* function, const char* class_name) {
   throw CQxWarningException(code, function, class_name, "", "");
 }
 
@@ -18,7 +18,7 @@ CQxCtxLexicon::CQxCtxLexicon(uint16_t first_id, uint16_t end_id, unsigned long c
 CQxCtxLexicon::~CQxCtxLexicon() = default;
 
 CQxLexiconWord& CQxCtxLexicon::ValidWord(uint16_t id, const char* function, const char* class_name) const {
-  if (!m_words->IsValidID(id) || !m_words->GetItem(id)) Raise(LEX_ID_INVALID, function, class_name);
+  if (!m_words->IsValidID(id) || !m_words->GetItem(id)) RaiseCtxLexicon(LEX_ID_INVALID, function, class_name);
   return *m_words->GetItem(id);
 }
 
@@ -40,14 +40,15 @@ void CQxCtxLexicon::GetAllPhoneticVariants(uint16_t id, CQxPhonemeSequenceList& 
 void CQxCtxLexicon::GetPhoneticTranscription(CQxPhonemeSequence& seq, uint16_t id, uint16_t variant) const {
   const CQxLexiconWord& word = ValidWord(id, "GetPhoneticTranscription", kCtxLexiconClass);
   LockVariants();
-  if (variant >= word.GetNumberVariants()) Raise(LEX_VARIANT_OUT_OF_RANGE, "GetPhoneticTranscription", kCtxLexiconClass);
+  if (variant >= word.GetNumberVariants())
+    RaiseCtxLexicon(LEX_VARIANT_OUT_OF_RANGE, "GetPhoneticTranscription", kCtxLexiconClass);
   word.GetPhoneticVariant(seq, variant);
 }
 
 void CQxCtxLexicon::GetPhoneticTranscription(CQxPhonemeSequence& seq, const CQxGrapheme& grapheme,
                                              uint16_t variant) const {
   uint16_t id = 0;
-  if (!m_index->Find(grapheme, id)) Raise(LEX_SPELLING_UNKNOWN, "GetPhoneticTranscription", kCtxLexiconClass);
+  if (!m_index->Find(grapheme, id)) RaiseCtxLexicon(LEX_SPELLING_UNKNOWN, "GetPhoneticTranscription", kCtxLexiconClass);
   GetPhoneticTranscription(seq, id, variant);
 }
 

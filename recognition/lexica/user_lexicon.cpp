@@ -10,7 +10,7 @@ constexpr const char* kUserLexiconClass = "CQxUserLexicon";
 constexpr unsigned long kMainIndexGrowth = kQxMaxUserWords;
 constexpr unsigned long kDeletionIndexGrowth = 1024;
 
-[[noreturn]] void Raise(int32_t code, const char* function, const char* class_name = kUserLexiconClass) {
+[[noreturn]] void RaiseUserLexicon(int32_t code, const char* function, const char* class_name = kUserLexiconClass) {
   throw CQxWarningException(code, function, class_name, "", "");
 }
 
@@ -232,7 +232,7 @@ uint32_t CQxUserLexicon::SetGrammarFlag(const CQxGrapheme& grapheme, uint32_t fl
 
 uint32_t CQxUserLexicon::GetGrammarFlag(const CQxGrapheme& grapheme) const {
   uint16_t id = 0;
-  if (!m_index->Find(grapheme, id)) Raise(LEX_SPELLING_UNKNOWN, "GetGrammarFlag");
+  if (!m_index->Find(grapheme, id)) RaiseUserLexicon(LEX_SPELLING_UNKNOWN, "GetGrammarFlag");
   return m_words->GetItem(id)->GetGrammarFlag();
 }
 
@@ -245,8 +245,8 @@ uint32_t CQxUserLexicon::GetGrammarFlag(uint16_t id) const {
 }
 
 void CQxUserLexicon::SetClassID(uint16_t id, uint16_t class_id) {
-  if (!m_words->IsValidID(id) || !m_words->GetItem(id)) Raise(LEX_ID_INVALID, "Unknown", "Unknown");
-  if (class_id >= 256) Raise(LEX_CLASS_ID_TOO_LARGE, "Unknown", "Unknown");
+  if (!m_words->IsValidID(id) || !m_words->GetItem(id)) RaiseUserLexicon(LEX_ID_INVALID, "Unknown", "Unknown");
+  if (class_id >= 256) RaiseUserLexicon(LEX_CLASS_ID_TOO_LARGE, "Unknown", "Unknown");
   CQxLexiconWord& word = *m_words->GetItem(id);
   const uint16_t old_class = word.GetClassID();
   if (old_class != 0) --m_class_counts[old_class];

@@ -25,7 +25,7 @@ std::string Audio(unsigned long ms, int16_t value) {
   return bytes;
 }
 
-struct Event {
+struct MachineEvent {
   QXDCORE_NOTIFICATION kind;
   uintptr_t value1, value2;
   std::string data;  // a copy of the block for QXDCORE_DATA
@@ -53,7 +53,7 @@ class AudioMachineTest : public KernelTest {
   static void Callback(void* const& handle, const QXDCORE_NOTIFICATION& kind, uintptr_t value1, uintptr_t value2,
                        void* user) {
     auto* self = static_cast<AudioMachineTest*>(user);
-    Event event{kind, value1, value2, ""};
+    MachineEvent event{kind, value1, value2, ""};
     if (kind == QXDCORE_DATA) {
       const auto* data = reinterpret_cast<const CQxAudioData*>(value1);
       event.data.assign(data->GetData(), data->GetLength());
@@ -61,14 +61,14 @@ class AudioMachineTest : public KernelTest {
     std::lock_guard<std::mutex> lock(self->m_mutex);
     self->m_events.push_back(event);
   }
-  std::vector<Event> Events() {
+  std::vector<MachineEvent> Events() {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_events;
   }
   // The kinds of the events received, leaving out levels and data when asked.
   std::vector<unsigned long> Kinds(bool with_data = false) {
     std::vector<unsigned long> kinds;
-    for (const Event& e : Events()) {
+    for (const MachineEvent& e : Events()) {
       if (e.kind == QXDCORE_LEVEL || (e.kind == QXDCORE_DATA && !with_data)) continue;
       kinds.push_back(e.kind);
     }
@@ -79,7 +79,7 @@ class AudioMachineTest : public KernelTest {
     return std::count(kinds.begin(), kinds.end(), QXDCORE_DATA);
   }
   bool Seen(QXDCORE_NOTIFICATION kind) {
-    for (const Event& e : Events()) {
+    for (const MachineEvent& e : Events()) {
       if (e.kind == kind) return true;
     }
     return false;
@@ -100,7 +100,7 @@ class AudioMachineTest : public KernelTest {
   FakeWaveDriver m_driver;
   CQxString m_file;
   std::mutex m_mutex;
-  std::vector<Event> m_events;
+  std::vector<MachineEvent> m_events;
 };
 
 TEST_F(AudioMachineTest, RefusedOperationsRaise10EvenWhileRecording) {
@@ -212,7 +212,7 @@ TEST_F(AudioMachineTest, FileOnlyInputDeliversTenBlocksAndTwoSilentOnes) {
   const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_GE(elapsed, std::chrono::milliseconds(1150));  // 12 blocks, each paced by 100 ms
   std::vector<std::string> blocks;
-  for (const Event& e : Events()) {
+  for (const MachineEvent& e : Events()) {
     if (e.kind == QXDCORE_DATA) blocks.push_back(e.data);
   }
   ASSERT_EQ(blocks.size(), 12u);
@@ -300,7 +300,7 @@ TEST_F(AudioMachineTest, PlaybackEndsTwoSilentBlocksAfterTheAudio) {
   }
   ASSERT_TRUE(WaitUntil([&] { return Seen(QXDCORE_OUTPUT_STOPPED); }));
   std::vector<std::pair<unsigned long, uintptr_t>> positions;
-  for (const Event& e : Events()) {
+  for (const MachineEvent& e : Events()) {
     if (e.kind == QXDCORE_OUTPUT_STARTED || e.kind == QXDCORE_POSITION || e.kind == QXDCORE_OUTPUT_STOPPED)
       positions.push_back({e.kind, e.value1});
   }
@@ -322,7 +322,7 @@ TEST_F(AudioMachineTest, PlaybackResumesAfterTheLastBlockPlayed) {
   }
   machine->StopOutput();
   uintptr_t last = 0;
-  for (const Event& e : Events()) {
+  for (const MachineEvent& e : Events()) {
     if (e.kind == QXDCORE_POSITION) last = e.value1;
   }
   EXPECT_EQ(last, 300u);

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct Event {
+struct MciMachineEvent {
   QXDCORE_NOTIFICATION kind;
   uintptr_t value;
   unsigned long bytes;  // of a data block
@@ -36,7 +36,7 @@ class AudioMCIMachineTest : public KernelTest {
   std::vector<QXDCORE_NOTIFICATION> Kinds() {
     CQxBlockExcluder hold(m_lock);
     std::vector<QXDCORE_NOTIFICATION> kinds;
-    for (const Event& e : m_events) kinds.push_back(e.kind);
+    for (const MciMachineEvent& e : m_events) kinds.push_back(e.kind);
     return kinds;
   }
   std::unique_ptr<CQxAudioMCIMachine> Make(QXDCORE_IOMODE mode) {
@@ -47,7 +47,7 @@ class AudioMCIMachineTest : public KernelTest {
 
   FakeMciDriver m_driver;
   CQxCriticalSection m_lock;
-  std::vector<Event> m_events;
+  std::vector<MciMachineEvent> m_events;
 };
 
 TEST_F(AudioMCIMachineTest, OpensOnATemporaryFileAndLeavesNothing) {

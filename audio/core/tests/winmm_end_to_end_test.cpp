@@ -38,18 +38,31 @@ std::string SpeechSamples() {
   return std::string(data.GetData(), data.GetLength());
 }
 
-// Where speech starts in haystack, matched on 100 ms from its first clearly audible sample: the
-// offset in haystack of speech's first byte, or npos.
+int16_t SampleAt(const std::string& bytes, size_t offset) {
+  return static_cast<int16_t>((bytes[offset] & 0xFF) | bytes[offset + 1] << 8);
+}
+
+bool Audible(const std::string& speech, size_t at) { return std::abs(SampleAt(speech, at)) >= 500; }
+
+// Where speech starts in haystack, matched on 10 ms from its first clearly audible sample (a gap of
+// silence a late player leaves may follow soon after): the offset in haystack of speech's first byte,
+// or npos.
 size_t FindSpeech(const std::string& haystack, const std::string& speech) {
   size_t first = 0;
-  while (first + 1 < speech.size() && std::abs(static_cast<int16_t>((speech[first] & 0xFF) | speech[first + 1] << 8)) < 500)
-    first += 2;
-  const size_t at = haystack.find(speech.substr(first, 3200));
+  while (first + 1 < speech.size() && !Audible(speech, first)) first += 2;
+  const size_t at = haystack.find(speech.substr(first, 320));
   return at == std::string::npos || at < first ? std::string::npos : at - first;
 }
 
-int16_t SampleAt(const std::string& bytes, size_t offset) {
-  return static_cast<int16_t>((bytes[offset] & 0xFF) | bytes[offset + 1] << 8);
+// Where the 10 ms up to speech's last clearly audible sample lie in bytes, for a failure that found no
+// start.
+std::string WhereItsEndIs(const std::string& bytes, const std::string& speech) {
+  size_t last = speech.size() & ~size_t{1};
+  while (last >= 2 && !Audible(speech, last - 2)) last -= 2;
+  const size_t from = last - std::min<size_t>(last, 320);
+  const size_t end = bytes.find(speech.substr(from, last - from));
+  return end == std::string::npos ? "its last audible 10 ms are not there either"
+                                  : "its last audible 10 ms are at " + std::to_string(end / 32) + " ms";
 }
 
 std::string Samples(size_t bytes) {
@@ -122,7 +135,8 @@ bool SpeechWithGaps(const std::string& bytes, size_t at, const std::string& spee
 void ExpectWholeSpeech(const std::string& bytes, const std::string& speech, const std::string& kind,
                        bool gaps_of_silence = false) {
   const size_t at = FindSpeech(bytes, speech);
-  ASSERT_NE(at, std::string::npos) << "speech not found in " << bytes.size() << " " << kind << " bytes";
+  ASSERT_NE(at, std::string::npos) << "speech not found in " << bytes.size() << " " << kind << " bytes; "
+                                   << WhereItsEndIs(bytes, speech);
   std::vector<std::pair<size_t, size_t>> gaps;
   if (gaps_of_silence && SpeechWithGaps(bytes, at, speech, &gaps)) {
     for (const auto& [offset, length] : gaps)

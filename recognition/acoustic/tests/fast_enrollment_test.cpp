@@ -40,11 +40,17 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
 
 TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3),
-  // each with the prior of the English installation.
-  for (const uint32_t do_map : {1u, 3u}) {
-    SCOPED_TRACE("DoMap " + std::to_string(do_map));
+  // each with the prior of the English installation; the enrolled references keep their language-model
+  // weight or take the parameters' one.
+  const struct {
+    uint32_t do_map, enrolled_weight, want_weight;
+  } kCases[] = {{1, 0, 140}, {3, 95, 95}};
+  for (const auto& c : kCases) {
+    const uint32_t do_map = c.do_map;
+    SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight));
     CQxAcousticalReferences references;
     ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
+    references.GetAcModelParameter().LanguageModelWeight() = 140;
     const uint32_t training_time = references.GetGeneralInfo().TrainingTimeGet();
     const double silence_before = Value(references, 0);
     const uint64_t hits_before = references.GetHitCount();
@@ -59,6 +65,7 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
     parameters.DoMap() = do_map;
     parameters.MapParam().MaxHitCount() = 2;
+    parameters.EnrolledLanguageModelWeight() = c.enrolled_weight;
     CQxFastEnrollment enrollment(parameters, m_calculator);
     CQxLogFile log(Path("enroll.log"), "", 0);
     log.Start();
@@ -68,6 +75,7 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     EXPECT_EQ(enrollment.ProgressGet(), 100u);
     EXPECT_EQ(set.GetNrOfBlocks(), blocks - 1) << "the block too short to align is dropped";
     EXPECT_EQ(references.GetAcModelParameter().TrainingLevel(), references.GetAcModelParameter().EnrollmentLevel());
+    EXPECT_EQ(references.GetAcModelParameter().LanguageModelWeight(), c.want_weight);
     EXPECT_EQ(references.GetGeneralInfo().TrainingTimeGet(), training_time + set.SpeechTime());
     EXPECT_GT(references.GetHitCount(), hits_before) << "the user's frames count as hits";
 

@@ -36,6 +36,7 @@ CQxAcTrainParamSet ChangedTrainSet() {
   CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(5, 6, 7, 8), SmallTree(), 300, 2, 0.5, 0);
   mllr.DoMap() = 0;
   mllr.MapParam() = CQxAcAdaptMapParam(CQxAcousticalAcTimeAlignParameters(1, 2, 3, 4), 70, 0.25, 900, 0.125);
+  mllr.EnrolledLanguageModelWeight() = 95;
   CQxAcTrainParamSet set(sd, mllr, 1000, 2000, 3000);
   set.RecommendedTime(0) = 4000;
   set.RecommendedTime(1) = 5000;
@@ -117,8 +118,9 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   CQxAcTrainMllrParam mllr;
   mllr.DoMap() = 7;
   mllr.Threshold() = 8;
+  mllr.EnrolledLanguageModelWeight() = 90;
   std::ostringstream want;
-  want << CQxVersionHeader(3, "Budapest", 54, 1002);
+  want << CQxVersionHeader(4, "Budapest", 54, 1002);
   QxWriteU32(want, 7);
   QxWriteU32(want, 8);
   QxWriteF64(want, 0.0);
@@ -131,7 +133,28 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   EXPECT_EQ(got.substr(0, want.str().size()), want.str());
   std::ostringstream rest;
   rest << mllr.TimeAlignParam() << mllr.MapParam();
+  QxWriteU32(rest, 90);
   EXPECT_EQ(got.substr(want.str().size()), rest.str());
+}
+
+// Version 3 ends with the MAP record: read, it leaves the enrolled references' weight alone.
+TEST(ParameterSetsTest, MllrVersionThreeHasNoEnrolledWeight) {
+  CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
+  std::ostringstream v3, v4;
+  v3 << CQxVersionHeader(3, "Budapest", 54, 1002);
+  v4 << CQxVersionHeader(4, "Budapest", 54, 1002);
+  std::string bytes = Bytes(written);
+  ASSERT_EQ(bytes.compare(0, v4.str().size(), v4.str()), 0);
+  bytes = v3.str() + bytes.substr(v4.str().size(), bytes.size() - v4.str().size() - 4);
+  CQxAcTrainMllrParam read;
+  read.EnrolledLanguageModelWeight() = 140;
+  std::istringstream in(bytes);
+  in >> read;
+  ASSERT_FALSE(in.fail());
+  EXPECT_EQ(in.peek(), EOF) << "the reader takes the whole record";
+  EXPECT_EQ(read.EnrolledLanguageModelWeight(), 0u);
+  EXPECT_EQ(read.Threshold(), written.Threshold());
+  EXPECT_TRUE(read.MapParam() == written.MapParam());
 }
 
 void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& b) {
@@ -143,6 +166,7 @@ void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& 
   EXPECT_EQ(a.SdParam().GetNrIterations(), b.SdParam().GetNrIterations());
   EXPECT_EQ(a.MllrParam().DoMap(), b.MllrParam().DoMap());
   EXPECT_EQ(a.MllrParam().Alpha(), b.MllrParam().Alpha());
+  EXPECT_EQ(a.MllrParam().EnrolledLanguageModelWeight(), b.MllrParam().EnrolledLanguageModelWeight());
   EXPECT_TRUE(a.MllrParam().MapParam() == b.MllrParam().MapParam());
   EXPECT_TRUE(a.MllrParam().TimeAlignParam() == b.MllrParam().TimeAlignParam());
 }
@@ -238,6 +262,8 @@ TEST(ParameterSetsTest, ForeignRecordsAreRefused) {
       {"AcAdaptation v2", header(2, "AcAdaptation"), [&](std::istream& in) { in >> adapt; }, 0, "Read",
        "CQxAcAdaptParamSet", ""},
       {"Budapest v2", header(2, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
+       "CQxAcTrainMllrParam", ""},
+      {"Budapest v5", header(5, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
       {"Bayes as Budapest", header(1, "Bayes"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},

@@ -219,6 +219,24 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
   EXPECT_EQ(handler.MayFollow(nullptr, open), 0u);
 }
 
+// The recognizer core gives every language model the references' weight, which an enrollment may set
+// for dictation: a command's penalties stay the grammar's whatever the weight.
+TEST_F(GrammarHandlerTest, PenaltiesDoNotFollowTheLanguageModelWeight) {
+  Add("a", "<r> = \"open\" \"file\".");
+  const uint32_t open = ids["open"], file = ids["file"];
+  CQxResultWord w_open(open);
+  for (const uint16_t weight : {60, 100, 140}) {
+    SCOPED_TRACE(weight);
+    handler.SetWeight(weight);
+    EXPECT_EQ(handler.GetUnigramPenalty(file), kValidUnigram);
+    EXPECT_EQ(handler.GetUnigramPenalty(999), kInvalidUnigram);
+    EXPECT_EQ(handler.GetBigramPenalty(open, file), kValidBigram);
+    EXPECT_EQ(handler.GetBigramPenalty(file, open), kInvalidBigram);
+    EXPECT_EQ(handler.GetPenalty(&w_open, static_cast<uint16_t>(file)), kValidBigram);
+    EXPECT_EQ(handler.GetPenalty(nullptr, static_cast<uint16_t>(file)), kInvalidBigram);
+  }
+}
+
 // The core ends an utterance only after a path that may end it, with the penalty of the silence after
 // it. Two phrase lists side by side, as a window's popup joins the fixed groups: the end is allowed and
 // cheap only after a whole phrase of an active list, never after a phrase's beginning, which no list

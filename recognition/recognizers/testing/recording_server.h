@@ -14,7 +14,9 @@
 
 #include "platform/telvancore.h"
 
-inline constexpr unsigned long kQxRecordingWaitMs = 20000;
+// A bound that stands for a hang: beside a whole suite, the first grammar over the English lexicon took
+// over 20 s.
+inline constexpr unsigned long kQxRecordingWaitMs = 120000;
 
 // A server whose every outgoing message is kept for the test.
 template <class Server>

@@ -196,7 +196,11 @@ class MervaloBarTest : public QxMervaloTest {
     const HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
     if (process == nullptr) return rect;
     void* remote = VirtualAllocEx(process, nullptr, sizeof(rect), MEM_COMMIT, PAGE_READWRITE);
-    if (remote != nullptr && SendMessageA(tool_bar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote)))
+    DWORD_PTR got = 0;
+    if (remote != nullptr &&
+        SendMessageTimeoutA(tool_bar, TB_GETRECT, id, reinterpret_cast<LPARAM>(remote), SMTO_NORMAL, kQxBarAnswerMs,
+                            &got) &&
+        got != 0)
       ReadProcessMemory(process, remote, &rect, sizeof(rect), nullptr);
     if (remote != nullptr) VirtualFreeEx(process, remote, 0, MEM_RELEASE);
     CloseHandle(process);
@@ -233,9 +237,10 @@ class MervaloBarTest : public QxMervaloTest {
     }
     std::string Reading() const {
       const HWND tool_bar = GetDlgItem(m_test->m_window, kToolBarId);
-      const bool open = SendMessageA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0) != 0;
+      DWORD_PTR open = 0;
+      SendMessageTimeoutA(tool_bar, TB_ISBUTTONENABLED, kOpenButton, 0, SMTO_NORMAL, kQxBarAnswerMs, &open);
       const std::string state = m_test->State();
-      return state != "Ready" && state != "Command mode" && open ? state + " with Open" : state;
+      return state != "Ready" && state != "Command mode" && open != 0 ? state + " with Open" : state;
     }
     const MervaloBarTest* m_test;
     std::vector<std::string>* m_trail;
