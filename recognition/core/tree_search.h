@@ -7,8 +7,11 @@
 // The lattice and the language model are template parameters so that the search can be run against
 // small test doubles: Lattice offers FrameStarts(time, best), AddWord(word, back, score, total) → a
 // new Lattice::Word*, BestPath(time, best word) and FinalBestPath(time, best word, &last word id);
-// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short and
-// MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may end after that path.
+// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short,
+// MayFollow(history Lattice::Word*, unsigned short word) → nonzero when the word may follow that path
+// at all (a word end it refuses is dropped: it takes no word end's place, as two paths that end in one
+// word share one), and MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may end after
+// that path.
 //
 // Scores are non-negative costs relative to the best score of the previous frame; kDead marks no
 // path. It lies far above any score a path reaches in one frame (a distance is at most 8191, and a
@@ -620,6 +623,7 @@ class CQxTreeSearch {
         if (cand.score < m_beam) reference = std::min(reference, cand.score);
         continue;
       }
+      if (!m_penalties->MayFollow(cand.back, static_cast<unsigned short>(cand.word))) continue;
       const int32_t penalty = m_penalties->GetPenalty(cand.back, static_cast<unsigned short>(cand.word)) +
                               m_settings.word_penalty;
       if (const WordEnd* we = Offer({cand.word, cand.score + penalty, cand.back, cand.score}))

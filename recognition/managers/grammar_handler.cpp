@@ -176,9 +176,13 @@ uint16_t CQxGrammarHandler::GetPenalty(CQxResultWord* previous, uint16_t w) {
   // as a word, so without this every path would end at the same cost, a phrase's beginning ("select
   // to") as cheaply as a whole phrase.
   if (w == SILENCE_ID) return IsSentence(previous) ? m_valid_bigram : m_invalid_bigram;
+  return MayFollow(previous, w) ? m_valid_bigram : m_invalid_bigram;
+}
+
+uint32_t CQxGrammarHandler::MayFollow(CQxResultWord* previous, uint16_t w) {
   for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
     const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
-    if (grammar->GetActive() && grammar->IsValidPath(previous, w)) return m_valid_bigram;
+    if (grammar->GetActive() && grammar->IsValidPath(previous, w)) return 1;
   }
-  return m_invalid_bigram;
+  return 0;
 }

@@ -2,8 +2,8 @@
 // It adds, removes and switches them, finds the grammar an utterance matches (the newest active one
 // wins), and, as the language-model interface of the command recognizer, answers the core's penalty
 // questions from the active grammars: the valid penalty when an active grammar allows the word, pair
-// or path, else the invalid one; the utterance may end only after a whole sentence. The handler owns
-// its grammars.
+// or path, else the invalid one; a word may follow only a path that an active grammar goes on with,
+// and the utterance may end only after a whole sentence. The handler owns its grammars.
 #ifndef RECOGNITION_MANAGERS_GRAMMAR_HANDLER_H
 #define RECOGNITION_MANAGERS_GRAMMAR_HANDLER_H
 
@@ -65,6 +65,9 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
   // The valid bigram penalty when an active grammar's IsValidPath holds. The silence id stands for the
   // end of the utterance: valid only after a path that an active grammar takes as a whole sentence.
   uint16_t GetPenalty(CQxResultWord* previous, uint16_t w) override;
+  // Only where an active grammar's IsValidPath holds: a path that no grammar goes on with can never
+  // become a sentence, so the core drops it rather than let it take a word end from one that can.
+  uint32_t MayFollow(CQxResultWord* previous, uint16_t w) override;
   // Only after a path that an active grammar takes as a whole sentence, so that the recognizer
   // hears sentences of its grammars or nothing.
   uint32_t MayEndUtterance(CQxResultWord* last) override { return IsSentence(last); }

@@ -39,6 +39,8 @@ class CQxLanguageModelInterface : public CQxObject {
   virtual uint16_t GetPenalty(CQxResultWord* previous, uint16_t w);
   // Words in class c (0 for c >= 256), at most the maximal class word count.
   virtual uint16_t GetClassWordCount(uint16_t class_id) const;
+  // Nonzero when w may follow the path that ends in `previous` at all: here any word may.
+  virtual uint32_t MayFollow(CQxResultWord* previous, uint16_t w) { return 1; }
   // Nonzero when the utterance may end after the path that ends in `last`: here after any path.
   virtual uint32_t MayEndUtterance(CQxResultWord* last) { return 1; }
 

@@ -30,6 +30,7 @@ struct HashedBigrams {
     h ^= h >> 15;
     return static_cast<unsigned short>(150 + h % 700);
   }
+  uint32_t MayFollow(CQxResultWord*, unsigned short) { return 1; }
   uint32_t MayEndUtterance(CQxResultWord*) { return 1; }
 };
 

@@ -2,6 +2,7 @@
 // spoken word sequence must come back, and the search's own rules (beam, word ends, modes).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -46,11 +47,23 @@ struct BigramPenalties {
     auto it = bigrams.find({previous, word});
     return it == bigrams.end() ? unigram : it->second;
   }
-  uint32_t MayEndUtterance(RecordingLattice::Word* last) {
+  // Without sentences any word may follow; with them, only a word that makes the path the beginning
+  // of a sentence.
+  uint32_t MayFollow(RecordingLattice::Word* history, unsigned short word) {
     if (sentences.empty()) return 1;
+    std::vector<uint32_t> path = Path(history);
+    path.push_back(word);
+    for (const std::vector<uint32_t>& s : sentences)
+      if (s.size() >= path.size() && std::equal(path.begin(), path.end(), s.begin())) return 1;
+    return 0;
+  }
+  uint32_t MayEndUtterance(RecordingLattice::Word* last) {
+    return sentences.empty() || sentences.count(Path(last)) ? 1 : 0;
+  }
+  static std::vector<uint32_t> Path(RecordingLattice::Word* last) {
     std::vector<uint32_t> path;
     for (RecordingLattice::Word* w = last; w; w = w->back) path.insert(path.begin(), w->id);
-    return sentences.count(path) ? 1 : 0;
+    return path;
   }
 };
 
@@ -288,6 +301,28 @@ TEST_F(TreeSearchHomophoneTest, OnlyAWholeSentenceEndsTheUtterance) {
     SCOPED_TRACE(c.name);
     penalties.sentences = c.sentences;
     EXPECT_EQ(Decode({10}), c.expected);
+  }
+}
+
+TEST_F(TreeSearchHomophoneTest, OnlyPathsThatMayBecomeASentenceTakeAWordEnd) {
+  // Words 10 and 11 are spoken; the penalties prefer 10's homophone 13 at the start. Both paths end
+  // in word 11 in the same frames, where the cheaper one would take the word end of both: when it can
+  // never become a sentence, the sentence must still be heard.
+  const struct {
+    const char* name;
+    std::set<std::vector<uint32_t>> sentences;
+    std::vector<uint32_t> expected;
+  } kCases[] = {
+      {"any path ends", {}, {13, 11}},
+      {"the cheaper path is the sentence", {{13, 11}}, {13, 11}},
+      {"the cheaper first word begins no sentence", {{10, 11}}, {10, 11}},
+      {"the cheaper first word is a sentence of its own", {{10, 11}, {13}}, {10, 11}},
+  };
+  penalties.bigrams = {{{kBegin, 10}, 1000}, {{kBegin, 13}, 100}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.sentences = c.sentences;
+    EXPECT_EQ(Decode({10, 11}), c.expected);
   }
 }
 

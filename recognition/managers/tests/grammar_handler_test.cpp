@@ -207,13 +207,16 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
       {&w_file, now, kValidBigram},    {&w_now, now, kInvalidBigram},   {&w_file_first, now, kInvalidBigram},
       {&w_open, now, kInvalidBigram},
   };
+  // A word the grammar does not go on with may not follow at all: the core drops that path.
   for (const auto& p : paths) {
     SCOPED_TRACE(p.next);
     EXPECT_EQ(handler.GetPenalty(p.path, static_cast<uint16_t>(p.next)), p.penalty);
+    EXPECT_EQ(handler.MayFollow(p.path, static_cast<uint16_t>(p.next)), p.penalty == kValidBigram ? 1u : 0u);
   }
   handler.ActivateGrammar("a", 0);
   EXPECT_EQ(handler.GetUnigramPenalty(file), kInvalidUnigram);
   EXPECT_EQ(handler.GetPenalty(nullptr, open), kInvalidBigram);
+  EXPECT_EQ(handler.MayFollow(nullptr, open), 0u);
 }
 
 // The recognizer core gives every language model the references' weight, which an enrollment may set
