@@ -576,7 +576,10 @@ bool CQxCtlBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       SetCursor(m_help_cursor);
       *result = TRUE;
       return true;
-    case WM_NCLBUTTONDBLCLK: return true;
+    case WM_NCLBUTTONDBLCLK:
+      // Never maximises; the second press of a double click on the caption drags like any press.
+      if (w == HTCAPTION) ::SendMessageA(m_hWnd, WM_NCLBUTTONDOWN, w, l);
+      return true;
     case WM_INITMENUPOPUP: OnInitMenuPopup(reinterpret_cast<HMENU>(w), HIWORD(l)); return true;
     case WM_CLOSE:
       if (!m_closing) OnCloseApp();

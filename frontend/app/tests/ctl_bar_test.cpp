@@ -802,6 +802,32 @@ TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
 }
 
 // The tray's Exit chosen while a drag waits for a button that is never let go ends the drag and the bar.
+// A press on the face right after a click there is the second press of a double click: it drags like
+// any press, and the bar neither maximises nor leaves its edge.
+TEST_F(CtlBarTest, TheSecondPressOfADoubleClickOnTheFaceDrags) {
+  ctl_bar->AttachToEdge(CQxDockBlock::kLeft);
+  Settle(50);
+  RECT face{};
+  ctl_bar->GetInfoRect(&face);
+  POINT grab{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
+  ClientToScreen(Bar(), &grab);
+  const DWORD thread = GetCurrentThreadId();
+  bool in_loop = false;
+  {
+    Hand hand([&] {
+      Hand::Mouse(MOUSEEVENTF_LEFTDOWN, grab);
+      Hand::Mouse(MOUSEEVENTF_LEFTUP, grab);
+      Hand::Mouse(MOUSEEVENTF_LEFTDOWN, grab);
+      in_loop = Hand::WaitForMoveLoop(thread);
+      Hand::Mouse(MOUSEEVENTF_LEFTUP, grab);
+    });
+    ASSERT_TRUE(hand.Done());
+  }
+  EXPECT_TRUE(in_loop) << "no drag from the second press at " << grab.x << "," << grab.y;
+  EXPECT_FALSE(IsZoomed(Bar()));
+  EXPECT_EQ(ctl_bar->GetDockBlock().state, CQxDockBlock::kLeft);
+}
+
 TEST_F(CtlBarTest, ClosingEndsADragThatIsNeverLetGo) {
   ctl_bar->AttachToEdge(CQxDockBlock::kLeft);
   Settle(50);
