@@ -56,6 +56,14 @@ class CtlBarTest : public MervaloEngineFixture {
     Settle();
   }
   HWND Bar() const { return ctl_bar->GetSafeHwnd(); }
+  // The middle of the bar's face (where its title is painted), in screen coordinates: where a hand holds it.
+  POINT FaceCenter() const {
+    RECT face{};
+    ctl_bar->GetInfoRect(&face);
+    POINT center{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
+    ClientToScreen(Bar(), &center);
+    return center;
+  }
   std::string Title() const {
     char title[512] = {};
     GetWindowTextA(Bar(), title, sizeof(title));

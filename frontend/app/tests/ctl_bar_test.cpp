@@ -772,10 +772,7 @@ TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
     RECT docked{};
     GetWindowRect(Bar(), &docked);
     ctl_bar->DockBlock().floating = docked;
-    RECT face{};
-    ctl_bar->GetInfoRect(&face);
-    POINT grab{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
-    ClientToScreen(Bar(), &grab);
+    const POINT grab = FaceCenter();
     const DWORD thread = GetCurrentThreadId();
     bool in_loop = false;
     {
@@ -807,10 +804,7 @@ TEST_F(CtlBarTest, ADragOffAnEdgeFloatsTheBarOnTheScreenUnderTheCursor) {
 TEST_F(CtlBarTest, TheSecondPressOfADoubleClickOnTheFaceDrags) {
   ctl_bar->AttachToEdge(CQxDockBlock::kLeft);
   Settle(50);
-  RECT face{};
-  ctl_bar->GetInfoRect(&face);
-  POINT grab{(face.left + face.right) / 2, (face.top + face.bottom) / 2};
-  ClientToScreen(Bar(), &grab);
+  const POINT grab = FaceCenter();
   const DWORD thread = GetCurrentThreadId();
   bool in_loop = false;
   {
