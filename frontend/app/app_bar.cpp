@@ -365,8 +365,9 @@ bool CQxAppBar::HandleMessage(UINT message, WPARAM w, LPARAM l, LRESULT* result)
       }
       return false;
     }
-    case WM_LBUTTONDOWN: {
-      // A press on the face drags the bar. The hit test makes a press a caption press by the button's
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // A press on the face drags the bar, the second press of a double click too. The hit test makes a press a caption press by the button's
       // state, which the system may report a moment late (a press right after a move): the drag then
       // starts from the press itself.
       POINT at{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
