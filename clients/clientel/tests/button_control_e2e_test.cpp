@@ -46,7 +46,7 @@ std::vector<unsigned char> Press(unsigned char code) { return {static_cast<unsig
 std::vector<unsigned char> Release(unsigned char code) { return {static_cast<unsigned char>(code << 1), 1}; }
 
 bool PumpUntil(const std::function<bool()>& done) {
-  return QxPumpMessagesUntil(done, kWaitMs);
+  return QxPumpUntil(done, kWaitMs);
 }
 
 TEST(ButtonControlE2ETest, TheSerialMicrophonesButtonsCallTheirHandlers) {
