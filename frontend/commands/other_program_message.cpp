@@ -13,11 +13,12 @@ unsigned QxOtherProgramAnswerMs() { return g_answer_ms.load(); }
 
 unsigned QxSetOtherProgramAnswerMs(unsigned ms) { return g_answer_ms.exchange(ms); }
 
+unsigned QxOtherProgramWaitMs(unsigned timeout_ms) { return std::max(timeout_ms, g_answer_ms.load()); }
+
 bool QxSendToOtherProgram(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer, unsigned timeout_ms) {
   DWORD_PTR result = 0;
-  const unsigned wait_ms = std::max(timeout_ms, g_answer_ms.load());
-  const bool answered =
-      IsWindow(window) && SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG, wait_ms, &result) != 0;
+  const bool answered = IsWindow(window) && SendMessageTimeoutA(window, message, w, l, SMTO_ABORTIFHUNG,
+                                                                QxOtherProgramWaitMs(timeout_ms), &result) != 0;
   *answer = answered ? static_cast<LRESULT>(result) : 0;
   return answered;
 }

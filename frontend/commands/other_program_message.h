@@ -16,6 +16,8 @@ inline constexpr unsigned kQxOtherProgramCommandMs = 1000;
 unsigned QxOtherProgramAnswerMs();
 // Sets the budget (a test whose peer program answers late under load); answers the one it replaces.
 unsigned QxSetOtherProgramAnswerMs(unsigned ms);
+// What one message to another program waits at most: the budget, or timeout_ms when that is longer.
+unsigned QxOtherProgramWaitMs(unsigned timeout_ms);
 
 // Sends message to window, waiting at most the budget, or timeout_ms when that is longer; false when the
 // window is gone, hung or did not answer in time (*answer then 0).

@@ -292,14 +292,15 @@ unsigned long CQxDialogCommandExecuter::ExecuteAfterSaid(CQxCommandResult& resul
           reinterpret_cast<decltype(&SendTargetNotify)>(library.GetFuncAddress("SendTargetNotify"));
       const HWND parent = GetParent(window);
       const UINT_PTR identifier = static_cast<UINT_PTR>(GetDlgCtrlID(window));
+      const unsigned wait_ms = QxOtherProgramWaitMs(kQxDialogTimeoutMs);
       LRESULT answer = 0;
-      if (send_notify == nullptr || !send_notify(parent, window, identifier, TCN_SELCHANGING, kQxDialogTimeoutMs, &answer))
+      if (send_notify == nullptr || !send_notify(parent, window, identifier, TCN_SELCHANGING, wait_ms, &answer))
         trace.Log(CQxMvTracer::kErrors, "TCN_SELCHANGING not delivered");
       else
         trace.Log(kQxCommandTraceCategories, "Message sent 1");
       SendWithTimeout(window, TCM_SETCURSEL, static_cast<WPARAM>(result.B().Integer()), 0);
       trace.Log(kQxCommandTraceCategories, "Current selection set");
-      if (send_notify == nullptr || !send_notify(parent, window, identifier, TCN_SELCHANGE, kQxDialogTimeoutMs, &answer))
+      if (send_notify == nullptr || !send_notify(parent, window, identifier, TCN_SELCHANGE, wait_ms, &answer))
         trace.Log(CQxMvTracer::kErrors, "TCN_SELCHANGE not delivered");
       else
         trace.Log(kQxCommandTraceCategories, "Message sent 2");

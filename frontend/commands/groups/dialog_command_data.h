@@ -4,7 +4,8 @@
 // with the notifications the tab control itself would send). Dialogs of unknown-control holders (window
 // classes listed per program under "Unknown-Control Holders") take their texts from the holder's ini
 // file, one section per dialog caption. Every message to another program's window waits at most
-// kQxDialogTimeoutMs; a dialog that vanishes while it is read gives no commands.
+// kQxDialogTimeoutMs, or the budget for another program's answer when longer; a dialog that vanishes while
+// it is read gives no commands.
 #ifndef FRONTEND_COMMANDS_GROUPS_DIALOG_COMMAND_DATA_H
 #define FRONTEND_COMMANDS_GROUPS_DIALOG_COMMAND_DATA_H
 

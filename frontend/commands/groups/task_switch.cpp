@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "clients/dictalink/mv_tracer.h"
+#include "frontend/commands/other_program_message.h"
 #include "platform/focustap.h"
 
 HWND QxFindTaskTabs(HWND* task_switch) {
@@ -13,11 +14,12 @@ HWND QxFindTaskTabs(HWND* task_switch) {
 
 namespace {
 
-// Sends message to the task bar's window, waiting at most kQxTaskSwitchTimeoutMs; false when it did not
-// answer in time.
+// Sends message to the task bar's window, waiting at most kQxTaskSwitchTimeoutMs (or the process's
+// budget for another program's answer when longer); false when it did not answer in time.
 bool Ask(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL | SMTO_ABORTIFHUNG, kQxTaskSwitchTimeoutMs, &result))
+  if (!SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                           QxOtherProgramWaitMs(kQxTaskSwitchTimeoutMs), &result))
     return false;
   *answer = static_cast<LRESULT>(result);
   return true;
@@ -51,7 +53,7 @@ void QxSwitchTaskTab(HWND task_switch, HWND tabs, bool previous, const CQxString
   const UINT_PTR identifier = static_cast<UINT_PTR>(GetDlgCtrlID(tabs));
   for (const int code : {TCN_SELCHANGING, TCN_SELCHANGE}) {
     LRESULT answer = 0;
-    if (!send_notify(task_switch, tabs, identifier, code, kQxTaskSwitchTimeoutMs, &answer)) {
+    if (!send_notify(task_switch, tabs, identifier, code, QxOtherProgramWaitMs(kQxTaskSwitchTimeoutMs), &answer)) {
       trace.Log(CQxMvTracer::kErrors, "the task bar did not answer notification %d", code);
       return;
     }

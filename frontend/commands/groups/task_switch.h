@@ -11,8 +11,9 @@
 
 #include "platform/basalk.h"
 
-// Each message and notification waits at most this long for the task bar; one that times out ends the
-// switch, so a hung task bar holds the caller at most a few of these.
+// Each message and notification waits at most this long for the task bar (or the budget for another
+// program's answer, other_program_message.h, when longer); one that times out ends the switch, so a hung
+// task bar holds the caller at most a few of these.
 inline constexpr unsigned kQxTaskSwitchTimeoutMs = 200;
 
 // The task list's tab control, or null when the task bar has none; *task_switch is its parent.

@@ -102,18 +102,19 @@ TEST_F(CommandManagerTest, NotepadsMenuBarAndEditMenuRegisterTheirGroups) {
   const Told popup = TraceOf("Menu-Edit");
   const ULONGLONG opened = GetTickCount64();
   Type({VK_MENU}, 'E');
-  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) != nullptr; })) << "the Edit menu did not open";
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) != nullptr; }, kWaitMs)) << "the Edit menu did not open";
   ASSERT_TRUE(WaitForGroup("Edit menu opened to its group", "Menu-Edit", popup, opened));
   Type({}, VK_ESCAPE);
   Type({}, VK_ESCAPE);
-  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the Edit menu stayed open";
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; }, kWaitMs)) << "the Edit menu stayed open";
 
   ASSERT_TRUE(HoldCommandKey());
   EXPECT_TRUE(Command(kEdit, [] {}, [&] { return OpenMenuOf(notepad) != nullptr ? "open" : "closed"; }, "open"));
   ReleaseCommandKey();
   Type({}, VK_ESCAPE);
   Type({}, VK_ESCAPE);
-  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; })) << "the spoken Edit menu stayed open";
+  EXPECT_TRUE(QxPumpUntil([&] { return OpenMenuOf(notepad) == nullptr; }, kWaitMs))
+      << "the spoken Edit menu stayed open";
 }
 
 // With explorer support on, focusing regedit's tree registers the grammar of its items.
@@ -148,7 +149,7 @@ TEST_F(CommandManagerTest, FindDialogIsSpoken) {
   ASSERT_TRUE(QxPumpUntil([&] {
     find = FindWindowA(WC_DIALOG, "Find");
     return find != nullptr && IsWindowVisible(find) && GetDlgItem(find, kMatchCaseId) != nullptr;
-  })) << "notepad showed no Find dialog";
+  }, kWaitMs)) << "notepad showed no Find dialog";
   const ULONGLONG shown = GetTickCount64();
   ASSERT_TRUE(Focus(find));
   ASSERT_TRUE(WaitForGroup("Find dialog focused to its group", "Dialog Commands", before, shown));
@@ -172,7 +173,7 @@ TEST_F(CommandManagerTest, AMessageBoxIsReadAloud) {
   ASSERT_TRUE(QxPumpUntil([&] {
     box = FindWindowA(WC_DIALOG, "Manager box");
     return box != nullptr && IsWindowVisible(box);
-  })) << "the peer showed no message box";
+  }, kWaitMs)) << "the peer showed no message box";
   ASSERT_TRUE(Focus(box));
   const CQxString spoken = DataFolder() + CQxString("LOG\\") + CQxString(kQxLoquimLogName);
   EXPECT_TRUE(QxPumpUntil([&] { return FileText(spoken).find("Please select Yes, No or Cancel") != std::string::npos; },
@@ -197,20 +198,21 @@ TEST_F(CommandManagerTest, AnOwnerDrawnStartMenuRegistersItsGroup) {
     DWORD id = 0;
     tray = FindWindowExA(nullptr, nullptr, "Shell_TrayWnd", nullptr);
     return tray != nullptr && GetWindowThreadProcessId(tray, &id) && id == GetProcessId(bar);
-  }, 10000));
+  }, kWaitMs));
   ASSERT_TRUE(StartMervalo());
   ASSERT_TRUE(HoldCommandKey());
   const std::size_t before = TraceCount(Registered("Menu-Start"));
   SetForegroundWindow(tray);
   const ULONGLONG opened = GetTickCount64();
   PostMessageA(tray, kQxFakeOpenStartMenu, 0, 0);
-  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(tray) != nullptr; })) << "the Start menu did not open";
+  ASSERT_TRUE(QxPumpUntil([&] { return OpenMenuOf(tray) != nullptr; }, kWaitMs)) << "the Start menu did not open";
   const long long took = WaitForTrace(Registered("Menu-Start"), before, opened);
   EXPECT_GE(took, 0) << "the Start menu's group was not registered";
   std::printf("Start menu opened to its registered group: %lld ms\n", took);
   ReleaseCommandKey();
   Type({}, VK_ESCAPE);
-  EXPECT_TRUE(QxPumpUntil([&] { return FileText(CQxString(log.c_str())).find("start menu command=0") != std::string::npos; }))
+  EXPECT_TRUE(QxPumpUntil(
+      [&] { return FileText(CQxString(log.c_str())).find("start menu command=0") != std::string::npos; }, kWaitMs))
       << "the Start menu did not close";
   PostMessageA(tray, WM_CLOSE, 0, 0);
 }

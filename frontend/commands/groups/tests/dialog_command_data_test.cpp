@@ -361,7 +361,11 @@ TEST_F(DialogPeerTest, APropertySheetsTabsFromAPage) {
   ASSERT_NE(layout, nullptr);
   CQxCommandResult result = ResultOf(*layout);
   EXPECT_EQ(group.GetExecuter()->CanExecute(result), 1u);
-  EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), 1u);
+  {
+    // Each notification must reach the sheet, slow under load as it may be.
+    const QxAnswerBudget budget(kQxAnsweringPeerMs);
+    EXPECT_EQ(group.GetExecuter()->ExecuteAfterSaid(result), 1u);
+  }
   const std::string id = std::to_string(GetDlgCtrlID(tabs));
   EXPECT_EQ(WaitForLog(2), (std::vector<std::string>{"notify id=" + id + " code=-552 selected=0",
                                                      "notify id=" + id + " code=-551 selected=2"}));

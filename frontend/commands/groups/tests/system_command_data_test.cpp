@@ -16,6 +16,7 @@
 #include "frontend/commands/groups/task_switch.h"
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/tests/phrase_text.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
@@ -193,7 +194,11 @@ TEST_F(TaskListTest, SwitchSelectsTheTabAndTellsTheTaskBar) {
     CQxSystemCommandExecuter executer;
     QxKeyStrokeLog keys;
     CQxCommandResult result = Command(c.command);
-    EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+    {
+      // The task bar must answer each message, slow under load as it may be.
+      const QxAnswerBudget budget(kQxAnsweringPeerMs);
+      EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u);
+    }
     EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), c.now_selected);
     const std::string selected = std::to_string(c.now_selected);
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"notify id=304 code=-552 from=tab selected=" + selected,
