@@ -10,7 +10,7 @@
 # stays alone too, and so does a file whose includes bring <windows.h> after an earlier file of its group read a
 # header that declares one of the names <windows.h> renames (GetClassName, GetUserName, DeleteFile).
 option(QX_UNITY_BUILD "Compile each target's C++ files in groups" ON)
-set(QX_UNITY_GROUP_SIZE 24 CACHE STRING "Files per group of a unity build")
+set(QX_UNITY_GROUP_SIZE 8 CACHE STRING "Files per group of a unity build")
 
 function(qx_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
