@@ -58,6 +58,12 @@ std::string QxFuzzWritten(T&& value) {
   return out.str();
 }
 
+// The seed of a stream target: what a default-constructed T writes.
+template <class T>
+std::vector<std::string> QxFuzzDefaultSeed() {
+  return {QxFuzzWritten(T())};
+}
+
 // Reads a T with >>; accepted when the stream has not failed; the result written back with <<.
 template <class T>
 QxFuzzResult QxFuzzStreamRead(std::istream& in) {

@@ -22,7 +22,7 @@ std::string FileBytes(const CQxString& path) {
   return bytes;
 }
 
-const QxSyntheticModels& Models() {
+const QxSyntheticModels& FileModels() {
   static const QxSyntheticModels models = QxSyntheticModels::Make(5, 1);
   return models;
 }
@@ -72,9 +72,9 @@ QxFuzzResult ReadFeatureCache(std::istream& in) {
 
 std::vector<std::string> PathSeeds() {
   CQxPath path(4);
-  path.SetRecSymInventory(Models().symbols.get());
+  path.SetRecSymInventory(FileModels().symbols.get());
   for (unsigned long i = 0; i < 3; ++i) {
-    path[i].SetSeg(Models().symbols->GetSymbolPtr(i), i + 1);
+    path[i].SetSeg(FileModels().symbols->GetSymbolPtr(i), i + 1);
     path[i].SetDistance(0, i);
   }
   const CQxString file = Scratch("seed.pth");
@@ -85,7 +85,7 @@ std::vector<std::string> PathSeeds() {
 QxFuzzResult ReadPath(std::istream& in) {
   const CQxString file(QxFuzzScratchFile("fuzz.pth", QxFuzzReadAll(in))), saved = Scratch("saved.pth");
   CQxPath path;
-  if (!path.Load(CQxFileName(file), Models().symbols.get())) return std::nullopt;
+  if (!path.Load(CQxFileName(file), FileModels().symbols.get())) return std::nullopt;
   if (!path.Save(CQxFileName(saved))) throw std::runtime_error("a loaded path fails to save");
   return FileBytes(saved);
 }
@@ -104,7 +104,7 @@ std::vector<std::string> SymbolSequenceSeeds() {
 
 QxFuzzResult ReadSegmentSequence(std::istream& in) {
   const CQxString file(QxFuzzScratchFile("fuzz.seq", QxFuzzReadAll(in)));
-  CQxSegmentSeq sequence(*Models().symbols, CQxFileName(file));
+  CQxSegmentSeq sequence(*FileModels().symbols, CQxFileName(file));
   for (unsigned long i = 0; i < sequence.Length(); ++i) sequence[i];
   return std::string();
 }
@@ -127,7 +127,7 @@ std::string SavedIntermediateData(const CQxAcousticalReferences& references, uin
   return FileBytes(file);
 }
 
-std::vector<std::string> IntermediateDataSeeds() { return {SavedIntermediateData(*Models().references, 7)}; }
+std::vector<std::string> IntermediateDataSeeds() { return {SavedIntermediateData(*FileModels().references, 7)}; }
 
 QxFuzzResult ReadIntermediateData(std::istream& in) {
   QxFuzzScratchFile("fuzz.imd", QxFuzzReadAll(in));

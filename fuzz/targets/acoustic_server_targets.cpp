@@ -89,7 +89,7 @@ std::vector<std::string> SoundFileSeeds() {
 
 std::vector<std::string> ResultSeeds() { return {QxFuzzWritten(CQxResult()), QxFuzzWritten(Result())}; }
 
-std::vector<std::string> RequestSeeds() {
+std::vector<std::string> AcousticRequestSeeds() {
   const CQxString sound = AcousticServer::The().SoundFile();
   const CQxUser user("Anna", 0);
   const CQxLanguage language("English");
@@ -130,7 +130,7 @@ std::vector<std::string> RequestSeeds() {
   return seeds;
 }
 
-QxFuzzResult ReadRequest(std::istream& in) {
+QxFuzzResult ReadAcousticRequest(std::istream& in) {
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
   AcousticServer::The().Ask(message);
@@ -150,6 +150,6 @@ QxFuzzResult ReadBrokerNotice(std::istream& in) {
 
 QX_FUZZ_STREAM_TARGET(sound_file, "acoustic/server-sound-file", CQxSoundFile, SoundFileSeeds);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(result, "acoustic/server-result", CQxResult, ResultSeeds);
-QX_FUZZ_TARGET(acoustic_requests, "messages/acoustic-adaptation-requests", RequestSeeds, ReadRequest);
+QX_FUZZ_TARGET(acoustic_requests, "messages/acoustic-adaptation-requests", AcousticRequestSeeds, ReadAcousticRequest);
 QX_FUZZ_TARGET(acoustic_broker_notices, "messages/acoustic-adaptation-broker", QxFuzzBrokerNoticeSeeds,
                ReadBrokerNotice);

@@ -25,7 +25,7 @@ namespace {
 constexpr unsigned long kAdaptationSettleMs = 5000;
 
 template <class Server>
-class QuietServer : public Server {
+class QuietAdaptationServer : public Server {
  public:
   using Server::Server;
 
@@ -122,10 +122,10 @@ class Adaptation {
       std::make_unique<CQxCtxAdaptationManager>(&m_store, m_transcription.get());
   std::unique_ptr<CQxLongTermAdaptationManager> m_long_term =
       std::make_unique<CQxLongTermAdaptationManager>(&m_store, m_transcription.get());
-  std::unique_ptr<QuietServer<CQxShortTermAdaptationImpl>> m_st_server =
-      std::make_unique<QuietServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
-  std::unique_ptr<QuietServer<CQxLongTermAdaptationImpl>> m_lt_server =
-      std::make_unique<QuietServer<CQxLongTermAdaptationImpl>>(0ul, m_long_term.get());
+  std::unique_ptr<QuietAdaptationServer<CQxShortTermAdaptationImpl>> m_st_server =
+      std::make_unique<QuietAdaptationServer<CQxShortTermAdaptationImpl>>(0ul, m_short_term.get());
+  std::unique_ptr<QuietAdaptationServer<CQxLongTermAdaptationImpl>> m_lt_server =
+      std::make_unique<QuietAdaptationServer<CQxLongTermAdaptationImpl>>(0ul, m_long_term.get());
 };
 
 void WriteRaw16(CQxMessage& m, uint16_t value) { m.write(&value, sizeof(value)); }

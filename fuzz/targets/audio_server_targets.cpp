@@ -71,7 +71,7 @@ class AudioServers {
 };
 
 // Requests with the device id first, then the body bytes fill writes.
-std::string Frame(const char* server, unsigned long id, unsigned long device,
+std::string AudioFrame(const char* server, unsigned long id, unsigned long device,
                   const std::function<void(CQxMessage&)>& fill = {}) {
   CQxMessage m = QxFuzzRequest(id, server);
   m << device;
@@ -87,18 +87,18 @@ std::vector<std::string> RecorderSeeds() {
         QXTORECORDER_REMOVE_ALL_OUTPUTS, QXTORECORDER_GET_OUTPUTS, QXTORECORDER_GET_LAST_ERROR,
         QXTORECORDER_GET_LENGTH_INTERVAL, QXTORECORDER_GET_LEVEL_INTERVAL, QXTORECORDER_GET_POSITION,
         QXTORECORDER_GET_DATA_FORMAT, QXTORECORDER_GET_WRITE_MODE})
-    seeds.push_back(Frame(kRecorderName, id, kRecorderId));
+    seeds.push_back(AudioFrame(kRecorderName, id, kRecorderId));
   for (unsigned long id : {QXTORECORDER_SET_VOR_LEVEL, QXTORECORDER_SET_VOR_TIMEOUT, QXTORECORDER_SET_EOS_TIMEOUT,
                            QXTORECORDER_TRUNCATE, QXTORECORDER_SET_LENGTH_INTERVAL, QXTORECORDER_SET_LEVEL_INTERVAL,
                            QXTORECORDER_SET_POSITION, QXTORECORDER_SET_WRITE_MODE})
-    seeds.push_back(Frame(kRecorderName, id, kRecorderId, [](CQxMessage& m) { m << 100ul; }));
-  seeds.push_back(Frame(kRecorderName, QXTORECORDER_SET_INPUT, kRecorderId,
+    seeds.push_back(AudioFrame(kRecorderName, id, kRecorderId, [](CQxMessage& m) { m << 100ul; }));
+  seeds.push_back(AudioFrame(kRecorderName, QXTORECORDER_SET_INPUT, kRecorderId,
                         [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); }));
-  seeds.push_back(Frame(kRecorderName, QXTORECORDER_REMOVE_OUTPUT, kRecorderId,
+  seeds.push_back(AudioFrame(kRecorderName, QXTORECORDER_REMOVE_OUTPUT, kRecorderId,
                         [](CQxMessage& m) { m << CQxAudioOutputDevice("take.wav", AUDIOOUTPUT_FILE); }));
-  seeds.push_back(Frame(kRecorderName, QXTORECORDER_DELETE_FROM_FILE, kRecorderId,
+  seeds.push_back(AudioFrame(kRecorderName, QXTORECORDER_DELETE_FROM_FILE, kRecorderId,
                         [](CQxMessage& m) { m << 100ul << 500ul; }));
-  seeds.push_back(Frame(kRecorderName, QXTORECORDER_IS_FILE_FORMAT_SUPPORTED, kRecorderId,
+  seeds.push_back(AudioFrame(kRecorderName, QXTORECORDER_IS_FILE_FORMAT_SUPPORTED, kRecorderId,
                         [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
   return seeds;
 }
@@ -111,18 +111,18 @@ std::vector<std::string> PlayerSeeds() {
         QXTOPLAYER_GET_POSITION_INTERVAL, QXTOPLAYER_GET_LEVEL_INTERVAL, QXTOPLAYER_GET_SPEED,
         QXTOPLAYER_GET_WIND_FACTOR, QXTOPLAYER_GET_MONKEY_CHATTER, QXTOPLAYER_FAST_REWIND, QXTOPLAYER_FAST_FORWARD,
         QXTOPLAYER_GET_TONE})
-    seeds.push_back(Frame(kPlayerName, id, kPlayerId));
+    seeds.push_back(AudioFrame(kPlayerName, id, kPlayerId));
   for (unsigned long id : {QXTOPLAYER_SET_POSITION, QXTOPLAYER_SET_VOLUME, QXTOPLAYER_SET_POSITION_INTERVAL,
                            QXTOPLAYER_SET_LEVEL_INTERVAL, QXTOPLAYER_SET_SPEED, QXTOPLAYER_SET_WIND_FACTOR,
                            QXTOPLAYER_SET_MONKEY_CHATTER, QXTOPLAYER_SET_TONE})
-    seeds.push_back(Frame(kPlayerName, id, kPlayerId, [](CQxMessage& m) { m << 100ul; }));
-  seeds.push_back(Frame(kPlayerName, QXTOPLAYER_SET_INPUT, kPlayerId,
+    seeds.push_back(AudioFrame(kPlayerName, id, kPlayerId, [](CQxMessage& m) { m << 100ul; }));
+  seeds.push_back(AudioFrame(kPlayerName, QXTOPLAYER_SET_INPUT, kPlayerId,
                         [](CQxMessage& m) { m << CQxAudioInputDevice("take.wav", AUDIOINPUT_FILE); }));
   CQxSoundfileSectionList sections;
   sections.Insert(CQxSoundfileSection(100, 400), -1);
   for (unsigned long id : {QXTOPLAYER_SET_SECTIONS, QXTOPLAYER_ADD_SECTIONS})
-    seeds.push_back(Frame(kPlayerName, id, kPlayerId, [&](CQxMessage& m) { m << sections; }));
-  seeds.push_back(Frame(kPlayerName, QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED, kPlayerId,
+    seeds.push_back(AudioFrame(kPlayerName, id, kPlayerId, [&](CQxMessage& m) { m << sections; }));
+  seeds.push_back(AudioFrame(kPlayerName, QXTOPLAYER_IS_FILE_FORMAT_SUPPORTED, kPlayerId,
                         [](CQxMessage& m) { m << CQxFileName(CQxString("take.wav")); }));
   return seeds;
 }
@@ -130,7 +130,7 @@ std::vector<std::string> PlayerSeeds() {
 // Adding an output to the recorder connects to the pipe or the socket the request names, on a thread
 // that tries for up to ten attempts; that request is left out here (its record is a target of its own).
 template <bool kRecorder>
-QxFuzzResult ReadRequest(std::istream& in) {
+QxFuzzResult ReadAudioRequest(std::istream& in) {
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
   if (kRecorder && message.GetFunctionID() == QXTORECORDER_ADD_OUTPUT) return std::string();
@@ -142,5 +142,5 @@ QxFuzzResult ReadRequest(std::istream& in) {
 
 QX_FUZZ_STREAM_TARGET(audio_input_device, "audiary/audio-input-device", CQxAudioInputDevice, InputDeviceSeeds);
 QX_FUZZ_STREAM_TARGET(audio_output_device, "audiary/audio-output-device", CQxAudioOutputDevice, OutputDeviceSeeds);
-QX_FUZZ_TARGET(recorder_requests, "messages/recorder-requests", RecorderSeeds, &ReadRequest<true>);
-QX_FUZZ_TARGET(player_requests, "messages/player-requests", PlayerSeeds, &ReadRequest<false>);
+QX_FUZZ_TARGET(recorder_requests, "messages/recorder-requests", RecorderSeeds, &ReadAudioRequest<true>);
+QX_FUZZ_TARGET(player_requests, "messages/player-requests", PlayerSeeds, &ReadAudioRequest<false>);

@@ -25,26 +25,26 @@ class QuietControlServer : public CQxControlServerImpl {
   void OnResponse(const CQxTelvanAddress&, const CQxMessage&) override {}
 };
 
-std::string Frame(unsigned long id, std::initializer_list<unsigned long> values) {
+std::string ControlFrame(unsigned long id, std::initializer_list<unsigned long> values) {
   CQxMessage m = QxFuzzRequest(id, kQxControlServerName);
   for (unsigned long v : values) m << v;
   return QxEncodeFrame(m);
 }
 
-std::vector<std::string> RequestSeeds() {
-  return {Frame(QXTOCTRL_OPEN, {kJoystick}),
-          Frame(QXTOCTRL_CLOSE, {kDevice}),
-          Frame(QXTOCTRL_SET_NOTIFICATION, {kDevice, 2}),
-          Frame(QXTOCTRL_GET_NOTIFICATION, {kDevice}),
-          Frame(QXTOCTRL_SET_VIEWMODE, {kDevice, 5}),
-          Frame(QXTOCTRL_GET_VIEWMODE, {kDevice}),
-          Frame(QXTOCTRL_SET_STATE, {kDevice, 1}),
-          Frame(QXTOCTRL_GET_STATE, {kDevice}),
-          Frame(QXTOCTRL_GET_BUTTON, {kDevice}),
-          Frame(QXTOCTRL_GET_ERROR, {kDevice}),
-          Frame(QXTOCTRL_LED_ON, {kDevice, 2, 3}),
-          Frame(QXTOCTRL_LED_OFF, {kDevice, 2}),
-          Frame(QXTOCTRL_SHUTDOWN, {})};
+std::vector<std::string> ControlRequestSeeds() {
+  return {ControlFrame(QXTOCTRL_OPEN, {kJoystick}),
+          ControlFrame(QXTOCTRL_CLOSE, {kDevice}),
+          ControlFrame(QXTOCTRL_SET_NOTIFICATION, {kDevice, 2}),
+          ControlFrame(QXTOCTRL_GET_NOTIFICATION, {kDevice}),
+          ControlFrame(QXTOCTRL_SET_VIEWMODE, {kDevice, 5}),
+          ControlFrame(QXTOCTRL_GET_VIEWMODE, {kDevice}),
+          ControlFrame(QXTOCTRL_SET_STATE, {kDevice, 1}),
+          ControlFrame(QXTOCTRL_GET_STATE, {kDevice}),
+          ControlFrame(QXTOCTRL_GET_BUTTON, {kDevice}),
+          ControlFrame(QXTOCTRL_GET_ERROR, {kDevice}),
+          ControlFrame(QXTOCTRL_LED_ON, {kDevice, 2, 3}),
+          ControlFrame(QXTOCTRL_LED_OFF, {kDevice, 2}),
+          ControlFrame(QXTOCTRL_SHUTDOWN, {})};
 }
 
 // A new server on which "APP1" has opened a joystick device.
@@ -58,7 +58,7 @@ std::unique_ptr<QuietControlServer> ServerWithADevice() {
   return server;
 }
 
-QxFuzzResult ReadRequest(std::istream& in) {
+QxFuzzResult ReadControlRequest(std::istream& in) {
   static QxFakeJoystick joystick;
   CQxMessage message;
   if (!QxFuzzDecodeFrame(QxFuzzReadAll(in), &message)) return std::nullopt;
@@ -81,5 +81,5 @@ QxFuzzResult ReadBrokerMessage(std::istream& in) {
 
 }  // namespace
 
-QX_FUZZ_TARGET(control_requests, "messages/control-requests", RequestSeeds, ReadRequest);
+QX_FUZZ_TARGET(control_requests, "messages/control-requests", ControlRequestSeeds, ReadControlRequest);
 QX_FUZZ_TARGET(control_broker_messages, "messages/control-broker", QxFuzzBrokerNoticeSeeds, ReadBrokerMessage);

@@ -16,7 +16,7 @@ CQxPhonemeSequenceList Variants(std::initializer_list<std::initializer_list<sign
 }
 
 template <class Lexicon>
-std::string Saved(const Lexicon& lexicon) {
+std::string SavedLexicon(const Lexicon& lexicon) {
   std::ostringstream out;
   lexicon.Save(out);
   return out.str();
@@ -29,7 +29,7 @@ std::vector<std::string> UserLexiconSeeds() {
   some.AddEntry(id, CQxGrapheme("ab"), Variants({{2, 3}}), 0);
   some.AddEntry(id, CQxGrapheme("Carol"), Variants({{4, 5, 6}, {4, 7}}), 4);
   some.AddEntry(id, CQxGrapheme("zz"), Variants({{9}}), 0);
-  return {Saved(empty), Saved(some)};
+  return {SavedLexicon(empty), SavedLexicon(some)};
 }
 
 // A lexicon that loads must save: otherwise it is a finding.
@@ -47,7 +47,7 @@ std::vector<std::string> ShortTermLexiconSeeds() {
   uint16_t id = 0;
   some.AddEntry(id, CQxGrapheme("now"), Variants({{2, 3}}));
   some.AddEntry(id, CQxGrapheme("then"), Variants({{4}, {5, 6}}));
-  return {Saved(empty), Saved(some)};
+  return {SavedLexicon(empty), SavedLexicon(some)};
 }
 
 std::vector<std::string> WordClassSeeds() { return {QxFuzzWritten(CQxWordClass(4, "Names", 1))}; }

@@ -24,7 +24,7 @@ QxFuzzResult ReadFrame(std::istream& in) {
 }
 
 // Request frames: strings (user, context, language names) and numbers in the forms the requests read.
-std::vector<std::string> RequestSeeds() {
+std::vector<std::string> StoreRequestSeeds() {
   std::vector<std::string> seeds;
   for (unsigned long id = QXPDS_LOAD_USER_NAME_LIST; id <= QXPDS_GET_RECOGNITION_SPEED; ++id) {
     CQxMessage m = Request(id);
@@ -36,7 +36,7 @@ std::vector<std::string> RequestSeeds() {
 }
 
 // One manager over the fuzzer's folder serves every input: state carries over, as in a server.
-QxFuzzResult ReadRequest(std::istream& in) {
+QxFuzzResult ReadStoreRequest(std::istream& in) {
   static CQxPersistentDataManager manager{CQxFileName(CQxString(QxFuzzScratchFolder() + "pds\\")),
                                           CQxFileName(CQxString(QxFuzzScratchFolder() + "pds\\"))};
   static CQxPersistentDataRequests requests(&manager, [](const CQxMessage&) {});
@@ -49,4 +49,4 @@ QxFuzzResult ReadRequest(std::istream& in) {
 }  // namespace
 
 QX_FUZZ_TARGET(message_frame, "messages/frame", FrameSeeds, ReadFrame);
-QX_FUZZ_TARGET(store_requests, "messages/store-requests", RequestSeeds, ReadRequest);
+QX_FUZZ_TARGET(store_requests, "messages/store-requests", StoreRequestSeeds, ReadStoreRequest);

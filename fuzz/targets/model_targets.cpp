@@ -11,7 +11,7 @@
 namespace {
 
 template <class Model>
-std::string Saved(Model& model) {
+std::string SavedModel(Model& model) {
   std::ostringstream out;
   out << model;
   return out.str();
@@ -24,7 +24,7 @@ std::vector<std::string> UserModelSeeds() {
   some.IncreaseBigramCount(3, 5, 1);
   some.IncreaseBigramCount(5, 3, 1);
   some.FinishSession();
-  return {Saved(empty), Saved(some)};
+  return {SavedModel(empty), SavedModel(some)};
 }
 
 // An initial model of three unigrams and a bigram, concentrated as the language imports do.
@@ -43,12 +43,12 @@ std::vector<std::string> LogModelSeeds() {
   CQxLogLanguageModel some;
   some = built;
   CQxLogLanguageModel empty;
-  return {Saved(empty), Saved(some)};
+  return {SavedModel(empty), SavedModel(some)};
 }
 
 std::vector<std::string> ShortTermModelSeeds() {
   CQxShortTermLanguageModel empty;
-  return {Saved(empty)};
+  return {SavedModel(empty)};
 }
 
 std::vector<std::string> SummarySeeds() { return {QxFuzzWritten(CQxLMSummary())}; }

@@ -16,11 +16,6 @@
 
 namespace {
 
-template <class T>
-std::vector<std::string> DefaultSeed() {
-  return {QxFuzzWritten(T())};
-}
-
 std::vector<std::string> StringSeeds() {
   return {QxFuzzWritten(CQxString()), QxFuzzWritten(CQxString("Lumetra")),
           QxFuzzWritten(CQxString(std::string(300, 'x')))};
@@ -96,38 +91,38 @@ QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(chunk_scalar_value_list, "containers/chunk-
                       NumberChunkListSeeds);
 QX_FUZZ_STREAM_TARGET(matrix, "numerel/matrix", CQxMatrix<float>, MatrixSeeds);
 QX_FUZZ_STREAM_TARGET(sound_file_section, "audiary/sound-file-section", CQxSoundfileSection,
-                      DefaultSeed<CQxSoundfileSection>);
-QX_FUZZ_STREAM_TARGET(text_format_data, "glyphora/text-format-data", CQxTextFormatData, DefaultSeed<CQxTextFormatData>);
+                      QxFuzzDefaultSeed<CQxSoundfileSection>);
+QX_FUZZ_STREAM_TARGET(text_format_data, "glyphora/text-format-data", CQxTextFormatData, QxFuzzDefaultSeed<CQxTextFormatData>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(phoneme_sequences, "lautmark/phoneme-sequence-list", CQxPhonemeSequenceList,
                       PhonemeSequenceListSeeds);
 QX_FUZZ_STREAM_TARGET(phoneme_inventory, "lautmark/phoneme-inventory", CQxPhonemeInventory, PhonemeInventorySeeds);
-QX_FUZZ_STREAM_TARGET(general_info, "lautmark/general-info", CQxGeneralInfo, DefaultSeed<CQxGeneralInfo>);
+QX_FUZZ_STREAM_TARGET(general_info, "lautmark/general-info", CQxGeneralInfo, QxFuzzDefaultSeed<CQxGeneralInfo>);
 QX_FUZZ_STREAM_TARGET(rcg_segment, "lautmark/rcg-segment", CQxRcgSegment, SegmentSeeds);
 QX_FUZZ_STREAM_TARGET(rec_sym_inventory, "lautmark/rec-sym-inventory", CQxRecSymInventory, SymbolSeeds);
 QX_FUZZ_STREAM_TARGET(front_end_descriptor, "lautmark/front-end-descriptor", CQxFrontEndDescriptor, FrontEndSeeds);
 QX_FUZZ_STREAM_TARGET(acoustical_references, "lautmark/acoustical-references", CQxAcousticalReferences,
                       ReferenceSeeds);
 QX_FUZZ_STREAM_TARGET(ac_model_parameter, "lautmark/ac-model-parameter", CQxAcModelParameter,
-                      DefaultSeed<CQxAcModelParameter>);
-QX_FUZZ_STREAM_TARGET(train_result, "lautmark/train-result", CQxTrainResult, DefaultSeed<CQxTrainResult>);
-QX_FUZZ_STREAM_TARGET(word_list, "tessary/word-list", CQxWordList, DefaultSeed<CQxWordList>);
-QX_FUZZ_STREAM_TARGET(mail_settings, "tessary/mail-settings", CQxMailSettings, DefaultSeed<CQxMailSettings>);
+                      QxFuzzDefaultSeed<CQxAcModelParameter>);
+QX_FUZZ_STREAM_TARGET(train_result, "lautmark/train-result", CQxTrainResult, QxFuzzDefaultSeed<CQxTrainResult>);
+QX_FUZZ_STREAM_TARGET(word_list, "tessary/word-list", CQxWordList, QxFuzzDefaultSeed<CQxWordList>);
+QX_FUZZ_STREAM_TARGET(mail_settings, "tessary/mail-settings", CQxMailSettings, QxFuzzDefaultSeed<CQxMailSettings>);
 QX_FUZZ_STREAM_TARGET(context_selection, "tessary/context-selection", CQxContextSelection,
-                      DefaultSeed<CQxContextSelection>);
+                      QxFuzzDefaultSeed<CQxContextSelection>);
 QX_FUZZ_STREAM_TARGET(background_lexicon_info, "tessary/background-lexicon-info", CQxBackgroundLexiconInfo,
-                      DefaultSeed<CQxBackgroundLexiconInfo>);
+                      QxFuzzDefaultSeed<CQxBackgroundLexiconInfo>);
 QX_FUZZ_STREAM_TARGET(phonetic_transcription_data, "tessary/phonetic-transcription-data",
-                      CQxPhoneticTranscriptionData, DefaultSeed<CQxPhoneticTranscriptionData>);
+                      CQxPhoneticTranscriptionData, QxFuzzDefaultSeed<CQxPhoneticTranscriptionData>);
 QX_FUZZ_STREAM_TARGET(language_model_data, "tessary/language-model-data", CQxLanguageModelData,
-                      DefaultSeed<CQxLanguageModelData>);
-QX_FUZZ_STREAM_TARGET(lexicon_data, "tessary/lexicon-data", CQxLexiconData, DefaultSeed<CQxLexiconData>);
-QX_FUZZ_STREAM_TARGET(user, "tessary/user", CQxUser, DefaultSeed<CQxUser>);
-QX_FUZZ_STREAM_TARGET(result_word_path, "tessary/result-word-path", CQxResultWordPath, DefaultSeed<CQxResultWordPath>);
-QX_FUZZ_STREAM_TARGET(ac_ad_info, "tessary/ac-ad-info", CQxAcAdInfo, DefaultSeed<CQxAcAdInfo>);
-QX_FUZZ_STREAM_TARGET(lemmora_info, "tessary/lemmora-info", CQxLemmoraInfo, DefaultSeed<CQxLemmoraInfo>);
+                      QxFuzzDefaultSeed<CQxLanguageModelData>);
+QX_FUZZ_STREAM_TARGET(lexicon_data, "tessary/lexicon-data", CQxLexiconData, QxFuzzDefaultSeed<CQxLexiconData>);
+QX_FUZZ_STREAM_TARGET(user, "tessary/user", CQxUser, QxFuzzDefaultSeed<CQxUser>);
+QX_FUZZ_STREAM_TARGET(result_word_path, "tessary/result-word-path", CQxResultWordPath, QxFuzzDefaultSeed<CQxResultWordPath>);
+QX_FUZZ_STREAM_TARGET(ac_ad_info, "tessary/ac-ad-info", CQxAcAdInfo, QxFuzzDefaultSeed<CQxAcAdInfo>);
+QX_FUZZ_STREAM_TARGET(lemmora_info, "tessary/lemmora-info", CQxLemmoraInfo, QxFuzzDefaultSeed<CQxLemmoraInfo>);
 QX_FUZZ_STREAM_TARGET(initial_training_parameters, "tessary/initial-training-parameters",
-                      CQxInitialTrainingParamters, DefaultSeed<CQxInitialTrainingParamters>);
-QX_FUZZ_STREAM_TARGET(bitmap, "tessary/bitmap", CQxBitmap, DefaultSeed<CQxBitmap>);
-QX_FUZZ_STREAM_TARGET(context, "tessary/context", CQxContext, DefaultSeed<CQxContext>);
+                      CQxInitialTrainingParamters, QxFuzzDefaultSeed<CQxInitialTrainingParamters>);
+QX_FUZZ_STREAM_TARGET(bitmap, "tessary/bitmap", CQxBitmap, QxFuzzDefaultSeed<CQxBitmap>);
+QX_FUZZ_STREAM_TARGET(context, "tessary/context", CQxContext, QxFuzzDefaultSeed<CQxContext>);
 QX_FUZZ_STREAM_TARGET(recognizer_statistics, "tessary/recognizer-statistics", CQxRecognizerStatistics,
-                      DefaultSeed<CQxRecognizerStatistics>);
+                      QxFuzzDefaultSeed<CQxRecognizerStatistics>);

@@ -30,7 +30,7 @@ void WaitWhile(Busy busy) {
 
 // A server whose messages go nowhere.
 template <class Server>
-class QuietServer : public Server {
+class QuietRecognizer : public Server {
  public:
   using Server::Server;
 
@@ -135,8 +135,8 @@ class Recognizers {
 
   CQxPersistentDataManager m_store{StoreFolder(), StoreFolder()};
   bool m_stored = QxToneTask::Store(m_store);
-  QuietServer<CQxCommandRcgImpl> m_command;
-  QuietServer<CQxDictationRcgImpl> m_dictation;
+  QuietRecognizer<CQxCommandRcgImpl> m_command;
+  QuietRecognizer<CQxDictationRcgImpl> m_dictation;
   bool m_bound = (m_command.SetDictationImpl(&m_dictation), true);
   CQxString m_sound_file;
 };

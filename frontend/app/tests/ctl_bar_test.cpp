@@ -22,7 +22,7 @@
 namespace {
 
 using namespace qx_engine;
-using Ids = std::set<UINT>;
+using IdSet = std::set<UINT>;
 
 constexpr UINT kAllButtons[] = {ID_BAR_DICTATION,     ID_BAR_ABORT,      ID_BAR_PLAY,     ID_BAR_MICROPHONE,
                                 ID_BAR_SPELLING,      ID_BAR_SLEEPING,   ID_BAR_FAST_FORWARD, ID_BAR_FAST_REWIND,
@@ -36,20 +36,20 @@ bool Inside(const RECT& inner, const RECT& outer) {
 }
 
 TEST(CtlBarStatesTest, ButtonsFollowTheStateWhatTheApplicationCanAndTheDestination) {
-  const Ids modes = {ID_BAR_MICROPHONE, ID_BAR_SPELLING, ID_BAR_SLEEPING};
-  const auto with = [](Ids a, const Ids& b) {
+  const IdSet modes = {ID_BAR_MICROPHONE, ID_BAR_SPELLING, ID_BAR_SLEEPING};
+  const auto with = [](IdSet a, const IdSet& b) {
     a.insert(b.begin(), b.end());
     return a;
   };
-  const Ids idle_can = {QXRA_CAN_PLAY, QXRA_CAN_FORWARD, QXRA_CAN_BACKWARD, QXRA_CAN_RECORD, QXRA_CAN_CORRECT,
+  const IdSet idle_can = {QXRA_CAN_PLAY, QXRA_CAN_FORWARD, QXRA_CAN_BACKWARD, QXRA_CAN_RECORD, QXRA_CAN_CORRECT,
                         QXRA_CAN_CHANGE_USER};
   const struct {
     const char* name;
     unsigned long state;
-    Ids can;
+    IdSet can;
     bool destination;
-    Ids enabled;
-    Ids pressed;
+    IdSet enabled;
+    IdSet pressed;
   } kCases[] = {
       {"idle at a destination", QXRA_READY, idle_can, true,
        with(modes, {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_FAST_FORWARD, ID_BAR_FAST_REWIND, ID_BAR_OPEN, ID_BAR_SAVE,
@@ -75,7 +75,7 @@ TEST(CtlBarStatesTest, ButtonsFollowTheStateWhatTheApplicationCanAndTheDestinati
       {"not yet activated", QXRA_CONSTRUCTED, {}, false, {ID_BAR_HELP}, {}},
   };
   // The buttons a state presses or releases; the others keep what they show.
-  const Ids checked = {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_FAST_FORWARD, ID_BAR_FAST_REWIND};
+  const IdSet checked = {ID_BAR_DICTATION, ID_BAR_PLAY, ID_BAR_FAST_FORWARD, ID_BAR_FAST_REWIND};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto states =
