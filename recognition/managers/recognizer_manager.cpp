@@ -79,9 +79,11 @@ void CQxRecognizerManager::OnAudioStreamMessage(CQxMessage& message) {
       } catch (const CQxException&) {
         return;
       }
+      data.SetLength(m_no_signal.Apply(data.GetData(), data.GetLength()));
       return OnAudioProcessed(ProcessAudio(data));
     }
     case QXAUDIO_STREAM_EOS:
+      m_no_signal.Reset();
       FlushFeatures();
       OnEndOfUtterance();
       m_restore_priority = 1;

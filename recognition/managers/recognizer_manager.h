@@ -18,6 +18,7 @@
 #include "recognition/core/recognizer_core_wrapper.h"
 #include "recognition/records/recognizer_parameters.h"
 #include "recognition/features/feature_processor.h"
+#include "recognition/managers/no_signal_limit.h"
 #include "recognition/managers/recognition_logs.h"
 #include "recognition/managers/recognizer_engine_interface.h"
 
@@ -103,9 +104,10 @@ class CQxRecognizerManager : public CQxObject {
   // processor for the next block or the flush. The number given to the core.
   unsigned long ProcessAudio(const CQxAudioData& data);
   // A message of the audio stream on the recognizer thread: audio data (busy notice after idle, the
-  // requested priority back, its vectors to the core), end of stream (the features flushed, the
-  // utterance ended, normal priority until the next data), a time stamp (the audio clock) or the
-  // source's stop (notice). A body that does not read is dropped.
+  // requested priority back, its vectors to the core, runs without signal shortened by m_no_signal),
+  // end of stream (the features flushed, the utterance ended, the run without signal ended, normal
+  // priority until the next data), a time stamp (the audio clock) or the source's stop (notice). A
+  // body that does not read is dropped.
   void OnAudioStreamMessage(CQxMessage& message);
   // What each manager adds to the stream's handling: a body-less notice to the clients; the vectors
   // one data block gave the core; the end of the utterance after the flush; a new audio time.
@@ -133,6 +135,7 @@ class CQxRecognizerManager : public CQxObject {
   uint32_t m_focus_pending = 0;
   CQxTelvanAddress m_starter;
   CQxRecognitionLogs m_logs;
+  CQxNoSignalLimit m_no_signal;  // keeps every sample unless a manager sets a limit
   CQxTelvanAddress m_preparer;
   bool m_has_preparer = false;
 

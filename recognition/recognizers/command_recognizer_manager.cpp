@@ -14,7 +14,9 @@ bool IsPlaceholder(const CQxPhonemeSequenceList& variants) {
 
 }  // namespace
 
-CQxCommandRecognizerManager::CQxCommandRecognizerManager() : m_utterance(std::make_unique<CQxRecognitionResult>()) {}
+CQxCommandRecognizerManager::CQxCommandRecognizerManager() : m_utterance(std::make_unique<CQxRecognitionResult>()) {
+  m_no_signal = CQxNoSignalLimit(kNoSignalSearchedMs * 16);  // 16 kHz
+}
 
 CQxCommandRecognizerManager::~CQxCommandRecognizerManager() {
   if (m_binding == nullptr) return;
@@ -391,6 +393,7 @@ uint32_t CQxCommandRecognizerManager::StartCommandRecognition() {
   InitCore(references);
   m_core->ResetStatistics();
   m_core->StartDict();
+  m_no_signal.Reset();
   m_audio_time = 0;
   m_elapsed = 0;
   LogLine("after StartRcg");

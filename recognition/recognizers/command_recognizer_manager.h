@@ -25,6 +25,10 @@ inline constexpr unsigned long kQxGrammarTranscriptionMode = 2;
 
 class CQxCommandRecognizerManager : public CQxRecognizerManager {
  public:
+  // Audio without signal is searched up to this long a run (CQxNoSignalLimit), as long as the
+  // recorder's one buffer after the speech.
+  static constexpr unsigned long kNoSignalSearchedMs = 100;
+
   CQxCommandRecognizerManager();
   // Stops a running recognition and releases a prepared one (full).
   ~CQxCommandRecognizerManager() override;

@@ -256,6 +256,25 @@ TEST_F(WindowWordsTest, WindowGroupWordsAreHeardBesideTheFixedGroups) {
   }
 }
 
+// A menu word followed by a long run of audio without signal (a file's or synthesizer's padding) is heard
+// alone: the models score such audio as a stop's closure sooner than as silence, and searched whole it
+// made "view" the fixed phrase "undo that", its "t" drawn out over the padding.
+TEST_F(WindowWordsTest, MenuWordFollowedByPaddingIsHeardAlone) {
+  const CQxString folder = QxGetProgramFolder();
+  const auto fixed = RegisterFixedGroups();
+  MenuBarWindow window;
+  ASSERT_NE(window.Window(), nullptr);
+  const CQxMenuBarCommandData menu_bar(nullptr, window.Window(), folder + CQxString(kQxFocustapLibrary));
+  Register(menu_bar);
+  Ask(QXRCG_START, [](CQxMessage&) {});
+  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
+  const std::string phrase = Phrase("window_words_f1_view.wav");
+  ASSERT_FALSE(phrase.empty());
+  EXPECT_EQ(HeardAudio(phrase + Silence(500), true), std::string(CQxMenuBarCommandData::kTitle) + ": view");
+  Ask(QXRCG_STOP, [](CQxMessage&) {});
+  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+}
+
 // Phrases as the recorder's voice detection passes them on: from the 100 ms buffer before the speech to
 // the first buffer below the threshold after it, which can still hold the speech's weak end, and then the
 // end of the utterance. Each cut is the one of a buffer grid under which the phrase went unheard when the
