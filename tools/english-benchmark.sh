@@ -27,7 +27,7 @@
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
 #                        [-o] [-k <folder>] [-c <class frames> <MLLR passes> <MAP prior> <MAP passes>
-#                        <enrolled lm weight> <MAP centre>] [-e] [-n <enrollment sizes>] [sets...]   (default: every
+#                        <enrolled lm weight>] [-e] [-n <enrollment sizes>] [sets...]   (default: every
 #                        set the corpus has; -o: this system only, for tuning; -k: keeps each set's
 #                        hypotheses in the folder as <set>.ours and <set>.peer; -n: the curve's numbers
 #                        of sentences, default "50 100 300 600")
@@ -47,7 +47,7 @@ if [ "${1:-}" = -o ]; then peer_too=0; shift; fi
 keep=""
 if [ "${1:-}" = -k ]; then keep=$(mkdir -p "$2" && cd "$2" && pwd); shift 2; fi
 compared=()
-if [ "${1:-}" = -c ]; then compared=("$2" "$3" "$4" "$5" "$6" "$7"); shift 7; fi
+if [ "${1:-}" = -c ]; then compared=("$2" "$3" "$4" "$5" "$6"); shift 6; fi
 tables=1
 if [ "${1:-}" = -e ]; then tables=0; shift; fi
 sizes="50 100 300 600"

@@ -7,7 +7,7 @@
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
 #   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-#                      <enrolled lm weight> <MAP centre: mean or median>] [-f]
+#                      <enrolled lm weight>] [-f]
 #                     [-k <folder>] ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
@@ -21,7 +21,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 adapt=()
-if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6" "$7"); shift 7; fi
+if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6"); shift 6; fi
 user=Speaker
 if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
 keep=""

@@ -1,5 +1,5 @@
 // qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-//            <enrolled lm weight> <MAP centre>
+//            <enrolled lm weight>
 // Sets the fast enrollment in the stored acoustic training parameters of an installed language
 // (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
 // transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
@@ -7,8 +7,8 @@
 // the most hits of a speech prototype that weigh its old mean against the user's frames; MAP passes 0
 // for the adaptor that moves the prototypes frame by frame, n for n passes that each align the data
 // again and move every prototype to the MAP estimate of all its frames; and the language-model weight
-// (percent) the enrolled references take for dictation, 0 for the one they had; the MAP centre, "mean"
-// or "median", what the MAP passes move a prototype to. Exit code 0 when the parameters are stored.
+// (percent) the enrolled references take for dictation, 0 for the one they had. Exit code 0 when the
+// parameters are stored.
 #include <iostream>
 #include <string>
 
@@ -28,8 +28,6 @@ int SetEnrollment(char** argv) {
                       map_passes = std::stoul(argv[6]), weight = std::stoul(argv[7]);
   if (weight > 0xFFFF) return Fail("the weight is at most 65535");
   if (passes < 1) return Fail("at least one MLLR pass");
-  const std::string centre = argv[8];
-  if (centre != "mean" && centre != "median") return Fail("the MAP centre is mean or median");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
   CQxAcTrainParamSet parameters;
   if (!store.Acoustics().LoadLockAcousticalTrainParameterSet(parameters, argv[2]))
@@ -39,7 +37,6 @@ int SetEnrollment(char** argv) {
   parameters.MllrParam().DoMap() = prior == 0 ? 0 : static_cast<uint32_t>(map_passes + 1);
   if (prior != 0) parameters.MllrParam().MapParam().MaxHitCount() = static_cast<uint32_t>(prior);
   parameters.MllrParam().EnrolledLanguageModelWeight() = static_cast<uint32_t>(weight);
-  parameters.MllrParam().MapCentre() = centre == "median" ? kQxMapMedian : kQxMapMean;
   const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
   store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
   if (!saved) return Fail("the training parameters cannot be stored");
@@ -49,10 +46,10 @@ int SetEnrollment(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 9)
+  if (argc != 8)
     return Fail(
         "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
-        "passes> <enrolled lm weight> <MAP centre: mean or median>");
+        "passes> <enrolled lm weight>");
   try {
     return SetEnrollment(argv);
   } catch (const std::exception&) {

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "recognition/acoustic/ac_adaptor_map.h"
 
@@ -38,31 +36,6 @@ void CQxFastEnrollment::UpdateProto(uint16_t mean[32], const CQxCollector& colle
   }
 }
 
-void CQxFastEnrollment::MedianUpdateProto(uint16_t mean[32], const CQxCollector& collector, double alpha,
-                                          uint32_t hits) {
-  if (collector.frames.empty()) return;
-  const double prior = alpha + hits, half = (collector.frames.size() + prior) / 2;
-  for (int k = 0; k < 32; ++k) {
-    uint32_t counts[256] = {};
-    for (const auto& frame : collector.frames) ++counts[frame[k]];
-    // The values in order with their weights, the old mean among them.
-    const double old = mean[k] / 256.0;
-    std::vector<std::pair<double, double>> values;
-    for (int v = 0; v < 256; ++v)
-      if (counts[v] != 0) values.emplace_back(v, counts[v]);
-    if (prior > 0)
-      values.insert(std::lower_bound(values.begin(), values.end(), std::make_pair(old, 0.0)), {old, prior});
-    double below = 0, median = old;
-    for (size_t i = 0; i < values.size(); ++i) {
-      below += values[i].second;
-      if (below < half) continue;
-      median = below == half && i + 1 < values.size() ? (values[i].first + values[i + 1].first) / 2 : values[i].first;
-      break;
-    }
-    mean[k] = static_cast<uint16_t>(std::clamp(median * 256, 0.0, 65535.0));
-  }
-}
-
 unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                                        CQxTrainSet& train_set) {
   const CQxLogFile& log = GetLogFile();
@@ -91,7 +64,7 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     }
     if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
     for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) {
-      InitStatistic(inventory, m_parameters.MapCentre() == kQxMapMedian);
+      InitStatistic(inventory);
       AccumulateStatistic(references, inventory, train_set);
       MapUpdateSymbolParam(inventory);
       ++m_passes_done;
@@ -134,8 +107,7 @@ void CQxFastEnrollment::ModifyTrainParam(const CQxAcousticalReferences& referenc
                                      m_parameters.TimeAlignParam().PruningThresh());
 }
 
-void CQxFastEnrollment::InitStatistic(const CQxRecSymInventory& inventory, bool keep_frames) {
-  m_keep_frames = keep_frames;
+void CQxFastEnrollment::InitStatistic(const CQxRecSymInventory& inventory) {
   if (!m_classes)
     m_classes = std::make_unique<CQxPhoneticRegressionClassMap>(inventory, m_parameters.PhSymbolTree());
   else
@@ -205,10 +177,6 @@ void CQxFastEnrollment::AccumulateBlock(CQxAcBlock& block, const CQxRecSymInvent
       CQxCollector& c = m_statistics[s][p];
       ++c.count;
       for (int k = 0; k < 32; ++k) c.sum[k] += feature[k];
-      if (m_keep_frames) {
-        c.frames.emplace_back();
-        for (int k = 0; k < 32; ++k) c.frames.back()[k] = feature[k];
-      }
     }
     if (symbol->GetID() == silence) continue;
     const CQxRcgSegment* segment = symbol->GetSegRef(e.GetSegNr(), 1);
@@ -310,9 +278,8 @@ void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory
       if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || !moved.insert(segment).second) continue;
       for (unsigned long k = 0; k < segment->GetNumberProtos() && k < m_statistics[s].size(); ++k) {
         const uint32_t hits = segment->GetHitCount(k);
-        (m_parameters.MapCentre() == kQxMapMedian ? MedianUpdateProto : UpdateProto)(
-            segment->GetFpProtos() + k * CQxRcgSegment::kDimension, m_statistics[s][k], map.Alpha(),
-            std::min(hits, map.MaxHitCount()));
+        UpdateProto(segment->GetFpProtos() + k * CQxRcgSegment::kDimension, m_statistics[s][k], map.Alpha(),
+                    std::min(hits, map.MaxHitCount()));
         segment->SetHitCount(k, hits + std::min(m_statistics[s][k].count, UINT32_MAX - hits));
       }
     }

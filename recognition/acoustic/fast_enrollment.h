@@ -6,9 +6,7 @@
 // its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
 // passes, each aligning every block again with the references the passes before it adapted and moving
 // each prototype to the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's
-// frames outweigh the prior as they grow in number; with the MAP centre kQxMapMedian a speech prototype
-// goes to the weighted median of its frames and its old mean instead (MedianUpdateProto), and each
-// pass keeps the frames of every prototype for it. The enrolled references take the MLLR parameters'
+// frames outweigh the prior as they grow in number. The enrolled references take the MLLR parameters'
 // enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
@@ -21,7 +19,6 @@
 #ifndef RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 #define RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -33,12 +30,10 @@
 
 inline constexpr unsigned long kQxFastEnrollmentIntermediateData = 1;
 
-// The frames of one prototype: how many and the sum of their feature bytes, and the frames themselves
-// when a median is to be taken.
+// The frames of one prototype: how many and the sum of their feature bytes.
 struct CQxCollector {
   uint32_t count = 0;
   double sum[32] = {};
-  std::vector<std::array<unsigned char, 32>> frames;
 };
 
 class CQxFastEnrollment : public CQxAcTrainerBase {
@@ -59,14 +54,9 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   // The MAP update of one mean by the frames of collector, the old mean weighing alpha + hits; a
   // collector without frames leaves the mean as it is.
   static void UpdateProto(uint16_t mean[32], const CQxCollector& collector, double alpha, uint32_t hits);
-  // The same with the median: each component goes to the weighted median of the collector's frames
-  // (1 each) and the old mean (alpha + hits); where the weight below a value is exactly half, halfway
-  // to the next value. A collector without frames leaves the mean as it is.
-  static void MedianUpdateProto(uint16_t mean[32], const CQxCollector& collector, double alpha, uint32_t hits);
 
  protected:
-  // Empty statistics; keep_frames: the collectors keep the frames too.
-  void InitStatistic(const CQxRecSymInventory& inventory, bool keep_frames = false);
+  void InitStatistic(const CQxRecSymInventory& inventory);
   void AccumulateStatistic(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                            CQxTrainSet& train_set);
   void AccumulateBlock(CQxAcBlock& block, const CQxRecSymInventory& inventory);
@@ -78,8 +68,8 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void ModifyTrainParam(const CQxAcousticalReferences& references);
 
   // The MAP update of every prototype by its frames, each segment once however many symbols share it:
-  // silence as UpdateSilence, the other symbols with the MAP parameters' Alpha and MaxHitCount to the
-  // MAP centre of the MLLR parameters, their frames added to their hit counts.
+  // silence as UpdateSilence, the other symbols with the MAP parameters' Alpha and MaxHitCount, their
+  // frames added to their hit counts.
   void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
 
   // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
@@ -113,7 +103,6 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   CQxAcDistanceCalculator m_calculator;
   std::unique_ptr<CQxPhoneticRegressionClassMap> m_classes;
   std::vector<std::vector<CQxCollector>> m_statistics;  // by segment id, one collector per prototype
-  bool m_keep_frames = false;
 };
 
 #endif  // RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 5, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 4, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -32,7 +32,6 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   out << m_tree << m_time_align;
   m_map_param.Write(out);
   QxWriteU32(out, m_enrolled_weight);
-  QxWriteU32(out, m_map_centre);
   return out;
 }
 
@@ -45,11 +44,7 @@ std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
   m_map_param.Read(in);
   if (version < 4)
     m_enrolled_weight = 0;
-  else if (!QxReadU32(in, &m_enrolled_weight))
-    return in;
-  if (version < 5)
-    m_map_centre = kQxMapMean;
   else
-    QxReadU32(in, &m_map_centre);
+    QxReadU32(in, &m_enrolled_weight);
   return in;
 }

@@ -1,12 +1,10 @@
 // CQxAcTrainMllrParam: the settings of MLLR adaptation in fast enrollment (regression classes from a
 // phonetic symbol tree, the class threshold, the offset of the extended mean vector, the number of
 // passes) with the MAP record of the MAP step that follows, and the language-model weight the enrolled
-// references take (their model parameter 0, which only dictation reads; 0 keeps the weight they had)
-// and the centre the MAP passes move a speech prototype to.
-// Stream form: version header (5, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
+// references take (their model parameter 0, which only dictation reads; 0 keeps the weight they had).
+// Stream form: version header (4, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
 // UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record,
-// the enrolled language-model weight (u32), the MAP centre (u32). Version 3 ends with the "Bayes"
-// record (weight 0), version 4 with the weight (centre kQxMapMean).
+// the enrolled language-model weight (u32). Version 3 ends with the "Bayes" record (weight 0).
 #ifndef RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 #define RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 
@@ -17,15 +15,10 @@
 #include "recognition/acoustic/phonetic_symbol_tree.h"
 #include "recognition/acoustic/time_align_parameters.h"
 
-// What the MAP passes (DoMap > 1) move a speech prototype to: the mean of its frames and its old
-// mean, or, component by component, their median (the centre that a sum of absolute differences,
-// the frame distance, measures least from), the old mean weighing alpha + hits either way.
-inline constexpr uint32_t kQxMapMean = 0, kQxMapMedian = 1;
-
 class CQxAcTrainMllrParam : public CQxAcParametersBase {
  public:
   // Alpha 0.0, Threshold 0, Iterations 0, DoMap 1, UsePhoneticTree 1, default MAP record, empty tree,
-  // default time alignment, enrolled weight 0, the MAP centre kQxMapMean.
+  // default time alignment, enrolled weight 0.
   CQxAcTrainMllrParam() = default;
   // DoMap 1 and a default MAP record.
   CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align, const CQxPhSymbolTree& tree,
@@ -53,9 +46,6 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   // Percent, as the references' model parameter 0; 0: the enrollment leaves that parameter alone.
   uint32_t& EnrolledLanguageModelWeight() { return m_enrolled_weight; }
   const uint32_t& EnrolledLanguageModelWeight() const { return m_enrolled_weight; }
-  // kQxMapMean or kQxMapMedian; another value reads as the mean.
-  uint32_t& MapCentre() { return m_map_centre; }
-  const uint32_t& MapCentre() const { return m_map_centre; }
   CQxAcAdaptMapParam& MapParam() { return m_map_param; }
   const CQxAcAdaptMapParam& MapParam() const { return m_map_param; }
   CQxPhSymbolTree& PhSymbolTree() { return m_tree; }
@@ -70,7 +60,6 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   uint32_t m_do_map = 1;
   uint32_t m_use_phonetic_tree = 1;
   uint32_t m_enrolled_weight = 0;
-  uint32_t m_map_centre = kQxMapMean;
   CQxAcAdaptMapParam m_map_param;
   CQxPhSymbolTree m_tree;
   CQxAcousticalAcTimeAlignParameters m_time_align;

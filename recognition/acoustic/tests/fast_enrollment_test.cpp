@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,16 +39,15 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
 };
 
 TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
-  // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3)
-  // to their mean or their median, each with the prior of the English installation; the enrolled
-  // references keep their language-model weight or take the parameters' one.
+  // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3),
+  // each with the prior of the English installation; the enrolled references keep their language-model
+  // weight or take the parameters' one.
   const struct {
-    uint32_t do_map, enrolled_weight, want_weight, centre;
-  } kCases[] = {{1, 0, 140, kQxMapMean}, {3, 95, 95, kQxMapMean}, {3, 0, 140, kQxMapMedian}};
+    uint32_t do_map, enrolled_weight, want_weight;
+  } kCases[] = {{1, 0, 140}, {3, 95, 95}};
   for (const auto& c : kCases) {
     const uint32_t do_map = c.do_map;
-    SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight) +
-                 ", centre " + std::to_string(c.centre));
+    SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight));
     CQxAcousticalReferences references;
     ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
     references.GetAcModelParameter().LanguageModelWeight() = 140;
@@ -68,7 +66,6 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     parameters.DoMap() = do_map;
     parameters.MapParam().MaxHitCount() = 2;
     parameters.EnrolledLanguageModelWeight() = c.enrolled_weight;
-    parameters.MapCentre() = c.centre;
     CQxFastEnrollment enrollment(parameters, m_calculator);
     CQxLogFile log(Path("enroll.log"), "", 0);
     log.Start();
@@ -282,40 +279,6 @@ TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {
       const double want = c.frames ? (old * w / (w + c.frames) + 120.0 * c.frames / (w + c.frames)) * 256 : old * 256;
       EXPECT_EQ(mean[k], static_cast<uint16_t>(want)) << k;
     }
-  }
-}
-
-TEST(FastEnrollmentUpdateTest, MedianUpdateOfAMean) {
-  // Every component has the same frames; the old mean is 100 + k / 256 in component k.
-  const struct {
-    const char* name;
-    std::vector<unsigned char> frames;
-    double alpha;
-    uint32_t hits;
-    std::function<double(double old)> want;
-  } kCases[] = {
-      {"no frames: unchanged", {}, 0.5, 10, [](double old) { return old; }},
-      {"no history: the middle frame", {10, 200, 30}, 0, 0, [](double) { return 30.0; }},
-      {"no history, an even count: halfway between the middle two", {40, 10, 30, 20}, 0, 0,
-       [](double) { return 25.0; }},
-      {"a far frame does not pull it", {100, 250, 102, 101}, 0.33, 0, [](double) { return 101.0; }},
-      {"the old mean weighs more than all frames: unchanged", {120, 120, 120}, 0.5, 10, [](double old) { return old; }},
-      {"half the weight up to the old mean: halfway to the next frame", {90, 110, 120}, 1, 0,
-       [](double old) { return (old + 110) / 2; }},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    uint16_t mean[32];
-    for (int k = 0; k < 32; ++k) mean[k] = static_cast<uint16_t>(100 * 256 + k);
-    CQxCollector collector;
-    for (unsigned char value : c.frames) {
-      collector.frames.emplace_back();
-      collector.frames.back().fill(value);
-    }
-    collector.count = static_cast<uint32_t>(c.frames.size());
-    CQxFastEnrollment::MedianUpdateProto(mean, collector, c.alpha, c.hits);
-    for (int k = 0; k < 32; ++k)
-      EXPECT_EQ(mean[k], static_cast<uint16_t>(c.want((100 * 256 + k) / 256.0) * 256)) << k;
   }
 }
 

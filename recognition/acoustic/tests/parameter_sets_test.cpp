@@ -37,7 +37,6 @@ CQxAcTrainParamSet ChangedTrainSet() {
   mllr.DoMap() = 0;
   mllr.MapParam() = CQxAcAdaptMapParam(CQxAcousticalAcTimeAlignParameters(1, 2, 3, 4), 70, 0.25, 900, 0.125);
   mllr.EnrolledLanguageModelWeight() = 95;
-  mllr.MapCentre() = kQxMapMedian;
   CQxAcTrainParamSet set(sd, mllr, 1000, 2000, 3000);
   set.RecommendedTime(0) = 4000;
   set.RecommendedTime(1) = 5000;
@@ -62,7 +61,6 @@ TEST(ParameterSetsTest, Defaults) {
       {"Mllr Iterations", double(train.MllrParam().Iterations()), 0},
       {"Mllr DoMap", double(train.MllrParam().DoMap()), 1},
       {"Mllr UsePhoneticTree", double(train.MllrParam().UsePhoneticTree()), 1},
-      {"Mllr MapCentre", double(train.MllrParam().MapCentre()), kQxMapMean},
       {"Mllr Pen0", double(train.MllrParam().TimeAlignParam().Pen0()), 30},
       {"Mllr Pen1", double(train.MllrParam().TimeAlignParam().Pen1()), 0},
       {"Mllr Pen2", double(train.MllrParam().TimeAlignParam().Pen2()), 30},
@@ -121,9 +119,8 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   mllr.DoMap() = 7;
   mllr.Threshold() = 8;
   mllr.EnrolledLanguageModelWeight() = 90;
-  mllr.MapCentre() = kQxMapMedian;
   std::ostringstream want;
-  want << CQxVersionHeader(5, "Budapest", 54, 1002);
+  want << CQxVersionHeader(4, "Budapest", 54, 1002);
   QxWriteU32(want, 7);
   QxWriteU32(want, 8);
   QxWriteF64(want, 0.0);
@@ -137,39 +134,27 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   std::ostringstream rest;
   rest << mllr.TimeAlignParam() << mllr.MapParam();
   QxWriteU32(rest, 90);
-  QxWriteU32(rest, kQxMapMedian);
   EXPECT_EQ(got.substr(want.str().size()), rest.str());
 }
 
-// Version 3 ends with the MAP record: read, it leaves the enrolled references' weight alone; version 4
-// ends with the weight: the MAP passes take the mean.
-TEST(ParameterSetsTest, OlderMllrVersionsLackTheirLaterFields) {
-  const CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
-  const struct {
-    uint32_t version;
-    size_t cut;  // bytes of the newest form's end that the version lacks
-    uint32_t want_weight;
-  } kCases[] = {{3, 8, 0}, {4, 4, 95}};
-  std::ostringstream v5;
-  v5 << CQxVersionHeader(5, "Budapest", 54, 1002);
-  const std::string bytes = Bytes(written);
-  ASSERT_EQ(bytes.compare(0, v5.str().size(), v5.str()), 0);
-  for (const auto& c : kCases) {
-    SCOPED_TRACE("version " + std::to_string(c.version));
-    std::ostringstream header;
-    header << CQxVersionHeader(c.version, "Budapest", 54, 1002);
-    CQxAcTrainMllrParam read;
-    read.EnrolledLanguageModelWeight() = 140;
-    read.MapCentre() = kQxMapMedian;
-    std::istringstream in(header.str() + bytes.substr(v5.str().size(), bytes.size() - v5.str().size() - c.cut));
-    in >> read;
-    ASSERT_FALSE(in.fail());
-    EXPECT_EQ(in.peek(), EOF) << "the reader takes the whole record";
-    EXPECT_EQ(read.EnrolledLanguageModelWeight(), c.want_weight);
-    EXPECT_EQ(read.MapCentre(), kQxMapMean);
-    EXPECT_EQ(read.Threshold(), written.Threshold());
-    EXPECT_TRUE(read.MapParam() == written.MapParam());
-  }
+// Version 3 ends with the MAP record: read, it leaves the enrolled references' weight alone.
+TEST(ParameterSetsTest, MllrVersionThreeHasNoEnrolledWeight) {
+  CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
+  std::ostringstream v3, v4;
+  v3 << CQxVersionHeader(3, "Budapest", 54, 1002);
+  v4 << CQxVersionHeader(4, "Budapest", 54, 1002);
+  std::string bytes = Bytes(written);
+  ASSERT_EQ(bytes.compare(0, v4.str().size(), v4.str()), 0);
+  bytes = v3.str() + bytes.substr(v4.str().size(), bytes.size() - v4.str().size() - 4);
+  CQxAcTrainMllrParam read;
+  read.EnrolledLanguageModelWeight() = 140;
+  std::istringstream in(bytes);
+  in >> read;
+  ASSERT_FALSE(in.fail());
+  EXPECT_EQ(in.peek(), EOF) << "the reader takes the whole record";
+  EXPECT_EQ(read.EnrolledLanguageModelWeight(), 0u);
+  EXPECT_EQ(read.Threshold(), written.Threshold());
+  EXPECT_TRUE(read.MapParam() == written.MapParam());
 }
 
 void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& b) {
@@ -182,7 +167,6 @@ void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& 
   EXPECT_EQ(a.MllrParam().DoMap(), b.MllrParam().DoMap());
   EXPECT_EQ(a.MllrParam().Alpha(), b.MllrParam().Alpha());
   EXPECT_EQ(a.MllrParam().EnrolledLanguageModelWeight(), b.MllrParam().EnrolledLanguageModelWeight());
-  EXPECT_EQ(a.MllrParam().MapCentre(), b.MllrParam().MapCentre());
   EXPECT_TRUE(a.MllrParam().MapParam() == b.MllrParam().MapParam());
   EXPECT_TRUE(a.MllrParam().TimeAlignParam() == b.MllrParam().TimeAlignParam());
 }
@@ -279,7 +263,7 @@ TEST(ParameterSetsTest, ForeignRecordsAreRefused) {
        "CQxAcAdaptParamSet", ""},
       {"Budapest v2", header(2, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
-      {"Budapest v6", header(6, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
+      {"Budapest v5", header(5, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
       {"Bayes as Budapest", header(1, "Bayes"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
