@@ -48,8 +48,8 @@ rm -f "$out/natural-taken.txt"
 "$root/tools/english-data.sh" -u
 
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 dev-m8 dev-f4 dev-us3f nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts
-  enroll-us3)
+[ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 dev-m8 dev-f4 dev-us3f nat-a nat-m3 nat-f2 nat-rms nat-slt
+  nat-slthts enroll-rms enroll-slt enroll-slthts enroll-us3)
 # plan <folder> <sentences> <voices> [<change>]: one job line of tools/english-speak.sh per sentence, the
 # speech unchanged (or with the corpus tool's change, seeded), when the folder is to be made; a voice is
 # espeak:<name>, flite:<name> or festival:<name>.
@@ -60,7 +60,8 @@ plan() {
   mkdir -p "$out/$folder"
   while IFS= read -r sentence; do
     if [ -n "$change" ]; then
-      printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$change" "$sentence" >> "$out/changed-jobs.txt"
+      printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$change" "$sentence" \
+        >> "$out/changed-jobs.txt"
     else
       printf '%s\t%s\t-\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
     fi
