@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/focustap/testing/start_within_wine.h"
+
 namespace {
 
 // The command line after this program's own name.
@@ -40,7 +42,9 @@ HANDLE Start(std::string line, const std::string& desktop, bool detached) {
     startup.hStdInput = startup.hStdOutput = startup.hStdError = nowhere;
   }
   PROCESS_INFORMATION info{};
-  const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+  const BOOL started = QxStartWithinWine(line, [&] {
+    return CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info);
+  });
   if (nowhere != INVALID_HANDLE_VALUE) CloseHandle(nowhere);
   if (!started) return nullptr;
   CloseHandle(info.hThread);

@@ -1,5 +1,5 @@
 // The server base and the client base against a real SystemBroker over named pipes, in one process.
-// Uses the system's registration channel names: runs under the CTest lock "mediast".
+// The registration channels are those of the test's own system instance.
 #include <gtest/gtest.h>
 #include <windows.h>
 

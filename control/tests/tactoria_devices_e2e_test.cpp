@@ -1,8 +1,8 @@
 // Tactoria's devices end to end: the broker starts the program for "SRV_CONTROL", a client opens a
 // device and receives the button events that the test, playing the hardware on the far end of a
 // null-modem cable, sends: the serial microphone through KORDEL (COM55 to the test's COM56) and the
-// MCI control device through the Clavorin driver (COM57 to COM58). Runs under the CTest locks
-// "mediast" (the system's global names) and "clavorin" (the prefix's MCI driver entry).
+// MCI control device through the Clavorin driver (COM57 to COM58). The installation has a
+// system instance of its own.
 #include <gtest/gtest.h>
 
 #include <windows.h>

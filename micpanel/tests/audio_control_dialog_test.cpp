@@ -14,6 +14,7 @@
 #include "micpanel/micadra_resources.h"
 #include "micpanel/tests/panel_fixture.h"
 #include "platform/mirovax.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ LRESULT CountingSend(HDRVR driver, UINT message, LPARAM parameter1, LPARAM param
 // Handles the thread's messages until done, at most kWaitMs; whether it came. The timer's reads are waited
 // for this way: a loaded machine may hold the thread for more than a few ticks.
 constexpr DWORD kWaitMs = 10000;
-bool PumpUntil(const std::function<bool()>& done) {
-  for (const DWORD start = GetTickCount(); !done();) {
-    if (GetTickCount() - start > kWaitMs) return false;
-    PumpFor(10);
-  }
-  return true;
-}
+bool PumpUntil(const std::function<bool()>& done) { return QxPumpUntil(done, kWaitMs); }
 
 class AudioControlDialogTest : public PanelTest {
  protected:

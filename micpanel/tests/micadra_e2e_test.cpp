@@ -1,7 +1,7 @@
 // Micadra as a program: one instance runs, a double click on the tray icon opens the audio-control
 // dialog, which follows a value this process sets through its own opening of the driver, "&Exit"
 // closes only the dialog, and closing the hidden window ends the program. The window's
-// class and title are global: this runs under the CTest lock "mediast".
+// class and title are the installation's own, under a system instance of its own.
 #include <gtest/gtest.h>
 
 #include <windows.h>

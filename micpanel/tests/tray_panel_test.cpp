@@ -1,7 +1,6 @@
 // The tray program's hidden window: the system check at creation, the tray icon and the driver opened
 // by the settings, message 1324, and the double click that opens the audio-control dialog. The
-// window's class and title are the program's own, which are global: this runs under the CTest lock
-// "mediast".
+// window's class and title are the program's own, under the fixture's system instance.
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -3,7 +3,6 @@
 // English context in the place of EMC), the installation installs US English, its background lexicon,
 // the context and the sample user "Default", then the broker starts Auralith on demand and qxdictate
 // has a sentence spoken by a voice no training used recognised for "Default".
-// The system's names are global: this runs under the CTest lock "mediast".
 #include <gtest/gtest.h>
 
 #include <windows.h>

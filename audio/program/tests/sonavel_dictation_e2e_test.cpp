@@ -3,7 +3,7 @@
 // to a channel, adds a sender of that channel to a recorder device and records a WAVE file, once through
 // the wave devices and once ("UseMCI" on) through our MCI driver. The dictation manager computes one
 // feature vector per 10 ms of everything recorded, and "source stopped" answers the stop at the end of
-// the stream. The system's names are global: lock "mediast".
+// the stream. The installation has a system instance of its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 

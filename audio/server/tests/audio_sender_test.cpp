@@ -143,7 +143,7 @@ TEST(AudioSenderTest, AStreamEndsWithItsReader) {
   CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
   data.SetData("abcdef", 6);
   ASSERT_EQ(sender.PutData(data), 1u);
-  ASSERT_TRUE(QxPumpMessagesUntil([&] { return first_ids.Ids().size() == 1; }, 5000));
+  ASSERT_TRUE(QxPumpUntil([&] { return first_ids.Ids().size() == 1; }, 5000));
   first.reset();
 
   CQxNonBlockingReceiver next(name, &ReceivedIds::Take, &next_ids, 1, 100000);
@@ -156,7 +156,7 @@ TEST(AudioSenderTest, AStreamEndsWithItsReader) {
   // The next recorder's stream, after whatever the last one sent.
   CQxAudioSender again(name, 1, std::make_unique<CQxBlockingSender>(name, kQxSenderPipeCapacity), 5000);
   ASSERT_EQ(again.PutEOS(0), 1u);
-  ASSERT_TRUE(QxPumpMessagesUntil([&] { return !next_ids.Ids().empty() && next_ids.Ids().back() == QXAUDIO_STREAM_EOS; },
+  ASSERT_TRUE(QxPumpUntil([&] { return !next_ids.Ids().empty() && next_ids.Ids().back() == QXAUDIO_STREAM_EOS; },
                           5000));
   EXPECT_EQ(next_ids.Ids(), std::vector<unsigned long>{QXAUDIO_STREAM_EOS});
 }

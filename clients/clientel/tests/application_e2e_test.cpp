@@ -1,5 +1,5 @@
 // The client application against the broker and the recognition server program, each its own
-// process. The system's channel names are global: runs under the CTest lock "mediast".
+// process, in an installation with a system instance of its own.
 #include <gtest/gtest.h>
 
 #include "clients/clientel.h"

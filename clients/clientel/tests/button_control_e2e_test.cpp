@@ -1,7 +1,7 @@
 // The control server's buttons end to end: the broker starts Tactoria.exe for "SRV_CONTROL", a button
 // control opens the serial microphone (KORDEL on COM49; the test plays the microphone at the far end of
 // a null-modem cable, COM50) and each button the microphone reports calls the handler its code means.
-// Runs under the CTest lock "mediast" (the system's global names).
+// The installation has a system instance of its own.
 #include "clients/clientel/button_control.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ std::vector<unsigned char> Press(unsigned char code) { return {static_cast<unsig
 std::vector<unsigned char> Release(unsigned char code) { return {static_cast<unsigned char>(code << 1), 1}; }
 
 bool PumpUntil(const std::function<bool()>& done) {
-  return QxPumpMessagesUntil(done, kWaitMs);
+  return QxPumpUntil(done, kWaitMs);
 }
 
 TEST(ButtonControlE2ETest, TheSerialMicrophonesButtonsCallTheirHandlers) {

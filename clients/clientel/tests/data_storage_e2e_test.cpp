@@ -1,6 +1,6 @@
 // The store's users through the client library, end to end: the broker starts the recognition server
 // program that hosts the store's server, and the data storage asks it over the client application.
-// The system's channel names are global: runs under the CTest lock "mediast".
+// The installation has a system instance of its own.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,5 @@
 // The client application and its data storage against a fake broker on the system's application
-// registration channel (hence the CTest lock "mediast").
+// registration channel of the test's own system instance.
 #include <gtest/gtest.h>
 
 #include <windows.h>

@@ -205,7 +205,7 @@ class RecognizerAppTest : public ::testing::Test {
   }
   // Handles the application's window messages until done holds.
   bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
-    return QxPumpMessagesUntil(done, wait_ms);
+    return QxPumpUntil(done, wait_ms);
   }
   bool PumpUntilState(unsigned long state) {
     return PumpUntil([&] { return app.GetState() == state; });

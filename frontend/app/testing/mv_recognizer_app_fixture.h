@@ -82,7 +82,7 @@ class ScriptedServersFixture : public ::testing::Test {
   }
 
   bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = kWaitMs) {
-    return QxPumpMessagesUntil(done, wait_ms);
+    return QxPumpUntil(done, wait_ms);
   }
 
   std::string m_label;

@@ -5,7 +5,7 @@
 
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/app/tests/modal_driver.h"
-#include "frontend/app/tests/window_wait.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST_F(AboutDlgTest, ShowsNameAndVersionAndPlaysUntilClosed) {
       EXPECT_EQ(animation.GetFrameCount(), 16);
       EXPECT_EQ(GetParent(animation.GetSafeHwnd()), dialog);
       const long first = animation.GetCurrentFrame();
-      EXPECT_TRUE(PumpUntil([&] { return animation.GetCurrentFrame() != first; }));
+      EXPECT_TRUE(QxPumpUntil([&] { return animation.GetCurrentFrame() != first; }));
     });
   }
 }

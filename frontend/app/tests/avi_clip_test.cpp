@@ -10,7 +10,7 @@
 
 #include "frontend/app/animation_wnd.h"
 #include "frontend/app/art/avi_clip_writer.h"
-#include "frontend/app/tests/window_wait.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ TEST_F(AnimationTest, ClipsOfOneFourAndEightBitsPlayAndTwentyFourIsRefused) {
     EXPECT_EQ(place.bottom - place.top, 10);
     // Every frame comes round, and again: the clip repeats endlessly.
     std::vector<int> seen(4, 0);
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(QxPumpUntil([&] {
       ++seen[animation.GetCurrentFrame()];
       return seen[0] > 1 && seen[1] && seen[2] && seen[3];
     }));
@@ -185,7 +185,7 @@ TEST_F(AnimationTest, RangesAndRepeats) {
     ASSERT_EQ(animation.LoadClip(reinterpret_cast<const unsigned char*>(clip.data()), clip.size()), 1);
     std::vector<long> frames;
     ASSERT_EQ(animation.Play(c.first, c.last, c.repeats, 0), 1);
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(QxPumpUntil([&] {
       const long frame = animation.GetCurrentFrame();
       if (frames.empty() || frames.back() != frame) frames.push_back(frame);
       return !animation.IsRunning();

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/app/tests/window_wait.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(SplashFixture, OneAtATimeAndAKeyOrClickHidesIt) {
 TEST_F(SplashFixture, GoesAfterItsDisplayTime) {
   CSplashWnd::ShowSplashScreen(nullptr, 1, kTrueColourBitmap, FALSE, nullptr, nullptr);
   ASSERT_NE(CSplashWnd::GetCurrent(), nullptr);
-  EXPECT_TRUE(PumpUntil([] { return CSplashWnd::GetCurrent() == nullptr; }));
+  EXPECT_TRUE(QxPumpUntil([] { return CSplashWnd::GetCurrent() == nullptr; }));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frontend/app/tests/window_wait.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(TextWndTest, OneHintAtATimeShownBesideThePointerWithoutActivation) {
 TEST(TextWndTest, GoesByItselfAfterItsTimeAndWithItsOwner) {
   ShowCommandHint(nullptr, 50, "brief");
   ASSERT_NE(CQxTextWnd::GetCurrent(), nullptr);
-  EXPECT_TRUE(PumpUntil([] { return CQxTextWnd::GetCurrent() == nullptr; }));
+  EXPECT_TRUE(QxPumpUntil([] { return CQxTextWnd::GetCurrent() == nullptr; }));
 
   CFrameWnd owner;
   ASSERT_TRUE(owner.Create("owner"));

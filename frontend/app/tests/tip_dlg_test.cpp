@@ -5,7 +5,7 @@
 
 #include "frontend/app/mervalo_resources.h"
 #include "frontend/app/mv_common.h"
-#include "frontend/app/tests/window_wait.h"
+#include "testing/message_pump.h"
 #include "testing/registry_root.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST_F(TipDlgTest, NextTipPagesAndWrapsAndCloseStoresTheNextIndexAndTheCheckBox)
     else
       SendDlgItemMessageA(window, IDCLOSE, BM_CLICK, 0, 0);
     // The close box's cancel comes as a posted command.
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+    EXPECT_TRUE(QxPumpUntil([&] { return !IsWindow(window); }));
     EXPECT_EQ(MvCommon::GetLastTipOfTheDay(-5, 0), c.stored_after);
     EXPECT_EQ(MvCommon::GetTipOfTheDayEnabled(-5, 0), c.enabled_after);
   }

@@ -35,7 +35,7 @@ class ShownBox {
   ShownBox(const char* caption, const char* text, UINT type)
       : m_thread([=] { MessageBoxA(nullptr, text, caption, type); }) {
     // Shown once its controls are made and filled.
-    QxPumpMessagesUntil(
+    QxPumpUntil(
         [&] { return (m_window = FindWindowA("#32770", caption)) != nullptr && IsWindowVisible(m_window); }, 10000);
   }
   ~ShownBox() {

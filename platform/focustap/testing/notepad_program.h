@@ -1,30 +1,14 @@
 // Test helpers for tests that drive other programs' windows: the system's programs (notepad and others)
-// started for one test (closed, or ended, when the test ends) and a message pump that waits for a
-// condition.
+// started for one test (closed, or ended, when the test ends).
 #ifndef PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
 #define PLATFORM_FOCUSTAP_TESTING_NOTEPAD_PROGRAM_H
 
 #include <windows.h>
 
-#include <functional>
 #include <string>
 
 #include "platform/focustap/testing/start_within_wine.h"
-
-// Pumps this thread's messages until done() holds or timeout_ms passed; done()'s last answer.
-inline bool QxPumpUntil(const std::function<bool()>& done, unsigned long timeout_ms = 5000) {
-  const ULONGLONG end = GetTickCount64() + timeout_ms;
-  for (;;) {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
-    if (done()) return true;
-    if (GetTickCount64() >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
+#include "testing/message_pump.h"
 
 // A program of the system (notepad, wordpad, regedit) started for one test, with its top-level window
 // and the control of a class inside it that tests type into or focus; closed, or ended, when the test

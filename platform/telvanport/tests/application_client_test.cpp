@@ -1,5 +1,5 @@
 // The application client base against a fake broker on the system's application registration
-// channel (hence the CTest lock "mediast"): registration, pings answered off the user-interface
+// channel of the test's own system instance: registration, pings answered off the user-interface
 // thread, connecting to a server the broker may have to start, and where messages are handed.
 #include "platform/telvanport/application_client.h"
 

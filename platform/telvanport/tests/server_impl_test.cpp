@@ -1,5 +1,5 @@
-// The server base against a fake broker on the system's server registration channel (hence the
-// CTest lock "mediast"): registration, what the server sends, and which handler each broker
+// The server base against a fake broker on the system's server registration channel of the
+// test's own system instance: registration, what the server sends, and which handler each broker
 // message reaches on the thread that asks for it.
 #include "platform/telvanport/server_impl.h"
 

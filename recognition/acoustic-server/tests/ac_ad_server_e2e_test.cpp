@@ -1,8 +1,7 @@
 // "SRV_ACAD" end to end: the broker starts the recognition server program for it, and this test, as
 // the client that holds the server's focus, initialises it for a user stored in the installation's
 // store and asks for information, a training without data and the demon. The installation lives in
-// a folder of its own with its own registry root; the system's channel names are global: runs under
-// the CTest lock "mediast".
+// a folder of its own with its own registry root and system instance.
 #include <gtest/gtest.h>
 
 #include "recognition/acoustic-server/ac_ad_server.h"

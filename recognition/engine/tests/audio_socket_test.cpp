@@ -1,4 +1,4 @@
-// The audio socket (TCP port 1026, a system-wide number: runs under the CTest lock "mediast"): it
+// The audio socket (TCP port 1026, moved into the port block of the test's own system instance): it
 // takes audio only from the host the connect request names, on loopback unless configured.
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -2,8 +2,7 @@
 // as the client that holds each server's focus, adds a new word to a dictation through the
 // short-term server, checks it, adapts the dictation's short-term model, then commits the text to
 // the user's long-term model through the long-term server. After the programs end, the store holds
-// the adapted user model that the next dictation loads. The system's channel names are global: runs
-// under the CTest lock "mediast".
+// the adapted user model that the next dictation loads.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -2,8 +2,7 @@
 // server program on demand, and this test, as the client that holds each server's focus, opens an
 // alternatives handle for a dictation whose context it stored beforehand, asks for alternatives and
 // closes it, then has an error rate and a perplexity calculated. The installation lives in a folder
-// of its own with its own registry root (qxrgroot.ini). The system's names are global: runs under
-// the CTest lock "mediast".
+// of its own with its own registry root (qxrgroot.ini) and system instance.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // The phonetic transcription server end to end: the broker program starts the recognition server on
 // demand, and this test, as the client that holds the server's focus, asks for transcriptions of a
 // word the English background lexicon knows and of one it does not (then the English models answer).
-// The installation lives in a folder of its own with its own registry root (qxrgroot.ini). The
-// system's channel names are global: runs under the CTest lock "mediast".
+// The installation lives in a folder of its own with its own registry root (qxrgroot.ini) and
+// system instance.
 #include <gtest/gtest.h>
 #include <windows.h>
 

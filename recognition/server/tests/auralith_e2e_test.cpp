@@ -1,8 +1,7 @@
 // Auralith end to end: the broker program starts it on demand for any of its servers, a client (this
 // test) talks to the recognizers and the store's server in it, and it ends with its last user or with
 // the broker. Also a second copy and a refused registration. The installation lives in a folder of
-// its own with its own registry root (qxrgroot.ini); the system's named objects are global, so this
-// runs under the CTest lock "mediast".
+// its own with its own registry root (qxrgroot.ini) and system instance.
 #include <gtest/gtest.h>
 #include <windows.h>
 

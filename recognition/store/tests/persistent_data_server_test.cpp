@@ -1,7 +1,7 @@
 // The persistent data server end to end: the broker program starts the recognition server program,
 // which hosts it, on demand, and this test, as the client that holds the server's focus, sends
 // requests and reads the replies. The installation lives in a folder of its own with its own registry
-// root (qxrgroot.ini). The system's channel names are global: runs under the CTest lock "mediast".
+// root (qxrgroot.ini) and system instance.
 #include <gtest/gtest.h>
 #include <windows.h>
 

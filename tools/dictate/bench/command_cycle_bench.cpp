@@ -45,7 +45,7 @@ class Starts : public CQxCommunicator {
 };
 
 bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 30000) {
-  return QxPumpMessagesUntil(done, wait_ms, 1);
+  return QxPumpUntil(done, wait_ms, 1);
 }
 
 int Fail(const char* text) {

@@ -73,21 +73,21 @@ int main() {
       return Fail("the servers cannot be reached: " + app.GetErrorMessage().str());
     app.SetDocument(nullptr, &target, 0, 0);
     app.SetCommandDictation(QxToneTask::Dictation().GetUser(), QxToneTask::kLanguage);
-    if (!QxPumpMessagesUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, 60000, 1))
+    if (!QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, 60000, 1))
       return Fail("the user was not prepared");
     if (!app.StartRecognition()) return Fail("the dictation did not start");
     // Each tone is an utterance of its own; the second, cut from its silence, is not always recognised.
     LRESULT length = 0;
     const double until = QxNowMs() + 60000;
     while (delays.size() < 2 && QxNowMs() < until) {
-      QxPumpMessagesUntil([&] { return SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0) != length; }, 1000, 1);
+      QxPumpUntil([&] { return SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0) != length; }, 1000, 1);
       const LRESULT now = SendMessageA(notepad.Edit(), WM_GETTEXTLENGTH, 0, 0);
       if (now == length) continue;
       length = now;
       delays.push_back(speech.at_ms > 0 ? QxNowMs() - speech.at_ms : -1);
     }
     app.StopRecognition(0);
-    QxPumpMessagesUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, 20000, 1);
+    QxPumpUntil([&] { return app.GetState() == QXRA_NO_DOCUMENT; }, 20000, 1);
     std::vector<char> text(static_cast<std::size_t>(length) + 1);
     SendMessageA(notepad.Edit(), WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     std::printf("notepad: %s\n\n| utterance | end of speech to text, ms |\n|---|---|\n", text.data());

@@ -87,7 +87,7 @@ class StandInRecognizer : public CQxServerImpl {
 };
 
 bool PumpUntil(const std::function<bool()>& done, unsigned long wait_ms = 20000) {
-  return QxPumpMessagesUntil(done, wait_ms, 1);
+  return QxPumpUntil(done, wait_ms, 1);
 }
 
 // Wordpad started for the bench, closed at its end without saving.

@@ -3,8 +3,7 @@
 // for a user of the store and prints the words, then a list of two such files a line each; then this
 // test, as a client, prepares command recognition, adds a grammar, connects an audio channel, sends the
 // same sound as live audio and gets the grammar's command. qxload has four clients dictate that file side
-// by side, taking turns at the recognizer's focus. The system's names are global: this runs under the
-// CTest lock "mediast".
+// by side, taking turns at the recognizer's focus.
 #include <gtest/gtest.h>
 #include <windows.h>
 

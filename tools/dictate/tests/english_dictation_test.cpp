@@ -1,8 +1,7 @@
 // A real English dictation: the English data of the build tree (made by tools/test.sh) installed into a
 // store by qxenginstall, then natural sentences spoken by a voice made from recordings of a person that
 // no training used (flite's rms) dictated through the broker, Auralith and qxdictate; the word errors
-// must stay within the bound measured for that data. The system's names are global: this runs under
-// the CTest lock "mediast".
+// must stay within the bound measured for that data.
 #include <gtest/gtest.h>
 
 #include <fstream>
