@@ -4,12 +4,14 @@
 #     train.txt (Male and Female each speak their own half), dev.txt, test-a.txt, test-b.txt
 #   speech, 16-bit mono 16 kHz, one voice per sentence (tools/english-speak.sh):
 #     Male/    espeak-ng's male variants of en-us and en (the held-out m3 never), 150-200 words a minute,
-#              and in turn with them the male voices made from recordings (flite kal, kal16, awb,
-#              festival kal_diphone, ked_diphone, rab_diphone, MBROLA us2 and en1), each of their
-#              utterances changed by the corpus tool (seeded)
-#     Female/  espeak-ng's female variants (the held-out f2 and f4 never) and in turn with them the
-#              female voices made from recordings (MBROLA us1, SVOX Pico en-US and en-GB) and the
-#              recorded male voices raised to female ones, each of their utterances changed likewise
+#              every other utterance with a quarter second of silence in front, and in turn with them
+#              the male voices made from recordings (flite kal, kal16, awb, festival kal_diphone,
+#              ked_diphone, rab_diphone, MBROLA us2 and en1), each of their utterances changed by the
+#              corpus tool (seeded), MBROLA us2's with the silence in front too
+#     Female/  espeak-ng's female variants (the held-out f2 and f4 never), each utterance with the
+#              silence in front, and in turn with them the female voices made from recordings (MBROLA
+#              us1, SVOX Pico en-US and en-GB) and the recorded male voices raised to female ones, each
+#              of their utterances changed likewise, MBROLA's with the silence in front
 #     dev/     espeak-ng male training voices, for tuning only (the voices of test-a and test-b are male)
 #     test-a/  en-us+m1, a training voice, on sentences no training text has
 #     test-b/  en-us+m3, a held-out voice
@@ -54,8 +56,11 @@ sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt
 # Half of each training set is recorded voices: the Male set's are the male ones, the Female set's the
 # female ones and as many of the male ones raised to female voices. Every recorded-voice utterance gets
 # the corpus tool's seeded change of speed, formants and pitch and a third each room reverberation or
-# noise; espeak-ng's speech (its variants and speeds are speakers enough) and development and test
-# speech stay as made.
+# noise; espeak-ng's speech (its variants and speeds are speakers enough) stays as made. espeak-ng
+# starts speaking at the first sound (MBROLA's voices through it too), where the other synthesizers and
+# people leave a pause: a share of its training utterances gets a quarter second of silence in front
+# ("+lead"; the Male set every other espeak-ng utterance and MBROLA us2's, the Female set all of
+# espeak-ng's and MBROLA's, chosen on the development voices). Development and test speech stay as made.
 recorded_male="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal festival:rab_diphone espeak:mb-us2 espeak:mb-en1"
 recorded_female="espeak:mb-us1 pico:en-US pico:en-GB"
 male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
@@ -63,8 +68,14 @@ female="en-us+f1 en-us+f3 en-us+f5 en+f1 en+f3 en+f5"
 speeds="150 175 200"
 seed=31
 
-# changed <change> <voices>: each voice as "<voice>@<change>", one a line.
-changed() { local v; for v in $2; do echo "$v@$1"; done; }
+# changed <change> <voices> [<voices with lead silence>]: each voice as "<voice>@<change>", one a line,
+# "+lead" after the change of the voices the third list names.
+changed() {
+  local v
+  for v in $2; do
+    case " ${3:-} " in *" $v "*) echo "$v@$1+lead" ;; *) echo "$v@$1" ;; esac
+  done
+}
 # alternate <list> <list>: the two lists' lines in turn, each repeated until both went round whole.
 alternate() {
   local a b i
@@ -74,12 +85,14 @@ alternate() {
     echo "${b[i % ${#b[@]}]}"
   done
 }
-# voices <espeak-ng voices> [<recorded voices>]: espeak-ng's voices, each at every speed, unchanged, in
-# turn with the recorded ones ("<voice>@<change>"), one a line.
+# voices <changes> <espeak-ng voices> [<recorded voices>]: espeak-ng's voices, each at every speed, the
+# changes (none, none+lead) in turn over their utterances, in turn with the recorded ones
+# ("<voice>@<change>"), one a line.
 voices() {
-  local espeak=() v r
-  for r in $speeds; do for v in $1; do espeak+=("espeak:$v:$r@none"); done; done
-  if [ -z "${2:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$2"; fi
+  local changes=($1) espeak=() v r c
+  for c in "${changes[@]}"; do for r in $speeds; do for v in $2; do espeak+=("espeak:$v:$r"); done; done; done
+  for c in "${!espeak[@]}"; do espeak[c]+="@${changes[c % ${#changes[@]}]}"; done
+  if [ -z "${3:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$3"; fi
 }
 # plan <folder> <sentences> <voices>: one job line "<wav> <voice> <change> <sentence>" per sentence,
 # the voices ("<voice>@<change>") in turn.
@@ -94,10 +107,12 @@ plan() {
   done < "$text"
 }
 {
-  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") "$(voices "$male" "$(changed keep "$recorded_male")")"
-  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") \
-    "$(voices "$female" "$(alternate "$(changed keep "$recorded_female")" "$(changed female "$recorded_male")")")"
-  plan dev "$out/dev.txt" "$(voices "en-us+m2 en+m5")"
+  plan Male <(sed -n "1,${per_set}p" "$out/train.txt") \
+    "$(voices "none+lead none" "$male" "$(changed keep "$recorded_male" espeak:mb-us2)")"
+  plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices none+lead "$female" \
+    "$(alternate "$(changed keep "$recorded_female" espeak:mb-us1)" \
+      "$(changed female "$recorded_male" "espeak:mb-us2 espeak:mb-en1")")")"
+  plan dev "$out/dev.txt" "$(voices none "en-us+m2 en+m5")"
   plan test-a "$out/test-a.txt" "espeak:en-us+m1@none"
   plan test-b "$out/test-b.txt" "espeak:en-us+m3@none"
   plan test-fa "$out/test-a.txt" "espeak:en-us+f1@none"

@@ -7,6 +7,9 @@
 #   speech, 16-bit mono 16 kHz, each folder with its list.txt ("<sound file><TAB><sentence>"):
 #     nat-dev/    training voices only: espeak-ng en-us+m2 and en+m5, flite awb and kal16
 #     dev-us3/    MBROLA us3 (through espeak-ng), the development voice no training hears, on nat-dev
+#     dev-m8/     espeak-ng en-us+m8, a development voice no training hears (of m3's kind), on nat-dev
+#     dev-f4/     espeak-ng en-us+f4, the Female references' development voice no training hears, on nat-dev
+#     dev-us3f/   MBROLA us3 raised to a female voice (the corpus tool's female change), on nat-dev
 #     nat-a/      espeak-ng en-us+m1 (a training voice) on nat-test
 #     nat-m3/     espeak-ng en-us+m3 (held out) on nat-test
 #     nat-f2/     espeak-ng en-us+f2 (held out) on nat-test
@@ -45,24 +48,34 @@ rm -f "$out/natural-taken.txt"
 "$root/tools/english-data.sh" -u
 
 folders=("$@")
-[ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 nat-a nat-m3 nat-f2 nat-rms nat-slt nat-slthts enroll-rms enroll-slt enroll-slthts
-  enroll-us3)
-# plan <folder> <sentences> <voices>: one job line of tools/english-speak.sh per sentence, the speech
-# unchanged, when the folder is to be made; a voice is espeak:<name>, flite:<name> or festival:<name>.
+[ ${#folders[@]} -gt 0 ] || folders=(nat-dev dev-us3 dev-m8 dev-f4 dev-us3f nat-a nat-m3 nat-f2 nat-rms nat-slt
+  nat-slthts enroll-rms enroll-slt enroll-slthts enroll-us3)
+# plan <folder> <sentences> <voices> [<change>]: one job line of tools/english-speak.sh per sentence, the
+# speech unchanged (or with the corpus tool's change, seeded), when the folder is to be made; a voice is
+# espeak:<name>, flite:<name> or festival:<name>.
 plan() {
-  local folder=$1 text=$2 voices=($3) i=0
+  local folder=$1 text=$2 voices=($3) change=${4:-} i=0
   case " ${folders[*]} " in *" $folder "*) ;; *) return 0 ;; esac
   rm -rf "${out:?}/$folder"
   mkdir -p "$out/$folder"
   while IFS= read -r sentence; do
-    printf '%s\t%s\t-\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
+    if [ -n "$change" ]; then
+      printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$change" "$sentence" \
+        >> "$out/changed-jobs.txt"
+    else
+      printf '%s\t%s\t-\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
+    fi
     printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
     i=$((i + 1))
   done < "$text"
 }
+rm -f "$out/changed-jobs.txt"
 {
   plan nat-dev "$out/nat-dev.txt" "espeak:en-us+m2 espeak:en+m5 flite:awb flite:kal16"
   plan dev-us3 "$out/nat-dev.txt" "espeak:mb-us3"
+  plan dev-m8 "$out/nat-dev.txt" "espeak:en-us+m8"
+  plan dev-f4 "$out/nat-dev.txt" "espeak:en-us+f4"
+  plan dev-us3f "$out/nat-dev.txt" "espeak:mb-us3" female
   plan nat-a "$out/nat-test.txt" "espeak:en-us+m1"
   plan nat-m3 "$out/nat-test.txt" "espeak:en-us+m3"
   plan nat-f2 "$out/nat-test.txt" "espeak:en-us+f2"
@@ -74,6 +87,12 @@ plan() {
   plan enroll-slthts "$out/nat-enroll.txt" "festival:cmu_us_slt_arctic_hts"
   plan enroll-us3 "$out/nat-enroll.txt" "espeak:mb-us3"
 } > "$out/nat-jobs.txt"
+if [ -f "$out/changed-jobs.txt" ]; then
+  (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe augment "Z:$out/changed-jobs.txt" 44 \
+    "Z:$out/changed-augmented.txt" </dev/null)
+  cat "$out/changed-augmented.txt" >> "$out/nat-jobs.txt"
+  rm -f "$out/changed-jobs.txt" "$out/changed-augmented.txt"
+fi
 
 "$root/tools/english-speak.sh" "$out/nat-jobs.txt" 44
 for folder in "${folders[@]}"; do

@@ -14,7 +14,7 @@
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
 //   qxengcorpus augment <jobs> <seed> <out>
-//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male<TAB><sentence>" (line n the
+//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male[+lead]<TAB><sentence>" (line n the
 //       utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR
 //       dB, 0 for none><TAB><sentence>", the change chosen by the seed
 //   qxengcorpus noise <augmented jobs> <seed>
@@ -247,18 +247,12 @@ int Augment(char** argv) {
     const std::vector<std::string> f = Fields(lines[i]);
     if (f.size() != 4) return Fail("job line " + std::to_string(i + 1) + " has not four fields");
     QxVoiceChange change;
-    if (f[2] == "none") {
-      change = QxVoiceChange::kNone;
-    } else if (f[2] == "keep") {
-      change = QxVoiceChange::kKeep;
-    } else if (f[2] == "female") {
-      change = QxVoiceChange::kToFemale;
-    } else if (f[2] == "male") {
-      change = QxVoiceChange::kToMale;
-    } else {
+    bool lead;
+    if (!QxParseVoiceChange(f[2], &change, &lead)) {
       return Fail("job line " + std::to_string(i + 1) + ": no change " + f[2]);
     }
-    const QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
+    QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
+    if (lead) a.lead_silence = kQxLeadSilenceSeconds;
     char snr[16];
     std::snprintf(snr, sizeof snr, "%.1f", a.snr_db);
     const std::string effects = QxSoxEffects(a);

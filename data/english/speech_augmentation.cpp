@@ -63,7 +63,28 @@ std::string QxSoxEffects(const QxAugmentation& a) {
   if (a.reverberance > 0) {
     add("reverb " + std::to_string(a.reverberance) + " 50 " + std::to_string(a.room_scale));
   }
+  if (a.lead_silence > 0) add("pad " + Number(a.lead_silence) + " 0");
   return effects;
+}
+
+bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, bool* lead) {
+  static constexpr char kLead[] = "+lead";
+  const size_t plus = text.find('+');
+  if (plus != std::string::npos && text.compare(plus, std::string::npos, kLead) != 0) return false;
+  const std::string name = text.substr(0, plus);
+  *lead = plus != std::string::npos;
+  if (name == "none") {
+    *change = QxVoiceChange::kNone;
+  } else if (name == "keep") {
+    *change = QxVoiceChange::kKeep;
+  } else if (name == "female") {
+    *change = QxVoiceChange::kToFemale;
+  } else if (name == "male") {
+    *change = QxVoiceChange::kToMale;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed) {

@@ -23,14 +23,25 @@ struct QxAugmentation {
   int reverberance = 0;   // percent of sox's reverb, 0 for none
   int room_scale = 0;     // percent of sox's reverb
   double snr_db = 0;      // white noise this far below the speech's power, 0 for none
+  double lead_silence = 0;  // seconds of silence put in front, after the other effects
 };
 
 // The change of utterance index of a corpus made with seed: the same seed and index give the same
 // change whatever else is drawn. Speed is one of 0.9, 1.0 and 1.1; a third each gets reverberation
 // (reverberance 20-60%, room scale 20-80%), noise at 20-30 dB SNR, or neither. kKeep varies formants
 // by up to 12% (speakers of shorter and longer vocal tracts) and pitch by up to 10% either way;
-// kNone changes nothing.
+// kNone changes nothing. No change puts silence in front (see QxParseVoiceChange).
 QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange change);
+
+// The silence a job line's change puts in front of its utterance ("+lead", after the other effects).
+// espeak-ng's speech (its own voices and MBROLA's through it) starts at its first sound, where the other
+// synthesizers and people leave a pause; without one the references' silence learns the first sounds of
+// words.
+inline constexpr double kQxLeadSilenceSeconds = 0.25;
+
+// A job line's change, "none", "keep", "female" or "male", optionally followed by "+lead" (the utterance
+// gets kQxLeadSilenceSeconds of silence in front). False for anything else.
+bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, bool* lead);
 
 // The sox effects that make the change except the noise (empty when there are none).
 std::string QxSoxEffects(const QxAugmentation& augmentation);

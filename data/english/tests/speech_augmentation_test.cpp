@@ -62,6 +62,38 @@ TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
   EXPECT_EQ(none.snr_db, 0);
 }
 
+TEST(SpeechAugmentation, JobChangesParseWithOrWithoutLeadSilence) {
+  const struct {
+    const char* text;
+    bool valid;
+    QxVoiceChange change;
+    bool lead;
+  } kCases[] = {
+      {"none", true, QxVoiceChange::kNone, false},
+      {"none+lead", true, QxVoiceChange::kNone, true},
+      {"keep", true, QxVoiceChange::kKeep, false},
+      {"keep+lead", true, QxVoiceChange::kKeep, true},
+      {"female+lead", true, QxVoiceChange::kToFemale, true},
+      {"male", true, QxVoiceChange::kToMale, false},
+      {"lead", false, QxVoiceChange::kNone, false},
+      {"none+", false, QxVoiceChange::kNone, false},
+      {"none+leads", false, QxVoiceChange::kNone, false},
+      {"none+lead+lead", false, QxVoiceChange::kNone, false},
+      {"+lead", false, QxVoiceChange::kNone, false},
+      {"Keep", false, QxVoiceChange::kNone, false},
+      {"", false, QxVoiceChange::kNone, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    QxVoiceChange change = QxVoiceChange::kNone;
+    bool lead = false;
+    ASSERT_EQ(QxParseVoiceChange(c.text, &change, &lead), c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(change, c.change);
+    EXPECT_EQ(lead, c.lead);
+  }
+}
+
 TEST(SpeechAugmentation, SoxEffectsScaleFormantsAndKeepTheDuration) {
   struct Case {
     QxAugmentation a;
@@ -75,6 +107,9 @@ TEST(SpeechAugmentation, SoxEffectsScaleFormantsAndKeepTheDuration) {
       {{0.9, 1.25, 1.6, 0, 0, 0}, "speed 1.1250 tempo -s 0.8000 pitch 813.6863"},
       {{1, 1, 2, 0, 0, 0}, "pitch 1200.0000"},
       {{1, 1, 1, 40, 60, 0}, "reverb 40 50 60"},
+      // The silence goes in front last, so the reverberation does not reach into it.
+      {{1, 1, 1, 0, 0, 0, 0.25}, "pad 0.2500 0"},
+      {{1.1, 1, 1, 40, 60, 25, 0.25}, "speed 1.1000 reverb 40 50 60 pad 0.2500 0"},
   };
   for (const Case& c : cases) EXPECT_EQ(QxSoxEffects(c.a), c.effects) << c.effects;
 }
