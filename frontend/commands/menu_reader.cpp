@@ -1,6 +1,7 @@
 #include "frontend/commands/menu_reader.h"
 
 #include "clients/dictalink/mv_tracer.h"
+#include "frontend/commands/other_program_message.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ bool ReadTargetMenu(HWND owner, HMENU menu, std::vector<QxMenuItem>* items, cons
     return false;
   }
   std::vector<QxTapMenuItem> answer(kTargetMenuCapacity);
-  const int count = read_menu(owner, menu, kQxMenuReadTimeoutMs, answer.data(), kTargetMenuCapacity);
+  const int count = read_menu(owner, menu, QxOtherProgramWaitMs(kQxMenuReadTimeoutMs), answer.data(),
+                              kTargetMenuCapacity);
   if (count < 0) {
     trace.Log(CQxMvTracer::kErrors, "menu %p of window %p not read", static_cast<void*>(menu),
               static_cast<void*>(owner));

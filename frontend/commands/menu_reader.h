@@ -34,7 +34,8 @@ struct QxMenuItem {
 // Reads the items of menu, in position order. owner is a window of the thread that owns the menu; null or
 // a window of this process reads directly. Items that cannot be read are left out (the others keep their
 // positions). False (items untouched) when the item count cannot be read: no menu, a vanished one, or a
-// program that does not answer within kQxMenuReadTimeoutMs. hook_library: the hook library's absolute
+// program that does not answer within kQxMenuReadTimeoutMs (or the budget for another program's answer,
+// other_program_message.h, when longer). hook_library: the hook library's absolute
 // path, loaded only for another process's menu.
 bool QxReadMenuItems(HWND owner, HMENU menu, std::vector<QxMenuItem>* items,
                      const CQxString& hook_library = QxGetProgramFolder() + CQxString(kQxFocustapLibrary));

@@ -14,6 +14,7 @@
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "frontend/commands/testing/key_stroke_log.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
@@ -170,6 +171,8 @@ struct MenuPeer {
 };
 
 TEST(MenuBarCommandDataTest, ToolbarButtonsWithTextsFollowTheMenuBar) {
+  // The peer must answer each read, slow under load as it may be.
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   QxInstalledPrograms programs("menubar", {"menu_peer.exe"});

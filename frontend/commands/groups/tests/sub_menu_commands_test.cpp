@@ -14,6 +14,7 @@
 #include "frontend/commands/groups/sub_menu_command_data.h"
 #include "frontend/commands/groups/testing/menu_test_support.h"
 #include "frontend/commands/menu_reader.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "platform/focustap/testing/notepad_program.h"
 #include "testing/installed_programs.h"
 #include "testing/scratch_folder.h"
@@ -101,6 +102,8 @@ class StartMenuTest : public ::testing::Test {
     if (tray != nullptr) PostMessageA(tray, WM_CLOSE, 0, 0);
   }
 
+  // The fake task bar must answer each read, slow under load as it may be.
+  const QxAnswerBudget budget{kQxAnsweringPeerMs};
   QxInstalledHook hook;
   QxInstalledPrograms programs{"startmenu", {"qxfaketaskbar.exe"}};
   QxScratchFolder scratch{"startmenu"};
