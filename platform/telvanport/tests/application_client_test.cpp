@@ -14,6 +14,7 @@
 
 #include "platform/telvancore/testing/collector.h"
 #include "platform/telvanport/testing/fake_broker.h"
+#include "testing/message_pump.h"
 
 namespace {
 
@@ -215,6 +216,11 @@ TEST(ApplicationClientTest, ConnectServerFollowsTheBrokersAnswers) {
     RecordingClient client(id, "text");
     ASSERT_NE(client.Register(), 0u);
     EXPECT_EQ(client.ConnectServer(kServer, c.want ? kFakeBrokerWaitMs : 500, 1000), c.want);
+    // The broker's thread notes a request when it reads it, which may come after a short connect gave up.
+    QxPumpUntil([&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return asked_for.size() >= c.requests;
+    }, kFakeBrokerWaitMs);
     std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(asked_for, std::vector<CQxString>(c.requests, kServer));
   }
