@@ -14,15 +14,10 @@ HWND QxFindTaskTabs(HWND* task_switch) {
 
 namespace {
 
-// Sends message to the task bar's window, waiting at most kQxTaskSwitchTimeoutMs (or the process's
-// budget for another program's answer when longer); false when it did not answer in time.
+// Sends message to the task bar's window (QxSendToOtherProgram, at least kQxTaskSwitchTimeoutMs); false
+// when it did not answer in time.
 bool Ask(HWND window, UINT message, WPARAM w, LPARAM l, LRESULT* answer) {
-  DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, message, w, l, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                           QxOtherProgramWaitMs(kQxTaskSwitchTimeoutMs), &result))
-    return false;
-  *answer = static_cast<LRESULT>(result);
-  return true;
+  return QxSendToOtherProgram(window, message, w, l, answer, kQxTaskSwitchTimeoutMs);
 }
 
 }  // namespace
