@@ -108,10 +108,13 @@ class MervaloEngineFixture : public ScriptedServersFixture {
     ScriptedServersFixture::TearDown();
   }
 
-  // Copies the hook library into the engine's program folder.
-  bool InstallHook() {
-    return CopyFileA((QxGetProgramFolder() + CQxString("focustap.dll")).GetText(),
-                     m_scratch.Path("focustap.dll").GetText(), FALSE) != 0;
+  // Copies the hook library into the engine's program folder; a failure says the system's error.
+  ::testing::AssertionResult InstallHook() {
+    const CQxString target = m_scratch.Path("focustap.dll");
+    if (CopyFileA((QxGetProgramFolder() + CQxString("focustap.dll")).GetText(), target.GetText(), FALSE))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "copying the hook library to " << target.GetText() << ": error "
+                                         << GetLastError();
   }
   // Makes the engine, with ids of its own: those of an engine gone stay with the broker for a while.
   void MakeEngine() {
