@@ -280,7 +280,11 @@ class CQxTreeSearch {
   void UpdateNodeOf(const TRE_NODE_t* node, const Token* previous, const Token& entry, const Token& skip_entry,
                     uint32_t context, uint32_t& instance_nodes) {
     const uint32_t last = kStates != kAnyStates ? kStates - 1 : m_last_state[node->symbol];
-    Token cand[kMaxStates + 3];
+    constexpr uint32_t kRoom = kStates != kAnyStates ? kStates : kMaxStates;
+    const int32_t beam = m_beam, prev_best = m_prev_best, limit = m_limit;
+    const int32_t self_loop = m_settings.self_loop_penalty, skip = m_settings.skip_penalty;
+    Token cand[kRoom + 2];
+#pragma GCC unroll 16
     for (uint32_t j = 0; j < last + 3; ++j) cand[j] = {kDead, nullptr};
     auto relax = [&cand](uint32_t j, int32_t score, Word* back) {
       if (score < cand[j].score) cand[j] = {score, back};
@@ -288,21 +292,24 @@ class CQxTreeSearch {
     relax(0, entry.score, entry.back);
     relax(1, skip_entry.score, skip_entry.back);
     if (previous) {
+#pragma GCC unroll 16
       for (uint32_t j = 0; j <= last; ++j) {
-        const int32_t s = previous[j].score == kDead ? kDead : previous[j].score - m_prev_best;
-        if (s >= m_beam) continue;
+        const int32_t s = previous[j].score == kDead ? kDead : previous[j].score - prev_best;
+        if (s >= beam) continue;
         relax(j + 1, s, previous[j].back);
-        relax(j, s + m_settings.self_loop_penalty, previous[j].back);
-        relax(j + 2, s + m_settings.skip_penalty, previous[j].back);
+        relax(j, s + self_loop, previous[j].back);
+        relax(j + 2, s + skip, previous[j].back);
       }
     }
-    Token tokens[kMaxStates + 1];
+    Token tokens[kRoom];
     bool alive = false;
+    const uint32_t first_slot = Slot(node->symbol, 0);
+#pragma GCC unroll 16
     for (uint32_t j = 0; j <= last; ++j) {
       tokens[j] = {kDead, nullptr};
       if (cand[j].score >= kDead) continue;
-      const int32_t score = cand[j].score + m_scorer->Distance(Slot(node->symbol, j));
-      if (score >= m_limit) continue;
+      const int32_t score = cand[j].score + m_scorer->Distance(first_slot + j / 2);
+      if (score >= limit) continue;
       tokens[j] = {score, cand[j].back};
       alive = true;
     }
