@@ -16,10 +16,10 @@ Each utterance after the first begins with a little more silence of its own, 30 
 before, modulo 100 ms, as a person's pauses differ: a phrase said again does not fall into a recorder's
 buffers as it did before.
 
-A cue whose name ends in "-now.wav" is spoken as soon as it appears and at the clock's pace, as a person
-speaks whether or not anything records. Sound that no recorder takes is lost, and the feeder cannot
-tell how much: what the FIFO cannot take, and also what it took before a recorder started (the daemon
-reads it and drops it).
+A cue whose name ends in "-now.wav" is spoken as soon as it appears, without waiting for drained
+silence, as a person speaks whether or not anything records: what the daemon takes before a recorder
+starts, it drops. What the FIFO cannot take is written again at the next chunk, as a microphone's own
+buffer holds its sound while a slow machine keeps the daemon from reading.
 """
 import errno
 import fcntl
@@ -130,9 +130,8 @@ def main(argv):
             if e.errno != errno.EAGAIN:
                 raise
             written = 0
-        at_once = current is not None and is_at_once(current[1])
         drained = drained + 1 if written == CHUNK else 0
-        if current is not None and (written == CHUNK or at_once):
+        if current is not None and written == CHUNK:
             offset += CHUNK
             if offset >= len(current[0]):
                 spoken(current[1])

@@ -132,6 +132,15 @@ class SoundFeederTest(unittest.TestCase):
         self.assertTrue(self.record(lambda: self.spoken("cue-1.wav")))
         self.assertEqual([(value, length) for value, length, _ in runs(self.stream)], [(500, 800)])
 
+    def test_an_at_once_cue_is_said_whole_past_a_reader_that_stalls(self):
+        # As a microphone's buffer holds its sound while a loaded machine keeps the daemon from reading.
+        self.start()
+        self.assertTrue(self.record(lambda: len(self.stream) >= 2 * 3200))
+        self.cue("cue-1-now.wav", 800, 8000)
+        time.sleep(0.6)  # the reader stalls for longer than the FIFO holds
+        self.assertTrue(self.record(lambda: self.spoken("cue-1-now.wav")), runs(self.stream))
+        self.assertEqual([(value, length) for value, length, _ in runs(self.stream)], [(800, 8000)])
+
     def test_a_cue_of_another_form_is_refused_and_the_next_one_said(self):
         self.start()
         self.cue("cue-1.wav", 20, 800, width=1)

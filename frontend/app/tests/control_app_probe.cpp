@@ -18,10 +18,11 @@ class ProbeDialog : public CDialog {
 
  protected:
   BOOL OnInitDialog() override {
-    QxSetSingleInstanceWindow(m_hWnd);
+    // The log first: a test that sees the window reads the log at once.
     char path[MAX_PATH] = {};
     ::GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::ofstream(std::string(path) + ".log", std::ios::app) << "started\n";
+    QxSetSingleInstanceWindow(m_hWnd);
     return TRUE;
   }
 };

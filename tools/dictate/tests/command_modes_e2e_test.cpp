@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "tools/dictate/tests/command_listening_fixture.h"
@@ -34,7 +35,7 @@ class CommandKeyTest : public QxCommandListeningTest {
 TEST_F(CommandKeyTest, APhraseSpokenAsTheMicrophoneComesOnIsHeardWhole) {
   ASSERT_TRUE(StartMervalo());
   const HWND edit = m_notepad->Edit();
-  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two three four"));
+  constexpr const char* kText = "one two three four";
   // Once with the key held before, so that the groups are registered and the recognizer has listened.
   ASSERT_TRUE(HoldCommandKey());
   ReleaseCommandKey();
@@ -42,6 +43,8 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheMicrophoneComesOnIsHeardWhole) {
   static constexpr int kSayings = 3;
   int heard = 0;
   for (int saying = 1; saying <= kSayings; ++saying) {
+    // Each saying is judged on its own: a phrase heard as another command must not change the next check.
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
     SendMessageA(edit, EM_SETSEL, 5, 5);
     const std::size_t starts = TraceCount(kRecorderStarted);
     const long down = NowMs();
@@ -50,7 +53,7 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheMicrophoneComesOnIsHeardWhole) {
     const std::string cue = Speak(kSelectAllAtOnce, true);
     ASSERT_FALSE(cue.empty());
     ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs)) << "the microphone did not say " << cue;
-    const bool whole = QxPumpUntil([&] { return Selection() == "0-18"; }, 5000);
+    const bool whole = QxPumpUntil([&] { return Selection() == "0-" + std::to_string(std::strlen(kText)); }, 5000);
     std::printf("saying %d: the key went down %ld ms before the recorder started; %s\n", saying,
                 LastTraceTimeMs(kRecorderStarted) - down,
                 whole ? "carried out" : ("not carried out, selection " + Selection()).c_str());
