@@ -86,6 +86,7 @@ int Decode(int argc, char** argv) {
   CQxUserLanguageModel user;
   CQxShortTermLanguageModel short_term;
   CQxLanguageModelInterface language_model(initial, user, short_term, lexicon);
+  language_model.SetCache();  // as the dictation recognizer's: the search asks for the same pairs frame after frame
   CQxPhoneticTree tree;
   if (!CQxPhoneticTreeBuilder(symbols, lexicon, language_model).Build(tree)) return Fail("the tree cannot be built");
   CQxRecognizerCoreWrapper core(CQxRecognizerCoreWrapper::kPlainLibrary);

@@ -6,18 +6,21 @@
 
 uint32_t QxProtoDistancePlain(const uint8_t* feature, const uint8_t* proto, uint32_t weight) {
   // Per byte x = (128 + a) − b with a, b in 0..127: never borrows into the next byte, and x ^ 0x80 is
-  // a − b as a signed byte. Its absolute value is taken per byte, then summed in 16-bit lanes.
-  uint32_t lanes = 0;
-  for (int i = 0; i < 32; i += 4) {
-    uint32_t f, p;
-    std::memcpy(&f, feature + i, 4);
-    std::memcpy(&p, proto + i, 4);
-    const uint32_t diff = (f - p) ^ 0x80808080u;
-    const uint32_t negative = (diff >> 7) & 0x01010101u;
-    const uint32_t magnitude = (diff ^ (negative * 0xFFu)) + negative;
-    lanes += (magnitude & 0x00FF00FFu) + ((magnitude >> 8) & 0x00FF00FFu);
+  // a − b as a signed byte. Its absolute value is taken per byte, then summed in 16-bit lanes (at
+  // most 4 × 2 × 128 each), eight bytes a step.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kLowBytes = 0x00FF00FF00FF00FFu;
+  uint64_t lanes = 0;
+  for (int i = 0; i < 32; i += 8) {
+    uint64_t f, p;
+    std::memcpy(&f, feature + i, 8);
+    std::memcpy(&p, proto + i, 8);
+    const uint64_t diff = (f - p) ^ (kOnes * 0x80);
+    const uint64_t negative = (diff >> 7) & kOnes;
+    const uint64_t magnitude = (diff ^ (negative * 0xFF)) + negative;
+    lanes += (magnitude & kLowBytes) + ((magnitude >> 8) & kLowBytes);
   }
-  return 2 * ((lanes & 0xFFFFu) + (lanes >> 16)) + weight;
+  // The four lanes' sum (at most 32 × 128) lands in the top lane.
+  return 2 * static_cast<uint32_t>((lanes * 0x0001000100010001u) >> 48) + weight;
 }
 
 uint32_t QxProtoDistanceFast(const uint8_t* feature_halved, const uint8_t* proto, uint32_t weight) {

@@ -9,7 +9,7 @@
 // Init must not change while an utterance runs (the tree's nodes are searched in place).
 //
 // Failures: Install and Init throw CQxSeriousException with code kErrorNoMemory (2) when memory
-// runs out or the search pools would take more than kMaxPoolBytes (some 17 times what the default
+// runs out or the search pools would take more than kMaxPoolBytes (some 16 times what the default
 // parameters ask), and kErrorBadModels (3) when the parameters or models do not fit the core (a pool
 // capacity of 0, more than kMaxSymbols symbols, a model shape other than
 // 6 states per symbol, tree symbols or word ids out of range); function "Install" or "Init", class

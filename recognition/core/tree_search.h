@@ -62,7 +62,7 @@ class CQxTreeSearch {
   static uint64_t PoolBytes(const CQxRecognizerParameters& p) {
     using P = CQxRecognizerParameters;
     return 2 * (uint64_t{p.Get(P::kInstanceCapacity)} * sizeof(Instance) +
-                uint64_t{p.Get(P::kActiveNodeCapacity)} * sizeof(const TRE_NODE_t*) +
+                uint64_t{p.Get(P::kActiveNodeCapacity)} * sizeof(ActiveNode) +
                 uint64_t{p.Get(P::kTokenCapacity)} * sizeof(Token) +
                 uint64_t{p.Get(P::kWordEndCapacity)} * sizeof(WordEnd)) +
            uint64_t{p.Get(P::kWorkListCapacity)} * sizeof(Expansion) +
@@ -181,6 +181,13 @@ class CQxTreeSearch {
     int32_t score;
     Word* back;
   };
+  // A node of a frame's pool with what the frame's bookkeeping reads again (beam, full pools): its
+  // number of tokens (states) and its best token's score, so that only the walk reads the tree node.
+  struct ActiveNode {
+    const TRE_NODE_t* node;
+    uint32_t states;
+    int32_t best;
+  };
   struct Instance {
     uint32_t context;
     uint32_t node_count;
@@ -206,6 +213,8 @@ class CQxTreeSearch {
   };
   enum { kListA = 0, kListB = 1 };
   static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr uint32_t kAnyStates = 0;
+  static constexpr uint32_t kPrefetchAhead = 4;
 
   static uint32_t Encode(int list, uint32_t index) { return (static_cast<uint32_t>(list) << 31) | (index + 1); }
   WordEnd* Decode(uint32_t code) {
@@ -258,8 +267,24 @@ class CQxTreeSearch {
   // Writes the node and its tokens to the current frame's pools when it stays alive.
   void UpdateNode(const TRE_NODE_t* node, const Token* previous, const Token& entry, const Token& skip_entry,
                   uint32_t context, uint32_t& instance_nodes) {
-    const uint32_t last = m_last_state[node->symbol];
-    Token cand[kMaxStates + 3];
+    // Nearly every symbol has the full shape (its states fill the delay line): a loop over a known
+    // number of states unrolls.
+    if (m_last_state[node->symbol] + 1 == CQxFrameScorer::kDelaySlots)
+      UpdateNodeOf<CQxFrameScorer::kDelaySlots>(node, previous, entry, skip_entry, context, instance_nodes);
+    else
+      UpdateNodeOf<kAnyStates>(node, previous, entry, skip_entry, context, instance_nodes);
+  }
+
+  // UpdateNode for a node of kStates states (kAnyStates: the symbol's own).
+  template <uint32_t kStates>
+  void UpdateNodeOf(const TRE_NODE_t* node, const Token* previous, const Token& entry, const Token& skip_entry,
+                    uint32_t context, uint32_t& instance_nodes) {
+    const uint32_t last = kStates != kAnyStates ? kStates - 1 : m_last_state[node->symbol];
+    constexpr uint32_t kRoom = kStates != kAnyStates ? kStates : kMaxStates;
+    const int32_t beam = m_beam, prev_best = m_prev_best, limit = m_limit;
+    const int32_t self_loop = m_settings.self_loop_penalty, skip = m_settings.skip_penalty;
+    Token cand[kRoom + 2];
+#pragma GCC unroll 16
     for (uint32_t j = 0; j < last + 3; ++j) cand[j] = {kDead, nullptr};
     auto relax = [&cand](uint32_t j, int32_t score, Word* back) {
       if (score < cand[j].score) cand[j] = {score, back};
@@ -267,21 +292,24 @@ class CQxTreeSearch {
     relax(0, entry.score, entry.back);
     relax(1, skip_entry.score, skip_entry.back);
     if (previous) {
+#pragma GCC unroll 16
       for (uint32_t j = 0; j <= last; ++j) {
-        const int32_t s = previous[j].score == kDead ? kDead : previous[j].score - m_prev_best;
-        if (s >= m_beam) continue;
+        const int32_t s = previous[j].score == kDead ? kDead : previous[j].score - prev_best;
+        if (s >= beam) continue;
         relax(j + 1, s, previous[j].back);
-        relax(j, s + m_settings.self_loop_penalty, previous[j].back);
-        relax(j + 2, s + m_settings.skip_penalty, previous[j].back);
+        relax(j, s + self_loop, previous[j].back);
+        relax(j + 2, s + skip, previous[j].back);
       }
     }
-    Token tokens[kMaxStates + 1];
+    Token tokens[kRoom];
     bool alive = false;
+    const uint32_t first_slot = Slot(node->symbol, 0);
+#pragma GCC unroll 16
     for (uint32_t j = 0; j <= last; ++j) {
       tokens[j] = {kDead, nullptr};
       if (cand[j].score >= kDead) continue;
-      const int32_t score = cand[j].score + m_scorer->Distance(Slot(node->symbol, j));
-      if (score >= m_limit) continue;
+      const int32_t score = cand[j].score + m_scorer->Distance(first_slot + j / 2);
+      if (score >= limit) continue;
       tokens[j] = {score, cand[j].back};
       alive = true;
     }
@@ -299,11 +327,13 @@ class CQxTreeSearch {
       ++m_overflows;
       return;
     }
+    int32_t best = kDead;
     for (uint32_t j = 0; j <= last; ++j) {
       m_tokens[c][m_token_count[c] + j] = tokens[j];
       if (tokens[j].score < kDead) Best(tokens[j].score, tokens[j].back);
+      best = std::min(best, tokens[j].score);
     }
-    m_nodes[c][m_node_count[c]++] = node;
+    m_nodes[c][m_node_count[c]++] = {node, last + 1, best};
     m_token_count[c] += last + 1;
     ++instance_nodes;
   }
@@ -327,23 +357,17 @@ class CQxTreeSearch {
     const int c = m_current;
     const uint32_t n = m_node_count[c];
     int32_t low = BestOf(tokens, states), high = low;
-    const Token* token = m_tokens[c].data();
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t count = m_last_state[m_nodes[c][i]->symbol] + 1;
-      const int32_t best = BestOf(token, count);
-      token += count;
+      const int32_t best = m_nodes[c][i].best;
       if (best < kDead) low = std::min(low, best), high = std::max(high, best);
     }
     const int64_t range = std::max<int32_t>(high - low, 1);
     uint32_t nodes_in[100] = {}, tokens_in[100] = {};
-    token = m_tokens[c].data();
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t count = m_last_state[m_nodes[c][i]->symbol] + 1;
-      const int32_t best = BestOf(token, count);
-      token += count;
-      const int64_t bucket = best >= kDead ? 99 : (best - low) * 99 / range;
+      const ActiveNode& active = m_nodes[c][i];
+      const int64_t bucket = active.best >= kDead ? 99 : (active.best - low) * 99 / range;
       ++nodes_in[bucket];
-      tokens_in[bucket] += count;
+      tokens_in[bucket] += active.states;
     }
     // The best bucket stays whole; later buckets while both pools stay at most half full.
     uint32_t k = 1, kept_nodes = nodes_in[0], kept_tokens = tokens_in[0];
@@ -357,16 +381,15 @@ class CQxTreeSearch {
     auto keep = [&](uint32_t count) {
       uint32_t kept = 0;
       for (uint32_t i = 0; i < count; ++i) {
-        const TRE_NODE_t* node = m_nodes[c][read_node++];
-        const uint32_t node_states = m_last_state[node->symbol] + 1;
+        const ActiveNode active = m_nodes[c][read_node++];
         const Token* from = &m_tokens[c][read_token];
-        read_token += node_states;
-        if (BestOf(from, node_states) >= m_limit) continue;
+        read_token += active.states;
+        if (active.best >= m_limit) continue;
         Token* to = &m_tokens[c][write_token];  // never after from: copying forward is safe
-        for (uint32_t j = 0; j < node_states; ++j)
+        for (uint32_t j = 0; j < active.states; ++j)
           to[j] = from[j].score < m_limit ? from[j] : Token{kDead, nullptr};
-        write_token += node_states;
-        m_nodes[c][write_node++] = node;
+        write_token += active.states;
+        m_nodes[c][write_node++] = active;
         ++kept;
       }
       return kept;
@@ -400,7 +423,7 @@ class CQxTreeSearch {
 
   // Walks one instance of the previous frame: its surviving nodes merged with the expansions in
   // node-number order; moves token past the instance's tokens. Returns the number of nodes it keeps.
-  uint32_t WalkInstance(const Instance& instance, const TRE_NODE_t* const* nodes, const Token*& token) {
+  uint32_t WalkInstance(const Instance& instance, const ActiveNode* nodes, const Token*& token) {
     m_work_count = 0;
     m_work_read = 0;
     m_child_index = 0;
@@ -421,10 +444,12 @@ class CQxTreeSearch {
         e = &m_work[m_work_read];
         child = e->first_child + m_child_index;
       }
-      const TRE_NODE_t* node = i < instance.node_count ? nodes[i] : nullptr;
+      const TRE_NODE_t* node = i < instance.node_count ? nodes[i].node : nullptr;
+      // The nodes lie scattered in the tree: the next ones are fetched while this one is walked.
+      if (i + kPrefetchAhead < instance.node_count) __builtin_prefetch(nodes[i + kPrefetchAhead].node);
       if (node && (!child || node->number < child->number)) {
         UpdateNode(node, token, none, none, instance.context, kept);
-        token += m_last_state[node->symbol] + 1;
+        token += nodes[i].states;
         ++i;
         continue;
       }
@@ -433,7 +458,7 @@ class CQxTreeSearch {
       const bool enter = MayEnter(child, entry.score);
       if (node && node == child) {
         UpdateNode(node, token, enter ? entry : none, enter ? skip : none, instance.context, kept);
-        token += m_last_state[node->symbol] + 1;
+        token += nodes[i].states;
         ++i;
       } else if (enter) {
         UpdateNode(child, nullptr, entry, skip, instance.context, kept);
@@ -466,7 +491,7 @@ class CQxTreeSearch {
   // The tokens of the current frame's nodes first to last (exclusive).
   uint32_t TokensOf(uint32_t first, uint32_t last) const {
     uint32_t tokens = 0;
-    for (uint32_t i = first; i < last; ++i) tokens += m_last_state[m_nodes[m_current][i]->symbol] + 1;
+    for (uint32_t i = first; i < last; ++i) tokens += m_nodes[m_current][i].states;
     return tokens;
   }
 
@@ -481,15 +506,10 @@ class CQxTreeSearch {
     const uint32_t newcomer_states = TokensOf(m_node_count[c] - kept, m_node_count[c]);
     const int32_t newcomer = BestOf(&m_tokens[c][m_token_count[c] - newcomer_states], newcomer_states);
     if (m_instance_count[c] != 0 && m_worst_instance == kNone) {
-      const Token* token = m_tokens[c].data();
-      const TRE_NODE_t* const* node = m_nodes[c].data();
+      const ActiveNode* node = m_nodes[c].data();
       for (uint32_t i = 0; i < m_instance_count[c]; ++i) {
         int32_t best = kDead;
-        for (uint32_t k = 0; k < m_instances[c][i].node_count; ++k) {
-          const uint32_t states = m_last_state[(*node++)->symbol] + 1;
-          best = std::min(best, BestOf(token, states));
-          token += states;
-        }
+        for (uint32_t k = 0; k < m_instances[c][i].node_count; ++k) best = std::min(best, (node++)->best);
         if (m_worst_instance == kNone || best >= m_worst_best) m_worst_instance = i, m_worst_best = best;
       }
     }
@@ -503,7 +523,7 @@ class CQxTreeSearch {
     const uint32_t first_token = TokensOf(0, first_node);
     const Instance worst = m_instances[c][m_worst_instance];
     const uint32_t states = TokensOf(first_node, first_node + worst.node_count);
-    const TRE_NODE_t** nodes = m_nodes[c].data();
+    ActiveNode* nodes = m_nodes[c].data();
     Token* tokens = m_tokens[c].data();
     Instance* instances = m_instances[c].data();
     std::copy(nodes + first_node + worst.node_count, nodes + m_node_count[c], nodes + first_node);
@@ -537,7 +557,7 @@ class CQxTreeSearch {
     m_oldest_frame = m_frame;
     m_oldest_time = t;
 
-    const TRE_NODE_t* const* nodes = m_nodes[previous].data();
+    const ActiveNode* nodes = m_nodes[previous].data();
     const Token* tokens = m_tokens[previous].data();
     for (uint32_t n = 0; n < m_instance_count[previous]; ++n) {
       const Instance& instance = m_instances[previous][n];
@@ -571,13 +591,8 @@ class CQxTreeSearch {
     const int64_t t2 = 2 * (static_cast<int64_t>(m_beam) + m_best);
     if (t2 <= 0) return;
     uint32_t histogram[100] = {};
-    const Token* token = m_tokens[c].data();
     for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t states = m_last_state[m_nodes[c][i]->symbol] + 1;
-      int32_t best = kDead;
-      for (uint32_t j = 0; j < states; ++j) best = std::min(best, token[j].score);
-      token += states;
-      const int64_t bucket = static_cast<int64_t>(best) * 99 / t2;
+      const int64_t bucket = static_cast<int64_t>(m_nodes[c][i].best) * 99 / t2;
       ++histogram[std::clamp<int64_t>(bucket, 0, 99)];
     }
     uint32_t sum = 0, i = 0;
@@ -731,7 +746,7 @@ class CQxTreeSearch {
 
   // Two generations (previous and current frame) of instances, nodes and tokens.
   QxSearchPool<Instance> m_instances[2];
-  QxSearchPool<const TRE_NODE_t*> m_nodes[2];
+  QxSearchPool<ActiveNode> m_nodes[2];
   QxSearchPool<Token> m_tokens[2];
   uint32_t m_instance_count[2] = {}, m_node_count[2] = {}, m_token_count[2] = {};
   uint32_t m_worst_instance = kNone;  // in a full instance pool: the one with the costliest best token
