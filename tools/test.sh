@@ -14,7 +14,10 @@ cd "$build"
 status=0
 # A test's time-out stands for a hang: the longest end-to-end tests, a minute on a quiet machine, took
 # over 400 s beside a second suite.
-ctest --output-on-failure -j "$(nproc)" --timeout 900 | tee "$build/ctest.log" || status=1
+# Most tests wait on other processes more than they compute: a machine of fewer than 4 cores still runs 4.
+jobs=$(nproc)
+[ "$jobs" -ge 4 ] || jobs=4
+ctest --output-on-failure -j "$jobs" --timeout 900 | tee "$build/ctest.log" || status=1
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$build/ctest.log")
 if [ -n "$skipped" ]; then
   echo "skipped tests fail the run; run these programs in build/bin to see which tests skipped and why:" $skipped
