@@ -21,7 +21,7 @@
 
 namespace {
 
-std::string Title(HWND window) {
+std::string PeerTitle(HWND window) {
   char text[256] = {};
   GetWindowTextA(window, text, sizeof(text));
   return text;
@@ -257,9 +257,9 @@ TEST(MenuBarCommandDataTest, ABarItemSpokenOutsideALoopReachesItsProgram) {
         QxMakeCommandResult("A=1 B=" + std::to_string(id) + " C=0 D=" + menu, "", "MenuBarCommands");
     EXPECT_EQ(executer.ExecuteAfterSaid(result), 1u) << id;
   }
-  EXPECT_TRUE(QxPumpUntil([&] { return Title(peer.window).size() > std::string("QxMenuPeerSpoken 203").size(); },
+  EXPECT_TRUE(QxPumpUntil([&] { return PeerTitle(peer.window).size() > std::string("QxMenuPeerSpoken 203").size(); },
                           3000));
-  EXPECT_EQ(Title(peer.window), "QxMenuPeerSpoken 203 203") << "the grayed item was posted, or an item was lost";
+  EXPECT_EQ(PeerTitle(peer.window), "QxMenuPeerSpoken 203 203") << "the grayed item was posted, or an item was lost";
   EXPECT_TRUE(last_loop.Take().empty());
   delete stack.Pop();
   CQxMenuCommandExecuter::SetMenuWindow(nullptr);
