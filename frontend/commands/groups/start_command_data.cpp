@@ -8,6 +8,7 @@
 #include "frontend/commands/groups/start_grammar.h"
 #include "frontend/commands/phrase_list_reader.h"
 #include "clients/dictalink/mv_tracer.h"
+#include "platform/basalk/file_system.h"
 
 namespace {
 
@@ -19,6 +20,14 @@ CQxString ReadValue(const CQxString& section, const CQxString& key, const CQxStr
   char value[kValueBufferSize] = {};
   GetPrivateProfileStringA(section.GetText(), key.GetText(), "", value, kValueBufferSize, ini_file.GetText());
   return CQxString(value);
+}
+
+// Writes text to file unless the file already holds it: the other programs of the user that start
+// with the same start.ini may be reading it, and a replace fails while they do.
+bool WriteUnlessHeld(const CQxString& file, const std::string& text) {
+  std::string present;
+  if (QxReadWholeFile(file, &present) && present == text) return true;
+  return QxWriteFileAtomically(file, text) != 0;
 }
 
 }  // namespace
@@ -97,7 +106,7 @@ CQxStartCommandData::CQxStartCommandData(const CQxString& folder, const CQxStrin
   }
   const CQxString grammar_file = FileBesideProgram(kGrammarFile, grammar_folder).GetOSString();
   if (names.empty() || grammar_folder.IsEmpty() ||
-      !QxWriteFileAtomically(grammar_file, QxStartGrammarText(start_phrases, names).str())) {
+      !WriteUnlessHeld(grammar_file, QxStartGrammarText(start_phrases, names).str())) {
     if (!names.empty()) trace.Log(kQxCommandTraceCategories, "%s cannot be written", grammar_file.GetText());
     if (!grammar_folder.IsEmpty()) DeleteFileA(grammar_file.GetText());
     command_lines.clear();

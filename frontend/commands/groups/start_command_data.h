@@ -1,9 +1,10 @@
 // The group "Start Commands": a start phrase and an application's spoken name start that application.
 // "start.ini" beside the program names them: the values of section "Start" are the start phrases, the
 // keys of section "Applications" the spoken names and their values the command lines. Construction
-// writes the grammar "start.bnf" into the user's own folder (replacing the old one atomically), or
-// deletes it when there is no application; annotation A of the grammar is the application's index in
-// the executer's table of command lines. Names that the grammar cannot hold are left out with a log line.
+// writes the grammar "start.bnf" into the user's own folder (replacing the old one atomically; a file
+// that already holds it, which the user's other programs may be reading, is left as it is), or deletes it
+// when there is no application; annotation A of the grammar is the application's index in the executer's
+// table of command lines. Names that the grammar cannot hold are left out with a log line.
 #ifndef FRONTEND_COMMANDS_GROUPS_START_COMMAND_DATA_H
 #define FRONTEND_COMMANDS_GROUPS_START_COMMAND_DATA_H
 

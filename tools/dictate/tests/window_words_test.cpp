@@ -129,7 +129,11 @@ class WindowWordsTest : public QxStoreInstallationTest {
     CQxTokenList tokens;
     ASSERT_TRUE(GroupTokens(data, &tokens));
     Ask(QXRCG_ADD_GRAMMAR, [&](CQxMessage& m) { m << data.GetName() << tokens; });
-    EXPECT_TRUE(m_command->WaitFor(QXRCG_GRAMMAR_ADDED));
+    std::optional<CQxMessage> answer = m_command->WaitForAny({QXRCG_GRAMMAR_ADDED, QXRCG_ADD_GRAMMAR_ERROR});
+    ASSERT_TRUE(answer.has_value()) << "no answer";
+    unsigned long code = 0;
+    if (answer->GetFunctionID() == QXRCG_ADD_GRAMMAR_ERROR) *answer >> code;
+    EXPECT_EQ(answer->GetFunctionID(), QXRCG_GRAMMAR_ADDED) << "error " << code;
   }
   void SendAudio(unsigned long function_id, const std::string& bytes = {}) {
     QxSendEngineAudio(m_dictation->GetEngine(), function_id, bytes);
@@ -147,7 +151,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
     fixed.push_back(std::make_unique<CQxEditCommandData>(folder));
     fixed.push_back(std::make_unique<CQxCursorMovementCommandData>(folder));
     fixed.push_back(std::make_unique<CQxTextSelDelCommandData>(folder));
-    fixed.push_back(std::make_unique<CQxStartCommandData>(folder));
+    fixed.push_back(std::make_unique<CQxStartCommandData>(folder, DataFolder()));  // not the shared user folder
     for (const auto& group : fixed) Register(*group);
     return fixed;
   }

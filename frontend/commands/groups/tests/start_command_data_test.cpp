@@ -111,6 +111,21 @@ TEST_F(StartCommandDataTest, NamesHoldingADoubleQuoteAreLeftOut) {
             (std::vector<CQxString>{"calc.exe"}));
 }
 
+// Every program of the user writes the same grammar at its start; one reading it must not make
+// another's start lose its applications.
+TEST_F(StartCommandDataTest, AGrammarBeingReadThatIsAlreadyRightIsKept) {
+  WriteBytes(Ini(), "[Applications]\r\nnotepad=notepad.exe\r\n");
+  { CQxStartCommandData first(programs_.Folder(), user_.Folder()); }
+  const std::string written = ReadBytes(Grammar());
+  HANDLE reader = CreateFileA(Grammar().GetText(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  CQxStartCommandData second(programs_.Folder(), user_.Folder());
+  CloseHandle(reader);
+  EXPECT_EQ(ReadBytes(Grammar()), written);
+  EXPECT_EQ(static_cast<CQxStartCommandExecuter*>(second.GetExecuter())->GetCommandLines(),
+            (std::vector<CQxString>{"notepad.exe"}));
+}
+
 TEST(StartCommandExecuterTest, AnswersWhetherTheApplicationStarted) {
   CQxStartCommandExecuter executer({"C:\\no such folder\\no program.exe", "\"C:\\no such folder\\x.exe\" -a"});
   const struct {
