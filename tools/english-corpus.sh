@@ -37,7 +37,7 @@ model=/usr/share/pocketsphinx/model/en-us
 [ -f "$english/US_ENGLI.LEX" ] || "$root/tools/english-data.sh"
 wine_server_up "$build"
 trap 'wine_server_down' EXIT
-run() { (cd "$build" && nice -n 10 "$root/tools/wine-run.sh" bin/qxengcorpus.exe "$@" </dev/null); }
+run() { (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe "$@" </dev/null); }
 
 rm -rf "$out"
 mkdir -p "$out"
