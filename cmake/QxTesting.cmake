@@ -16,8 +16,8 @@ find_program(QX_SOX sox REQUIRED)
 # The English data (context, corpus and references, natural sentence sets): pass it to a test program as
 # QX_ENGLISH_DATA_PATH. The test english_data makes it when missing (at once done when it is there), while
 # the tests that do not use it run. It runs at their priority: the English tests wait for it, so it is the
-# longest chain of the test command (at a lower one, three tests beside it on two cores took it from 490 to
-# 880 s).
+# longest chain of the test command (at a lower one on two cores it took 490 s beside one test, 880 s beside
+# three).
 set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
 add_test(NAME english_data COMMAND ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh)
 set_tests_properties(english_data PROPERTIES FIXTURES_SETUP english_data TIMEOUT 1800)
