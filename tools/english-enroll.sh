@@ -15,8 +15,8 @@
 # For tuning, the test text is development text that the enrollment sentences (the first ones of
 # dev.txt) leave out. -f enrolls a female user "SpeakerF" (the Female references) instead. -l takes
 # speech made before: two lists of the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded
-# voice's enroll-rms/list.txt and nat-rms/list.txt. -k keeps the hypotheses before and after (before.txt, after.txt) and the acoustic
-# adaptation server's data root (acoustic/) in the folder.
+# voice's enroll-rms/list.txt and nat-rms/list.txt. -k keeps the hypotheses before and after
+# (before.txt, after.txt) and the acoustic adaptation server's data root (acoustic/) in the folder.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
