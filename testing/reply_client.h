@@ -31,6 +31,22 @@ class QxReplyClient : public CQxApplicationClient {
     reply->Reset();
     return true;
   }
+  // The first reply from server with function id, read from its start; false (reply untouched) when none
+  // came within timeout_ms. The replies passed over stay, in order, for later waits: two servers' messages
+  // can arrive in either order.
+  bool WaitForReplyFrom(const char* server, unsigned long id, CQxMessage* reply, unsigned long timeout_ms = kWaitMs) {
+    for (unsigned long waited = 0;; waited += 50) {
+      for (auto it = m_replies.begin(); it != m_replies.end(); ++it) {
+        if (it->GetFunctionID() != id || it->Sender().GetServerID() != CQxString(server)) continue;
+        *reply = *it;
+        m_replies.erase(it);
+        reply->Reset();
+        return true;
+      }
+      if (waited >= timeout_ms) return false;
+      if (WaitForMessage(50)) GetNextMessage();
+    }
+  }
   // True once a focus was granted; false when none was within timeout_ms.
   bool WaitForFocus(unsigned long timeout_ms = kWaitMs) { return WaitForGrants(1, timeout_ms); }
   // Asks for server's focus and waits for the grant; false when it was refused or did not come.

@@ -2,8 +2,10 @@
 
 #include <winsock2.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <atomic>
+#include <string>
 
 #include "platform/basalk/instance.h"
 
@@ -28,6 +30,21 @@ bool IsFree(unsigned long port) {
 }
 
 }  // namespace
+
+QxOwnSystemInstance::~QxOwnSystemInstance() {
+  if (m_setting.IsEmpty()) return;
+  char local[MAX_PATH] = {};
+  if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local) != S_OK) return;
+  const std::string folder = std::string(local) + "\\";
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + QxParseInstance(m_setting).name.str() + "@*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      CQxFileSystemDirectory(CQxString((folder + found.cFileName).c_str())).DeleteFromDisk();
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
 
 QxOwnSystemInstance::QxOwnSystemInstance(const std::string& label) {
   WSADATA data;

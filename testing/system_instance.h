@@ -18,6 +18,9 @@ class QxOwnSystemInstance {
  public:
   // Claims the port block; label should hold only letters, digits, "-" and "_".
   explicit QxOwnSystemInstance(const std::string& label);
+  // Deletes the folders the instance's programs made in the user's local application data
+  // ("<name>@..."), then gives the port block back.
+  ~QxOwnSystemInstance();
   QxOwnSystemInstance(const QxOwnSystemInstance&) = delete;
   QxOwnSystemInstance& operator=(const QxOwnSystemInstance&) = delete;
 

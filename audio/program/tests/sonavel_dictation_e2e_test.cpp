@@ -64,15 +64,11 @@ class SonavelDictationTest : public QxStoreInstallationTest, public testing::Wit
     if (fill) fill(request);
     EXPECT_EQ(m_client->SendRequest(server, request), 1u);
   }
-  // The next message from server with function id expect (others are passed over); 0xFFFFFFFF when
+  // The next message from server with function id expect (others stay for later waits); 0xFFFFFFFF when
   // none came.
   CQxMessage WaitFor(const char* server, unsigned long expect) {
     CQxMessage reply;
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < 4 * kWaitMs;) {
-      if (!m_client->WaitForReply(&reply, 1000) || reply.Sender().GetServerID() != CQxString(server)) continue;
-      if (reply.GetFunctionID() == expect) return reply;
-    }
-    reply.SetFunctionID(0xFFFFFFFF);
+    if (!m_client->WaitForReplyFrom(server, expect, &reply, 4 * kWaitMs)) reply.SetFunctionID(0xFFFFFFFF);
     return reply;
   }
 

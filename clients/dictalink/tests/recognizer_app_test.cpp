@@ -993,15 +993,22 @@ TEST_F(RecognizerAppTest, ListeningResumesAfterEveryChangeCycle) {
                                        listener.audio.back() == "on"; }));
     ASSERT_TRUE(Settled(QXRA_COMMAND_LISTENING));
     EXPECT_EQ(listener.audio.back(), "on") << "the recorder does not run";
-    // One recorder runs (started once since the last stop) and the channel joined it after its start.
+    // One recorder runs (started once since the last stop) and the channel joined it after its start. The
+    // servers record on threads of their own: what the app sent last may not be recorded yet.
+    const auto joined = [&] {
+      const Requests received = recorder.Received();
+      const auto last_start = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_START));
+      return std::find(received.rbegin(), last_start, Request(QXTORECORDER_ADD_OUTPUT)) != last_start;
+    };
+    EXPECT_TRUE(PumpUntil(joined)) << "the channel did not join the running recorder";
     const Requests received = recorder.Received();
     const auto last_stop = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_STOP));
-    const auto last_start = std::find(received.rbegin(), received.rend(), Request(QXTORECORDER_START));
     EXPECT_EQ(std::count(received.rbegin(), last_stop, Request(QXTORECORDER_START)), 1);
-    EXPECT_NE(std::find(received.rbegin(), last_start, Request(QXTORECORDER_ADD_OUTPUT)), last_start)
-        << "the channel did not join the running recorder";
     // The recognizer was started last and hears the groups left.
-    EXPECT_EQ(command.Received().back(), Request(QXRCG_START));
+    EXPECT_TRUE(PumpUntil([&] {
+      const Requests sent = command.Received();
+      return !sent.empty() && sent.back() == Request(QXRCG_START);
+    })) << "the recognizer was not started last";
     const std::vector<std::string> activations = command.Activations();
     EXPECT_EQ(std::count(activations.begin(), activations.end(), "Edit:0"),
               std::count(activations.begin(), activations.end(), "Edit:1"))

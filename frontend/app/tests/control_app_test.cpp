@@ -28,6 +28,9 @@ namespace {
 constexpr const char* kProbe = "controlappprobe.exe";
 constexpr const char* kProbeTitle = "Control App Probe";
 constexpr unsigned long kSplashBitmap = 160;  // of the splash tests' resources
+// A bound on another program's start, end or answer that stands for a hang: on a loaded machine a
+// start of the probe alone can take over ten seconds.
+constexpr unsigned long kProgramWaitMs = 60000;
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -251,7 +254,7 @@ class ControlAppProgramTest : public ControlAppTest {
   long Word() const { return *static_cast<volatile long*>(m_block->GetPointer()); }
   void SetWord(long word) { *static_cast<volatile long*>(m_block->GetPointer()) = word; }
   // The first probe's window once it has written it into the block; null when it did not in time.
-  HWND WaitForBarWindow(unsigned long timeout_ms = 10000) const {
+  HWND WaitForBarWindow(unsigned long timeout_ms = kProgramWaitMs) const {
     for (unsigned long waited = 0; waited < timeout_ms; waited += 20) {
       const long word = Word();
       if (word != 0 && word != kQxRestartRequested) return static_cast<HWND>(LongToHandle(word));
@@ -261,7 +264,7 @@ class ControlAppProgramTest : public ControlAppTest {
   }
   // Whether window became the foreground window within timeout_ms (activation by another process
   // arrives as messages), handling this thread's messages meanwhile.
-  static bool BecomesForeground(HWND window, unsigned long timeout_ms = 10000) {
+  static bool BecomesForeground(HWND window, unsigned long timeout_ms = kProgramWaitMs) {
     for (const ULONGLONG deadline = ::GetTickCount64() + timeout_ms; ::GetForegroundWindow() != window;) {
       if (::GetTickCount64() > deadline) return false;
       MSG message;
@@ -282,7 +285,7 @@ class ControlAppProgramTest : public ControlAppTest {
     ::GetWindowThreadProcessId(bar, &process_id);
     HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process_id);
     ::PostMessageA(bar, WM_CLOSE, 0, 0);
-    const long code = process ? QxInstalledPrograms::ExitCode(process, 10000) : -1;
+    const long code = process ? QxInstalledPrograms::ExitCode(process, kProgramWaitMs) : -1;
     if (process) ::CloseHandle(process);
     return code;
   }
@@ -307,7 +310,7 @@ TEST_F(ControlAppProgramTest, SecondStartBringsTheFirstForwardAndEnds) {
 
   HANDLE second = programs.Start(kProbe);
   ASSERT_NE(second, nullptr);
-  EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
+  EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kProgramWaitMs), 0) << "the second start did not end";
   EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
   EXPECT_TRUE(BecomesForeground(first)) << "the first bar did not come forward; in front: " << ::GetForegroundWindow();
   EXPECT_EQ(Word(), HandleToLong(first));
@@ -349,7 +352,7 @@ TEST_F(ControlAppProgramTest, NameTakenByAnotherProgramNeitherStopsNorDoublesThe
 
     HANDLE second = programs.Start(kProbe);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(QxInstalledPrograms::ExitCode(second, 10000), 0) << "the second start did not end";
+    EXPECT_EQ(QxInstalledPrograms::ExitCode(second, kProgramWaitMs), 0) << "the second start did not end";
     EXPECT_EQ(StartCount(log_path), 1u) << "the second start ran its own bar";
     EXPECT_TRUE(BecomesForeground(first)) << "the first bar did not come forward; in front: " << ::GetForegroundWindow();
     EXPECT_EQ(CloseProbe(first), 0);

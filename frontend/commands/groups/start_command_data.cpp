@@ -9,6 +9,7 @@
 #include "frontend/commands/phrase_list_reader.h"
 #include "clients/dictalink/mv_tracer.h"
 #include "platform/basalk/file_system.h"
+#include "platform/basalk/instance.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ CQxString QxUserFilesFolder() {
   char folder[MAX_PATH] = {};
   if (SHGetFolderPathA(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK)
     return CQxString();
-  const std::string own = std::string(folder) + "\\Lumetra Brevo";
+  // A system instance of its own (a test's) keeps its grammars apart from every other one.
+  const std::string own = std::string(folder) + "\\" + QxInstanceName("Lumetra Brevo").str();
   if (!CreateDirectoryA(own.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return CQxString();
   return CQxString(own + "\\");
 }

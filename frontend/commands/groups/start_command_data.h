@@ -13,7 +13,8 @@
 #include "frontend/commands/command_data.h"
 
 // The folder of the user's own files of the front-end (trailing backslash): "Lumetra Brevo" in the
-// user's local application data, made when missing; empty when there is none.
+// user's local application data ("<instance>@Lumetra Brevo" under a system instance), made when missing;
+// empty when there is none.
 CQxString QxUserFilesFolder();
 
 // Starts the program of command_line without a shell, split as the system splits a command line: a line

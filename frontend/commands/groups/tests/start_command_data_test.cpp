@@ -10,6 +10,7 @@
 
 #include "frontend/commands/groups/testing/command_result_maker.h"
 #include "platform/syntarel.h"
+#include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -124,6 +125,26 @@ TEST_F(StartCommandDataTest, AGrammarBeingReadThatIsAlreadyRightIsKept) {
   EXPECT_EQ(ReadBytes(Grammar()), written);
   EXPECT_EQ(static_cast<CQxStartCommandExecuter*>(second.GetExecuter())->GetCommandLines(),
             (std::vector<CQxString>{"notepad.exe"}));
+}
+
+// The grammars written there are the running system's: two systems on one machine (tests side by side)
+// must not read or delete each other's.
+TEST(UserFilesFolderTest, EachSystemInstanceHasAFolderOfItsOwn) {
+  QxPrivateRegistryRoot one("userfiles");
+  const CQxString first = QxUserFilesFolder();
+  CQxString second;
+  {
+    QxPrivateRegistryRoot two("userfiles");
+    second = QxUserFilesFolder();
+    for (const CQxString& folder : {first, second}) {
+      SCOPED_TRACE(folder.str());
+      EXPECT_NE(folder.str().find("@Lumetra Brevo\\"), std::string::npos);
+      EXPECT_NE(GetFileAttributesA(folder.GetText()), INVALID_FILE_ATTRIBUTES);
+    }
+    EXPECT_NE(first.str(), second.str());
+  }
+  EXPECT_EQ(QxUserFilesFolder().str(), first.str());
+  EXPECT_EQ(GetFileAttributesA(second.GetText()), INVALID_FILE_ATTRIBUTES) << "the test's folder stays behind";
 }
 
 TEST(StartCommandExecuterTest, AnswersWhetherTheApplicationStarted) {
