@@ -7,21 +7,23 @@
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
 #   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-#                      <enrolled lm weight>] [-f]
+#                      <enrolled lm weight>] [-w <lm weight> <word penalty> <pruning threshold>] [-f]
 #                     [-k <folder>] ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
-# -a replaces the installation's fast enrollment (tools/english-install.sh). For tuning, the test text
-# is development text that the enrollment sentences (the first ones of dev.txt) leave out. -f enrolls a
-# female user "SpeakerF" (the Female references) instead. -l takes speech made before: two lists of
-# the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded voice's enroll-rms/list.txt and
-# nat-rms/list.txt. -k keeps the hypotheses before and after (before.txt, after.txt) and the acoustic
-# adaptation server's data root (acoustic/) in the folder.
+# -a replaces the installation's fast enrollment, -w the user's search values (tools/english-install.sh).
+# For tuning, the test text is development text that the enrollment sentences (the first ones of
+# dev.txt) leave out. -f enrolls a female user "SpeakerF" (the Female references) instead. -l takes
+# speech made before: two lists of the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded
+# voice's enroll-rms/list.txt and nat-rms/list.txt. -k keeps the hypotheses before and after
+# (before.txt, after.txt) and the acoustic adaptation server's data root (acoustic/) in the folder.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6"); shift 6; fi
+search=()
+if [ "${1:-}" = -w ]; then search=("$2" "$3" "$4"); shift 4; fi
 user=Speaker
 if [ "${1:-}" = -f ]; then user=SpeakerF; shift; fi
 keep=""
@@ -59,7 +61,7 @@ else
   voice=$(basename "$(dirname "${lists[1]}")") enroll=$(wc -l < "${lists[0]}")
 fi
 
-"$root/tools/english-install.sh" "${adapt[@]}" "$work/store" Speaker >/dev/null
+"$root/tools/english-install.sh" "${adapt[@]}" "$work/store" Speaker "${search[@]}" >/dev/null
 wine_server_up "$build"
 trap 'wine_server_down; rm -rf "$work"' EXIT
 wine_run() { (cd "$build/bin" && "$root/tools/wine-run.sh" "$@" </dev/null); }

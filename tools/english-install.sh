@@ -8,7 +8,8 @@
 #                       <enrolled lm weight>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development sets (140, 0, 3000: the
-# pruning threshold widened from 2000 for the commands, see docs/english.md) and the
+# pruning threshold widened from 2000 for the commands, see docs/english.md), the search's target of
+# active nodes that qxenginstall installs (2000, see docs/english.md) and the
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
 # training set (8000 frames per regression class, 3 MLLR passes, MAP prior 2, 9 MAP passes: a
 # regression class needs 8000 speech frames, so an enrollment needs that many; the enrolled

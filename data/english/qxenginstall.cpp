@@ -17,7 +17,8 @@
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
-// (percent) and pruning threshold and the recognizer parameters' word penalty. The tuned objects and the
+// (percent) and pruning threshold and the recognizer parameters' word penalty; the recognizer
+// parameters' target of active nodes becomes the tuned one (2000). The tuned objects and the
 // text formats are written beside the corpus first, as the imports read files: into a folder of the
 // run's own (install\<process id>, removed at the end), so runs side by side never share a file.
 // A store that has the language or the context already is refused. Exit code 0 when all is installed.
@@ -77,6 +78,10 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
 // language-model weight the enrolled references take for dictation (percent), tuned on a development
 // voice.
 constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kEnrolledWeight = 100;
+
+// The search's target of active nodes, which dictation and commands share: chosen on word errors and
+// commands heard, a third less search than the corpus's default at the same figures.
+constexpr uint32_t kTargetActiveNodes = 2000;
 
 CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   std::vector<unsigned long> speech;
@@ -141,6 +146,7 @@ int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
   if (!QxReadObjectFile(File(files.corpus + "English.RCP"), parameters))
     return Fail("cannot read " + files.corpus + "English.RCP");
   parameters.Set(CQxRecognizerParameters::kWordPenalty, static_cast<uint32_t>(std::stoul(tuning[1])));
+  parameters.Set(CQxRecognizerParameters::kTargetActiveNodes, kTargetActiveNodes);
   CQxRecSymInventory symbols;
   if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
     return Fail("cannot read " + files.corpus + "English.RSI");

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr unsigned long kWaitMs = 10000;
+// A bound on another program's start, end or answer that stands for a hang: on a loaded machine a
+// start of the program alone can take over ten seconds. Every wait ends at its event.
+constexpr unsigned long kWaitMs = 60000;
 
 template <typename Condition>
 bool WaitUntil(Condition condition) {

@@ -37,6 +37,22 @@ class Capturing : public Server {
     std::lock_guard<std::mutex> hold(lock);
     sent.push_back(message);
     sent.back().Reset();
+    if (GetCurrentThreadId() == m_asking) m_reply = sent.back();
+  }
+  // Hands request to the server as from sender and returns the last message the server sent on this
+  // thread while it handled it (its reply; the core's threads may send notices meanwhile), empty without
+  // one. What was sent before is forgotten.
+  CQxMessage Ask(CQxTelvanAddress sender, CQxMessage& request) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      sent.clear();
+      m_asking = GetCurrentThreadId();
+      m_reply = CQxMessage();
+    }
+    this->OnReceived(sender, request);
+    std::lock_guard<std::mutex> hold(lock);
+    m_asking = 0;
+    return m_reply;
   }
   // Whether count messages with function_id are among those sent, waiting up to timeout_ms for them.
   bool WaitFor(unsigned long function_id, unsigned long timeout_ms, size_t count = 1) {
@@ -52,6 +68,10 @@ class Capturing : public Server {
   }
   std::mutex lock;
   std::vector<CQxMessage> sent;
+
+ private:
+  DWORD m_asking = 0;
+  CQxMessage m_reply;
 };
 using Recorder = Capturing<CQxRecordServerImpl>;
 using Player = Capturing<CQxPlayServerImpl>;
@@ -113,14 +133,7 @@ class AudioServerTest : public QxRegistryRootTest {
     CQxMessage request;
     request.SetFunctionID(function_id);
     for (unsigned long v : values) request << v;
-    CQxTelvanAddress sender = from ? *from : m_client;
-    {
-      std::lock_guard<std::mutex> hold(server.lock);
-      server.sent.clear();
-    }
-    server.OnReceived(sender, request);
-    std::lock_guard<std::mutex> hold(server.lock);
-    return server.sent.empty() ? CQxMessage() : server.sent.back();
+    return server.Ask(from ? *from : m_client, request);
   }
   // A request of (device id, object).
   template <typename Server, typename Body>
@@ -128,14 +141,7 @@ class AudioServerTest : public QxRegistryRootTest {
     CQxMessage request;
     request.SetFunctionID(function_id);
     request << id << body;
-    CQxTelvanAddress sender = m_client;
-    {
-      std::lock_guard<std::mutex> hold(server.lock);
-      server.sent.clear();
-    }
-    server.OnReceived(sender, request);
-    std::lock_guard<std::mutex> hold(server.lock);
-    return server.sent.empty() ? CQxMessage() : server.sent.back();
+    return server.Ask(m_client, request);
   }
   // The device id of an open reply, 0 when the reply is too short to hold one.
   unsigned long OpenRecorder() {

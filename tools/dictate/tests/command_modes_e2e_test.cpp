@@ -21,6 +21,10 @@ class CommandKeyTest : public QxCommandListeningTest {
  protected:
   CommandKeyTest() : QxCommandListeningTest("command-key") {}
 
+  // The command recognizer's answers to utterances so far, heard as a command or not.
+  std::size_t Answers() const {
+    return TraceCount("command recognizer: COMMAND_RECOGNISED") + TraceCount("command recognizer: NO_COMMAND");
+  }
   std::string Selection() const {
     DWORD start = 0, end = 0;
     SendMessageA(m_notepad->Edit(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -46,13 +50,15 @@ TEST_F(CommandKeyTest, APhraseSpokenAsTheMicrophoneComesOnIsHeardWhole) {
     // Each saying is judged on its own: a phrase heard as another command must not change the next check.
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kText));
     SendMessageA(edit, EM_SETSEL, 5, 5);
-    const std::size_t starts = TraceCount(kRecorderStarted);
+    const std::size_t starts = TraceCount(kRecorderStarted), answers = Answers();
     const long down = NowMs();
     ASSERT_TRUE(HoldCommandKey(false));
     ASSERT_TRUE(QxPumpUntil([&] { return TraceCount(kRecorderStarted) > starts; }, kWaitMs)) << "no recorder started";
     const std::string cue = Speak(kSelectAllAtOnce, true);
     ASSERT_FALSE(cue.empty());
     ASSERT_TRUE(QxPumpUntil([&] { return Said(cue); }, kWaitMs)) << "the microphone did not say " << cue;
+    // The recognizer's answer can take seconds on a loaded machine; the command's effect follows it.
+    ASSERT_TRUE(QxPumpUntil([&] { return Answers() > answers; }, kWaitMs)) << "the recognizer did not answer";
     const bool whole = QxPumpUntil([&] { return Selection() == "0-" + std::to_string(std::strlen(kText)); }, 5000);
     std::printf("saying %d: the key went down %ld ms before the recorder started; %s\n", saying,
                 LastTraceTimeMs(kRecorderStarted) - down,
