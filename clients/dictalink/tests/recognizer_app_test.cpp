@@ -467,6 +467,8 @@ TEST_F(RecognizerAppTest, ARecorderErrorEndsTheDictation) {
     ASSERT_TRUE(Settled(QXRA_LISTENING)) << app.GetStateString().str();
     ASSERT_EQ(app.StopRecognition(0), 1u);
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
+    // The recorder records on a thread of its own: its close must not fall into the next case.
+    EXPECT_TRUE(ReceivesLast(recorder, QXTORECORDER_CLOSE)) << "the recorder was not closed";
   }
 }
 
