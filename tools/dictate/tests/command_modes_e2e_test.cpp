@@ -21,7 +21,7 @@ class CommandKeyTest : public QxCommandListeningTest {
  protected:
   CommandKeyTest() : QxCommandListeningTest("command-key") {}
 
-  // The command recognizer's answers to utterances so far, heard as a command or not.
+  // How many utterances the command recognizer has answered, heard as a command or not.
   std::size_t Answers() const {
     return TraceCount("command recognizer: COMMAND_RECOGNISED") + TraceCount("command recognizer: NO_COMMAND");
   }

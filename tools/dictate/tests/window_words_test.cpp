@@ -151,7 +151,7 @@ class WindowWordsTest : public QxStoreInstallationTest {
     fixed.push_back(std::make_unique<CQxEditCommandData>(folder));
     fixed.push_back(std::make_unique<CQxCursorMovementCommandData>(folder));
     fixed.push_back(std::make_unique<CQxTextSelDelCommandData>(folder));
-    fixed.push_back(std::make_unique<CQxStartCommandData>(folder, DataFolder()));  // not the shared user folder
+    fixed.push_back(std::make_unique<CQxStartCommandData>(folder));
     for (const auto& group : fixed) Register(*group);
     return fixed;
   }
