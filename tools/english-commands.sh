@@ -8,15 +8,17 @@
 # as another command, and not heard.
 # What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
 # its English data and Wine prefix (tools/test.sh makes both).
-#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d]
+#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>]
 #     -w: the users installed with these search values, for tuning;
 #     -d: the development voices in place of the held-out ones (MBROLA us3, and espeak-ng's training
-#         voice en-us+f1 for the Female references, which have no development voice), for choosing.
+#         voice en-us+f1 for the Female references, which have no development voice), for choosing;
+#     -n: the sayings with a noise floor of this standard deviation (16-bit units) under them, as a
+#         microphone gives (each voice's folder and row "<voice>-floor<SD>").
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 bench="$build/bin/command-bench"
-search=""
+search="" floor=0
 # <folder> <synthesizer voice> <user> <sex>
 voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
         "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
@@ -24,9 +26,11 @@ while [ $# -gt 0 ]; do
   case "$1" in
     -w) search=$'\t'"$2 $3 $4"; shift 4 ;;
     -d) voices=("us3 espeak:mb-us3 Speaker 0" "f1 espeak:en-us+f1 SpeakerF 1"); shift ;;
-    *) echo "usage: $0 [-w <lm weight> <word penalty> <pruning threshold>] [-d]" >&2; exit 2 ;;
+    -n) floor=$2; shift 2 ;;
+    *) echo "usage: $0 [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>]" >&2; exit 2 ;;
   esac
 done
+[ "$floor" = 0 ] || for i in "${!voices[@]}"; do voices[i]=${voices[i]/ /-floor$floor }; done
 mkdir -p "$bench"
 run() {
   (cd "$build" && "$root/tools/wine-run.sh" "$build/bin/command_bench.exe" --gtest_brief=1 "--gtest_filter=$1" \
@@ -40,10 +44,10 @@ for entry in "${voices[@]}"; do
   read -r folder voice user sex <<< "$entry"
   mkdir -p "$bench/$folder"
   touch "$bench/$folder/every.tsv"
-  awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" '
+  awk -F'\t' -v dir="$bench/$folder" -v voice="$voice" -v floor="$floor" '
     FILENAME == ARGV[1] { spoken[$3] = tolower($2); next }
     !($3 in spoken) || spoken[$3] != tolower($2) || system("test -s \"" dir "/" $3 "\"") != 0 {
-      printf "%s/%s\t%s\t-\t0\t%s\n", dir, $3, voice, $2 }' \
+      printf "%s/%s\t%s\t-\t0\t%s\t%s\n", dir, $3, voice, floor, $2 }' \
     "$bench/$folder/every.tsv" "$bench/every.tsv" >> "$bench/jobs.txt"
 done
 [ ! -s "$bench/jobs.txt" ] || "$root/tools/english-speak.sh" "$bench/jobs.txt" 1 4

@@ -94,24 +94,27 @@ voices() {
   for c in "${!espeak[@]}"; do espeak[c]+="@${changes[c % ${#changes[@]}]}"; done
   if [ -z "${3:-}" ]; then printf '%s\n' "${espeak[@]}"; else alternate "$(printf '%s\n' "${espeak[@]}")" "$3"; fi
 }
-# plan <folder> <sentences> <voices>: one job line "<wav> <voice> <change> <sentence>" per sentence,
-# the voices ("<voice>@<change>") in turn.
+# plan <folder> <sentences> <voices> [floor]: one job line "<wav> <voice> <change> <sentence>" per
+# sentence, the voices ("<voice>@<change>") in turn; with "floor", "+floor" after the change of
+# espeak-ng's voices (MBROLA's through it too).
 plan() {
-  local folder=$1 text=$2 voices=($3) i=0 voice
+  local folder=$1 text=$2 voices=($3) i=0 voice change
   mkdir -p "$out/$folder"
   while IFS= read -r sentence; do
     voice=${voices[i % ${#voices[@]}]}
-    printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voice%@*}" "${voice##*@}" "$sentence"
+    change=${voice##*@}
+    [ "${4:-}" != floor ] || [ "${voice#espeak:}" = "$voice" ] || change+=+floor
+    printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voice%@*}" "$change" "$sentence"
     printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
     i=$((i + 1))
   done < "$text"
 }
 {
   plan Male <(sed -n "1,${per_set}p" "$out/train.txt") \
-    "$(voices "none+lead none" "$male" "$(changed keep "$recorded_male" espeak:mb-us2)")"
+    "$(voices "none+lead none" "$male" "$(changed keep "$recorded_male" espeak:mb-us2)")" floor
   plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices none+lead "$female" \
     "$(alternate "$(changed keep "$recorded_female" espeak:mb-us1)" \
-      "$(changed female "$recorded_male" "espeak:mb-us2 espeak:mb-en1")")")"
+      "$(changed female "$recorded_male" "espeak:mb-us2 espeak:mb-en1")")")" floor
   plan dev "$out/dev.txt" "$(voices none "en-us+m2 en+m5")"
   plan test-a "$out/test-a.txt" "espeak:en-us+m1@none"
   plan test-b "$out/test-b.txt" "espeak:en-us+m3@none"

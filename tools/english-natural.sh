@@ -63,7 +63,7 @@ plan() {
       printf '%s\t%s\t%s\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$change" "$sentence" \
         >> "$out/changed-jobs.txt"
     else
-      printf '%s\t%s\t-\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
+      printf '%s\t%s\t-\t0\t0\t%s\n' "$out/$folder/S$i.wav" "${voices[i % ${#voices[@]}]}" "$sentence"
     fi
     printf 'Z:%s\t%s\n' "$out/$folder/S$i.wav" "$sentence" >> "$out/$folder/list.txt"
     i=$((i + 1))

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Speaks the lines of an augmented job file of `qxengcorpus augment` into 16-bit mono 16 kHz sound files:
-#   "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR dB, 0 for none><TAB><sentence>"
+#   "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR dB, 0 for none><TAB><noise floor
+#   SD, 0 for none><TAB><sentence>"
 # A voice is espeak:<name>[:<words a minute, default 175>] (espeak-ng's own variants and its mb-<name>
 # voices made of MBROLA's recorded diphones), flite:<name>, festival:<name> or pico:<language>
 # (pico2wave, en-US or en-GB). The synthesizer's speech goes through sox with the effects, then
-# `qxengcorpus noise` adds the noise (seeded by <seed>). Festival speaks its jobs in batches, one
+# `qxengcorpus noise` adds the noise and the noise floor (seeded by <seed>). Festival speaks its jobs in batches, one
 # process for many sentences of one voice and folder. The wine server of the build tree must be
-# running when a job has noise.
+# running when a job has noise or a noise floor.
 #   english-speak.sh <augmented jobs> <seed> [<parallel jobs, default one a processor>]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,7 +29,7 @@ awk -F'\t' -v work="$work" '$2 ~ /^festival:/ {
     if (system("mkdir \"" dir[batch] "\"") != 0) exit 1
     printf "(voice_%s)\n", voice > (dir[batch] "/speak.scm")
   }
-  text = $5; gsub(/\\/, "", text); gsub(/"/, "", text)
+  text = $6; gsub(/\\/, "", text); gsub(/"/, "", text)
   printf "(utt.save.wave (utt.synth (Utterance Text \"%s\")) \"%d.wav\" (quote riff))\n", text, n % 50 \
     > (dir[batch] "/speak.scm")
   printf "%d.wav\t%s\t%s\n", n % 50, $1, $3 > (dir[batch] "/targets.txt")
@@ -37,8 +38,8 @@ awk -F'\t' -v work="$work" '$2 ~ /^festival:/ {
 # speak <job line> <raw file>: the synthesizer's speech of a job that is not festival's into the raw file,
 # then through sox with the job's effects into its sound file.
 speak() {
-  local wav voice effects snr sentence
-  IFS=$'\t' read -r wav voice effects snr sentence <<< "$1"
+  local wav voice effects snr floor sentence
+  IFS=$'\t' read -r wav voice effects snr floor sentence <<< "$1"
   case "$voice" in
     espeak:*)
       local name=${voice#espeak:} rate=175
@@ -81,7 +82,7 @@ synthesis=$!
 find "$work" -mindepth 1 -maxdepth 1 -name 'festival-*' -print0 |
   xargs -0 -r -P "$parallel" -n 1 bash -c 'festival_batch "$1"' _
 wait "$synthesis"
-if awk -F'\t' '$4 + 0 > 0 {found = 1} END {exit !found}' "$jobs"; then
+if awk -F'\t' '$4 + 0 > 0 || $5 + 0 > 0 {found = 1} END {exit !found}' "$jobs"; then
   sed 's|^|Z:|' "$jobs" > "$work/noise.txt"
   (cd "$build" && "$root/tools/wine-run.sh" bin/qxengcorpus.exe noise "Z:$work/noise.txt" "$seed" </dev/null)
 fi

@@ -14,11 +14,12 @@
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
 //   qxengcorpus augment <jobs> <seed> <out>
-//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male[+lead]<TAB><sentence>" (line n the
-//       utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise SNR
-//       dB, 0 for none><TAB><sentence>", the change chosen by the seed
+//       each job line "<sound file><TAB><voice><TAB>none|keep|female|male[+lead][+floor]<TAB><sentence>"
+//       (line n the utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise
+//       SNR dB, 0 for none><TAB><noise floor SD, 0 for none><TAB><sentence>", the change chosen by the seed
 //   qxengcorpus noise <augmented jobs> <seed>
-//       adds the noise of each augmented job line to its sound file, once the speech is made
+//       adds the noise, then the noise floor, of each augmented job line to its sound file, once the
+//       speech is made
 // Every file is replaced atomically. Exit status 0 on success, 1 with a message otherwise.
 #include <algorithm>
 #include <cstdio>
@@ -247,16 +248,17 @@ int Augment(char** argv) {
     const std::vector<std::string> f = Fields(lines[i]);
     if (f.size() != 4) return Fail("job line " + std::to_string(i + 1) + " has not four fields");
     QxVoiceChange change;
-    bool lead;
-    if (!QxParseVoiceChange(f[2], &change, &lead)) {
+    QxChangeExtras extras;
+    if (!QxParseVoiceChange(f[2], &change, &extras)) {
       return Fail("job line " + std::to_string(i + 1) + ": no change " + f[2]);
     }
     QxAugmentation a = QxChooseAugmentation(seed, static_cast<uint32_t>(i), change);
-    if (lead) a.lead_silence = kQxLeadSilenceSeconds;
-    char snr[16];
-    std::snprintf(snr, sizeof snr, "%.1f", a.snr_db);
+    if (extras.lead) a.lead_silence = kQxLeadSilenceSeconds;
+    if (extras.floor) a.noise_floor = kQxNoiseFloor;
+    char noise[32];
+    std::snprintf(noise, sizeof noise, "%.1f\t%.1f", a.snr_db, a.noise_floor);
     const std::string effects = QxSoxEffects(a);
-    out += f[0] + "\t" + f[1] + "\t" + (effects.empty() ? "-" : effects) + "\t" + snr + "\t" + f[3] + "\n";
+    out += f[0] + "\t" + f[1] + "\t" + (effects.empty() ? "-" : effects) + "\t" + noise + "\t" + f[3] + "\n";
   }
   if (!QxWriteFileAtomically(argv[2], out)) return Fail(std::string("cannot write ") + argv[2]);
   return 0;
@@ -268,9 +270,9 @@ int Noise(char** argv) {
   const uint32_t seed = static_cast<uint32_t>(std::stoul(argv[1]));
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::vector<std::string> f = Fields(lines[i]);
-    if (f.size() != 5) return Fail("augmented job line " + std::to_string(i + 1) + " has not five fields");
-    const double snr = std::stod(f[3]);
-    if (snr == 0) continue;
+    if (f.size() != 6) return Fail("augmented job line " + std::to_string(i + 1) + " has not six fields");
+    const double snr = std::stod(f[3]), floor = std::stod(f[4]);
+    if (snr == 0 && floor == 0) continue;
     std::string name = f[0];
     std::replace(name.begin(), name.end(), '/', '\\');
     CQxAudioData data;
@@ -280,7 +282,10 @@ int Noise(char** argv) {
     }
     std::vector<int16_t> samples(data.GetLength() / 2);
     std::memcpy(samples.data(), data.GetData(), samples.size() * 2);
-    QxAddNoise(&samples, snr, seed * 2654435761u + static_cast<uint32_t>(i));
+    const uint32_t line_seed = seed * 2654435761u + static_cast<uint32_t>(i);
+    if (snr != 0) QxAddNoise(&samples, snr, line_seed);
+    // The floor draws from a stream of its own.
+    if (floor != 0) QxAddNoiseFloor(&samples, floor, ~line_seed);
     data.SetData(reinterpret_cast<const char*>(samples.data()), static_cast<unsigned long>(samples.size() * 2));
     CQxTheSoundFile out(name.c_str(), 1, QXAUDIO_DATAFORMAT_PCM16_16KHZ, 0);
     out.Write(data, kQxSoundFilePosStart);

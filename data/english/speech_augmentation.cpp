@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace {
@@ -67,12 +68,21 @@ std::string QxSoxEffects(const QxAugmentation& a) {
   return effects;
 }
 
-bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, bool* lead) {
-  static constexpr char kLead[] = "+lead";
+bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, QxChangeExtras* extras) {
+  static constexpr char kLead[] = "+lead", kFloor[] = "+floor";
   const size_t plus = text.find('+');
-  if (plus != std::string::npos && text.compare(plus, std::string::npos, kLead) != 0) return false;
+  std::string rest = plus == std::string::npos ? "" : text.substr(plus);
   const std::string name = text.substr(0, plus);
-  *lead = plus != std::string::npos;
+  auto take = [&rest](const char* suffix) {
+    if (rest.compare(0, std::strlen(suffix), suffix) != 0) return false;
+    const size_t end = std::strlen(suffix);
+    if (end < rest.size() && rest[end] != '+') return false;
+    rest.erase(0, end);
+    return true;
+  };
+  extras->lead = take(kLead);
+  extras->floor = take(kFloor);
+  if (!rest.empty()) return false;
   if (name == "none") {
     *change = QxVoiceChange::kNone;
   } else if (name == "keep") {
@@ -98,6 +108,28 @@ void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed) {
   std::mt19937 random(seed);
   for (int16_t& s : *samples) {
     const double noisy = s + Uniform(random, -amplitude, amplitude);
+    s = static_cast<int16_t>(std::clamp(std::lround(noisy), -32768l, 32767l));
+  }
+}
+
+void QxAddNoiseFloor(std::vector<int16_t>* samples, double sd, uint32_t seed) {
+  std::mt19937 random(seed);
+  // Box-Muller from the generator's standard output: two uniforms give two Gaussian samples.
+  constexpr double kTwoPi = 6.283185307179586;
+  double spare = 0;
+  bool have_spare = false;
+  for (int16_t& s : *samples) {
+    double gaussian;
+    if (have_spare) {
+      gaussian = spare;
+    } else {
+      const double radius = std::sqrt(-2 * std::log(1 - Uniform(random, 0, 1)));
+      const double angle = kTwoPi * Uniform(random, 0, 1);
+      gaussian = radius * std::cos(angle);
+      spare = radius * std::sin(angle);
+    }
+    have_spare = !have_spare;
+    const double noisy = s + sd * gaussian;
     s = static_cast<int16_t>(std::clamp(std::lround(noisy), -32768l, 32767l));
   }
 }

@@ -1,6 +1,7 @@
 // More training speakers from few voices: each utterance gets a seeded change of speed, formants and
-// pitch, and either room reverberation, mild noise or neither. The signal changes of speed, formants,
-// pitch and room are sox effects (QxSoxEffects); the noise is added here (QxAddNoise).
+// pitch, and either room reverberation, mild noise or neither; speech that has exact zeros gets a
+// microphone's noise floor. The signal changes of speed, formants, pitch and room are sox effects
+// (QxSoxEffects); the noise and the floor are added here (QxAddNoise, QxAddNoiseFloor).
 #ifndef DATA_ENGLISH_SPEECH_AUGMENTATION_H
 #define DATA_ENGLISH_SPEECH_AUGMENTATION_H
 
@@ -24,6 +25,7 @@ struct QxAugmentation {
   int room_scale = 0;     // percent of sox's reverb
   double snr_db = 0;      // white noise this far below the speech's power, 0 for none
   double lead_silence = 0;  // seconds of silence put in front, after the other effects
+  double noise_floor = 0;   // standard deviation of Gaussian noise under the whole utterance, 0 for none
 };
 
 // The change of utterance index of a corpus made with seed: the same seed and index give the same
@@ -39,9 +41,21 @@ QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange
 // words.
 inline constexpr double kQxLeadSilenceSeconds = 0.25;
 
-// A job line's change, "none", "keep", "female" or "male", optionally followed by "+lead" (the utterance
-// gets kQxLeadSilenceSeconds of silence in front). False for anything else.
-bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, bool* lead);
+// The noise floor a job line's change puts under its utterance ("+floor"), in 16-bit sample units.
+// espeak-ng's speech (MBROLA's through it) is exact zeros between words and at its ends, and the
+// "+lead" silence is too, where a microphone always gives a little noise; references that learn their
+// silence from zeros score a quiet but not silent end of a word as speech.
+inline constexpr double kQxNoiseFloor = 8;
+
+// The extras a job line's change asks for.
+struct QxChangeExtras {
+  bool lead = false;   // "+lead": kQxLeadSilenceSeconds of silence in front
+  bool floor = false;  // "+floor": a noise floor of kQxNoiseFloor under the utterance
+};
+
+// A job line's change, "none", "keep", "female" or "male", optionally followed by "+lead", "+floor" or
+// both, each once, in this order. False for anything else.
+bool QxParseVoiceChange(const std::string& text, QxVoiceChange* change, QxChangeExtras* extras);
 
 // The sox effects that make the change except the noise (empty when there are none).
 std::string QxSoxEffects(const QxAugmentation& augmentation);
@@ -49,5 +63,10 @@ std::string QxSoxEffects(const QxAugmentation& augmentation);
 // Adds white noise, seeded, at snr_db below the mean power of the samples; the sum is clipped to 16 bits.
 // Silence gets no noise.
 void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed);
+
+// Adds Gaussian noise of standard deviation sd (sample units), seeded, to every sample, silence
+// included, as a microphone's floor; the sum is rounded and clipped to 16 bits. The same seed gives the
+// same noise with every standard library.
+void QxAddNoiseFloor(std::vector<int16_t>* samples, double sd, uint32_t seed);
 
 #endif  // DATA_ENGLISH_SPEECH_AUGMENTATION_H

@@ -62,35 +62,47 @@ TEST(SpeechAugmentation, ChoiceIsSeededAndInItsRanges) {
   EXPECT_EQ(none.snr_db, 0);
 }
 
-TEST(SpeechAugmentation, JobChangesParseWithOrWithoutLeadSilence) {
+TEST(SpeechAugmentation, JobChangesParseWithTheirExtras) {
   const struct {
     const char* text;
     bool valid;
     QxVoiceChange change;
     bool lead;
+    bool floor;
   } kCases[] = {
-      {"none", true, QxVoiceChange::kNone, false},
-      {"none+lead", true, QxVoiceChange::kNone, true},
-      {"keep", true, QxVoiceChange::kKeep, false},
-      {"keep+lead", true, QxVoiceChange::kKeep, true},
-      {"female+lead", true, QxVoiceChange::kToFemale, true},
-      {"male", true, QxVoiceChange::kToMale, false},
-      {"lead", false, QxVoiceChange::kNone, false},
-      {"none+", false, QxVoiceChange::kNone, false},
-      {"none+leads", false, QxVoiceChange::kNone, false},
-      {"none+lead+lead", false, QxVoiceChange::kNone, false},
-      {"+lead", false, QxVoiceChange::kNone, false},
-      {"Keep", false, QxVoiceChange::kNone, false},
-      {"", false, QxVoiceChange::kNone, false},
+      {"none", true, QxVoiceChange::kNone, false, false},
+      {"none+lead", true, QxVoiceChange::kNone, true, false},
+      {"keep", true, QxVoiceChange::kKeep, false, false},
+      {"keep+lead", true, QxVoiceChange::kKeep, true, false},
+      {"female+lead", true, QxVoiceChange::kToFemale, true, false},
+      {"male", true, QxVoiceChange::kToMale, false, false},
+      {"none+floor", true, QxVoiceChange::kNone, false, true},
+      {"none+lead+floor", true, QxVoiceChange::kNone, true, true},
+      {"female+lead+floor", true, QxVoiceChange::kToFemale, true, true},
+      {"keep+floor", true, QxVoiceChange::kKeep, false, true},
+      {"lead", false, QxVoiceChange::kNone, false, false},
+      {"none+", false, QxVoiceChange::kNone, false, false},
+      {"none+leads", false, QxVoiceChange::kNone, false, false},
+      {"none+lead+lead", false, QxVoiceChange::kNone, false, false},
+      {"none+lead+", false, QxVoiceChange::kNone, false, false},
+      {"none+floor+lead", false, QxVoiceChange::kNone, false, false},
+      {"none+floor+floor", false, QxVoiceChange::kNone, false, false},
+      {"none+floors", false, QxVoiceChange::kNone, false, false},
+      {"none+leadfloor", false, QxVoiceChange::kNone, false, false},
+      {"+lead", false, QxVoiceChange::kNone, false, false},
+      {"+floor", false, QxVoiceChange::kNone, false, false},
+      {"Keep", false, QxVoiceChange::kNone, false, false},
+      {"", false, QxVoiceChange::kNone, false, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     QxVoiceChange change = QxVoiceChange::kNone;
-    bool lead = false;
-    ASSERT_EQ(QxParseVoiceChange(c.text, &change, &lead), c.valid);
+    QxChangeExtras extras;
+    ASSERT_EQ(QxParseVoiceChange(c.text, &change, &extras), c.valid);
     if (!c.valid) continue;
     EXPECT_EQ(change, c.change);
-    EXPECT_EQ(lead, c.lead);
+    EXPECT_EQ(extras.lead, c.lead);
+    EXPECT_EQ(extras.floor, c.floor);
   }
 }
 
@@ -139,6 +151,52 @@ TEST(SpeechAugmentation, NoiseLiesAtTheAskedSignalToNoiseRatio) {
   std::vector<int16_t> loud(1000, 32767);
   QxAddNoise(&loud, 20, 3);
   for (int16_t s : loud) ASSERT_GT(s, 20000);
+}
+
+// The floor lies under silence and speech alike, as a microphone's: Gaussian (about 68% of it within
+// one standard deviation, where uniform noise of the same power has 58%), centred, of the asked spread,
+// and the same for the same seed.
+TEST(SpeechAugmentation, NoiseFloorIsSeededGaussianNoiseUnderEverySample) {
+  std::vector<int16_t> speech(16000);
+  for (size_t i = 0; i < speech.size(); ++i) speech[i] = static_cast<int16_t>(8000 * std::sin(0.05 * i));
+  const struct {
+    const char* name;
+    std::vector<int16_t> samples;
+    double sd;
+  } kCases[] = {
+      {"zeros, SD 2", std::vector<int16_t>(16000, 0), 2},
+      {"zeros, SD 8", std::vector<int16_t>(16000, 0), 8},
+      {"zeros, SD 30", std::vector<int16_t>(16000, 0), 30},
+      {"speech, SD 8", speech, 8},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int16_t> noisy = c.samples, again = c.samples, other = c.samples;
+    QxAddNoiseFloor(&noisy, c.sd, 5);
+    QxAddNoiseFloor(&again, c.sd, 5);
+    QxAddNoiseFloor(&other, c.sd, 6);
+    EXPECT_EQ(noisy, again);
+    EXPECT_NE(noisy, other);
+    double sum = 0, squares = 0;
+    size_t within_one = 0;
+    for (size_t i = 0; i < noisy.size(); ++i) {
+      const double noise = noisy[i] - c.samples[i];
+      sum += noise, squares += noise * noise;
+      // Rounded noise: a difference on the boundary counts half.
+      within_one += std::abs(noise) < c.sd ? 2 : std::abs(noise) == c.sd ? 1 : 0;
+    }
+    const double n = static_cast<double>(noisy.size());
+    EXPECT_NEAR(sum / n, 0, 0.05 * c.sd);
+    // Rounding to whole samples adds 1/12 to the variance.
+    EXPECT_NEAR(std::sqrt(squares / n - 1.0 / 12), c.sd, 0.04 * c.sd);
+    EXPECT_NEAR(within_one / (2 * n), 0.683, 0.03);
+  }
+  // Full scale is clipped, not wrapped.
+  std::vector<int16_t> loud(1000, 32767), quiet(1000, -32768);
+  QxAddNoiseFloor(&loud, 30, 5);
+  QxAddNoiseFloor(&quiet, 30, 5);
+  for (int16_t s : loud) ASSERT_GT(s, 32000);
+  for (int16_t s : quiet) ASSERT_LT(s, -32000);
 }
 
 }  // namespace
