@@ -41,7 +41,7 @@ FESTIVAL_BATCH = [
     "they had a good",
 ]
 
-# (voice, sox effects) of the jobs, each with a sentence; no noise, so no wine server is needed.
+# (voice, sox effects) of the jobs, each with a sentence; no noise nor floor, so no wine server is needed.
 JOBS = [("festival:kal_diphone", "-", s) for s in FESTIVAL_BATCH] + [
     ("espeak:en-us+m2:150", "-", "they had a good"),
     ("flite:kal16", "tempo -s 0.95", "they had a good"),
@@ -62,7 +62,7 @@ class EnglishSpeakTest(unittest.TestCase):
         jobs = os.path.join(folder, "jobs.txt")
         with open(jobs, "w") as f:
             for i, (voice, effects, sentence) in enumerate(JOBS):
-                f.write(f"{folder}/S{i}.wav\t{voice}\t{effects}\t0\t{sentence}\n")
+                f.write(f"{folder}/S{i}.wav\t{voice}\t{effects}\t0\t0\t{sentence}\n")
         subprocess.run(["bash", SPEAK, jobs, "1", "2"], check=True, stdout=subprocess.DEVNULL)
         spoken = {}
         for i in range(len(JOBS)):
