@@ -7,7 +7,8 @@
 #              every other utterance with a quarter second of silence in front, and in turn with them
 #              the male voices made from recordings (flite kal, kal16, awb, festival kal_diphone,
 #              ked_diphone, rab_diphone, MBROLA us2 and en1), each of their utterances changed by the
-#              corpus tool (seeded), MBROLA us2's with the silence in front too
+#              corpus tool (seeded), MBROLA us2's with the silence in front too; espeak-ng's and
+#              MBROLA's utterances with a noise floor under them
 #     Female/  espeak-ng's female variants (the held-out f2 and f4 never), each utterance with the
 #              silence in front, and in turn with them the female voices made from recordings (MBROLA
 #              us1, SVOX Pico en-US and en-GB) and the recorded male voices raised to female ones, each
@@ -56,11 +57,15 @@ sed -n "$((2 * per_set + dev + test + 1)),\$p" "$out/all.txt" > "$out/test-b.txt
 # Half of each training set is recorded voices: the Male set's are the male ones, the Female set's the
 # female ones and as many of the male ones raised to female voices. Every recorded-voice utterance gets
 # the corpus tool's seeded change of speed, formants and pitch and a third each room reverberation or
-# noise; espeak-ng's speech (its variants and speeds are speakers enough) stays as made. espeak-ng
-# starts speaking at the first sound (MBROLA's voices through it too), where the other synthesizers and
-# people leave a pause: a share of its training utterances gets a quarter second of silence in front
-# ("+lead"; the Male set every other espeak-ng utterance and MBROLA us2's, the Female set all of
-# espeak-ng's and MBROLA's, chosen on the development voices). Development and test speech stay as made.
+# noise; espeak-ng's speech (its variants and speeds are speakers enough) stays as made but for the
+# silence and the noise floor below. espeak-ng starts speaking at the first sound (MBROLA's voices
+# through it too), where the other synthesizers and people leave a pause: a share of its training
+# utterances gets a quarter second of silence in front ("+lead"; the Male set every other espeak-ng
+# utterance and MBROLA us2's, the Female set all of espeak-ng's and MBROLA's, chosen on the development
+# voices). Its speech is exact zeros between words and at the ends, the padding too, where a microphone
+# always gives a little noise: the Male set's utterances of espeak-ng and MBROLA get a noise floor
+# ("+floor", Gaussian, standard deviation 8; the Female set's not, chosen on the development voices).
+# Development and test speech stay as made.
 recorded_male="flite:kal16 flite:awb festival:kal_diphone festival:ked_diphone flite:kal festival:rab_diphone espeak:mb-us2 espeak:mb-en1"
 recorded_female="espeak:mb-us1 pico:en-US pico:en-GB"
 male="en-us en-us+m1 en-us+m2 en-us+m4 en-us+m5 en-us+m6 en-us+m7 en+m1 en+m2 en+m4 en+m6"
@@ -114,7 +119,7 @@ plan() {
     "$(voices "none+lead none" "$male" "$(changed keep "$recorded_male" espeak:mb-us2)")" floor
   plan Female <(sed -n "$((per_set + 1)),\$p" "$out/train.txt") "$(voices none+lead "$female" \
     "$(alternate "$(changed keep "$recorded_female" espeak:mb-us1)" \
-      "$(changed female "$recorded_male" "espeak:mb-us2 espeak:mb-en1")")")" floor
+      "$(changed female "$recorded_male" "espeak:mb-us2 espeak:mb-en1")")")"
   plan dev "$out/dev.txt" "$(voices none "en-us+m2 en+m5")"
   plan test-a "$out/test-a.txt" "espeak:en-us+m1@none"
   plan test-b "$out/test-b.txt" "espeak:en-us+m3@none"
