@@ -41,10 +41,10 @@ QxAugmentation QxChooseAugmentation(uint32_t seed, uint32_t index, QxVoiceChange
 // words.
 inline constexpr double kQxLeadSilenceSeconds = 0.25;
 
-// The noise floor a job line's change puts under its utterance ("+floor"), in 16-bit sample units.
-// espeak-ng's speech (MBROLA's through it) is exact zeros between words and at its ends, and the
-// "+lead" silence is too, where a microphone always gives a little noise; references that learn their
-// silence from zeros score a quiet but not silent end of a word as speech.
+// The noise floor a job line's change puts under its utterance ("+floor"): the standard deviation in
+// 16-bit sample units, chosen on the development voices among 2, 8 and 30. espeak-ng's speech (MBROLA's
+// through it) is exact zeros between words and at its ends, and the "+lead" silence is too, where a
+// microphone always gives a little noise.
 inline constexpr double kQxNoiseFloor = 8;
 
 // The extras a job line's change asks for.
