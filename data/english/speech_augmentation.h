@@ -1,5 +1,5 @@
 // More training speakers from few voices: each utterance gets a seeded change of speed, formants and
-// pitch, and either room reverberation, mild noise or neither; speech that has exact zeros gets a
+// pitch, and either room reverberation, mild noise or neither; speech that has exact zeros may get a
 // microphone's noise floor. The signal changes of speed, formants, pitch and room are sox effects
 // (QxSoxEffects); the noise and the floor are added here (QxAddNoise, QxAddNoiseFloor).
 #ifndef DATA_ENGLISH_SPEECH_AUGMENTATION_H

@@ -178,18 +178,17 @@ TEST(SpeechAugmentation, NoiseFloorIsSeededGaussianNoiseUnderEverySample) {
     EXPECT_EQ(noisy, again);
     EXPECT_NE(noisy, other);
     double sum = 0, squares = 0;
-    size_t within_one = 0;
+    size_t halves_within_one = 0;  // in halves: a rounded difference on the boundary counts one half
     for (size_t i = 0; i < noisy.size(); ++i) {
       const double noise = noisy[i] - c.samples[i];
       sum += noise, squares += noise * noise;
-      // Rounded noise: a difference on the boundary counts half.
-      within_one += std::abs(noise) < c.sd ? 2 : std::abs(noise) == c.sd ? 1 : 0;
+      halves_within_one += std::abs(noise) < c.sd ? 2 : std::abs(noise) == c.sd ? 1 : 0;
     }
     const double n = static_cast<double>(noisy.size());
     EXPECT_NEAR(sum / n, 0, 0.05 * c.sd);
     // Rounding to whole samples adds 1/12 to the variance.
     EXPECT_NEAR(std::sqrt(squares / n - 1.0 / 12), c.sd, 0.04 * c.sd);
-    EXPECT_NEAR(within_one / (2 * n), 0.683, 0.03);
+    EXPECT_NEAR(halves_within_one / (2 * n), 0.683, 0.03);
   }
   // Full scale is clipped, not wrapped.
   std::vector<int16_t> loud(1000, 32767), quiet(1000, -32768);
