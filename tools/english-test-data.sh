@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The English data the English tests use, made when missing: the context, a small corpus (500 training
 # sentences a set, without the speech of its development and test sets) with its references, and the
-# held-out recorded voice's natural sentences. The test english_data runs it, and the English tests wait
-# for it while the others run.
+# held-out recorded voice's natural sentences. The test command's build runs it (target english_test_data)
+# once the corpus tools are linked; the test english_data runs it again before the English tests, at once
+# done when the data are there.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 english="$root/build/english"

@@ -4,13 +4,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
-"$root/tools/build.sh"
+# The build makes the English test data too, beside the compiles (cmake/QxTesting.cmake).
+"$root/tools/build.sh" all english_test_data
 build="$root/build"
 wine_server_up "$build"
 trap 'wine_server_down' EXIT
 cd "$build"
-# The English data are made when missing by the test english_data (tools/english-test-data.sh), beside the
-# tests that do not use them; a failure there fails the English tests too.
+# Where the build could not make the English data, the test english_data makes them again before the
+# English tests, beside the tests that do not use them; a failure there fails the English tests too.
 status=0
 # A test's time-out stands for a hang: the longest end-to-end tests, a minute on a quiet machine, took
 # over 400 s beside a second suite.
