@@ -35,6 +35,9 @@ endfunction()
 # A test program's own files are compiled with less optimisation: they are mostly GoogleTest's macros,
 # costly to optimise and quick to run either way; the code under test keeps the build type's flags.
 set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
+# They go without a precompiled header: one of GoogleTest and the standard headers made a test group cost
+# about 1.5 times the processor time of parsing them in it (measured in pairs), and a file that used it and
+# nothing else cost as much as a small group without it.
 
 # A test that types, moves the focus or the pointer, hooks, or looks for windows of the desktop runs on a
 # desktop of its own (testing/own_desktop.cpp), so that it needs no lock for what is one per desktop and
@@ -50,7 +53,6 @@ set(QX_OWN_DESKTOP ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:qxowndesktop>)
 function(qx_add_test name)
   cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
   # A target's name as the command is run through the Wine runner; a file after the desktop's program is not.
