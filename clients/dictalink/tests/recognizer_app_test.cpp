@@ -219,7 +219,8 @@ class RecognizerAppTest : public ::testing::Test {
   // After a recovery: a file dictation writes "again", from idle to idle without document.
   void DictateAgain() {
     dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"again", 0}})});
-    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u) << app.GetStateString().str();
+    ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u)
+        << app.GetStateString().str() << ": " << app.GetErrorMessage().str();
     ASSERT_TRUE(PumpUntil([&] { return window.text == "again"; })) << window.text;
     ASSERT_EQ(app.StopRecognition(0), 1u);
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));

@@ -236,6 +236,8 @@ TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
 }
 
 TEST(MenuBarCommandDataTest, ABarItemSpokenOutsideALoopReachesItsProgram) {
+  // A menu that cannot be read in time is posted to as it stands: the peer must answer the grayed item's read.
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
   QxInstalledPrograms programs("menubar", {"menu_peer.exe"});
