@@ -25,7 +25,8 @@ add_custom_target(english_test_data
   VERBATIM)
 add_dependencies(english_test_data qxengctx qxengcorpus)
 add_test(NAME english_data COMMAND ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh)
-set_tests_properties(english_data PROPERTIES FIXTURES_SETUP english_data TIMEOUT 1800)
+# Its training programs may each run longer than the hang watch of tools/wine-run.sh allows a test.
+set_tests_properties(english_data PROPERTIES FIXTURES_SETUP english_data TIMEOUT 1800 ENVIRONMENT QX_HANG_SECONDS=)
 # qx_uses_english_data(<test>...): the tests start once english_data has passed; when it fails they do not
 # run and count as failed.
 function(qx_uses_english_data)

@@ -27,8 +27,10 @@ class CQxUserSettingsDlg : public CWnd {
  public:
   using Notification = std::function<void(int code)>;
 
-  // How long the new-user page waits for the store's server to start and answer, unless told.
-  static constexpr unsigned long kStoreWaitMs = 10000;
+  // How long the new-user page waits for the store's server to start and answer, unless told: beyond the
+  // broker's own 10 s for starting a server on demand, so that a busy machine's first start still makes
+  // its user.
+  static constexpr unsigned long kStoreWaitMs = 30000;
 
   // parent: the owner window (null or the desktop for none); notification may be empty; store_wait_ms:
   // the new-user page's wait for the store (a test on a loaded machine gives more).
