@@ -14,16 +14,10 @@ find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
 find_program(QX_SOX sox REQUIRED)
 
 # The English data (context, corpus and references, natural sentence sets): pass it to a test program as
-# QX_ENGLISH_DATA_PATH. The test command's build makes it (target english_test_data, outside "all") once the
-# corpus tools are linked, beside the compiles: it is a cold run's longest single step, and the English
-# tests need not wait for it. Where that fails, the test english_data makes it (at once done when it is
-# there), and its failure fails the English tests.
+# QX_ENGLISH_DATA_PATH. The test command makes it beside its build once the corpus tools are linked (it is a
+# cold run's longest single step); the test english_data waits for that and makes it where it failed (at once
+# done when it is there), and its failure fails the English tests.
 set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
-add_custom_target(english_test_data
-  COMMAND bash -c "\"$0\" || echo \"$0 failed: the test english_data makes the English data again\""
-          ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh
-  VERBATIM)
-add_dependencies(english_test_data qxengctx qxengcorpus)
 add_test(NAME english_data COMMAND ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh)
 # Its training programs may each run longer than the hang watch of tools/wine-run.sh allows a test.
 set_tests_properties(english_data PROPERTIES FIXTURES_SETUP english_data TIMEOUT 1800 ENVIRONMENT QX_HANG_SECONDS=)
