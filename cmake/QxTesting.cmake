@@ -14,10 +14,9 @@ find_program(QX_ESPEAK_NG espeak-ng REQUIRED)
 find_program(QX_SOX sox REQUIRED)
 
 # The English data (context, corpus and references, natural sentence sets): pass it to a test program as
-# QX_ENGLISH_DATA_PATH. The test english_data makes it when missing (at once done when it is there), while
-# the tests that do not use it run. It runs at their priority: the English tests wait for it, so it is the
-# longest chain of the test command (at a lower one on two cores it took 490 s beside one test, 880 s beside
-# three).
+# QX_ENGLISH_DATA_PATH. The test command makes it beside its build once the corpus tools are linked (it is a
+# cold run's longest single step); the test english_data waits for that and makes it where it failed (at once
+# done when it is there), and its failure fails the English tests.
 set(QX_ENGLISH_DATA ${CMAKE_BINARY_DIR}/english)
 add_test(NAME english_data COMMAND ${CMAKE_SOURCE_DIR}/tools/english-test-data.sh)
 # Its training programs may each run longer than the hang watch of tools/wine-run.sh allows a test.
@@ -31,6 +30,9 @@ endfunction()
 # A test program's own files are compiled with less optimisation: they are mostly GoogleTest's macros,
 # costly to optimise and quick to run either way; the code under test keeps the build type's flags.
 set(QX_TEST_COMPILE_OPTIONS $<$<CONFIG:Checked>:-O1>)
+# They go without a precompiled header: one of GoogleTest and the standard headers made a test group cost
+# about 1.5 times the processor time of parsing them in it (measured in pairs), and a file that used it and
+# nothing else cost as much as a small group without it.
 
 # A test that types, moves the focus or the pointer, hooks, or looks for windows of the desktop runs on a
 # desktop of its own (testing/own_desktop.cpp), so that it needs no lock for what is one per desktop and
@@ -46,7 +48,6 @@ set(QX_OWN_DESKTOP ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:qxowndesktop>)
 function(qx_add_test name)
   cmake_parse_arguments(ARG "OWN_DESKTOP" "" "SOURCES;LIBS;PARTS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  set_property(GLOBAL APPEND PROPERTY QX_TEST_PROGRAMS ${name})
   target_compile_options(${name} PRIVATE ${QX_TEST_COMPILE_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} qxtestsupport GTest::gtest_main GTest::gmock)
   # A target's name as the command is run through the Wine runner; a file after the desktop's program is not.

@@ -33,7 +33,7 @@ function(qx_source_may_join target dir file out)
     return()
   endif()
   foreach(property QX_NO_UNITY COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES OBJECT_DEPENDS
-                   SKIP_PRECOMPILE_HEADERS GENERATED)
+                   GENERATED)
     get_source_file_property(value ${file} DIRECTORY ${dir} ${property})
     if(value)
       return()

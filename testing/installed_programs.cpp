@@ -174,7 +174,7 @@ HWND QxInstalledPrograms::WindowOf(HANDLE process, const char* title, unsigned l
     const char* title;
     HWND found;
   } search{GetProcessId(process), title, nullptr};
-  for (unsigned long waited = 0;; waited += 50) {
+  for (const ULONGLONG deadline = GetTickCount64() + timeout_ms;;) {
     EnumWindows(
         [](HWND window, LPARAM context) -> BOOL {
           auto* s = reinterpret_cast<Search*>(context);
@@ -187,7 +187,7 @@ HWND QxInstalledPrograms::WindowOf(HANDLE process, const char* title, unsigned l
           return FALSE;
         },
         reinterpret_cast<LPARAM>(&search));
-    if (search.found || waited >= timeout_ms) return search.found;
+    if (search.found || GetTickCount64() >= deadline) return search.found;
     Sleep(50);
   }
 }

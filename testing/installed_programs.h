@@ -54,8 +54,9 @@ class QxInstalledPrograms {
   long Run(const std::string& program, const std::string& arguments, unsigned long wait_ms, std::string* output,
            bool with_errors = true);
   // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came.
-  // Titles are not unique: other tests' programs may show the same one.
-  static HWND WindowOf(HANDLE process, const char* title, unsigned long timeout_ms = 10000);
+  // Titles are not unique: other tests' programs may show the same one. The wait stands for a program
+  // that hangs: a start beside a second suite took over 20 s.
+  static HWND WindowOf(HANDLE process, const char* title, unsigned long timeout_ms = 60000);
   // Waits up to timeout_ms until process waits for input with nothing left to do and the thread of
   // window has answered a message sent to it; false when either did not happen in time.
   static bool WaitUntilIdle(HANDLE process, HWND window, unsigned long timeout_ms);

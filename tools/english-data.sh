@@ -23,8 +23,12 @@ if [ "${1:-}" = -u ] && [ -f "$out/US_ENGLI.LEX" ] && [ -f "$out/phrases.txt" ] 
   exit 0
 fi
 . "$root/tools/wine-server.sh"
-"$root/tools/install-packages.sh"
-"$root/tools/build.sh"
+# An update (-u) comes after a build, from the scripts that make the test data (the test command's build
+# among them, which this must not start again): it uses the tools as built.
+if [ "${1:-}" != -u ] || [ ! -f "$build/bin/qxengctx.exe" ]; then
+  "$root/tools/install-packages.sh"
+  "$root/tools/build.sh"
+fi
 model=/usr/share/pocketsphinx/model/en-us
 mkdir -p "$out"
 wine_server_up "$build"

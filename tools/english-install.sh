@@ -5,7 +5,8 @@
 # files and the background lexicon of the build, the context "US_ENGLI" and a male user who gets the
 # Male references.
 #   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-#                       <enrolled lm weight>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]]
+#                       <enrolled lm weight> [-g <split frames> <split passes>]] <data root>
+#                      [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development sets (140, 0, 3000: the
 # pruning threshold widened from 2000 for the commands, see docs/english.md), the search's target of
@@ -13,9 +14,11 @@
 # fast enrollment that qxenginstall stores, tuned on development sentences of voices outside every
 # training set (8000 frames per regression class, 3 MLLR passes, MAP prior 2, 9 MAP passes: a
 # regression class needs 8000 speech frames, so an enrollment needs that many; the enrolled
-# references' language-model weight, which only dictation reads, see docs/english.md). -a replaces the
+# references' language-model weight, which only dictation reads, see docs/english.md; the user's speech
+# prototypes with more than 30 of the user's frames split, then 3 more MAP passes). -a replaces the
 # fast enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before; enrolled weight 0:
-# the weight the user had).
+# the weight the user had; -g: the user's speech prototypes with more than <split frames> frames split
+# after the MAP passes and <split passes> more MAP passes follow, without -g none split).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
 # English with its background lexicon, and the English context as the context "EMC", which the sample
@@ -23,12 +26,17 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
-usage="usage: $0 [-a <class frames> <passes> <MAP prior> <MAP passes> <enrolled lm weight>] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+usage="usage: $0 [-a <class frames> <passes> <MAP prior> <MAP passes> <enrolled lm weight> [-g <split frames> <split passes>]] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
 enrollment=()
 if [ "${1:-}" = -a ]; then
   [ $# -ge 7 ] || { echo "$usage" >&2; exit 2; }
   enrollment=("$2" "$3" "$4" "$5" "$6")
   shift 6
+  if [ "${1:-}" = -g ]; then
+    [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
+    enrollment+=("$2" "$3")
+    shift 3
+  fi
 fi
 [ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 form=install

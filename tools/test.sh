@@ -4,13 +4,18 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
-"$root/tools/build.sh"
 build="$root/build"
+# The corpus tools first: the English test data (a cold run's longest single step) are then made beside the
+# rest of the build and the tests that do not use them. The test english_data waits for them
+# (tools/english-test-data.sh makes them under a lock) and makes them again where this failed; the English
+# tests wait for english_data. A process group of their own, so that an early end stops all of it.
+"$root/tools/build.sh" qxengctx qxengcorpus
 wine_server_up "$build"
-trap 'wine_server_down' EXIT
+setsid "$root/tools/english-test-data.sh" >"$build/english-test-data.log" 2>&1 </dev/null &
+english=$!
+trap 'kill -- "-$english" 2>/dev/null; wine_server_down' EXIT
+"$root/tools/build.sh"
 cd "$build"
-# The English data are made when missing by the test english_data (tools/english-test-data.sh), beside the
-# tests that do not use them; a failure there fails the English tests too.
 status=0
 # A test's time-out stands for a hang: the longest end-to-end tests, a minute on a quiet machine, took
 # over 400 s beside a second suite.

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 namespace {
 
@@ -131,4 +133,11 @@ bool CQxApplication::Pump(unsigned long wait_ms, const std::function<bool()>& do
     if (WaitForMessage(50)) GetNextMessage();
   }
   return true;
+}
+
+CQxString QxOwnApplicationId(const char* prefix) {
+  static std::atomic<unsigned long> taken{0};
+  const std::string id =
+      prefix + std::to_string(GetCurrentProcessId()) + "." + std::to_string(taken.fetch_add(1) + 1);
+  return CQxString(id.c_str());
 }

@@ -66,4 +66,9 @@ class CQxApplication : public CQxApplicationClient {
   std::vector<CQxString> m_left;    // servers the broker told left, until they arrive again
 };
 
+// An application id of its own for each client a program makes: prefix, the process id and the count of
+// the ids the process took. A client that follows another in one process never takes an id whose
+// registration the broker may still be removing (that removal would then end the new one).
+CQxString QxOwnApplicationId(const char* prefix);
+
 #endif  // CLIENTS_CLIENTEL_APPLICATION_H

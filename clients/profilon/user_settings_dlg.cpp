@@ -53,8 +53,7 @@ CQxUser NewUser(const CQxString& name, unsigned long sex, const CQxContextSelect
 // Makes name a new user of the store and the current user, waiting up to wait_ms for each step of the
 // store. 1, or 0 with the user told why.
 int CreateUser(HWND owner, const CQxString& name, unsigned long sex, unsigned long wait_ms) {
-  const std::string id = "QXPROFILON" + std::to_string(GetCurrentProcessId());
-  CQxApplication application(id.c_str(), 0, wait_ms);
+  CQxApplication application(QxOwnApplicationId("QXPROFILON"), 0, wait_ms);
   CQxDataStorage storage("DataStorage", &application);
   const bool registered = application.RegisterWithBroker() != 0;
   const CQxUser user = NewUser(name, sex, registered ? BaseSelection(&storage) : CQxContextSelection());

@@ -110,8 +110,7 @@ void CQxAdaptationWizard::Adapt() {
   const CQxContextSelection& selection = m_document->GetContextSelection();
   const CQxSoundFile& file = m_document->GetSoundFile();
   const CQxWordList& words = m_document->GetResult().GetCorrectedResult();
-  const std::string id = "QXTUNEWISE" + std::to_string(GetCurrentProcessId());
-  CQxApplication client(id.c_str(), 0, kServerWaitMs);
+  CQxApplication client(QxOwnApplicationId("QXTUNEWISE"), 0, kServerWaitMs);
   CQxMessage reply;
   if (!client.RegisterWithBroker() || !client.Open(kQxAcAdServerName)) {
     m_answer = "The acoustic adaptation server cannot be reached.";

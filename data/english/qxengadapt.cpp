@@ -1,5 +1,5 @@
 // qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-//            <enrolled lm weight>
+//            <enrolled lm weight> [<split frames> <split passes>]
 // Sets the fast enrollment in the stored acoustic training parameters of an installed language
 // (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
 // transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
@@ -7,8 +7,9 @@
 // the most hits of a speech prototype that weigh its old mean against the user's frames; MAP passes 0
 // for the adaptor that moves the prototypes frame by frame, n for n passes that each align the data
 // again and move every prototype to the MAP estimate of all its frames; and the language-model weight
-// (percent) the enrolled references take for dictation, 0 for the one they had. Exit code 0 when the
-// parameters are stored.
+// (percent) the enrolled references take for dictation, 0 for the one they had; then the growth of the
+// user's references: a speech prototype with more than <split frames> of the user's frames splits (0 for
+// none, the default) and <split passes> MAP passes follow. Exit code 0 when the parameters are stored.
 #include <iostream>
 #include <string>
 
@@ -23,9 +24,10 @@ int Fail(const std::string& text) {
   return 1;
 }
 
-int SetEnrollment(char** argv) {
+int SetEnrollment(int argc, char** argv) {
   const unsigned long frames = std::stoul(argv[3]), passes = std::stoul(argv[4]), prior = std::stoul(argv[5]),
                       map_passes = std::stoul(argv[6]), weight = std::stoul(argv[7]);
+  const unsigned long split_frames = argc > 8 ? std::stoul(argv[8]) : 0, split_passes = argc > 9 ? std::stoul(argv[9]) : 0;
   if (weight > 0xFFFF) return Fail("the weight is at most 65535");
   if (passes < 1) return Fail("at least one MLLR pass");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
@@ -37,6 +39,8 @@ int SetEnrollment(char** argv) {
   parameters.MllrParam().DoMap() = prior == 0 ? 0 : static_cast<uint32_t>(map_passes + 1);
   if (prior != 0) parameters.MllrParam().MapParam().MaxHitCount() = static_cast<uint32_t>(prior);
   parameters.MllrParam().EnrolledLanguageModelWeight() = static_cast<uint32_t>(weight);
+  parameters.MllrParam().SplitFrames() = static_cast<uint32_t>(split_frames);
+  parameters.MllrParam().SplitPasses() = static_cast<uint32_t>(split_passes);
   const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
   store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
   if (!saved) return Fail("the training parameters cannot be stored");
@@ -46,12 +50,12 @@ int SetEnrollment(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8)
+  if (argc != 8 && argc != 10)
     return Fail(
         "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
-        "passes> <enrolled lm weight>");
+        "passes> <enrolled lm weight> [<split frames> <split passes>]");
   try {
-    return SetEnrollment(argv);
+    return SetEnrollment(argc, argv);
   } catch (const std::exception&) {
     return Fail("the numbers are not numbers");
   } catch (...) {

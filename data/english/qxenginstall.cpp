@@ -74,10 +74,10 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
   return node;
 }
 
-// The fast enrollment's MAP prior (hits at most counted per prototype), its passes and the
-// language-model weight the enrolled references take for dictation (percent), tuned on a development
-// voice.
-constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kEnrolledWeight = 100;
+// The fast enrollment's MAP prior (hits at most counted per prototype), its passes, the frames above
+// which a user's speech prototype splits and the MAP passes after the split, and the language-model
+// weight the enrolled references take for dictation (percent), tuned on a development voice.
+constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kSplitFrames = 30, kSplitPasses = 3, kEnrolledWeight = 100;
 
 // The search's target of active nodes, which dictation and commands share: chosen on word errors and
 // commands heard, a third less search than the corpus's default at the same figures.
@@ -97,6 +97,8 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   parameters.MllrParam() = CQxAcTrainMllrParam(CQxAcousticalAcTimeAlignParameters(), tree, 8000, 2, 1.0, 1);
   parameters.MllrParam().MapParam().MaxHitCount() = kMapPrior;
   parameters.MllrParam().DoMap() = kMapPasses + 1;
+  parameters.MllrParam().SplitFrames() = kSplitFrames;
+  parameters.MllrParam().SplitPasses() = kSplitPasses;
   parameters.MllrParam().EnrolledLanguageModelWeight() = kEnrolledWeight;
   return parameters;
 }

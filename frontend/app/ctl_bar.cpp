@@ -14,6 +14,7 @@
 #include "frontend/app/mv_common.h"
 #include "frontend/app/splash_wnd.h"
 #include "frontend/app/win_help.h"
+#include "frontend/commands/other_program_message.h"
 #include "platform/basalk/message_box.h"
 #include "clients/clientel.h"
 #include "clients/dictalink/mv_tracer.h"
@@ -432,7 +433,8 @@ LRESULT CQxCtlBar::OnRelayNotify(LPARAM l) {
                         : nullptr;
   LRESULT answer = 0;
   if (send == nullptr ||
-      !send(parent, header.hwndFrom, header.idFrom, static_cast<int>(header.code), kRelayTimeoutMs, &answer))
+      !send(parent, header.hwndFrom, header.idFrom, static_cast<int>(header.code), QxOtherProgramAnswerMs(),
+            &answer))
     return 0;
   return answer;
 }

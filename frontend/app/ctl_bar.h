@@ -32,7 +32,6 @@ class CQxCtlBar : public CQxAppBar, public CQxCtlBarOperations, public CQxCtlBar
   // is the address of the header record of the shared block "Message data area" (the hook's
   // GetNotifyHeader), which the sender fills first; any other value is ignored.
   static constexpr UINT kRelayNotifyMessage = 3369;
-  static constexpr UINT kRelayTimeoutMs = 200;
   // The tray icon's callback message.
   static constexpr UINT kTaskbarNotifyMessage = WM_USER + 100;
   // Posted to itself: the tray icon takes the latest state once the bar's thread is done with the change.

@@ -9,9 +9,6 @@
 namespace {
 
 constexpr unsigned long kDimension = CQxRcgSegment::kDimension;
-// The component that a split moves the new prototype along, and by how much.
-constexpr unsigned long kSplitComponent = 15;
-constexpr unsigned long kSplitOffset = 2;
 constexpr uint32_t kNoCompositeThreshold = 0x0FFFFFFF;
 constexpr uint32_t kMaxCountThreshold = 0x3FFFFFFF;
 

@@ -87,6 +87,11 @@ class CQxAcousticalReferencesTrain : public CQxAcousticalReferencesBase {
   explicit CQxAcousticalReferencesTrain(unsigned long n = 0);
   CQxString GetObjectType() const override { return "CQxAcousticalReferencesTrain"; }
 
+  // SplitProtos keeps a prototype it splits at its mean and adds one moved from it along
+  // kSplitComponent by kSplitOffset feature values; the fast enrollment splits the same way.
+  static constexpr unsigned long kSplitComponent = 15;
+  static constexpr unsigned long kSplitOffset = 2;
+
   // Binds one training segment to each segment of references (not owned) and sizes it; null leaves none.
   void SetRcgSegmentPointers(CQxAcousticalReferences* references);
   void ReallocateArray(unsigned long n) override;

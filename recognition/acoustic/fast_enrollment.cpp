@@ -7,6 +7,7 @@
 #include <string>
 
 #include "recognition/acoustic/ac_adaptor_map.h"
+#include "recognition/acoustic/acoustical_references_train.h"
 
 namespace {
 constexpr uint32_t kFastEnrollmentBackChunk = 10000;
@@ -48,7 +49,8 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   SetOrigSpeech(speech);
   m_passes_done = 0;
   m_progress = 0;
-  m_steps_total = 1 + m_parameters.Iterations() + MapSteps(m_parameters.DoMap());
+  m_steps_total = 1 + m_parameters.Iterations() + MapSteps(m_parameters.DoMap()) +
+                  (m_parameters.SplitFrames() != 0 ? m_parameters.SplitPasses() : 0);
   try {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "Train", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -63,11 +65,10 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
       ++m_passes_done;
     }
     if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
-    for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) {
-      InitStatistic(inventory);
-      AccumulateStatistic(references, inventory, train_set);
-      MapUpdateSymbolParam(inventory);
-      ++m_passes_done;
+    for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) MapPass(references, inventory, train_set);
+    if (m_parameters.SplitFrames() != 0) {
+      LogEnrollmentText(log, "Prototypes added by splits: " + std::to_string(SplitUserProtos(inventory)));
+      for (uint32_t pass = 0; pass < m_parameters.SplitPasses(); ++pass) MapPass(references, inventory, train_set);
     }
     m_progress = 100;
     UpdateInfo(references, train_set);
@@ -284,6 +285,54 @@ void CQxFastEnrollment::MapUpdateSymbolParam(const CQxRecSymInventory& inventory
       }
     }
   }
+}
+
+void CQxFastEnrollment::MapPass(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
+                                CQxTrainSet& train_set) {
+  InitStatistic(inventory);
+  AccumulateStatistic(references, inventory, train_set);
+  MapUpdateSymbolParam(inventory);
+  ++m_passes_done;
+}
+
+unsigned long CQxFastEnrollment::SplitProtos(CQxRcgSegment& segment, const std::vector<CQxCollector>& collectors,
+                                             uint32_t min_frames) {
+  constexpr unsigned long kDimension = CQxRcgSegment::kDimension;
+  constexpr unsigned long kComponent = CQxAcousticalReferencesTrain::kSplitComponent;
+  const unsigned long n = segment.GetNumberProtos();
+  std::vector<unsigned long> splitting;
+  for (unsigned long p = 0; p < n && p < collectors.size(); ++p)
+    if (collectors[p].count > min_frames && n + splitting.size() < CQxRcgSegment::kMaxPrototypes) splitting.push_back(p);
+  if (splitting.empty()) return 0;
+  segment.SetNumberProtos(n + splitting.size());
+  uint16_t* means = segment.GetFpProtos();
+  for (unsigned long i = 0; i < splitting.size(); ++i) {
+    const unsigned long from = splitting[i], to = n + i;
+    std::copy(means + from * kDimension, means + (from + 1) * kDimension, means + to * kDimension);
+    uint16_t& moved = means[to * kDimension + kComponent];
+    moved = static_cast<uint16_t>(std::min<uint32_t>(moved + CQxAcousticalReferencesTrain::kSplitOffset * 256, 0xFFFF));
+    segment.GetWeights()[to] = segment.GetWeights()[from];
+    segment.SetHitCount(to, 1);
+    segment.SetMeanDistance(to, segment.GetMeanDistance(from));
+  }
+  return splitting.size();
+}
+
+unsigned long CQxFastEnrollment::SplitUserProtos(const CQxRecSymInventory& inventory) {
+  const unsigned long silence = inventory.GetSilenceSymbol();
+  std::set<const CQxRcgSegment*> split;
+  unsigned long added = 0;
+  for (unsigned long i = 0; i < inventory.GetNumOfRecSyms(); ++i) {
+    const CQxRecognitionSymbol& symbol = inventory.GetSymbol(i);
+    if (symbol.GetID() == silence) continue;
+    for (unsigned long j = 0; j < symbol.GetSegCount(); ++j) {
+      CQxRcgSegment* segment = symbol.GetSegRef(j);
+      const unsigned long s = symbol.GetSegID(j, 0);
+      if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || !split.insert(segment).second) continue;
+      added += SplitProtos(*segment, m_statistics[s], m_parameters.SplitFrames());
+    }
+  }
+  return added;
 }
 
 void CQxFastEnrollment::InitSymbolStat(CQxAcousticalReferences& references) {

@@ -6,7 +6,10 @@
 // its prototype, the old mean weighing Alpha + the prototype's hits up to MaxHitCount); n > 1, n - 1
 // passes, each aligning every block again with the references the passes before it adapted and moving
 // each prototype to the MAP estimate of all its frames (MapUpdateSymbolParam), so that the user's
-// frames outweigh the prior as they grow in number. The enrolled references take the MLLR parameters'
+// frames outweigh the prior as they grow in number. With SplitFrames, the user's references then grow
+// with the speech: every speech prototype that held more than SplitFrames of the user's frames in the
+// last pass splits as the trainer splits, and SplitPasses more MAP passes move the prototypes to the
+// frames they now win. The enrolled references take the MLLR parameters'
 // enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
@@ -54,6 +57,12 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   // The MAP update of one mean by the frames of collector, the old mean weighing alpha + hits; a
   // collector without frames leaves the mean as it is.
   static void UpdateProto(uint16_t mean[32], const CQxCollector& collector, double alpha, uint32_t hits);
+  // Every prototype of segment with more than min_frames frames in its collector keeps its place and
+  // gets a second one, appended in their order: its mean moved as the trainer's split moves one
+  // (CQxAcousticalReferencesTrain::kSplitComponent, kSplitOffset), its weight and mean distance, hit
+  // count 1. No segment grows beyond kMaxPrototypes. Returns the number of prototypes added.
+  static unsigned long SplitProtos(CQxRcgSegment& segment, const std::vector<CQxCollector>& collectors,
+                                   uint32_t min_frames);
 
  protected:
   void InitStatistic(const CQxRecSymInventory& inventory);
@@ -71,6 +80,11 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   // silence as UpdateSilence, the other symbols with the MAP parameters' Alpha and MaxHitCount, their
   // frames added to their hit counts.
   void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
+  // Aligns every block again and moves every prototype by MapUpdateSymbolParam.
+  void MapPass(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
+  // SplitProtos over every speech segment by the last pass's frames and SplitFrames, each segment once
+  // however many symbols share it. Returns the number of prototypes added.
+  unsigned long SplitUserProtos(const CQxRecSymInventory& inventory);
 
   // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
   // each fixed to its single best path (CalcSinglePath) instead of aligned, without the checks of

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 4, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 5, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -32,6 +32,8 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   out << m_tree << m_time_align;
   m_map_param.Write(out);
   QxWriteU32(out, m_enrolled_weight);
+  QxWriteU32(out, m_split_frames);
+  QxWriteU32(out, m_split_passes);
   return out;
 }
 
@@ -46,5 +48,9 @@ std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
     m_enrolled_weight = 0;
   else
     QxReadU32(in, &m_enrolled_weight);
+  if (version < 5)
+    m_split_frames = m_split_passes = 0;
+  else if (QxReadU32(in, &m_split_frames))
+    QxReadU32(in, &m_split_passes);
   return in;
 }

@@ -16,6 +16,7 @@
 #include "frontend/app/tests/hand.h"
 #include "frontend/app/tests/modal_driver.h"
 #include "frontend/app/win_help.h"
+#include "frontend/commands/testing/answer_budget.h"
 #include "platform/focustap.h"
 #include "testing/installed_programs.h"
 
@@ -841,6 +842,8 @@ TEST_F(CtlBarTest, ClosingEndsADragThatIsNeverLetGo) {
 }
 
 TEST_F(CtlBarTest, ARelayedNotificationReachesThePeersParentOnlyThroughTheBlock) {
+  // The peer's parent must answer the relayed notification, slow under load as it may be.
+  const QxAnswerBudget budget(kQxAnsweringPeerMs);
   QxInstalledPrograms programs("ctlbar", {"focustap_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
   const HWND parent = QxInstalledPrograms::WindowOf(programs.Start("focustap_peer.exe", "QxTapPeerNotify"),

@@ -1,16 +1,19 @@
 // Fast enrollment on synthetic features: references trained on one speaker are enrolled to a speaker
 // whose every value is scaled and shifted; every prototype must move towards the new speaker's values,
 // by the regression classes' transforms alone or with the MAP steps, and a block that cannot be aligned
-// is dropped. Without the MAP step, statistics that determine no transform fail the enrollment.
+// is dropped; with splits, the busy speech prototypes become pairs that share their frames. Without the
+// MAP step, statistics that determine no transform fail the enrollment.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "recognition/acoustic/acoustical_references_train.h"
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/testing/synthetic_training_fixture.h"
@@ -41,19 +44,23 @@ class FastEnrollmentTest : public SyntheticTrainingTest {
 TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3),
   // each with the prior of the English installation; the enrolled references keep their language-model
-  // weight or take the parameters' one.
+  // weight or take the parameters' one. With split frames, the busy speech prototypes split and two
+  // more passes move them to the frames they win.
   const struct {
-    uint32_t do_map, enrolled_weight, want_weight;
-  } kCases[] = {{1, 0, 140}, {3, 95, 95}};
+    uint32_t do_map, enrolled_weight, want_weight, split_frames;
+  } kCases[] = {{1, 0, 140, 0}, {3, 95, 95, 0}, {3, 95, 95, 10}};
   for (const auto& c : kCases) {
     const uint32_t do_map = c.do_map;
-    SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight));
+    SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight) +
+                 ", split frames " + std::to_string(c.split_frames));
     CQxAcousticalReferences references;
     ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
     references.GetAcModelParameter().LanguageModelWeight() = 140;
     const uint32_t training_time = references.GetGeneralInfo().TrainingTimeGet();
     const double silence_before = Value(references, 0);
     const uint64_t hits_before = references.GetHitCount();
+    std::map<unsigned long, unsigned long> protos_before;
+    for (const auto& [id, value] : kSegmentValue) protos_before[id] = references.GetSegmentPtr(id)->GetNumberProtos();
 
     CQxTrainSet set("Ben", "English");
     FillTrainSet(&set, "b", kScale, kShift);
@@ -66,6 +73,8 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     parameters.DoMap() = do_map;
     parameters.MapParam().MaxHitCount() = 2;
     parameters.EnrolledLanguageModelWeight() = c.enrolled_weight;
+    parameters.SplitFrames() = c.split_frames;
+    parameters.SplitPasses() = 2;
     CQxFastEnrollment enrollment(parameters, m_calculator);
     CQxLogFile log(Path("enroll.log"), "", 0);
     log.Start();
@@ -84,6 +93,17 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
       const double want = kScale * value + kShift;
       const double before = id == 0 ? silence_before : value;
       EXPECT_LT(std::fabs(Value(references, id) - want), std::max(std::fabs(before - want) / 2, 1.0));
+      const CQxRcgSegment& segment = *references.GetSegmentPtr(id);
+      if (c.split_frames == 0 || id == 0) {
+        EXPECT_EQ(segment.GetNumberProtos(), protos_before[id]) << "only speech prototypes split";
+        continue;
+      }
+      ASSERT_GT(segment.GetNumberProtos(), protos_before[id]);
+      // The split pair took the frames on either side of the mean along the split component.
+      const unsigned long added = segment.GetNumberProtos() - 1;
+      const int k = CQxAcousticalReferencesTrain::kSplitComponent;
+      EXPECT_LT(segment.GetFpProtos()[k] / 256.0 - 128, want);
+      EXPECT_GT(segment.GetFpProtos()[added * 32 + k] / 256.0 - 128, want);
     }
   }
 }
@@ -278,6 +298,54 @@ TEST(FastEnrollmentUpdateTest, MapUpdateOfAMean) {
       const double w = c.alpha + c.hits, old = (100 * 256 + k) / 256.0;
       const double want = c.frames ? (old * w / (w + c.frames) + 120.0 * c.frames / (w + c.frames)) * 256 : old * 256;
       EXPECT_EQ(mean[k], static_cast<uint16_t>(want)) << k;
+    }
+  }
+}
+
+TEST(FastEnrollmentSplitTest, ABusyPrototypeGetsASecondOneBesideIt) {
+  constexpr int kComponent = CQxAcousticalReferencesTrain::kSplitComponent;
+  constexpr uint16_t kMoved = CQxAcousticalReferencesTrain::kSplitOffset * 256;
+  const struct {
+    const char* name;
+    std::vector<uint32_t> frames;  // per prototype of the collector, which may be shorter
+    unsigned long protos;
+    uint16_t centre;  // every component of every prototype
+    std::vector<unsigned long> want_split;
+  } kCases[] = {
+      {"more frames than the threshold split, as many or fewer do not", {21, 20, 3}, 3, 100 * 256, {0}},
+      {"the new prototypes follow in their order", {50, 0, 40}, 3, 100 * 256, {0, 2}},
+      {"no frames, no split", {}, 2, 100 * 256, {}},
+      {"a prototype the collector does not hold keeps alone", {30}, 2, 100 * 256, {0}},
+      {"the top value stays the top", {30}, 1, 0xFFF0, {0}},
+      {"a segment stops at the most prototypes", {30, 30}, CQxRcgSegment::kMaxPrototypes - 1, 100 * 256, {0}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    CQxRcgSegment segment;
+    segment.SetNumberProtos(c.protos);
+    for (unsigned long p = 0; p < c.protos; ++p) {
+      for (int k = 0; k < 32; ++k) segment.GetFpProtos()[p * 32 + k] = static_cast<uint16_t>(c.centre - p);
+      segment.GetWeights()[p] = 10 + p;
+      segment.SetHitCount(p, 500);
+      segment.SetMeanDistance(p, 70 + p);
+    }
+    std::vector<CQxCollector> collectors(c.frames.size());
+    for (size_t p = 0; p < c.frames.size(); ++p) collectors[p].count = c.frames[p];
+    const std::vector<uint16_t> before(segment.GetFpProtos(), segment.GetFpProtos() + c.protos * 32);
+
+    EXPECT_EQ(CQxFastEnrollment::SplitProtos(segment, collectors, 20), c.want_split.size());
+    ASSERT_EQ(segment.GetNumberProtos(), c.protos + c.want_split.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), segment.GetFpProtos())) << "the split ones keep their place";
+    for (size_t i = 0; i < c.want_split.size(); ++i) {
+      const unsigned long from = c.want_split[i], to = c.protos + i;
+      for (int k = 0; k < 32; ++k) {
+        const uint16_t old = before[from * 32 + k];
+        const uint16_t want = k == kComponent ? static_cast<uint16_t>(std::min(old + kMoved, 0xFFFF)) : old;
+        EXPECT_EQ(segment.GetFpProtos()[to * 32 + k], want) << "prototype " << to << ", component " << k;
+      }
+      EXPECT_EQ(segment.GetWeights()[to], segment.GetWeights()[from]);
+      EXPECT_EQ(segment.GetMeanDistance(to), segment.GetMeanDistance(from));
+      EXPECT_EQ(segment.GetHitCount(to), 1u);
     }
   }
 }

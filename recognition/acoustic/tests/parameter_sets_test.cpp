@@ -37,6 +37,8 @@ CQxAcTrainParamSet ChangedTrainSet() {
   mllr.DoMap() = 0;
   mllr.MapParam() = CQxAcAdaptMapParam(CQxAcousticalAcTimeAlignParameters(1, 2, 3, 4), 70, 0.25, 900, 0.125);
   mllr.EnrolledLanguageModelWeight() = 95;
+  mllr.SplitFrames() = 40;
+  mllr.SplitPasses() = 3;
   CQxAcTrainParamSet set(sd, mllr, 1000, 2000, 3000);
   set.RecommendedTime(0) = 4000;
   set.RecommendedTime(1) = 5000;
@@ -119,8 +121,10 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   mllr.DoMap() = 7;
   mllr.Threshold() = 8;
   mllr.EnrolledLanguageModelWeight() = 90;
+  mllr.SplitFrames() = 60;
+  mllr.SplitPasses() = 2;
   std::ostringstream want;
-  want << CQxVersionHeader(4, "Budapest", 54, 1002);
+  want << CQxVersionHeader(5, "Budapest", 54, 1002);
   QxWriteU32(want, 7);
   QxWriteU32(want, 8);
   QxWriteF64(want, 0.0);
@@ -133,28 +137,42 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   EXPECT_EQ(got.substr(0, want.str().size()), want.str());
   std::ostringstream rest;
   rest << mllr.TimeAlignParam() << mllr.MapParam();
-  QxWriteU32(rest, 90);
+  for (uint32_t v : {90u, 60u, 2u}) QxWriteU32(rest, v);
   EXPECT_EQ(got.substr(want.str().size()), rest.str());
 }
 
-// Version 3 ends with the MAP record: read, it leaves the enrolled references' weight alone.
-TEST(ParameterSetsTest, MllrVersionThreeHasNoEnrolledWeight) {
-  CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
-  std::ostringstream v3, v4;
-  v3 << CQxVersionHeader(3, "Budapest", 54, 1002);
-  v4 << CQxVersionHeader(4, "Budapest", 54, 1002);
-  std::string bytes = Bytes(written);
-  ASSERT_EQ(bytes.compare(0, v4.str().size(), v4.str()), 0);
-  bytes = v3.str() + bytes.substr(v4.str().size(), bytes.size() - v4.str().size() - 4);
-  CQxAcTrainMllrParam read;
-  read.EnrolledLanguageModelWeight() = 140;
-  std::istringstream in(bytes);
-  in >> read;
-  ASSERT_FALSE(in.fail());
-  EXPECT_EQ(in.peek(), EOF) << "the reader takes the whole record";
-  EXPECT_EQ(read.EnrolledLanguageModelWeight(), 0u);
-  EXPECT_EQ(read.Threshold(), written.Threshold());
-  EXPECT_TRUE(read.MapParam() == written.MapParam());
+// Older versions end before the fields they lack: read, they leave the enrolled references' weight
+// alone (version 3) and split nothing (versions 3 and 4).
+TEST(ParameterSetsTest, OlderMllrVersionsLackTheLaterFields) {
+  const struct {
+    uint32_t version;
+    size_t cut;  // bytes of the fields the version lacks at the end
+    uint32_t want_weight;
+  } kCases[] = {{3, 12, 0}, {4, 8, 95}};
+  const CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
+  std::ostringstream current;
+  current << CQxVersionHeader(5, "Budapest", 54, 1002);
+  const std::string bytes = Bytes(written);
+  ASSERT_EQ(bytes.compare(0, current.str().size(), current.str()), 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE("version " + std::to_string(c.version));
+    std::ostringstream header;
+    header << CQxVersionHeader(c.version, "Budapest", 54, 1002);
+    const std::string old = header.str() + bytes.substr(current.str().size(), bytes.size() - current.str().size() - c.cut);
+    CQxAcTrainMllrParam read;
+    read.EnrolledLanguageModelWeight() = 140;
+    read.SplitFrames() = 50;
+    read.SplitPasses() = 4;
+    std::istringstream in(old);
+    in >> read;
+    ASSERT_FALSE(in.fail());
+    EXPECT_EQ(in.peek(), EOF) << "the reader takes the whole record";
+    EXPECT_EQ(read.EnrolledLanguageModelWeight(), c.want_weight);
+    EXPECT_EQ(read.SplitFrames(), 0u);
+    EXPECT_EQ(read.SplitPasses(), 0u);
+    EXPECT_EQ(read.Threshold(), written.Threshold());
+    EXPECT_TRUE(read.MapParam() == written.MapParam());
+  }
 }
 
 void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& b) {
@@ -167,6 +185,8 @@ void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& 
   EXPECT_EQ(a.MllrParam().DoMap(), b.MllrParam().DoMap());
   EXPECT_EQ(a.MllrParam().Alpha(), b.MllrParam().Alpha());
   EXPECT_EQ(a.MllrParam().EnrolledLanguageModelWeight(), b.MllrParam().EnrolledLanguageModelWeight());
+  EXPECT_EQ(a.MllrParam().SplitFrames(), b.MllrParam().SplitFrames());
+  EXPECT_EQ(a.MllrParam().SplitPasses(), b.MllrParam().SplitPasses());
   EXPECT_TRUE(a.MllrParam().MapParam() == b.MllrParam().MapParam());
   EXPECT_TRUE(a.MllrParam().TimeAlignParam() == b.MllrParam().TimeAlignParam());
 }
@@ -263,7 +283,7 @@ TEST(ParameterSetsTest, ForeignRecordsAreRefused) {
        "CQxAcAdaptParamSet", ""},
       {"Budapest v2", header(2, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
-      {"Budapest v5", header(5, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
+      {"Budapest v6", header(6, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
       {"Bayes as Budapest", header(1, "Bayes"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},

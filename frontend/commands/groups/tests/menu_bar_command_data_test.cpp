@@ -219,7 +219,11 @@ TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
   ASSERT_NE(peer.window, nullptr);
   CQxMenuStack stack(16);
   CQxMenuCommandExecuter executer(&stack);
-  ASSERT_GT(CQxMenuBarCommandData(&executer, peer.window).GetPhraseList().Length(), 0u);
+  {
+    // Answering, the peer gives its commands, slow under load as it may be; hung, it gets the usual budget.
+    const QxAnswerBudget budget(kQxAnsweringPeerMs);
+    ASSERT_GT(CQxMenuBarCommandData(&executer, peer.window).GetPhraseList().Length(), 0u);
+  }
   PostMessageA(peer.window, WM_APP + 9, 0, 0);
   ASSERT_TRUE(QxPumpUntil([&] {
     DWORD_PTR answer = 0;
