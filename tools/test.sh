@@ -13,7 +13,7 @@ build="$root/build"
 wine_server_up "$build"
 setsid "$root/tools/english-test-data.sh" >"$build/english-test-data.log" 2>&1 </dev/null &
 english=$!
-trap 'kill -- "-$english" 2>/dev/null; wine_server_down' EXIT
+trap 'kill -- "-$english" 2>/dev/null || true; wine_server_down' EXIT
 "$root/tools/build.sh"
 cd "$build"
 status=0
