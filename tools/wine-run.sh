@@ -19,7 +19,7 @@ else
   watch() {
     sleep "$QX_HANG_SECONDS" </dev/null >/dev/null 2>&1
     kill -0 "$1" 2>/dev/null || exit 0
-    local name threads process traces
+    local name threads process traces addresses
     name=$(basename "$2" | tr '[:upper:]' '[:lower:]')
     echo "wine-run: $2 still runs after $QX_HANG_SECONDS s; the prefix's processes and the program's threads:" >&2
     threads=$(timeout 30 winedbg --command "info thread" </dev/null 2>&1)
@@ -30,8 +30,8 @@ else
         { cat; printf 'detach\nquit\n'; } | timeout 60 winedbg "0x$process" 2>&1)
       echo "$traces" >&2
       # The program's own frames by name, where its symbols tell.
-      set -- "$1" "$2" $(echo "$traces" | grep -o "0x[0-9a-f]* in ${name%.*} (" | cut -d' ' -f1 | sort -u)
-      [ $# -le 2 ] || x86_64-w64-mingw32-addr2line -f -C -a -e "$2" "${@:3}" >&2
+      addresses=$(echo "$traces" | grep -o "0x[0-9a-f]* in ${name%.*} (" | cut -d' ' -f1 | sort -u)
+      [ -z "$addresses" ] || x86_64-w64-mingw32-addr2line -f -C -a -e "$2" $addresses >&2
     done
   }
   wine "$@" <&0 &

@@ -13,6 +13,9 @@ double Uniform(std::mt19937& random, double low, double high) {
   return low + (high - low) * (static_cast<double>(random()) / 4294967296.0);
 }
 
+// A sample with noise added, rounded and clipped to 16 bits.
+int16_t ToSample(double value) { return static_cast<int16_t>(std::clamp(std::lround(value), -32768l, 32767l)); }
+
 std::string Number(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4f", value);
@@ -107,8 +110,7 @@ void QxAddNoise(std::vector<int16_t>* samples, double snr_db, uint32_t seed) {
   const double amplitude = std::sqrt(3 * power / std::pow(10.0, snr_db / 10));
   std::mt19937 random(seed);
   for (int16_t& s : *samples) {
-    const double noisy = s + Uniform(random, -amplitude, amplitude);
-    s = static_cast<int16_t>(std::clamp(std::lround(noisy), -32768l, 32767l));
+    s = ToSample(s + Uniform(random, -amplitude, amplitude));
   }
 }
 
@@ -129,7 +131,6 @@ void QxAddNoiseFloor(std::vector<int16_t>* samples, double sd, uint32_t seed) {
       spare = radius * std::sin(angle);
     }
     have_spare = !have_spare;
-    const double noisy = s + sd * gaussian;
-    s = static_cast<int16_t>(std::clamp(std::lround(noisy), -32768l, 32767l));
+    s = ToSample(s + sd * gaussian);
   }
 }
