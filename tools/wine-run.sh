@@ -17,26 +17,39 @@ if [ -z "${QX_HANG_SECONDS:-}" ]; then
 else
   # Sleeps with its output elsewhere, so that killing the watch leaves nothing that holds the test's pipes.
   watch() {
+    local pid=$1; shift
     sleep "$QX_HANG_SECONDS" </dev/null >/dev/null 2>&1
-    kill -0 "$1" 2>/dev/null || exit 0
-    local name threads process traces addresses
-    name=$(basename "$2" | tr '[:upper:]' '[:lower:]')
-    echo "wine-run: $2 still runs after $QX_HANG_SECONDS s; the prefix's processes and the program's threads:" >&2
+    kill -0 "$pid" 2>/dev/null || exit 0
+    local program name threads process traces addresses
+    echo "wine-run: $1 still runs after $QX_HANG_SECONDS s; the prefix's processes and threads:" >&2
     threads=$(timeout 30 winedbg --command "info thread" </dev/null 2>&1)
     echo "$threads" >&2
-    # "info thread": a process line "<pid> <image>", then one tab-indented line a thread.
-    for process in $(echo "$threads" | awk -v name="$name" '/^[0-9a-f]/ && tolower($2) == name { print $1 }'); do
-      traces=$(echo "$threads" | awk -v p="$process" '/^[0-9a-f]/ { own = $1 == p; next } own { print "bt 0x" $1 }' |
-        { cat; printf 'detach\nquit\n'; } | timeout 60 winedbg "0x$process" 2>&1)
-      echo "$traces" >&2
-      # The program's own frames by name, where its symbols tell.
-      addresses=$(echo "$traces" | grep -o "0x[0-9a-f]* in ${name%.*} (" | cut -d' ' -f1 | sort -u)
-      [ -z "$addresses" ] || x86_64-w64-mingw32-addr2line -f -C -a -e "$2" $addresses >&2
+    # Every program of the command (a runner's too: the program it runs is named after it).
+    for program in "$@"; do
+      case "${program,,}" in *.exe) ;; *) continue ;; esac
+      name=$(basename "$program" | tr '[:upper:]' '[:lower:]')
+      # "info thread": a process line "<pid> <image>", then one tab-indented line a thread.
+      for process in $(echo "$threads" | awk -v name="$name" '/^[0-9a-f]/ && tolower($2) == name { print $1 }'); do
+        echo "wine-run: the threads of $name ($process):" >&2
+        traces=$(echo "$threads" | awk -v p="$process" '/^[0-9a-f]/ { own = $1 == p; next } own { print "bt 0x" $1 }' |
+          { cat; printf 'detach\nquit\n'; } | timeout 60 winedbg "0x$process" 2>&1)
+        echo "$traces" >&2
+        # The program's own frames by name: the nearest function symbol at or below each address.
+        addresses=$(echo "$traces" | grep -o "0x[0-9a-f]* in ${name%.*} (" | cut -d' ' -f1 | sort -u |
+          while read -r address; do printf '%016x ' "$address"; done)
+        [ -z "$addresses" ] || x86_64-w64-mingw32-nm -C -n --defined-only "$program" | awk -v list="$addresses" '
+          BEGIN { n = split(list, wanted, " ") }
+          $2 ~ /^[tT]$/ {
+            # As text: an address such as 1400014e6 would compare as a number.
+            at = $1 ""; function_name = $0; sub(/^[^ ]* [^ ]* /, "", function_name)
+            for (i = 1; i <= n; i++) if (wanted[i] "" >= at) near[i] = function_name }
+          END { for (i = 1; i <= n; i++) print "0x" wanted[i] " in " near[i] }' >&2
+      done
     done
   }
   wine "$@" <&0 &
   program=$!
-  watch "$program" "$1" &
+  watch "$program" "$@" &
   watcher=$!
   wait "$program"; status=$?
   kill "$watcher" 2>/dev/null
