@@ -8,26 +8,28 @@
 # as another command, and not heard.
 # What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
 # its English data and Wine prefix (tools/test.sh makes both).
-#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>]
+#   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>] [-e <N>]
 #     -w: the users installed with these search values, for tuning;
-#     -d: the development voices in place of the held-out ones (MBROLA us3, and espeak-ng's training
-#         voice en-us+f1 for the Female references, which have no development voice), for choosing;
+#     -d: the development voices in place of the held-out ones (MBROLA us3 for the Male references,
+#         espeak-ng's en-us+f4, which no training hears, for the Female references), for choosing;
 #     -n: the sayings with a noise floor of this standard deviation (16-bit units) under them, as a
-#         microphone gives (each voice's folder and row "<voice>-floor<SD>").
+#         microphone gives (each voice's folder and row "<voice>-floor<SD>");
+#     -e: of the fixed groups' phrases only the first and every Nth after it (notepad's menus all).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
 bench="$build/bin/command-bench"
-search="" floor=0
+search="" floor=0 every=1
 # <folder> <synthesizer voice> <user> <sex>
 voices=("m3 espeak:en-us+m3 Speaker 0" "rms flite:rms Speaker 0" "f2 espeak:en-us+f2 SpeakerF 1"
         "slt flite:slt SpeakerF 1" "slthts festival:cmu_us_slt_arctic_hts SpeakerF 1")
 while [ $# -gt 0 ]; do
   case "$1" in
     -w) search=$'\t'"$2 $3 $4"; shift 4 ;;
-    -d) voices=("us3 espeak:mb-us3 Speaker 0" "f1 espeak:en-us+f1 SpeakerF 1"); shift ;;
+    -d) voices=("us3 espeak:mb-us3 Speaker 0" "f4 espeak:en-us+f4 SpeakerF 1"); shift ;;
     -n) floor=$2; shift 2 ;;
-    *) echo "usage: $0 [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>]" >&2; exit 2 ;;
+    -e) every=$2; shift 2 ;;
+    *) echo "usage: $0 [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>] [-e <N>]" >&2; exit 2 ;;
   esac
 done
 [ "$floor" = 0 ] || for i in "${!voices[@]}"; do voices[i]=${voices[i]/ /-floor$floor }; done
@@ -37,6 +39,9 @@ run() {
     </dev/null) | tr -d '\r'
 }
 run 'CommandBench.EveryPhrase' >&2
+awk -F'\t' -v every="$every" '$1 == "MenuBarCommands" || $1 ~ /^Menu-/ || n++ % every == 0' "$bench/every.tsv" \
+  > "$bench/every.tmp"
+mv "$bench/every.tmp" "$bench/every.tsv"
 : > "$bench/jobs.txt"
 # A voice's phrase is spoken again when its sound file is missing or held other words (the voice's
 # folder keeps the every.tsv it spoke).
