@@ -23,6 +23,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6"); shift 6; fi
 if [ ${#adapt[@]} -gt 0 ] && [ "${1:-}" = -g ]; then adapt+=(-g "$2" "$3"); shift 3; fi
+if [ ${#adapt[@]} -gt 0 ] && [ "${1:-}" = -r ]; then adapt+=(-r "$2"); shift 2; fi
 search=()
 if [ "${1:-}" = -w ]; then search=("$2" "$3" "$4"); shift 4; fi
 user=Speaker

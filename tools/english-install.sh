@@ -36,6 +36,11 @@ if [ "${1:-}" = -a ]; then
     [ $# -ge 4 ] || { echo "$usage" >&2; exit 2; }
     enrollment+=("$2" "$3")
     shift 3
+    if [ "${1:-}" = -r ]; then
+      [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
+      enrollment+=("$2")
+      shift 2
+    fi
   fi
 fi
 [ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }

@@ -28,6 +28,7 @@ int SetEnrollment(int argc, char** argv) {
   const unsigned long frames = std::stoul(argv[3]), passes = std::stoul(argv[4]), prior = std::stoul(argv[5]),
                       map_passes = std::stoul(argv[6]), weight = std::stoul(argv[7]);
   const unsigned long split_frames = argc > 8 ? std::stoul(argv[8]) : 0, split_passes = argc > 9 ? std::stoul(argv[9]) : 0;
+  const unsigned long split_rounds = argc > 10 ? std::stoul(argv[10]) : 1;
   if (weight > 0xFFFF) return Fail("the weight is at most 65535");
   if (passes < 1) return Fail("at least one MLLR pass");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
@@ -41,6 +42,7 @@ int SetEnrollment(int argc, char** argv) {
   parameters.MllrParam().EnrolledLanguageModelWeight() = static_cast<uint32_t>(weight);
   parameters.MllrParam().SplitFrames() = static_cast<uint32_t>(split_frames);
   parameters.MllrParam().SplitPasses() = static_cast<uint32_t>(split_passes);
+  parameters.MllrParam().SplitRounds() = static_cast<uint32_t>(split_rounds);
   const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
   store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
   if (!saved) return Fail("the training parameters cannot be stored");
@@ -50,7 +52,7 @@ int SetEnrollment(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8 && argc != 10)
+  if (argc != 8 && argc != 10 && argc != 11)
     return Fail(
         "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
         "passes> <enrolled lm weight> [<split frames> <split passes>]");
