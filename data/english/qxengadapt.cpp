@@ -1,5 +1,5 @@
 // qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-//            <enrolled lm weight> [<split frames> <split passes>]
+//            <enrolled lm weight> [<split frames> <split passes> [<split rounds>]]
 // Sets the fast enrollment in the stored acoustic training parameters of an installed language
 // (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
 // transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
@@ -9,7 +9,8 @@
 // again and move every prototype to the MAP estimate of all its frames; and the language-model weight
 // (percent) the enrolled references take for dictation, 0 for the one they had; then the growth of the
 // user's references: a speech prototype with more than <split frames> of the user's frames splits (0 for
-// none, the default) and <split passes> MAP passes follow. Exit code 0 when the parameters are stored.
+// none, the default) and <split passes> MAP passes follow, in <split rounds> rounds (default 1), each
+// splitting above twice the frames of the round before. Exit code 0 when the parameters are stored.
 #include <iostream>
 #include <string>
 
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   if (argc != 8 && argc != 10 && argc != 11)
     return Fail(
         "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
-        "passes> <enrolled lm weight> [<split frames> <split passes>]");
+        "passes> <enrolled lm weight> [<split frames> <split passes> [<split rounds>]]");
   try {
     return SetEnrollment(argc, argv);
   } catch (const std::exception&) {
