@@ -12,8 +12,10 @@
 //   enrollment by three MLLR passes over regression classes from a tree that splits silence from speech
 //   and the speech monophones in halves down to single ones, a class needing 8000 frames (tuned on
 //   voices outside every training set), then nine MAP passes with a prior of 2, each aligning the
-//   enrollment again and moving every prototype to the MAP estimate of all its frames; the enrolled
-//   references' language-model weight, which only dictation reads, is then the enrolled one;
+//   enrollment again and moving every prototype to the MAP estimate of all its frames, then two rounds
+//   of splitting the user's busy speech prototypes (above 30 frames, then 60) and three more MAP passes
+//   each; the enrolled references' language-model weight, which only dictation reads, is then the
+//   enrolled one;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -75,9 +77,11 @@ Node<Symbol>* SplitInHalves(const std::vector<unsigned long>& ids, size_t first,
 }
 
 // The fast enrollment's MAP prior (hits at most counted per prototype), its passes, the frames above
-// which a user's speech prototype splits and the MAP passes after the split, and the language-model
-// weight the enrolled references take for dictation (percent), tuned on a development voice.
-constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kSplitFrames = 30, kSplitPasses = 3, kEnrolledWeight = 100;
+// which a user's speech prototype splits, the MAP passes after a split and the rounds of split and
+// passes (the second splitting above twice the frames), and the language-model weight the enrolled
+// references take for dictation (percent), tuned on a development voice.
+constexpr uint32_t kMapPrior = 2, kMapPasses = 9, kSplitFrames = 30, kSplitPasses = 3, kSplitRounds = 2,
+                   kEnrolledWeight = 100;
 
 // The search's target of active nodes, which dictation and commands share: chosen on word errors and
 // commands heard, a third less search than the corpus's default at the same figures.
@@ -99,6 +103,7 @@ CQxAcTrainParamSet TrainingParameters(const CQxRecSymInventory& symbols) {
   parameters.MllrParam().DoMap() = kMapPasses + 1;
   parameters.MllrParam().SplitFrames() = kSplitFrames;
   parameters.MllrParam().SplitPasses() = kSplitPasses;
+  parameters.MllrParam().SplitRounds() = kSplitRounds;
   parameters.MllrParam().EnrolledLanguageModelWeight() = kEnrolledWeight;
   return parameters;
 }

@@ -50,7 +50,7 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
   m_passes_done = 0;
   m_progress = 0;
   m_steps_total = 1 + m_parameters.Iterations() + MapSteps(m_parameters.DoMap()) +
-                  (m_parameters.SplitFrames() != 0 ? m_parameters.SplitPasses() : 0);
+                  (m_parameters.SplitFrames() != 0 ? m_parameters.SplitRounds() * m_parameters.SplitPasses() : 0);
   try {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "Train", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -66,8 +66,11 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     }
     if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
     for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) MapPass(references, inventory, train_set);
-    if (m_parameters.SplitFrames() != 0) {
-      LogEnrollmentText(log, "Prototypes added by splits: " + std::to_string(SplitUserProtos(inventory)));
+    for (uint32_t round = 0; m_parameters.SplitFrames() != 0 && round < m_parameters.SplitRounds(); ++round) {
+      const uint32_t frames = static_cast<uint32_t>(
+          round < 32 ? std::min<uint64_t>(uint64_t{m_parameters.SplitFrames()} << round, UINT32_MAX) : UINT32_MAX);
+      LogEnrollmentText(log, "Prototypes added by splits above " + std::to_string(frames) +
+                                 " frames: " + std::to_string(SplitUserProtos(inventory, frames)));
       for (uint32_t pass = 0; pass < m_parameters.SplitPasses(); ++pass) MapPass(references, inventory, train_set);
     }
     m_progress = 100;
@@ -318,7 +321,7 @@ unsigned long CQxFastEnrollment::SplitProtos(CQxRcgSegment& segment, const std::
   return splitting.size();
 }
 
-unsigned long CQxFastEnrollment::SplitUserProtos(const CQxRecSymInventory& inventory) {
+unsigned long CQxFastEnrollment::SplitUserProtos(const CQxRecSymInventory& inventory, uint32_t min_frames) {
   const unsigned long silence = inventory.GetSilenceSymbol();
   std::set<const CQxRcgSegment*> split;
   unsigned long added = 0;
@@ -329,7 +332,7 @@ unsigned long CQxFastEnrollment::SplitUserProtos(const CQxRecSymInventory& inven
       CQxRcgSegment* segment = symbol.GetSegRef(j);
       const unsigned long s = symbol.GetSegID(j, 0);
       if (!segment || segment->IsDummyProto() || s >= m_statistics.size() || !split.insert(segment).second) continue;
-      added += SplitProtos(*segment, m_statistics[s], m_parameters.SplitFrames());
+      added += SplitProtos(*segment, m_statistics[s], min_frames);
     }
   }
   return added;

@@ -9,7 +9,8 @@
 // frames outweigh the prior as they grow in number. With SplitFrames, the user's references then grow
 // with the speech: every speech prototype that held more than SplitFrames of the user's frames in the
 // last pass splits as the trainer splits, and SplitPasses more MAP passes move the prototypes to the
-// frames they now win. The enrolled references take the MLLR parameters'
+// frames they now win; SplitRounds such rounds run, each splitting above twice the frames of the round
+// before. The enrolled references take the MLLR parameters'
 // enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
@@ -82,9 +83,9 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void MapUpdateSymbolParam(const CQxRecSymInventory& inventory);
   // Aligns every block again and moves every prototype by MapUpdateSymbolParam.
   void MapPass(CQxAcousticalReferences& references, CQxRecSymInventory& inventory, CQxTrainSet& train_set);
-  // SplitProtos over every speech segment by the last pass's frames and SplitFrames, each segment once
+  // SplitProtos over every speech segment by the last pass's frames and min_frames, each segment once
   // however many symbols share it. Returns the number of prototypes added.
-  unsigned long SplitUserProtos(const CQxRecSymInventory& inventory);
+  unsigned long SplitUserProtos(const CQxRecSymInventory& inventory, uint32_t min_frames);
 
   // Steps Train does not take. Like AccumulateStatistic over the blocks from the first to the last,
   // each fixed to its single best path (CalcSinglePath) instead of aligned, without the checks of

@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 5, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 6, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -34,6 +34,7 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   QxWriteU32(out, m_enrolled_weight);
   QxWriteU32(out, m_split_frames);
   QxWriteU32(out, m_split_passes);
+  QxWriteU32(out, m_split_rounds);
   return out;
 }
 
@@ -52,5 +53,9 @@ std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
     m_split_frames = m_split_passes = 0;
   else if (QxReadU32(in, &m_split_frames))
     QxReadU32(in, &m_split_passes);
+  if (version < 6)
+    m_split_rounds = 1;
+  else
+    QxReadU32(in, &m_split_rounds);
   return in;
 }

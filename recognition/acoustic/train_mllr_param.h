@@ -1,13 +1,15 @@
 // CQxAcTrainMllrParam: the settings of MLLR adaptation in fast enrollment (regression classes from a
 // phonetic symbol tree, the class threshold, the offset of the extended mean vector, the number of
 // passes) with the MAP record of the MAP step that follows, the growth of the user's references after
-// it (the frames above which a prototype splits, 0 for none, and the MAP passes after the split), and
+// it (the frames above which a prototype splits, 0 for none, the MAP passes after a split and the
+// rounds of split and passes), and
 // the language-model weight the enrolled references take (their model parameter 0, which only dictation
 // reads; 0 keeps the weight they had).
 // Stream form: version header (5, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
 // UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record,
-// the enrolled language-model weight (u32), SplitFrames, SplitPasses (u32). Version 4 ends with the
-// weight (no split), version 3 with the "Bayes" record (weight 0, no split).
+// the enrolled language-model weight (u32), SplitFrames, SplitPasses, SplitRounds (u32). Version 5 ends
+// with SplitPasses (one round), version 4 with the weight (no split), version 3 with the "Bayes" record
+// (weight 0, no split).
 #ifndef RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 #define RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 
@@ -21,7 +23,7 @@
 class CQxAcTrainMllrParam : public CQxAcParametersBase {
  public:
   // Alpha 0.0, Threshold 0, Iterations 0, DoMap 1, UsePhoneticTree 1, default MAP record, empty tree,
-  // default time alignment, enrolled weight 0, no split.
+  // default time alignment, enrolled weight 0, no split (one round).
   CQxAcTrainMllrParam() = default;
   // DoMap 1 and a default MAP record.
   CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align, const CQxPhSymbolTree& tree,
@@ -55,6 +57,9 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   const uint32_t& SplitFrames() const { return m_split_frames; }
   uint32_t& SplitPasses() { return m_split_passes; }
   const uint32_t& SplitPasses() const { return m_split_passes; }
+  // Rounds of a split and SplitPasses passes; round r (from 0) splits above SplitFrames * 2^r frames.
+  uint32_t& SplitRounds() { return m_split_rounds; }
+  const uint32_t& SplitRounds() const { return m_split_rounds; }
   CQxAcAdaptMapParam& MapParam() { return m_map_param; }
   const CQxAcAdaptMapParam& MapParam() const { return m_map_param; }
   CQxPhSymbolTree& PhSymbolTree() { return m_tree; }
@@ -71,6 +76,7 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   uint32_t m_enrolled_weight = 0;
   uint32_t m_split_frames = 0;
   uint32_t m_split_passes = 0;
+  uint32_t m_split_rounds = 1;
   CQxAcAdaptMapParam m_map_param;
   CQxPhSymbolTree m_tree;
   CQxAcousticalAcTimeAlignParameters m_time_align;

@@ -45,14 +45,14 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
   // The MAP step: the adaptor frame by frame (1), or two passes over all frames of each prototype (3),
   // each with the prior of the English installation; the enrolled references keep their language-model
   // weight or take the parameters' one. With split frames, the busy speech prototypes split and two
-  // more passes move them to the frames they win.
+  // more passes move them to the frames they win, in one round or two.
   const struct {
-    uint32_t do_map, enrolled_weight, want_weight, split_frames;
-  } kCases[] = {{1, 0, 140, 0}, {3, 95, 95, 0}, {3, 95, 95, 10}};
+    uint32_t do_map, enrolled_weight, want_weight, split_frames, split_rounds;
+  } kCases[] = {{1, 0, 140, 0, 1}, {3, 95, 95, 0, 1}, {3, 95, 95, 10, 1}, {3, 95, 95, 10, 2}};
   for (const auto& c : kCases) {
     const uint32_t do_map = c.do_map;
     SCOPED_TRACE("DoMap " + std::to_string(do_map) + ", enrolled weight " + std::to_string(c.enrolled_weight) +
-                 ", split frames " + std::to_string(c.split_frames));
+                 ", split frames " + std::to_string(c.split_frames) + ", rounds " + std::to_string(c.split_rounds));
     CQxAcousticalReferences references;
     ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
     references.GetAcModelParameter().LanguageModelWeight() = 140;
@@ -75,9 +75,9 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     parameters.EnrolledLanguageModelWeight() = c.enrolled_weight;
     parameters.SplitFrames() = c.split_frames;
     parameters.SplitPasses() = 2;
+    parameters.SplitRounds() = c.split_rounds;
     CQxFastEnrollment enrollment(parameters, m_calculator);
-    CQxLogFile log(Path("enroll.log"), "", 0);
-    log.Start();
+    RecordingLog log(Path("enroll.log"), &enrollment);
     enrollment.SetLogFile(&log);
     ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
     ASSERT_EQ(enrollment.Train(references, m_inventory, set), 1u);
@@ -87,6 +87,16 @@ TEST_F(FastEnrollmentTest, MovesReferencesToANewSpeaker) {
     EXPECT_EQ(references.GetAcModelParameter().LanguageModelWeight(), c.want_weight);
     EXPECT_EQ(references.GetGeneralInfo().TrainingTimeGet(), training_time + set.SpeechTime());
     EXPECT_GT(references.GetHitCount(), hits_before) << "the user's frames count as hits";
+    // Each round splits above twice the frames of the round before, and the data has prototypes that busy.
+    std::vector<std::string> rounds;
+    for (const std::string& line : log.lines)
+      if (line.rfind("Prototypes added by splits above ", 0) == 0) rounds.push_back(line);
+    ASSERT_EQ(rounds.size(), c.split_frames == 0 ? 0u : c.split_rounds);
+    for (size_t r = 0; r < rounds.size(); ++r) {
+      const std::string want = "Prototypes added by splits above " + std::to_string(c.split_frames << r) + " frames: ";
+      EXPECT_EQ(rounds[r].compare(0, want.size(), want), 0) << rounds[r];
+      EXPECT_GT(std::stoul(rounds[r].substr(want.size())), 0ul) << rounds[r];
+    }
 
     for (const auto& [id, value] : kSegmentValue) {
       SCOPED_TRACE("segment " + std::to_string(id));
