@@ -9,7 +9,10 @@ build="$root/build"
 # rest of the build and the tests that do not use them. The test english_data waits for them
 # (tools/english-test-data.sh makes them under a lock) and makes them again where this failed; the English
 # tests wait for english_data. A process group of their own, so that an early end stops all of it.
-"$root/tools/build.sh" qxengctx qxengcorpus
+# The desktop's holder too: the server's start leaves it holding the desktop process, which the first test
+# with a window would start otherwise, with that test's streams (CTest then waits on the test until the
+# desktop process ends).
+"$root/tools/build.sh" qxengctx qxengcorpus qxdesktophold
 wine_server_up "$build"
 setsid "$root/tools/english-test-data.sh" >"$build/english-test-data.log" 2>&1 </dev/null &
 english=$!
