@@ -166,7 +166,8 @@ TEST_F(AnimationTest, ClipsOfOneFourAndEightBitsPlayAndTwentyFourIsRefused) {
 }
 
 TEST_F(AnimationTest, RangesAndRepeats) {
-  const std::string clip = Clip(8, 5);
+  // Frames of 100 ms, so that sampling the frame as it plays sees each one on a loaded machine too.
+  const std::string clip = Clip(8, 5, 8, 6, 100000);
   const struct {
     const char* name;
     long first, last, repeats;
@@ -183,14 +184,14 @@ TEST_F(AnimationTest, RangesAndRepeats) {
     CQxAnimationWnd animation;
     ASSERT_EQ(animation.Create(RECT{0, 0, 20, 20}, &host_), 1);
     ASSERT_EQ(animation.LoadClip(reinterpret_cast<const unsigned char*>(clip.data()), clip.size()), 1);
-    std::vector<long> frames;
     ASSERT_EQ(animation.Play(c.first, c.last, c.repeats, 0), 1);
+    // The first frame is set before the playing thread starts.
+    std::vector<long> frames{animation.GetCurrentFrame()};
     EXPECT_TRUE(QxPumpUntil([&] {
       const long frame = animation.GetCurrentFrame();
-      if (frames.empty() || frames.back() != frame) frames.push_back(frame);
+      if (frames.back() != frame) frames.push_back(frame);
       return !animation.IsRunning();
     }));
-    ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), c.start_frame);
     EXPECT_EQ(frames.back(), c.end_frame);
     for (long frame : frames) {
