@@ -15,7 +15,8 @@
 # training set (8000 frames per regression class, 3 MLLR passes, MAP prior 2, 9 MAP passes: a
 # regression class needs 8000 speech frames, so an enrollment needs that many; the enrolled
 # references' language-model weight, which only dictation reads, see docs/english.md; the user's speech
-# prototypes with more than 30 of the user's frames split, then 3 more MAP passes). -a replaces the
+# prototypes with more than 30 of the user's frames split, then 3 more MAP passes, and a second round
+# splits above 60 frames with 3 more). -a replaces the
 # fast enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before; enrolled weight 0:
 # the weight the user had; -g: the user's speech prototypes with more than <split frames> frames split
 # after the MAP passes and <split passes> more MAP passes follow, in <split rounds> rounds (-r, default 1)

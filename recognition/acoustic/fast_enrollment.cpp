@@ -66,11 +66,13 @@ unsigned long CQxFastEnrollment::Train(CQxAcousticalReferences& references, CQxR
     }
     if (m_parameters.DoMap() == 1) MapAdaptation(references, inventory, train_set);
     for (uint32_t pass = 1; pass < m_parameters.DoMap(); ++pass) MapPass(references, inventory, train_set);
-    for (uint32_t round = 0; m_parameters.SplitFrames() != 0 && round < m_parameters.SplitRounds(); ++round) {
-      const uint32_t frames = static_cast<uint32_t>(
-          round < 32 ? std::min<uint64_t>(uint64_t{m_parameters.SplitFrames()} << round, UINT32_MAX) : UINT32_MAX);
+    // Each round splits above twice the frames of the round before, at most the largest 32-bit count.
+    uint64_t frames = m_parameters.SplitFrames();
+    for (uint32_t round = 0; frames != 0 && round < m_parameters.SplitRounds();
+         ++round, frames = std::min<uint64_t>(frames * 2, UINT32_MAX)) {
+      const unsigned long added = SplitUserProtos(inventory, static_cast<uint32_t>(frames));
       LogEnrollmentText(log, "Prototypes added by splits above " + std::to_string(frames) +
-                                 " frames: " + std::to_string(SplitUserProtos(inventory, frames)));
+                                 " frames: " + std::to_string(added));
       for (uint32_t pass = 0; pass < m_parameters.SplitPasses(); ++pass) MapPass(references, inventory, train_set);
     }
     m_progress = 100;

@@ -5,7 +5,7 @@
 // rounds of split and passes), and
 // the language-model weight the enrolled references take (their model parameter 0, which only dictation
 // reads; 0 keeps the weight they had).
-// Stream form: version header (5, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
+// Stream form: version header (6, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
 // UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record,
 // the enrolled language-model weight (u32), SplitFrames, SplitPasses, SplitRounds (u32). Version 5 ends
 // with SplitPasses (one round), version 4 with the weight (no split), version 3 with the "Bayes" record
