@@ -162,9 +162,14 @@ HANDLE QxInstalledPrograms::StartBroker(unsigned long timeout_ms) {
   const std::string pipe = QxPipePath(kQxAppRegisterChannel);
   for (unsigned long waited = 0; waited < timeout_ms; waited += 10) {
     if (WaitNamedPipeA(pipe.c_str(), 10)) return broker;
-    if (WaitForSingleObject(broker, 0) != WAIT_TIMEOUT) return nullptr;
+    if (WaitForSingleObject(broker, 0) != WAIT_TIMEOUT) {
+      ADD_FAILURE() << "Mediast.exe ended before its pipe came: exit code 0x" << std::hex
+                    << static_cast<unsigned long>(ExitCode(broker, 0));
+      return nullptr;
+    }
     Sleep(10);
   }
+  ADD_FAILURE() << "Mediast.exe's pipe did not come within " << timeout_ms << " ms";
   return nullptr;
 }
 
@@ -188,6 +193,11 @@ HWND QxInstalledPrograms::WindowOf(HANDLE process, const char* title, unsigned l
         },
         reinterpret_cast<LPARAM>(&search));
     if (search.found || GetTickCount64() >= deadline) return search.found;
+    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT) {
+      ADD_FAILURE() << "the program ended before its window \"" << title << "\" came: exit code 0x" << std::hex
+                    << static_cast<unsigned long>(ExitCode(process, 0));
+      return nullptr;
+    }
     Sleep(50);
   }
 }

@@ -44,7 +44,7 @@ class QxInstalledPrograms {
   // the test fails with the Windows error.
   HANDLE Start(const std::string& program, const std::string& arguments = "");
   // Starts the broker and waits until its registration pipe takes clients; its handle (owned here), or
-  // null when it did not start or its pipe did not come. The installation's root must be the latest
+  // null, with a failure that says why, when it did not start or its pipe did not come. The installation's root must be the latest
   // private root made (its pipe is named after the current instance).
   HANDLE StartBroker(unsigned long timeout_ms = 20000);
   // Runs an installed program to its end (waiting up to wait_ms) with its standard output, and its
@@ -53,7 +53,8 @@ class QxInstalledPrograms {
   // saying why) and the output.
   long Run(const std::string& program, const std::string& arguments, unsigned long wait_ms, std::string* output,
            bool with_errors = true);
-  // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came.
+  // The top-level window titled title of process, waiting up to timeout_ms for it; null when none came
+  // (a failure naming the exit code when the process ended first).
   // Titles are not unique: other tests' programs may show the same one. The wait stands for a program
   // that hangs: a start beside a second suite took over 20 s.
   static HWND WindowOf(HANDLE process, const char* title, unsigned long timeout_ms = 60000);
