@@ -65,14 +65,17 @@ class CommandGroupsTest : public QxCommandListeningTest {
         want);
   }
   // Speaks phrase until notepad's text is want. What a misheard attempt typed is taken back before the
-  // next (the text as it was, caret at its end), as a user does before saying the phrase again.
-  ::testing::AssertionResult TextCommand(const QxSpokenSentence& phrase, const std::string& want) {
+  // next (the text as it was, caret at its end), as a user does before saying the phrase again; with a
+  // caret, every attempt starts with the caret there.
+  ::testing::AssertionResult TextCommand(const QxSpokenSentence& phrase, const std::string& want, int caret = -1) {
     const HWND edit = m_notepad->Edit();
     const std::string before = TextOf(edit);
     const auto take_back = [&] {
-      if (TextOf(edit) == before) return;
-      SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
-      SendMessageA(edit, EM_SETSEL, before.size(), before.size());
+      if (TextOf(edit) != before) {
+        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(before.c_str()));
+        SendMessageA(edit, EM_SETSEL, before.size(), before.size());
+      }
+      if (caret >= 0) SendMessageA(edit, EM_SETSEL, caret, caret);
     };
     return Command(phrase, take_back, [&] { return TextOf(edit); }, want);
   }
@@ -136,8 +139,8 @@ TEST_F(CommandGroupsTest, KeyboardAndNavigationPhrasesPressTheirKeys) {
   const HWND edit = m_notepad->Edit();
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("one two"));
   ASSERT_TRUE(HoldCommandKey());
-  EXPECT_TRUE(Command(kPressEnter, [&] { SendMessageA(edit, EM_SETSEL, 3, 3); }, [&] { return TextOf(edit); },
-                      "one\r\n two"));
+  // A misheard key ("press tab") is taken back before the next attempt.
+  EXPECT_TRUE(TextCommand(kPressEnter, "one\r\n two", 3));
   std::string lines;
   for (int i = 0; i < 200; ++i) lines += "line " + std::to_string(i) + "\r\n";
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lines.c_str()));
