@@ -100,8 +100,8 @@ class QxMervaloTest : public QxTypingTest {
                                                             {kQxPlayerServerName, kAudioServerTitle}};
     all.insert(all.end(), servers.begin(), servers.end());
     for (const auto& [server, title] : all) {
-      if (m_client->ConnectServer(server, kWaitMs) != kQxServerConnected)
-        return ::testing::AssertionFailure() << server << " did not start";
+      if (const unsigned long answer = m_client->ConnectServer(server, kWaitMs); answer != kQxServerConnected)
+        return ::testing::AssertionFailure() << server << " did not start: the broker's answer " << answer;
       if (title != nullptr && !QxPumpUntil([&] { return ServerWindowCame(title); }, kWaitMs))
         return ::testing::AssertionFailure() << "the window of " << server << " did not come";
     }
