@@ -224,14 +224,18 @@ TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
     const QxAnswerBudget budget(kQxAnsweringPeerMs);
     ASSERT_GT(CQxMenuBarCommandData(&executer, peer.window).GetPhraseList().Length(), 0u);
   }
+  // The peer's title says when it hangs (a loaded peer can miss a short answer budget before it hangs).
+  const auto hanging = [&] {
+    char title[64] = {};
+    GetWindowTextA(peer.window, title, sizeof(title));
+    return std::string(title) == "QxMenuPeerHung hung";
+  };
   PostMessageA(peer.window, WM_APP + 9, 0, 0);
-  ASSERT_TRUE(QxPumpUntil([&] {
-    DWORD_PTR answer = 0;
-    return SendMessageTimeoutA(peer.window, WM_NULL, 0, 0, SMTO_NORMAL, 20, &answer) == 0;
-  }, 2000)) << "the peer kept answering";
+  ASSERT_TRUE(QxPumpUntil(hanging, 10000)) << "the peer did not hang";
   const ULONGLONG start = GetTickCount64();
   const CQxMenuBarCommandData hung(&executer, peer.window);
   const ULONGLONG took = GetTickCount64() - start;
+  ASSERT_TRUE(hanging()) << "the peer answered again before the menu bar was read";
   EXPECT_EQ(hung.GetPhraseList().Length(), 0u);
   // A menu read and the toolbar's count, 200 ms each at most.
   EXPECT_LT(took, 1000u);

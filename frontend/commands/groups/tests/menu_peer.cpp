@@ -10,7 +10,7 @@
 //   claims    the toolbar of texts claiming 2^31 - 1 buttons
 //   none      no toolbar
 // Every WM_COMMAND the window gets is appended to its title: "<title> <id>". kHang (WM_APP + 9) makes
-// the program stop answering for 3 s.
+// the program stop answering for 3 s, " hung" after its title meanwhile.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -35,7 +35,9 @@ LRESULT CALLBACK FrameProcedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       SetWindowTextA(window, g_title.c_str());
       return 0;
     case WM_APP + 9:
+      SetWindowTextA(window, (g_title + " hung").c_str());
       Sleep(3000);
+      SetWindowTextA(window, g_title.c_str());
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
