@@ -1,7 +1,8 @@
-// Pauses between words: a block of words with a pause of silence between two of them, aligned with and
-// without the silence QxWithWordPauses puts between the words, and a block without a pause.
+// Silence at word boundaries: blocks of words with silence in front, between two words and behind them,
+// aligned with and without the silences QxWithWordPauses puts around the words, and the list it makes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "recognition/acoustic/testing/alignment_fixture.h"
@@ -25,23 +26,24 @@ class WordPausesTest : public AlignmentTest {
   CQxAcDistanceCalculator m_calculator;
 };
 
-TEST_F(WordPausesTest, APauseGoesToSilenceOnlyWhereTheBlockSaysSilenceBetweenTheWords) {
-  // Symbols: 0 silence, 1 "a", 2 "b". Each word's three segments last 4 frames; a pause lasts 8.
+TEST_F(WordPausesTest, SilenceGoesToSilenceOnlyWhereTheBlockSaysSilenceAroundTheWords) {
+  // Symbols: 0 silence, 1 "a", 2 "b". Each word's three segments last 4 frames.
   const struct {
     const char* name;
     const char* base;  // the block's files
     std::vector<unsigned long> words;
-    std::vector<bool> pause_after;  // per word but the last: whether the reader paused after it
-    bool with_pauses;               // the block's symbols from QxWithWordPauses
-    unsigned long want_silence;     // frames aligned to silence
-    unsigned long want_wrong;       // frames aligned to another segment than their own
+    std::vector<int> silence_frames;  // in front of each word, then behind the last
+    bool with_pauses;                 // the block's symbols from QxWithWordPauses
+    unsigned long want_silence;       // frames aligned to silence
+    unsigned long want_wrong;         // frames aligned to another segment than their own
   } kCases[] = {
-      {"a pause between the words", "P1", {1, 2}, {true}, true, 8, 0},
-      {"no pause: the silence is skipped", "P2", {1, 2}, {false}, true, 0, 0},
-      {"a pause at one of two boundaries", "P3", {1, 2, 1}, {false, true}, true, 8, 0},
-      {"a pause at both boundaries", "P4", {2, 1, 2}, {true, true}, true, 16, 0},
-      // "a"'s middle segment lies nearer silence than its last: it takes the pause and the last one's frames.
-      {"a pause, no silence between the words: the words take it", "P5", {1, 2}, {true}, false, 0, 12},
+      {"silence in front, between the words and behind", "P1", {1, 2}, {6, 8, 6}, true, 20, 0},
+      {"no pause between the words: its silence is skipped", "P2", {1, 2}, {6, 0, 6}, true, 12, 0},
+      {"no silence in front: the first silence is skipped", "P3", {1, 2}, {0, 8, 6}, true, 14, 0},
+      {"a pause at one of two boundaries", "P4", {1, 2, 1}, {6, 0, 8, 6}, true, 20, 0},
+      // The first and last segments take the ends' silence; "a"'s middle segment lies nearer silence than
+      // its last, so it takes the pause and the last one's frames.
+      {"no silence around the words: the words take it", "P5", {1, 2}, {6, 8, 6}, false, 0, 24},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -58,9 +60,10 @@ TEST_F(WordPausesTest, APauseGoesToSilenceOnlyWhereTheBlockSaysSilenceBetweenThe
       CQxSymSequence word;
       word.Insert(c.words[w], -1);
       words.Insert(word, -1);
+      say(0, c.silence_frames[w]);
       for (size_t k = 0; k < 3; ++k) say((c.words[w] == 1 ? 1 : 4) + k, 4);
-      if (w + 1 < c.words.size() && c.pause_after[w]) say(0, 8);
     }
+    say(0, c.silence_frames.back());
     const CQxSymSequenceList said = c.with_pauses ? QxWithWordPauses(words, m_inventory.GetSilenceSymbol()) : words;
     const CQxFileName features = WriteFeatures((std::string(c.base) + ".fea").c_str(), frames);
     CQxSoundFileInfo info;
@@ -81,15 +84,15 @@ TEST_F(WordPausesTest, APauseGoesToSilenceOnlyWhereTheBlockSaysSilenceBetweenThe
   }
 }
 
-TEST(WordPauses, SilenceStandsBetweenEveryTwoWordsAndNowhereElse) {
+TEST(WordPauses, SilenceStandsAtEveryWordBoundary) {
   const struct {
     const char* name;
     std::vector<std::vector<unsigned long>> words;
     std::vector<std::vector<unsigned long>> want;
   } kCases[] = {
-      {"none", {}, {}},
-      {"one word", {{4, 5}}, {{4, 5}}},
-      {"three words", {{4, 5}, {6}, {7, 8, 9}}, {{4, 5}, {0}, {6}, {0}, {7, 8, 9}}},
+      {"no words, no silence", {}, {}},
+      {"one word", {{4, 5}}, {{0}, {4, 5}, {0}}},
+      {"three words", {{4, 5}, {6}, {7, 8, 9}}, {{0}, {4, 5}, {0}, {6}, {0}, {7, 8, 9}, {0}}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
