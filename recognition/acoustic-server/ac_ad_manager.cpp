@@ -4,6 +4,7 @@
 
 #include "platform/basalk/registry_key.h"
 #include "recognition/acoustic/block_list.h"
+#include "recognition/acoustic/word_pauses.h"
 #include "recognition/acoustic-server/recognizer_excluder.h"
 #include "recognition/acoustic-server/recognizer_processor.h"
 #include "recognition/lexica/user_lexicon.h"
@@ -236,7 +237,8 @@ void CQxAcAdManager::RegisterData(const CQxFileName& file, const CQxSoundFileInf
     }
     CQxSymSequenceList symbols;
     if (!inventory.PhonemeSeqListToRecSymSeqList(sequences, symbols)) Fail(kQxAcNoRecSymSequence, "RegisterData");
-    AddBlock(file, info, user_name, selection, &symbols, 0);
+    const CQxSymSequenceList said = QxWithWordPauses(symbols, inventory.GetSilenceSymbol());
+    AddBlock(file, info, user_name, selection, &said, 0);
   } catch (const CQxException& e) {
     m_replies.DataNotRegistered(file, user_name, selection.GetName(), e.GetErrorCode());
     return;
