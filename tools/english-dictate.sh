@@ -23,7 +23,9 @@ pin=()
 broker=$!
 [ -z "$measures" ] || { auralith_measures "$broker" "$measures" & sampler=$!; }
 status=0
-"${pin[@]}" "$root/tools/wine-run.sh" ./qxdictate.exe "$user" "$files" </dev/null | tr -d '\r' || status=$?
+"${pin[@]}" "$root/tools/wine-run.sh" ./qxdictate.exe "$user" "$files" </dev/null | tr -d '\r'
+dictated=${PIPESTATUS[0]}
+[ "$dictated" = 0 ] || status=$dictated
 for _ in $(seq 300); do kill -0 "$broker" 2>/dev/null || break; sleep 0.1; done
 if kill "$broker" 2>/dev/null; then echo "english-dictate: the broker did not end with its last application" >&2; status=1; fi
 wait "$broker" || status=1
