@@ -1,5 +1,7 @@
 #include "recognition/managers/recognizer_manager.h"
 
+#include <string>
+
 CQxRecognizerManager::CQxRecognizerManager() = default;
 
 CQxRecognizerManager::~CQxRecognizerManager() {
@@ -79,15 +81,24 @@ void CQxRecognizerManager::OnAudioStreamMessage(CQxMessage& message) {
       } catch (const CQxException&) {
         return;
       }
-      data.SetLength(m_no_signal.Apply(data.GetData(), data.GetLength()));
+      std::string kept;
+      m_no_signal.Apply(data.GetData(), data.GetLength(), &kept);
+      data.SetData(kept.data(), static_cast<unsigned long>(kept.size()));
       return OnAudioProcessed(ProcessAudio(data));
     }
-    case QXAUDIO_STREAM_EOS:
-      m_no_signal.Reset();
+    case QXAUDIO_STREAM_EOS: {
+      std::string end;
+      m_no_signal.End(&end);
+      if (!end.empty()) {
+        CQxAudioData data(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
+        data.SetData(end.data(), static_cast<unsigned long>(end.size()));
+        OnAudioProcessed(ProcessAudio(data));
+      }
       FlushFeatures();
       OnEndOfUtterance();
       m_restore_priority = 1;
       return ResetThreadPriority();
+    }
     case QXAUDIO_STREAM_TIMESTAMP: {
       CQxAudioTimestamp stamp;
       try {

@@ -105,8 +105,8 @@ class CQxRecognizerManager : public CQxObject {
   unsigned long ProcessAudio(const CQxAudioData& data);
   // A message of the audio stream on the recognizer thread: audio data (busy notice after idle, the
   // requested priority back, its vectors to the core, runs without signal shortened by m_no_signal),
-  // end of stream (the features flushed, the utterance ended, the run without signal ended, normal
-  // priority until the next data), a time stamp (the audio clock) or the source's stop (notice). A
+  // end of stream (the quiet end m_no_signal held searched as a run without signal, the features
+  // flushed, the utterance ended, normal priority until the next data), a time stamp (the audio clock) or the source's stop (notice). A
   // body that does not read is dropped.
   void OnAudioStreamMessage(CQxMessage& message);
   // What each manager adds to the stream's handling: a body-less notice to the clients; the vectors

@@ -15,7 +15,7 @@ bool IsPlaceholder(const CQxPhonemeSequenceList& variants) {
 }  // namespace
 
 CQxCommandRecognizerManager::CQxCommandRecognizerManager() : m_utterance(std::make_unique<CQxRecognitionResult>()) {
-  m_no_signal = CQxNoSignalLimit(kNoSignalSearchedMs * 16);  // 16 kHz
+  m_no_signal = CQxNoSignalLimit(kNoSignalSearchedMs * 16, kQuietEndDivisor);  // 16 kHz
 }
 
 CQxCommandRecognizerManager::~CQxCommandRecognizerManager() {

@@ -28,6 +28,9 @@ class CQxCommandRecognizerManager : public CQxRecognizerManager {
   // Audio without signal is searched up to this long a run (CQxNoSignalLimit), as long as the
   // recorder's one buffer after the speech.
   static constexpr unsigned long kNoSignalSearchedMs = 100;
+  // The audio after an utterance's last 10 ms whose peak reaches this fraction of its peak (1/32,
+  // 30 dB below it) is without signal.
+  static constexpr unsigned long kQuietEndDivisor = 32;
 
   CQxCommandRecognizerManager();
   // Stops a running recognition and releases a prepared one (full).

@@ -27,6 +27,7 @@
 #include "frontend/commands/groups/text_sel_del_commands.h"
 #include "frontend/commands/groups/tree_control_commands.h"
 #include "clients/dictalink/phrase_tokens.h"
+#include "platform/basalk/process.h"
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
 #include "protocols/recognizer_protocol.h"
@@ -63,12 +64,12 @@ bool GroupTokens(const CQxCommandData& data, CQxTokenList* tokens) {
 // Silence of the given length.
 std::string Silence(unsigned long ms) { return std::string(ms * 32, '\0'); }
 
-// A top-level window of the test's own with notepad's menu bar.
+// A top-level window of the test's own with a menu bar: notepad's unless titles are given.
 class MenuBarWindow {
  public:
-  MenuBarWindow() {
+  explicit MenuBarWindow(std::vector<const char*> titles = {"&File", "&Edit", "&Search", "&View", "&Help"}) {
     HMENU bar = CreateMenu();
-    for (const char* title : {"&File", "&Edit", "&Search", "&View", "&Help"}) {
+    for (const char* title : titles) {
       HMENU popup = CreatePopupMenu();
       AppendMenuA(popup, MF_STRING, 100, "&Item");
       AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), title);
@@ -86,7 +87,7 @@ class MenuBarWindow {
 
 class WindowWordsTest : public QxStoreInstallationTest {
  protected:
-  WindowWordsTest() : QxStoreInstallationTest("window-words", {"qxenginstall.exe"}) {}
+  WindowWordsTest() : QxStoreInstallationTest("window-words", {"qxenginstall.exe", "qxenguser.exe"}) {}
 
   void SetUp() override {
     QxStoreInstallationTest::SetUp();
@@ -100,8 +101,12 @@ class WindowWordsTest : public QxStoreInstallationTest {
     QxInstallRecognizerManagers(m_dictation.get(), m_command.get(), m_store.get(),
                                 std::make_unique<CQxRecognizerCoreWrapper>());
     m_dictation->Init(m_command.get(), m_store.get(), nullptr);
+    Prepare(kSpeaker);
+  }
+  // The command recognizer prepared for the user.
+  void Prepare(const char* user_name) {
     CQxUser user;
-    ASSERT_TRUE(m_store->LoadUser(user, kSpeaker));
+    ASSERT_TRUE(m_store->LoadUser(user, user_name));
     Ask(QXRCG_PREPARE, [&](CQxMessage& m) {
       m << CQxRecognitionDictation("WINDOWWORDS", user, user.GetDefaultContextSelection());
     });
@@ -275,6 +280,29 @@ TEST_F(WindowWordsTest, MenuWordFollowedByPaddingIsHeardAlone) {
   const std::string phrase = Phrase("window_words_f1_view.wav");
   ASSERT_FALSE(phrase.empty());
   EXPECT_EQ(HeardAudio(phrase + Silence(500), true), std::string(CQxMenuBarCommandData::kTitle) + ": view");
+  Ask(QXRCG_STOP, [](CQxMessage&) {});
+  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+}
+
+// A menu word followed by a synthesizer's echo (a quiet copy of the word's end 130 ms later) and padding
+// is heard alone, by the Female references of a voice that has the echo: the echo, scored as a stop's
+// closure, made "cut" the fixed phrase "cut that".
+TEST_F(WindowWordsTest, MenuWordFollowedByEchoIsHeardAlone) {
+  std::string output;
+  const std::string arguments = QxQuoteArgument(DataFolder()).str() + " " + kSpeaker + " SpeakerF 1";
+  ASSERT_EQ(m_install->Run("qxenguser.exe", arguments, kRunMs, &output), 0) << output;
+  Prepare("SpeakerF");
+  const CQxString folder = QxGetProgramFolder();
+  const auto fixed = RegisterFixedGroups();
+  MenuBarWindow window({"Cu&t"});
+  ASSERT_NE(window.Window(), nullptr);
+  const CQxMenuBarCommandData menu_bar(nullptr, window.Window(), folder + CQxString(kQxFocustapLibrary));
+  Register(menu_bar);
+  Ask(QXRCG_START, [](CQxMessage&) {});
+  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
+  const std::string phrase = Phrase("window_words_f4_cut.wav");
+  ASSERT_FALSE(phrase.empty());
+  EXPECT_EQ(HeardAudio(phrase + Silence(500), true), std::string(CQxMenuBarCommandData::kTitle) + ": cut");
   Ask(QXRCG_STOP, [](CQxMessage&) {});
   ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
 }
