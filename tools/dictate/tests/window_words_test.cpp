@@ -199,6 +199,23 @@ class WindowWordsTest : public QxStoreInstallationTest {
     }
   }
 
+  // What the fixed groups and a menu bar of items hear for the menu word in wave, followed by half a
+  // second without signal.
+  std::string HeardBesideTheFixedGroups(const std::vector<const char*>& items, const std::string& wave) {
+    const auto fixed = RegisterFixedGroups();
+    MenuBarWindow window(items);
+    if (window.Window() == nullptr) return "no menu bar";
+    const CQxMenuBarCommandData menu_bar(nullptr, window.Window(),
+                                         QxGetProgramFolder() + CQxString(kQxFocustapLibrary));
+    Register(menu_bar);
+    Ask(QXRCG_START, [](CQxMessage&) {});
+    if (!m_command->WaitFor(QXRCG_STARTED)) return "not started";
+    const std::string phrase = Phrase(wave);
+    const std::string heard = phrase.empty() ? wave + " is missing" : HeardAudio(phrase + Silence(500), true);
+    Ask(QXRCG_STOP, [](CQxMessage&) {});
+    return m_command->WaitFor(QXRCG_STOPPED) ? heard : heard + ", not stopped";
+  }
+
   std::unique_ptr<CQxPersistentDataManager> m_store;
   std::unique_ptr<CommandServer> m_command;
   std::unique_ptr<DictationServer> m_dictation;
@@ -269,19 +286,8 @@ TEST_F(WindowWordsTest, WindowGroupWordsAreHeardBesideTheFixedGroups) {
 // alone: the models score such audio as a stop's closure sooner than as silence, and searched whole it
 // made "view" the fixed phrase "undo that", its "t" drawn out over the padding.
 TEST_F(WindowWordsTest, MenuWordFollowedByPaddingIsHeardAlone) {
-  const CQxString folder = QxGetProgramFolder();
-  const auto fixed = RegisterFixedGroups();
-  MenuBarWindow window;
-  ASSERT_NE(window.Window(), nullptr);
-  const CQxMenuBarCommandData menu_bar(nullptr, window.Window(), folder + CQxString(kQxFocustapLibrary));
-  Register(menu_bar);
-  Ask(QXRCG_START, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
-  const std::string phrase = Phrase("window_words_f1_view.wav");
-  ASSERT_FALSE(phrase.empty());
-  EXPECT_EQ(HeardAudio(phrase + Silence(500), true), std::string(CQxMenuBarCommandData::kTitle) + ": view");
-  Ask(QXRCG_STOP, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+  EXPECT_EQ(HeardBesideTheFixedGroups({"&File", "&Edit", "&Search", "&View", "&Help"}, "window_words_f1_view.wav"),
+            std::string(CQxMenuBarCommandData::kTitle) + ": view");
 }
 
 // A menu word followed by a synthesizer's echo (a quiet copy of the word's end 130 ms later) and padding
@@ -292,19 +298,8 @@ TEST_F(WindowWordsTest, MenuWordFollowedByEchoIsHeardAlone) {
   const std::string arguments = QxQuoteArgument(DataFolder()).str() + " " + kSpeaker + " SpeakerF 1";
   ASSERT_EQ(m_install->Run("qxenguser.exe", arguments, kRunMs, &output), 0) << output;
   Prepare("SpeakerF");
-  const CQxString folder = QxGetProgramFolder();
-  const auto fixed = RegisterFixedGroups();
-  MenuBarWindow window({"Cu&t"});
-  ASSERT_NE(window.Window(), nullptr);
-  const CQxMenuBarCommandData menu_bar(nullptr, window.Window(), folder + CQxString(kQxFocustapLibrary));
-  Register(menu_bar);
-  Ask(QXRCG_START, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
-  const std::string phrase = Phrase("window_words_f4_cut.wav");
-  ASSERT_FALSE(phrase.empty());
-  EXPECT_EQ(HeardAudio(phrase + Silence(500), true), std::string(CQxMenuBarCommandData::kTitle) + ": cut");
-  Ask(QXRCG_STOP, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
+  EXPECT_EQ(HeardBesideTheFixedGroups({"Cu&t"}, "window_words_f4_cut.wav"),
+            std::string(CQxMenuBarCommandData::kTitle) + ": cut");
 }
 
 // Phrases as the recorder's voice detection passes them on: from the 100 ms buffer before the speech to
