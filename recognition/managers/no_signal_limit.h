@@ -22,7 +22,8 @@ class CQxNoSignalLimit {
   static constexpr unsigned long kMaxHeldSamples = 16000;
 
   // limit_samples 0: every sample is passed on as it came. quiet_divisor 0: only zeros are without
-  // signal; n: a 10 ms window whose peak times n stays below the utterance's peak so far is quiet.
+  // signal; n: a 10 ms window whose peak times n stays below the peak of the utterance's audio before
+  // and in it is quiet.
   explicit CQxNoSignalLimit(unsigned long limit_samples = 0, unsigned long quiet_divisor = 0)
       : m_limit(limit_samples), m_quiet_divisor(quiet_divisor) {}
 
@@ -46,9 +47,9 @@ class CQxNoSignalLimit {
 
   unsigned long m_limit;
   unsigned long m_quiet_divisor;
-  unsigned long m_run = 0;      // zero samples in the run that the audio so far ended with
-  unsigned long m_out_run = 0;  // zero samples that the audio passed on so far ended with
-  int m_peak = 0;               // the utterance's largest magnitude so far
+  unsigned long m_run = 0;      // zero samples at the end of the audio taken in
+  unsigned long m_out_run = 0;  // zero samples at the end of the audio passed on
+  int m_peak = 0;               // the largest magnitude of the utterance's windows closed
   std::string m_window;         // the open window's samples
   std::string m_held;           // whole quiet windows since the last window that reached the level
   std::string m_odd;            // a block's odd last byte
