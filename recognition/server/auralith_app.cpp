@@ -74,15 +74,9 @@ BOOL CAuralithApp::InitInstance() {
   m_pMainWnd = m_frame.get();
   m_started = false;
   // A copy that is closing has left the broker already, so the broker may start this one for a new
-  // client before it has ended: this copy waits a while for it to go before it gives way.
-  const ULONGLONG give_up = GetTickCount64() + kQxPreviousCopyWaitMs;
-  for (;;) {
-    m_instance = std::make_unique<CQxSemaphore>(kQxRecognizerInstanceSemaphore, 1, 1);
-    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
-    m_instance.reset();
-    if (GetTickCount64() >= give_up) return FALSE;
-    Sleep(50);
-  }
+  // client before it has ended.
+  m_instance = QxTakeProgramCopy();
+  if (!m_instance) return FALSE;
   try {
     return StartServers();
   } catch (CQxException& e) {
@@ -134,12 +128,18 @@ void CAuralithApp::OnRegisterServers() { QxRegisterServers(m_servers, m_frame->G
 
 void CAuralithApp::OnUnregisterServers() { QxUnregisterServers(m_servers); }
 
+void CAuralithApp::LeaveBroker() {
+  if (!m_closing) m_closing = QxMarkProgramCopyClosing();
+  OnUnregisterServers();
+}
+
 void CAuralithApp::OnBrokerNotification() { QxServeBrokerNotification(m_servers); }
 
 int CAuralithApp::ExitInstance() {
-  if (m_started) OnUnregisterServers();
+  if (m_started) LeaveBroker();
   DeleteAll();
   m_instance.reset();
+  m_closing.reset();
   m_frame.reset();
   return CWinApp::ExitInstance();
 }

@@ -11,13 +11,11 @@
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/engine/recognizer_servers.h"
 #include "recognition/server/auralith_settings.h"
+#include "recognition/server/program_copy.h"
 #include "recognition/server/server_slots.h"
 #include "recognition/store/persistent_data_server.h"
 
-inline constexpr const char* kQxRecognizerInstanceSemaphore = "The Recognizer Server Executable";
 inline constexpr const char* kQxAuralithTitle = "Auralith";
-// How long a new copy waits for a running one to end before it ends itself.
-inline constexpr unsigned long kQxPreviousCopyWaitMs = 5000;
 inline constexpr UINT kQxRegisterServersCommand = 32771;
 inline constexpr UINT kQxUnregisterServersCommand = 32772;
 inline constexpr UINT kQxAppAboutCommand = 0xE140;
@@ -55,13 +53,16 @@ class CAuralithApp : public CWinApp {
   BOOL StartServers();
   // Deletes servers, then managers, the store last.
   void DeleteAll();
+  // Marks this copy closing, then unregisters its servers.
+  void LeaveBroker();
 
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CQxSemaphore> m_instance;
+  std::unique_ptr<CQxEvent> m_closing;
   // A program that closes leaves the broker at once: until it has ended, the broker would otherwise
   // hand its servers to new clients.
   CQxServerLifeCycle m_life_cycle{[this] {
-    OnUnregisterServers();
+    LeaveBroker();
     m_frame->PostMessage(WM_CLOSE);
   }};
   CQxAuralithSettings m_settings;
