@@ -166,6 +166,8 @@ void CQxRecognizerApp::Fail(unsigned long proxy, unsigned long code, const CQxSt
   if (proxy == QXRA_PROXY_DICTATION || (proxy == QXRA_PROXY_RECORDER && m_dictation_stage != Dictation::kNone)) {
     if (proxy == QXRA_PROXY_RECORDER)
       m_abort_answer_awaited = Send(kQxDictationRecognizerName, QXRCG_ABORT, CQxMessage());
+    // What the user was shown stays, as when the server ends: the next words never replace it.
+    if (m_dictation_stage != Dictation::kNone) WriteHeldWords();
     m_dictation_stage = Dictation::kNone;
     m_writing = false;
     m_aborters.Reset();

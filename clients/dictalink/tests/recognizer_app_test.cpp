@@ -217,11 +217,12 @@ class RecognizerAppTest : public ::testing::Test {
     return app.GetState() == state;
   }
   // After a recovery: a file dictation writes "again", from idle to idle without document.
-  void DictateAgain() {
+  // A dictation of the word "again"; the window then holds text with it added.
+  void DictateAgain(const std::string& text = "again") {
     dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"again", 0}})});
     ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u)
         << app.GetStateString().str() << ": " << app.GetErrorMessage().str();
-    ASSERT_TRUE(PumpUntil([&] { return window.text == "again"; })) << window.text;
+    ASSERT_TRUE(PumpUntil([&] { return window.text == text; })) << window.text;
     ASSERT_EQ(app.StopRecognition(0), 1u);
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
   }
@@ -1333,6 +1334,8 @@ TEST_F(RecognizerAppTest, InsertAndAutoClearModesAndClear) {
 
 // The buttons reach the application through a scripted control server on the broker.
 TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAgain) {
+  // Results go where the selection stands, as a front-end dictates.
+  ASSERT_EQ(app.SetInsertMode(1), 1u);
   Executer edit;
   ASSERT_EQ(app.AddPhraseList(Phrases({Phrase("scratch that")}), "Edit", &edit), 1u);
   ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT));
@@ -1341,11 +1344,13 @@ TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAg
     ScriptedServer* server;
     unsigned long proxy;
     bool dictating;  // a dictation runs when the server ends
+    bool fails;      // the end shows first as the dictation's failure, the server staying
   } kCases[] = {
-      {"dictation recognizer", &dictation, QXRA_PROXY_DICTATION, true},
-      {"command recognizer", &command, QXRA_PROXY_COMMAND, true},
-      {"recorder", &recorder, QXRA_PROXY_RECORDER, true},
-      {"player, idle", &player, QXRA_PROXY_PLAYER, false},
+      {"dictation recognizer", &dictation, QXRA_PROXY_DICTATION, true, false},
+      {"dictation recognizer failing", &dictation, QXRA_PROXY_DICTATION, true, true},
+      {"command recognizer", &command, QXRA_PROXY_COMMAND, true, false},
+      {"recorder", &recorder, QXRA_PROXY_RECORDER, true, false},
+      {"player, idle", &player, QXRA_PROXY_PLAYER, false, false},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -1356,24 +1361,27 @@ TEST_F(RecognizerAppTest, AServerThatEndsIsNamedTheWordsStayAndRecoverConnectsAg
     app.GetAbortingPhrases().Add("go to sleep", QXRA_STOP_SLEEP);
     ASSERT_EQ(app.SetPreviewMode(1), 1u);
     if (c.dictating) {
-      dictation.Expect(QXRCG_START, {Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}}),
-                                     Preview({{"bed", 0}})});
+      std::vector<Reply> replies{Plain(QXRCG_STARTED), Result({{"kept", 0}, {"go", 0}, {"to", 0}}),
+                                 Preview({{"bed", 0}})};
+      if (c.fails) replies.push_back(Code(QXRCG_STOP_AT_ONCE_ERROR, QXRCG_ERR_COMMAND_FAILURE));
+      dictation.Expect(QXRCG_START, replies);
       ASSERT_EQ(app.StartRecognition("C:\\sound\\tone.wav"), 1u);
       ASSERT_TRUE(PumpUntil([&] { return window.text == "kept go to bed"; })) << window.text;
     }
-    c.server->Leave();
+    if (!c.fails) c.server->Leave();
     ASSERT_TRUE(PumpUntilState(QXRA_ERROR));
     EXPECT_EQ(app.GetGuiltyProxy(), c.proxy);
-    EXPECT_EQ(app.GetErrorMessage().str(), CQxRecognizerApp::GetProxyString(c.proxy).str() + " has ended");
+    if (!c.fails)
+      EXPECT_EQ(app.GetErrorMessage().str(), CQxRecognizerApp::GetProxyString(c.proxy).str() + " has ended");
     const std::string expected = c.dictating ? "kept go to bed" : "";
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(window.text, expected);
     // The broker would start the program anew; here the server comes back by itself.
-    ASSERT_TRUE(c.server->Start());
+    if (!c.fails) ASSERT_TRUE(c.server->Start());
     EXPECT_EQ(app.Recover(0), 1u);
     ASSERT_TRUE(Settled(QXRA_NO_DOCUMENT)) << app.GetStateString().str();
-    window.Clear();
-    DictateAgain();
+    // The next dictation's words go after what stayed, replacing none of it.
+    DictateAgain(c.dictating ? "kept go to bed again" : "again");
     if (c.proxy == QXRA_PROXY_COMMAND) {
       // The new command recognizer is prepared and given the groups again.
       EXPECT_EQ(command.Received(), (Requests{QXRCG_PREPARE, QXRCG_ADD_GRAMMAR}));
