@@ -76,7 +76,9 @@ class CommandManagerTest : public QxCommandListeningTest {
   ::testing::AssertionResult FocusAgain(HWND window, ULONGLONG* when) {
     const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
                                         nullptr, GetModuleHandleA(nullptr), nullptr);
-    const bool moved = moment != nullptr && Focus(moment);
+    // The window's thread has seen itself lose the activation before it gets it back: a return within
+    // that moment activates nothing, and the hook has no focus change to report.
+    const bool moved = moment != nullptr && Focus(moment) && QxPumpUntil([&] { return ActiveOf(window) != window; });
     *when = GetTickCount64();
     const bool back = Focus(window);
     if (moment != nullptr) DestroyWindow(moment);

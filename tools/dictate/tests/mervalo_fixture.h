@@ -182,10 +182,14 @@ class QxMervaloTest : public QxTypingTest {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES ? path : std::string();
   }
   // The keyboard focus of another program's thread.
-  static HWND FocusOf(HWND window) {
+  static HWND FocusOf(HWND window) { return ThreadInfoOf(window).hwndFocus; }
+  // The active window of another program's thread, as that thread has seen the activation so far.
+  static HWND ActiveOf(HWND window) { return ThreadInfoOf(window).hwndActive; }
+  static GUITHREADINFO ThreadInfoOf(HWND window) {
     GUITHREADINFO info{};
     info.cbSize = sizeof(info);
-    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) info = GUITHREADINFO{};
+    return info;
   }
   // Types a hot key into the foreground window: modifiers down, key down and up, modifiers up.
   static void Type(std::vector<BYTE> modifiers, BYTE key) {
