@@ -71,21 +71,6 @@ class CommandManagerTest : public QxCommandListeningTest {
     std::printf("%s: registered %lld ms, grammar added %lld ms\n", what, registered, added);
     return ::testing::AssertionSuccess();
   }
-  // Moves the focus to a window of this test for a moment and back to window, so that the hook reports
-  // the focus change; the tick count when window was brought to the front.
-  ::testing::AssertionResult FocusAgain(HWND window, ULONGLONG* when) {
-    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
-                                        nullptr, GetModuleHandleA(nullptr), nullptr);
-    // The window's thread has seen itself lose the activation before it gets it back: a return within
-    // that moment activates nothing, and the hook has no focus change to report.
-    const bool moved = moment != nullptr && Focus(moment) && QxPumpUntil([&] { return ActiveOf(window) != window; });
-    *when = GetTickCount64();
-    const bool back = Focus(window);
-    if (moment != nullptr) DestroyWindow(moment);
-    if (!moved) return ::testing::AssertionFailure() << "the focus did not move to the test's window";
-    if (!back) return ::testing::AssertionFailure() << "the window did not come to the front";
-    return ::testing::AssertionSuccess();
-  }
 };
 
 // Focusing notepad registers its menu bar's group, read inside notepad, within the listening cycle, and

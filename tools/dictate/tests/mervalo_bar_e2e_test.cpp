@@ -176,17 +176,6 @@ class MervaloBarTest : public QxMervaloTest {
     SendMessageTimeoutA(tool_bar, WM_LBUTTONDOWN, MK_LBUTTON, middle, SMTO_NORMAL, kWaitMs, &answer);
     SendMessageTimeoutA(tool_bar, WM_LBUTTONUP, 0, middle, SMTO_NORMAL, kWaitMs, &answer);
   }
-  // Gives notepad the focus again after a click on the bar. The click focused the bar inside
-  // Mervalo's thread while notepad stayed in the foreground, so the focus moves away from notepad and
-  // back for its program to focus it (and the hook to report it).
-  bool BackToNotepad() {
-    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
-    const bool moved = moment != nullptr && Focus(moment);
-    const bool back = Focus(m_notepad->Window());
-    if (moment != nullptr) DestroyWindow(moment);
-    return moved && back;
-  }
   // A button's rectangle in its toolbar of another process: the toolbar writes it into memory of its own
   // process, which is read from there.
   static RECT ButtonRect(HWND tool_bar, UINT id) {
@@ -310,7 +299,9 @@ TEST_F(MervaloBarTest, TheBarDictatesSavesOpensAndDocksWhereItWasClosed) {
         EXPECT_TRUE(QxPumpUntil([&] { return State().rfind("Command", 0) == 0; }, kWaitMs))
             << "the dictation did not end; state: " << State();
       }
-      EXPECT_TRUE(BackToNotepad());
+      // The click focused the bar inside Mervalo's thread while notepad stayed in the foreground:
+      // notepad gets the focus again.
+      EXPECT_TRUE(FocusAgain(m_notepad->Window()));
     };
     EXPECT_TRUE(Dictate(m_notepad->Edit(), kSentence, record, "Command listening"));
     // A change of the command groups stops and starts listening again for a moment: the trail ends once

@@ -115,15 +115,23 @@ class QxMervaloTest : public QxTypingTest {
     // first idle state they show comes after it.
     if (!QxPumpUntil([&] { return State().rfind("Ready", 0) == 0; }, kWaitMs))
       return ::testing::AssertionFailure() << "Mervalo.exe did not become ready; state: " << State();
-    // Notepad kept the focus while everything started; the hook reports only a focus that moves, so
-    // a window of this test takes it for a moment.
-    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr,
-                                        GetModuleHandleA(nullptr), nullptr);
-    const bool moved = moment != nullptr && Focus(moment);
-    const bool back = Focus(m_notepad->Window());
+    // Notepad kept the focus while everything started; the hook reports only a focus that moves.
+    return FocusAgain(m_notepad->Window());
+  }
+
+  // Moves the focus to a window of this test for a moment and back to window, so that the hook reports
+  // the focus change; when is set to the tick count when window was brought to the front. The window's
+  // thread has seen itself lose the activation before it gets it back: a return within that moment
+  // activates nothing, and the hook has no focus change to report.
+  static ::testing::AssertionResult FocusAgain(HWND window, ULONGLONG* when = nullptr) {
+    const HWND moment = CreateWindowExA(0, "Static", "moment", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    const bool moved = moment != nullptr && Focus(moment) && QxPumpUntil([&] { return ActiveOf(window) != window; });
+    if (when != nullptr) *when = GetTickCount64();
+    const bool back = Focus(window);
     if (moment != nullptr) DestroyWindow(moment);
-    if (!moved) return ::testing::AssertionFailure() << "the focus did not move away from notepad";
-    if (!back) return ::testing::AssertionFailure() << "notepad did not come to the front";
+    if (!moved) return ::testing::AssertionFailure() << "the focus did not move to the test's window";
+    if (!back) return ::testing::AssertionFailure() << "the window did not come to the front";
     return ::testing::AssertionSuccess();
   }
 
