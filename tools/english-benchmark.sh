@@ -20,8 +20,7 @@
 #       one core; "enroll s" is the time from registering the sentences to the training's end, "cpu s"
 #       Auralith's processor time in it) and dictate the natural set again: the rows "lumetra/enr". With
 #       -c, the same curve follows for users of a second store whose fast enrollment has the given values
-#       (tools/english-install.sh -a, with -g its split of the user's busy prototypes, -r its rounds and -o its
-#       limit of a word's frame distance), the rows
+#       (tools/english-install.sh -a, with -g its split of the user's busy prototypes and -r its rounds), the rows
 #       "lumetra/enr-c": two enrollments side by side in one run.
 #       Then the table of punctuation spoken inside natural sentences (tools/english-punctuation.sh), and
 #       last the table of commands heard (tools/english-commands.sh); -e leaves both out.
@@ -29,7 +28,7 @@
 #       English context and the corpus's inventory and recognizer parameters).
 #   english-benchmark.sh [-s | -r <acoustic references>] [-w <lm weight> <word penalty> <pruning threshold>]
 #                        [-o] [-k <folder>] [-c <class frames> <MLLR passes> <MAP prior> <MAP passes>
-#                        <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds> [-o <outlier percent>]]]] [-e] [-n <enrollment sizes>] [sets...]   (default: every
+#                        <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds>]]] [-e] [-n <enrollment sizes>] [sets...]   (default: every
 #                        set the corpus has; -o: this system only, for tuning; -k: keeps each set's
 #                        hypotheses in the folder as <set>.ours and <set>.peer; -n: the curve's numbers
 #                        of sentences, default "50 100 300 600")
@@ -51,7 +50,6 @@ compared=()
 if [ "${1:-}" = -c ]; then compared=("$2" "$3" "$4" "$5" "$6"); shift 6; fi
 if [ ${#compared[@]} -gt 0 ] && [ "${1:-}" = -g ]; then compared+=(-g "$2" "$3"); shift 3; fi
 if [ ${#compared[@]} -gt 5 ] && [ "${1:-}" = -r ]; then compared+=(-r "$2"); shift 2; fi
-if [ ${#compared[@]} -gt 5 ] && [ "${1:-}" = -o ]; then compared+=(-o "$2"); shift 2; fi
 tables=1
 if [ "${1:-}" = -e ]; then tables=0; shift; fi
 sizes="50 100 300 600"

@@ -7,12 +7,11 @@
 # up to its end notice, dictates the test sentences again and prints the word error rate (qxwer) before
 # and after.
 #   english-enroll.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-#                      <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds> [-o <outlier percent>]]]] [-w <lm weight> <word penalty> <pruning threshold>] [-f]
+#                      <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds>]]] [-w <lm weight> <word penalty> <pruning threshold>] [-f]
 #                     [-k <folder>] ( -l <enrollment list> <test list>
 #                     | [<voice, default en-us+f2> [<enrollment sentences, default 100>
 #                       [<test sentences, default 100> [<test text, default the corpus's test-a.txt>]]]] )
-# -a (with -g, the split of the user's busy prototypes, -r, its rounds, and -o, the limit of a word's
-# frame distance above which its frames adapt nothing) replaces the installation's fast enrollment, -w the user's search values (tools/english-install.sh).
+# -a (with -g, the split of the user's busy prototypes, and -r, its rounds) replaces the installation's fast enrollment, -w the user's search values (tools/english-install.sh).
 # For tuning, the test text is development text that the enrollment sentences (the first ones of
 # dev.txt) leave out. -f enrolls a female user "SpeakerF" (the Female references) instead. -l takes
 # speech made before: two lists of the corpus ("<sound file><TAB><sentence>"), e.g. a held-out recorded
@@ -25,7 +24,6 @@ adapt=()
 if [ "${1:-}" = -a ]; then adapt=(-a "$2" "$3" "$4" "$5" "$6"); shift 6; fi
 if [ ${#adapt[@]} -gt 0 ] && [ "${1:-}" = -g ]; then adapt+=(-g "$2" "$3"); shift 3; fi
 if [ ${#adapt[@]} -gt 0 ] && [ "${1:-}" = -r ]; then adapt+=(-r "$2"); shift 2; fi
-if [ ${#adapt[@]} -gt 0 ] && [ "${1:-}" = -o ]; then adapt+=(-o "$2"); shift 2; fi
 search=()
 if [ "${1:-}" = -w ]; then search=("$2" "$3" "$4"); shift 4; fi
 user=Speaker

@@ -5,7 +5,7 @@
 # files and the background lexicon of the build, the context "US_ENGLI" and a male user who gets the
 # Male references.
 #   english-install.sh [-a <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-#                       <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds> [-o <outlier percent>]]]] <data root>
+#                       <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds>]]] <data root>
 #                      [<user> [<lm weight> <word penalty> <pruning threshold>]]
 #   english-install.sh -s <source folder> [<lm weight> <word penalty> <pruning threshold>]
 # The defaults: user "Speaker", the search values tuned on the development sets (140, 0, 3000: the
@@ -20,9 +20,7 @@
 # fast enrollment (qxengadapt; MAP passes 0: the adaptor frame by frame, as before; enrolled weight 0:
 # the weight the user had; -g: the user's speech prototypes with more than <split frames> frames split
 # after the MAP passes and <split passes> more MAP passes follow, in <split rounds> rounds (-r, default 1)
-# that each split above twice the frames of the round before; without -g none split; -o: an aligned word
-# whose mean frame distance exceeds <outlier percent> of its sentence's median word adapts nothing, 0
-# for none).
+# that each split above twice the frames of the round before; without -g none split).
 # The data root is made when missing; a store that has the language already is refused.
 # With -s nothing is installed: the folder becomes a data source of the setup program Inaugra.exe (US
 # English with its background lexicon, and the English context as the context "EMC", which the sample
@@ -30,7 +28,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
-usage="usage: $0 [-a <class frames> <passes> <MAP prior> <MAP passes> <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds> [-o <outlier percent>]]]] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
+usage="usage: $0 [-a <class frames> <passes> <MAP prior> <MAP passes> <enrolled lm weight> [-g <split frames> <split passes> [-r <split rounds>]]] <data root> [<user> [<lm weight> <word penalty> <pruning threshold>]] | -s <source folder> [<lm weight> <word penalty> <pruning threshold>]"
 enrollment=()
 if [ "${1:-}" = -a ]; then
   [ $# -ge 7 ] || { echo "$usage" >&2; exit 2; }
@@ -44,11 +42,6 @@ if [ "${1:-}" = -a ]; then
       [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
       enrollment+=("$2")
       shift 2
-      if [ "${1:-}" = -o ]; then
-        [ $# -ge 3 ] || { echo "$usage" >&2; exit 2; }
-        enrollment+=("$2")
-        shift 2
-      fi
     fi
   fi
 fi

@@ -1,5 +1,5 @@
 // qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP passes>
-//            <enrolled lm weight> [<split frames> <split passes> [<split rounds> [<outlier percent>]]]
+//            <enrolled lm weight> [<split frames> <split passes> [<split rounds>]]
 // Sets the fast enrollment in the stored acoustic training parameters of an installed language
 // (tools/english-install.sh): the frames a regression class of the MLLR needs before it gets a
 // transform of its own (else its parent's serves; fewer frames in all and the enrollment fails), the
@@ -10,9 +10,7 @@
 // (percent) the enrolled references take for dictation, 0 for the one they had; then the growth of the
 // user's references: a speech prototype with more than <split frames> of the user's frames splits (0 for
 // none, the default) and <split passes> MAP passes follow, in <split rounds> rounds (default 1), each
-// splitting above twice the frames of the round before; last the limit of an aligned word's mean frame
-// distance, in percent of its sentence's median word, above which the word's frames adapt nothing (0
-// for none, the default). Exit code 0 when the parameters are stored.
+// splitting above twice the frames of the round before. Exit code 0 when the parameters are stored.
 #include <iostream>
 #include <string>
 
@@ -32,7 +30,6 @@ int SetEnrollment(int argc, char** argv) {
                       map_passes = std::stoul(argv[6]), weight = std::stoul(argv[7]);
   const unsigned long split_frames = argc > 8 ? std::stoul(argv[8]) : 0, split_passes = argc > 9 ? std::stoul(argv[9]) : 0;
   const unsigned long split_rounds = argc > 10 ? std::stoul(argv[10]) : 1;
-  const unsigned long outlier_percent = argc > 11 ? std::stoul(argv[11]) : 0;
   if (weight > 0xFFFF) return Fail("the weight is at most 65535");
   if (passes < 1) return Fail("at least one MLLR pass");
   CQxPersistentDataManager store{CQxFileName(argv[1]), CQxFileName(argv[1])};
@@ -47,7 +44,6 @@ int SetEnrollment(int argc, char** argv) {
   parameters.MllrParam().SplitFrames() = static_cast<uint32_t>(split_frames);
   parameters.MllrParam().SplitPasses() = static_cast<uint32_t>(split_passes);
   parameters.MllrParam().SplitRounds() = static_cast<uint32_t>(split_rounds);
-  parameters.MllrParam().OutlierPercent() = static_cast<uint32_t>(outlier_percent);
   const bool saved = store.Acoustics().SaveAcousticalTrainParameterSet(parameters, argv[2]);
   store.Acoustics().UnLockAcousticalTrainParameterSet(argv[2]);
   if (!saved) return Fail("the training parameters cannot be stored");
@@ -57,10 +53,10 @@ int SetEnrollment(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 8 && argc != 10 && argc != 11 && argc != 12)
+  if (argc != 8 && argc != 10 && argc != 11)
     return Fail(
         "usage: qxengadapt <data root> <language> <frames per regression class> <MLLR passes> <MAP prior> <MAP "
-        "passes> <enrolled lm weight> [<split frames> <split passes> [<split rounds> [<outlier percent>]]]");
+        "passes> <enrolled lm weight> [<split frames> <split passes> [<split rounds>]]");
   try {
     return SetEnrollment(argc, argv);
   } catch (const std::exception&) {

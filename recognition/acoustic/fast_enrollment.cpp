@@ -8,7 +8,6 @@
 
 #include "recognition/acoustic/ac_adaptor_map.h"
 #include "recognition/acoustic/acoustical_references_train.h"
-#include "recognition/acoustic/word_outliers.h"
 
 namespace {
 constexpr uint32_t kFastEnrollmentBackChunk = 10000;
@@ -136,7 +135,6 @@ void CQxFastEnrollment::AccumulateStatistic(CQxAcousticalReferences& references,
   CQxAcBackArray back_array(kFastEnrollmentBackChunk, kFastEnrollmentBackScores);
   const unsigned long speech = train_set.SpeechTime();
   unsigned long visited = 0;
-  m_words_seen = m_words_left_out = m_frames_left_out = 0;
   for (unsigned long b = train_set.GetNrOfBlocks(); b-- > 0;) {
     if (!SpeechUsable(train_set))
       throw CQxSeriousException(0, "AccumulateStatistic", "CQxFastEnrollment", "", "Unacceptable data for processing");
@@ -166,43 +164,11 @@ void CQxFastEnrollment::AccumulateStatistic(CQxAcousticalReferences& references,
     block->FreeObjects();
     UpdateProgress(visited, speech);
   }
-  if (m_parameters.OutlierPercent() != 0)
-    LogEnrollmentText(log, "Pass " + std::to_string(m_passes_done + 1) + ": " + std::to_string(m_words_left_out) +
-                               " of " + std::to_string(m_words_seen) + " words left out, " +
-                               std::to_string(m_frames_left_out) + " frames");
-}
-
-std::vector<bool> CQxFastEnrollment::OutlierFrames(CQxAcBlock& block, const CQxRecSymInventory& inventory) {
-  if (m_parameters.OutlierPercent() == 0) return {};
-  const CQxPath& path = *block.GetPathPtr(&inventory);
-  const CQxSegmentSeq* states = block.GetSegmentSequence(inventory);
-  if (!states) return {};
-  const std::vector<long> words = QxWordOfFrames(path, *states, inventory.GetSilenceSymbolPtr());
-  if (words.empty()) return {};
-  std::vector<int32_t> distances(path.Length());
-  for (unsigned long t = 0; t < path.Length(); ++t) distances[t] = path[t].GetDistance();
-  const CQxWordDistances outliers = QxOutlierWords(words, distances, m_parameters.OutlierPercent());
-  m_words_seen += outliers.outliers.size();
-  CQxFileName sound;
-  block.GetSoundFileName(&sound);
-  for (size_t w = 0; w < outliers.outliers.size(); ++w) {
-    if (!outliers.outliers[w]) continue;
-    ++m_words_left_out;
-    m_frames_left_out += outliers.frames[w];
-    LogEnrollmentText(GetLogFile(), "Pass " + std::to_string(m_passes_done + 1) + ": word " + std::to_string(w + 1) +
-                                        " of " + sound.GetOSString().GetText() + " left out, mean distance " +
-                                        std::to_string(std::lround(outliers.means[w])) + " against the median " +
-                                        std::to_string(std::lround(outliers.median)));
-  }
-  std::vector<bool> left_out(words.size());
-  for (size_t t = 0; t < words.size(); ++t) left_out[t] = words[t] >= 0 && outliers.outliers[words[t]];
-  return left_out;
 }
 
 void CQxFastEnrollment::AccumulateBlock(CQxAcBlock& block, const CQxRecSymInventory& inventory) {
   const unsigned long silence = inventory.GetSilenceSymbol();
   const CQxPath& path = *block.GetPathPtr(&inventory);
-  const std::vector<bool> left_out = OutlierFrames(block, inventory);
   block.RewindFeatures();
   CQxPackedFeature feature;
   for (unsigned long t = 0; t < path.Length(); ++t) {
@@ -210,7 +176,7 @@ void CQxFastEnrollment::AccumulateBlock(CQxAcBlock& block, const CQxRecSymInvent
     if (!block.GetNextFeature(&feature))
       throw CQxWarningException(45, "AccumulateBlock", "CQxFastEnrollment", "", "Can't get next feature");
     const CQxRecognitionSymbol* symbol = e.GetRecSymPtr();
-    if (!symbol || (!left_out.empty() && left_out[t])) continue;
+    if (!symbol) continue;
     const unsigned long p = e.GetProtoNr();
     const unsigned long s = symbol->GetSegID(e.GetSegNr(), 1);
     if (s < m_statistics.size() && p < m_statistics[s].size()) {

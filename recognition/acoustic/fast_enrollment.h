@@ -10,9 +10,8 @@
 // with the speech: every speech prototype that held more than SplitFrames of the user's frames in the
 // last pass splits as the trainer splits, and SplitPasses more MAP passes move the prototypes to the
 // frames they now win; SplitRounds such rounds run, each splitting above twice the frames of the round
-// before. With OutlierPercent, every pass leaves out the frames of the aligned words that stand out
-// against their block's words by their mean frame distance (QxOutlierWords). The enrolled references
-// take the MLLR parameters' enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
+// before. The enrolled references take the MLLR parameters'
+// enrolled language-model weight, when it is not 0, as their model parameter 0 (dictation's weight).
 //
 // Blocks that cannot be aligned are deleted from the train set; the enrollment fails once the speech
 // left is 90 % or less of the speech at the start, or when the whole train set has fewer frames than
@@ -70,12 +69,7 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   void InitStatistic(const CQxRecSymInventory& inventory);
   void AccumulateStatistic(CQxAcousticalReferences& references, CQxRecSymInventory& inventory,
                            CQxTrainSet& train_set);
-  // Takes the frames of the block's aligned path into the statistics, but for those OutlierFrames leaves out.
   void AccumulateBlock(CQxAcBlock& block, const CQxRecSymInventory& inventory);
-  // Per frame of the block's path, whether it belongs to an outlier word (QxOutlierWords with the
-  // parameters' OutlierPercent), each such word logged and counted; empty when none is left out or the
-  // block's words cannot be told.
-  std::vector<bool> OutlierFrames(CQxAcBlock& block, const CQxRecSymInventory& inventory);
   void PrepareStatistic();
   // Every speech prototype by its class's transform, each segment once however many symbols share it.
   void MllrUpdateSymbolParam(const CQxRecSymInventory& inventory);
@@ -124,7 +118,6 @@ class CQxFastEnrollment : public CQxAcTrainerBase {
   CQxAcDistanceCalculator m_calculator;
   std::unique_ptr<CQxPhoneticRegressionClassMap> m_classes;
   std::vector<std::vector<CQxCollector>> m_statistics;  // by segment id, one collector per prototype
-  unsigned long m_words_seen = 0, m_words_left_out = 0, m_frames_left_out = 0;  // in the pass's statistics
 };
 
 #endif  // RECOGNITION_ACOUSTIC_FAST_ENROLLMENT_H

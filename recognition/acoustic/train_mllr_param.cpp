@@ -7,7 +7,7 @@
 #include "recognition/acoustic/record_header.h"
 
 namespace {
-constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 7, 0, "Read", "CQxAcTrainMllrParam", "", ""};
+constexpr QxRecordForm kTrainMllrParamForm = {"Budapest", 3, 6, 0, "Read", "CQxAcTrainMllrParam", "", ""};
 }
 
 CQxAcTrainMllrParam::CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align,
@@ -35,7 +35,6 @@ std::ostream& CQxAcTrainMllrParam::Write(std::ostream& out) const {
   QxWriteU32(out, m_split_frames);
   QxWriteU32(out, m_split_passes);
   QxWriteU32(out, m_split_rounds);
-  QxWriteU32(out, m_outlier_percent);
   return out;
 }
 
@@ -58,9 +57,5 @@ std::istream& CQxAcTrainMllrParam::Read(std::istream& in) {
     m_split_rounds = 1;
   else
     QxReadU32(in, &m_split_rounds);
-  if (version < 7)
-    m_outlier_percent = 0;
-  else
-    QxReadU32(in, &m_outlier_percent);
   return in;
 }

@@ -2,14 +2,14 @@
 // phonetic symbol tree, the class threshold, the offset of the extended mean vector, the number of
 // passes) with the MAP record of the MAP step that follows, the growth of the user's references after
 // it (the frames above which a prototype splits, 0 for none, the MAP passes after a split and the
-// rounds of split and passes), the
-// language-model weight the enrolled references take (their model parameter 0, which only dictation
-// reads; 0 keeps the weight they had), and the limit above which an aligned word's frames are left out.
-// Stream form: version header (7, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
+// rounds of split and passes), and
+// the language-model weight the enrolled references take (their model parameter 0, which only dictation
+// reads; 0 keeps the weight they had).
+// Stream form: version header (6, "Budapest"), DoMap, Threshold (u32), Alpha (double), Iterations,
 // UsePhoneticTree (u32), the symbol tree's binary form, the time-alignment record, the "Bayes" record,
-// the enrolled language-model weight (u32), SplitFrames, SplitPasses, SplitRounds, OutlierPercent (u32).
-// Version 6 ends with SplitRounds (no word left out), version 5 with SplitPasses (one round), version 4
-// with the weight (no split), version 3 with the "Bayes" record (weight 0, no split).
+// the enrolled language-model weight (u32), SplitFrames, SplitPasses, SplitRounds (u32). Version 5 ends
+// with SplitPasses (one round), version 4 with the weight (no split), version 3 with the "Bayes" record
+// (weight 0, no split).
 #ifndef RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 #define RECOGNITION_ACOUSTIC_TRAIN_MLLR_PARAM_H
 
@@ -23,7 +23,7 @@
 class CQxAcTrainMllrParam : public CQxAcParametersBase {
  public:
   // Alpha 0.0, Threshold 0, Iterations 0, DoMap 1, UsePhoneticTree 1, default MAP record, empty tree,
-  // default time alignment, enrolled weight 0, no split (one round), no word left out.
+  // default time alignment, enrolled weight 0, no split (one round).
   CQxAcTrainMllrParam() = default;
   // DoMap 1 and a default MAP record.
   CQxAcTrainMllrParam(const CQxAcousticalAcTimeAlignParameters& time_align, const CQxPhSymbolTree& tree,
@@ -60,10 +60,6 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   // Rounds of a split and SplitPasses passes; round r (from 0) splits above SplitFrames * 2^r frames.
   uint32_t& SplitRounds() { return m_split_rounds; }
   const uint32_t& SplitRounds() const { return m_split_rounds; }
-  // An aligned word whose mean frame distance exceeds OutlierPercent / 100 times the median of its
-  // block's words adapts nothing in any pass (QxOutlierWords); 0: every word adapts.
-  uint32_t& OutlierPercent() { return m_outlier_percent; }
-  const uint32_t& OutlierPercent() const { return m_outlier_percent; }
   CQxAcAdaptMapParam& MapParam() { return m_map_param; }
   const CQxAcAdaptMapParam& MapParam() const { return m_map_param; }
   CQxPhSymbolTree& PhSymbolTree() { return m_tree; }
@@ -81,7 +77,6 @@ class CQxAcTrainMllrParam : public CQxAcParametersBase {
   uint32_t m_split_frames = 0;
   uint32_t m_split_passes = 0;
   uint32_t m_split_rounds = 1;
-  uint32_t m_outlier_percent = 0;
   CQxAcAdaptMapParam m_map_param;
   CQxPhSymbolTree m_tree;
   CQxAcousticalAcTimeAlignParameters m_time_align;

@@ -1,9 +1,8 @@
 // Fast enrollment on synthetic features: references trained on one speaker are enrolled to a speaker
 // whose every value is scaled and shifted; every prototype must move towards the new speaker's values,
 // by the regression classes' transforms alone or with the MAP steps, and a block that cannot be aligned
-// is dropped; with splits, the busy speech prototypes become pairs that share their frames; a word said
-// otherwise than registered is left out within the outlier limit. Without the MAP step, statistics that
-// determine no transform fail the enrollment.
+// is dropped; with splits, the busy speech prototypes become pairs that share their frames. Without the
+// MAP step, statistics that determine no transform fail the enrollment.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -18,7 +17,6 @@
 #include "recognition/acoustic/fast_enrollment.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/testing/synthetic_training_fixture.h"
-#include "recognition/acoustic/word_pauses.h"
 
 namespace {
 
@@ -223,69 +221,6 @@ TEST_F(FastEnrollmentTest, AnInterruptBeforeTheTrainingStopsItAndIsThenForgotten
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 0u);
   EXPECT_EQ(set.GetIntermediateDataType(), kQxFastEnrollmentIntermediateData);
   EXPECT_EQ(enrollment.Train(references, m_inventory, set), 1u) << "the next training runs to its end";
-}
-
-TEST_F(FastEnrollmentTest, AWordSaidOtherwiseThanRegisteredMovesNothingWithinTheOutlierLimit) {
-  // Beside the training sentences, Ben registers "a b a" eight times, each block with the pauses of an
-  // enrollment block, but says for "b" a sound the references do not have (every value near
-  // kSaidForB): the alignment gives those frames to "b", mostly to its first segment, nearest to them,
-  // and they pull "b"'s prototypes towards them unless the enrollment leaves the word out.
-  constexpr float kSaidForB = 116;
-  const struct {
-    uint32_t percent;
-    const char* want_first_pass;  // the first pass's count in the log, null for none
-    bool want_b_near;             // every "b" prototype within 2 of Ben's "b", else one more than 10 off
-  } kCases[] = {{0, nullptr, false}, {150, "Pass 1: 8 of 40 words left out, ", true}};
-  for (const auto& c : kCases) {
-    SCOPED_TRACE("outlier percent " + std::to_string(c.percent));
-    CQxAcousticalReferences references;
-    ASSERT_NO_FATAL_FAILURE(TrainOnAnna("l4(f)", &references));
-    CQxTrainSet set("Ben", "English");
-    FillTrainSet(&set, "b", kScale, kShift);
-    CQxSymSequenceList registered;
-    for (unsigned long word : {1ul, 2ul, 1ul}) registered.Insert(SymbolsOf({word}).Get(0), -1);
-    for (uint32_t seed = 100; seed < 108; ++seed) {
-      Frames frames = Generate({0, 1}, seed, kScale, kShift).frames;
-      for (int f = 0; f < 15; ++f) frames.push_back(std::vector<float>(32, static_cast<float>(kSaidForB + f % 5 - 2)));
-      const Frames rest = Generate({1, 0}, seed + 50, kScale, kShift).frames;
-      frames.insert(frames.end(), rest.begin(), rest.end());
-      std::unique_ptr<CQxAcBlock> block = FeatureBlock(("bX" + std::to_string(seed)).c_str(), frames, {});
-      block->SetRecSymSeqList(QxWithWordPauses(registered, m_inventory.GetSilenceSymbol()));
-      set.AddBlock(block.release());
-    }
-    CQxAcTrainMllrParam parameters(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
-    parameters.DoMap() = 3;
-    parameters.MapParam().MaxHitCount() = 2;
-    parameters.OutlierPercent() = c.percent;
-    CQxFastEnrollment enrollment(parameters, m_calculator);
-    RecordingLog log(Path("enroll.log"), &enrollment);
-    enrollment.SetLogFile(&log);
-    ASSERT_EQ(m_inventory.AttachSegments(references), 1u);
-    ASSERT_EQ(enrollment.Train(references, m_inventory, set), 1u);
-
-    // The training sentences' silences part their words too: 16 words, and 24 in the "a b a" blocks.
-    const auto first_pass = std::find_if(log.lines.begin(), log.lines.end(), [](const std::string& line) {
-      return line.rfind("Pass 1: ", 0) == 0 && line.find(" words left out, ") != std::string::npos;
-    });
-    if (!c.want_first_pass)
-      EXPECT_EQ(first_pass, log.lines.end()) << *first_pass;
-    else if (first_pass == log.lines.end())
-      ADD_FAILURE() << "no count of the first pass";
-    else
-      EXPECT_EQ(first_pass->rfind(c.want_first_pass, 0), 0u) << *first_pass;
-    double farthest = 0;
-    for (unsigned long b = 0; b < 3; ++b) {
-      const unsigned long id = m_inventory.GetSymbol(2).GetSegID(b, 0);
-      const double want = kScale * kSegmentValue.at(id) + kShift;
-      const CQxRcgSegment& segment = *references.GetSegmentPtr(id);
-      for (unsigned long p = 0; p < segment.GetNumberProtos(); ++p)
-        farthest = std::max(farthest, std::fabs(segment.GetFpProtos()[p * 32] / 256.0 - 128 - want));
-    }
-    if (c.want_b_near)
-      EXPECT_LT(farthest, 2) << "the farthest \"b\" prototype from Ben's \"b\"";
-    else
-      EXPECT_GT(farthest, 10) << "the farthest \"b\" prototype from Ben's \"b\"";
-  }
 }
 
 // The steps an enrollment may take besides those of Train.

@@ -40,7 +40,6 @@ CQxAcTrainParamSet ChangedTrainSet() {
   mllr.SplitFrames() = 40;
   mllr.SplitPasses() = 3;
   mllr.SplitRounds() = 2;
-  mllr.OutlierPercent() = 170;
   CQxAcTrainParamSet set(sd, mllr, 1000, 2000, 3000);
   set.RecommendedTime(0) = 4000;
   set.RecommendedTime(1) = 5000;
@@ -66,7 +65,6 @@ TEST(ParameterSetsTest, Defaults) {
       {"Mllr DoMap", double(train.MllrParam().DoMap()), 1},
       {"Mllr UsePhoneticTree", double(train.MllrParam().UsePhoneticTree()), 1},
       {"Mllr SplitRounds", double(train.MllrParam().SplitRounds()), 1},
-      {"Mllr OutlierPercent", double(train.MllrParam().OutlierPercent()), 0},
       {"Mllr Pen0", double(train.MllrParam().TimeAlignParam().Pen0()), 30},
       {"Mllr Pen1", double(train.MllrParam().TimeAlignParam().Pen1()), 0},
       {"Mllr Pen2", double(train.MllrParam().TimeAlignParam().Pen2()), 30},
@@ -128,9 +126,8 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   mllr.SplitFrames() = 60;
   mllr.SplitPasses() = 2;
   mllr.SplitRounds() = 3;
-  mllr.OutlierPercent() = 160;
   std::ostringstream want;
-  want << CQxVersionHeader(7, "Budapest", 54, 1002);
+  want << CQxVersionHeader(6, "Budapest", 54, 1002);
   QxWriteU32(want, 7);
   QxWriteU32(want, 8);
   QxWriteF64(want, 0.0);
@@ -143,22 +140,21 @@ TEST(ParameterSetsTest, MllrRecordStartsWithDoMapAndStreamsAnEmptyTreeAsOneNullS
   EXPECT_EQ(got.substr(0, want.str().size()), want.str());
   std::ostringstream rest;
   rest << mllr.TimeAlignParam() << mllr.MapParam();
-  for (uint32_t v : {90u, 60u, 2u, 3u, 160u}) QxWriteU32(rest, v);
+  for (uint32_t v : {90u, 60u, 2u, 3u}) QxWriteU32(rest, v);
   EXPECT_EQ(got.substr(want.str().size()), rest.str());
 }
 
 // Older versions end before the fields they lack: read, they leave the enrolled references' weight
-// alone (version 3), split nothing (versions 3 and 4), split in one round (versions 3 to 5) and leave
-// no word out (versions 3 to 6).
+// alone (version 3), split nothing (versions 3 and 4) and split in one round (versions 3 to 5).
 TEST(ParameterSetsTest, OlderMllrVersionsLackTheLaterFields) {
   const struct {
     uint32_t version;
     size_t cut;  // bytes of the fields the version lacks at the end
-    uint32_t want_weight, want_split_frames, want_split_passes, want_split_rounds;
-  } kCases[] = {{3, 20, 0, 0, 0, 1}, {4, 16, 95, 0, 0, 1}, {5, 8, 95, 40, 3, 1}, {6, 4, 95, 40, 3, 2}};
+    uint32_t want_weight, want_split_frames, want_split_passes;
+  } kCases[] = {{3, 16, 0, 0, 0}, {4, 12, 95, 0, 0}, {5, 4, 95, 40, 3}};
   const CQxAcTrainMllrParam written = ChangedTrainSet().MllrParam();
   std::ostringstream current;
-  current << CQxVersionHeader(7, "Budapest", 54, 1002);
+  current << CQxVersionHeader(6, "Budapest", 54, 1002);
   const std::string bytes = Bytes(written);
   ASSERT_EQ(bytes.compare(0, current.str().size(), current.str()), 0);
   for (const auto& c : kCases) {
@@ -171,7 +167,6 @@ TEST(ParameterSetsTest, OlderMllrVersionsLackTheLaterFields) {
     read.SplitFrames() = 50;
     read.SplitPasses() = 4;
     read.SplitRounds() = 5;
-    read.OutlierPercent() = 180;
     std::istringstream in(old);
     in >> read;
     ASSERT_FALSE(in.fail());
@@ -179,8 +174,7 @@ TEST(ParameterSetsTest, OlderMllrVersionsLackTheLaterFields) {
     EXPECT_EQ(read.EnrolledLanguageModelWeight(), c.want_weight);
     EXPECT_EQ(read.SplitFrames(), c.want_split_frames);
     EXPECT_EQ(read.SplitPasses(), c.want_split_passes);
-    EXPECT_EQ(read.SplitRounds(), c.want_split_rounds);
-    EXPECT_EQ(read.OutlierPercent(), 0u);
+    EXPECT_EQ(read.SplitRounds(), 1u);
     EXPECT_EQ(read.Threshold(), written.Threshold());
     EXPECT_TRUE(read.MapParam() == written.MapParam());
   }
@@ -199,7 +193,6 @@ void ExpectSameTrainSets(const CQxAcTrainParamSet& a, const CQxAcTrainParamSet& 
   EXPECT_EQ(a.MllrParam().SplitFrames(), b.MllrParam().SplitFrames());
   EXPECT_EQ(a.MllrParam().SplitPasses(), b.MllrParam().SplitPasses());
   EXPECT_EQ(a.MllrParam().SplitRounds(), b.MllrParam().SplitRounds());
-  EXPECT_EQ(a.MllrParam().OutlierPercent(), b.MllrParam().OutlierPercent());
   EXPECT_TRUE(a.MllrParam().MapParam() == b.MllrParam().MapParam());
   EXPECT_TRUE(a.MllrParam().TimeAlignParam() == b.MllrParam().TimeAlignParam());
 }
@@ -296,7 +289,7 @@ TEST(ParameterSetsTest, ForeignRecordsAreRefused) {
        "CQxAcAdaptParamSet", ""},
       {"Budapest v2", header(2, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
-      {"Budapest v8", header(8, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
+      {"Budapest v7", header(7, "Budapest"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
       {"Bayes as Budapest", header(1, "Bayes"), [&](std::istream& in) { in >> mllr; }, 0, "Read",
        "CQxAcTrainMllrParam", ""},
