@@ -60,14 +60,28 @@ TEST(EnglishBackgroundLexicon, ReadsBackTheDictionary) {
     EXPECT_RESULT(LemmoraReadCC(upper.c_str(), buffer.data(), entrySize, maxEntries), QXLEMMORA_OK);
     EXPECT_EQ(SlotsOf(buffer, entrySize, maxEntries), w.strings);
   }
-  // The spelling alphabet's "kilo" as said in spelling, beside the dictionary's "kill-o".
-  std::istringstream said("kilo K IY L OW\n");
-  std::vector<CQxBldWord> kilo;
-  ASSERT_TRUE(ReadPronouncingDictionary(said, &kilo, &error)) << error;
-  ASSERT_RESULT_OK(LemmoraRead("kilo", buffer.data(), entrySize, maxEntries));
-  const std::vector<std::string> kilos = SlotsOf(buffer, entrySize, maxEntries);
-  EXPECT_EQ(kilos.size(), 2u);
-  EXPECT_NE(std::find(kilos.begin(), kilos.end(), kilo[0].strings[0]), kilos.end());
+  // Command words as said in their commands where the dictionary has another pronunciation or none
+  // (without one, a word is transcribed by the statistical models, which gave "semicolon" as S EH M IY
+  // K L OW N and "umlaut" as UW M L AH T).
+  const struct {
+    const char* word;
+    const char* said;
+    std::size_t pronunciations;
+  } kCommandWords[] = {
+      {"kilo", "K IY L OW", 2},  // the spelling alphabet's, beside the dictionary's "kill-o"
+      {"semicolon", "S EH M IY K OW L AH N", 2},  // as the dictionary says "semi-colon"
+      {"umlaut", "UH M L AW T", 1},
+  };
+  for (const auto& c : kCommandWords) {
+    SCOPED_TRACE(c.word);
+    std::istringstream said(std::string(c.word) + " " + c.said + "\n");
+    std::vector<CQxBldWord> want;
+    ASSERT_TRUE(ReadPronouncingDictionary(said, &want, &error)) << error;
+    ASSERT_RESULT_OK(LemmoraRead(c.word, buffer.data(), entrySize, maxEntries));
+    const std::vector<std::string> got = SlotsOf(buffer, entrySize, maxEntries);
+    EXPECT_EQ(got.size(), c.pronunciations);
+    EXPECT_NE(std::find(got.begin(), got.end(), want[0].strings[0]), got.end());
+  }
   for (const char* absent : {"qxzzyq", "dictationx", "Lumetra"}) {
     SCOPED_TRACE(absent);
     EXPECT_RESULT(LemmoraReadCC(absent, buffer.data(), entrySize, maxEntries), QXLEMMORA_NOT_FOUND);
