@@ -191,7 +191,7 @@ class QxMervaloTest : public QxTypingTest {
   }
   // The keyboard focus of another program's thread.
   static HWND FocusOf(HWND window) { return ThreadInfoOf(window).hwndFocus; }
-  // The active window of another program's thread, as that thread has seen the activation so far.
+  // The active window of another program's thread, as that thread last saw its activation.
   static HWND ActiveOf(HWND window) { return ThreadInfoOf(window).hwndActive; }
   static GUITHREADINFO ThreadInfoOf(HWND window) {
     GUITHREADINFO info{};
