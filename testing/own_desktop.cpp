@@ -95,17 +95,24 @@ int main() {
     if (hold != nullptr) TerminateProcess(hold, 1);
     return 2;
   }
-  const HANDLE program = Start(program_line, desktop, false);
   DWORD code = 2;
-  if (program == nullptr) {
-    std::fprintf(stderr, "qxowndesktop: cannot start %s: error %lu\n", program_line.c_str(), GetLastError());
-  } else {
+  // Under load Wine's loader now and then fails to initialise one of its own libraries in a new process
+  // (the process ends with STATUS_DLL_INIT_FAILED before the program's entry point): none of the
+  // program ran, so it is started again, at most 3 times, each such failure printed.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    const HANDLE program = Start(program_line, desktop, false);
+    if (program == nullptr) {
+      std::fprintf(stderr, "qxowndesktop: cannot start %s: error %lu\n", program_line.c_str(), GetLastError());
+      break;
+    }
     // Shown only with a failed test's output: a test that hangs before its first case tells this apart
     // from a start that never came back.
     std::fprintf(stderr, "qxowndesktop: the test runs on %s\n", desktop.c_str());
     WaitForSingleObject(program, INFINITE);
     GetExitCodeProcess(program, &code);
     CloseHandle(program);
+    if (code != static_cast<DWORD>(STATUS_DLL_INIT_FAILED)) break;
+    std::fprintf(stderr, "qxowndesktop: the program ended in Wine's start-up (0x%lx)\n", code);
   }
   CloseHandle(hold);
   CloseHandle(job);
