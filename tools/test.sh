@@ -25,8 +25,8 @@ status=0
 # Most tests wait on other processes more than they compute: a machine of fewer than 4 cores still runs 4.
 jobs=$(nproc)
 [ "$jobs" -ge 4 ] || jobs=4
-# A program still running 3 minutes before its time-out leaves its threads' backtraces (tools/wine-run.sh).
-export QX_HANG_SECONDS=720
+# A program still running 5 minutes before its time-out leaves its threads' backtraces (tools/wine-run.sh).
+export QX_HANG_SECONDS=600
 ctest --output-on-failure -j "$jobs" --timeout 900 | tee "$build/ctest.log" || status=1
 skipped=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$build/ctest.log")
 if [ -n "$skipped" ]; then

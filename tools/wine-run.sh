@@ -22,7 +22,7 @@ else
     kill -0 "$pid" 2>/dev/null || exit 0
     local program name threads process traces addresses
     echo "wine-run: $1 still runs after $QX_HANG_SECONDS s; the prefix's processes and threads:" >&2
-    threads=$(timeout 30 winedbg --command "info thread" </dev/null 2>&1)
+    threads=$(timeout 120 winedbg --command "info thread" </dev/null 2>&1)
     echo "$threads" >&2
     # Every program of the command (a runner's too: the program it runs is named after it).
     for program in "$@"; do
