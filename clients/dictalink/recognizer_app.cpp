@@ -57,8 +57,17 @@ unsigned long CQxRecognizerApp::Activate(unsigned long, unsigned long, unsigned 
     unsigned long proxy;
   } kServers[] = {{kQxDictationRecognizerName, QXRA_PROXY_DICTATION}, {kQxCommandRecognizerName, QXRA_PROXY_COMMAND}};
   for (const auto& s : kServers) {
-    if (ConnectServer(s.server, kQxRecognizerAppConnectWaitMs) != kQxServerConnected || !HoldFocus(s.server)) {
-      Fail(s.proxy, 0, CQxString("cannot connect to ") + CQxString(s.server));
+    // The broker's answer or the missing focus goes with the message: they tell a server that did not
+    // start from one that another client holds.
+    const unsigned long answer = ConnectServer(s.server, kQxRecognizerAppConnectWaitMs);
+    if (answer != kQxServerConnected) {
+      Fail(s.proxy, 0,
+           CQxString("cannot connect to ") + CQxString(s.server) +
+               CQxString((" (the broker's answer " + std::to_string(answer) + ")").c_str()));
+      return 0;
+    }
+    if (!HoldFocus(s.server)) {
+      Fail(s.proxy, 0, CQxString("cannot connect to ") + CQxString(s.server) + CQxString(" (its focus not given)"));
       return 0;
     }
   }
