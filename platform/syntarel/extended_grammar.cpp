@@ -112,7 +112,26 @@ void CQxExtendedGrammar::CloseStates(std::vector<uint32_t>* states) const {
 }
 
 uint32_t CQxExtendedGrammar::IsValid(const CQxGrammarIDList& ids) const {
-  if (m_net.states.empty()) return 0;
+  Walk(ids);
+  return m_current.empty() ? 0 : 1;
+}
+
+uint32_t CQxExtendedGrammar::StatesKey(const CQxGrammarIDList& ids) const {
+  Walk(ids);
+  // A sum of mixed state numbers: the same set gives the same key in whatever order it was reached.
+  uint64_t sum = 0;
+  for (uint32_t s : m_current) {
+    uint64_t z = s + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    sum += z ^ (z >> 31);
+  }
+  return m_current.empty() ? 0 : static_cast<uint32_t>(sum ^ (sum >> 32));
+}
+
+void CQxExtendedGrammar::Walk(const CQxGrammarIDList& ids) const {
+  m_current.clear();
+  if (m_net.states.empty()) return;
   m_current.assign(1, 0);
   CloseStates(&m_current);
   for (unsigned long i = 0; i < ids.Length() && !m_current.empty(); ++i) {
@@ -130,7 +149,6 @@ uint32_t CQxExtendedGrammar::IsValid(const CQxGrammarIDList& ids) const {
     CloseStates(&m_next);
     m_current.swap(m_next);
   }
-  return m_current.empty() ? 0 : 1;
 }
 
 uint32_t CQxExtendedGrammar::Check(const CQxGrammarIDList& ids, CQxAnnotationList* annotations) const {

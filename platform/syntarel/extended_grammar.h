@@ -44,6 +44,10 @@ class CQxExtendedGrammar : public CQxObject {
   // Asked by the recognizer for every path it extends: it works in scratch space of the grammar
   // and allocates nothing once that has grown, so one grammar answers one thread at a time.
   uint32_t IsValid(const CQxGrammarIDList& ids) const;
+  // A key of the states that the ids lead to, equal for id lists after which the same words may
+  // follow and the same sentences end (a hash of the set of states: different sets rarely share a
+  // key); 0 when no sentence begins with the ids. Works in IsValid's scratch space.
+  uint32_t StatesKey(const CQxGrammarIDList& ids) const;
   // 1 when id is a word of the grammar.
   uint32_t IsValidTerminal(uint32_t id) const;
   // 1 when b may follow a directly in some sentence; a = 0 stands for the start of a sentence.
@@ -99,6 +103,9 @@ class CQxExtendedGrammar : public CQxObject {
   void FillAnnotations(const std::vector<uint32_t>& path, CQxAnnotationList* annotations) const;
   // Adds to *states every state reachable from them through empty and annotation steps.
   void CloseStates(std::vector<uint32_t>* states) const;
+  // Leaves in m_current the states that the ids lead to through word steps and the steps after them
+  // (none when no sentence begins with them).
+  void Walk(const CQxGrammarIDList& ids) const;
   // A new generation of state marks: no state is marked afterwards.
   void NewMarks() const;
 

@@ -9,9 +9,18 @@
 // new Lattice::Word*, BestPath(time, best word) and FinalBestPath(time, best word, &last word id);
 // Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short,
 // MayFollow(history Lattice::Word*, unsigned short word) → nonzero when the word may follow that path
-// at all (a word end it refuses is dropped: it takes no word end's place, as two paths that end in one
-// word share one), and MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may end after
-// that path.
+// at all (a word end it refuses is dropped: it takes no word end's place), PathKey(history
+// Lattice::Word*, unsigned short word) → a key of that path with the word, equal for two paths that go
+// on alike (every later word may follow both or neither, at one penalty, and the utterance may end
+// after both or neither), and MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may
+// end after that path.
+//
+// Paths that end in one word in one frame share one word end when their keys are equal (the cheaper
+// one takes it), and the paths after a word go through one tree instance per key; paths whose keys
+// differ keep their own word ends and instances, so that a cheaper path that cannot go on with the
+// words said takes nothing from one that can. A model with one key for every path (dictation's) has
+// one word end per word a frame and one instance per context word. The context word's end at the
+// start has key 0.
 //
 // Scores are non-negative costs relative to the best score of the previous frame; kDead marks no
 // path. It lies far above any score a path reaches in one frame (a distance is at most 8191, and a
@@ -20,7 +29,7 @@
 // better hypotheses, and every record dropped is counted (Overflows()):
 // - nodes and tokens: the frame's worse nodes go, and a limit keeps later nodes out unless better;
 // - word-end candidates and each word-end list: a newcomer that costs less than the list's costliest
-//   record takes its place (a replaced word end's word is no longer pending), else it is dropped;
+//   record takes its place (a replaced word end is no longer pending), else it is dropped;
 // - instances: a newcomer (walked first) whose best token costs less than the costliest best token
 //   of the kept instances takes that instance's place (its nodes and tokens go), else its own nodes
 //   and tokens go; word-end candidates already found in either stay.
@@ -90,7 +99,7 @@ class CQxTreeSearch {
     }
     m_lookahead.assign(s, 0);
     m_pending.assign(static_cast<size_t>(word_id_range) + 1, 0);
-    m_instance_active.assign(static_cast<size_t>(word_id_range) + 1, 0);
+    m_instances_of.assign(static_cast<size_t>(word_id_range) + 1, InstancesOf{});
   }
 
   void SetSettings(const QxSearchSettings& settings) { m_settings = settings; }
@@ -104,7 +113,7 @@ class CQxTreeSearch {
     m_beam = m_settings.max_beam;
     std::fill(m_lookahead.begin(), m_lookahead.end(), 0);
     std::fill(m_pending.begin(), m_pending.end(), 0);
-    std::fill(m_instance_active.begin(), m_instance_active.end(), 0);
+    std::fill(m_instances_of.begin(), m_instances_of.end(), InstancesOf{});
     m_instance_count[0] = m_instance_count[1] = 0;
     m_node_count[0] = m_node_count[1] = 0;
     m_token_count[0] = m_token_count[1] = 0;
@@ -120,9 +129,9 @@ class CQxTreeSearch {
     m_frame = 1;
     m_overflows = 0;
     if (context_word <= m_range && !m_word_ends[kListB].empty()) {
-      m_word_ends[kListB][0] = {context_word, 0, nullptr, 0};
+      m_word_ends[kListB][0] = {context_word, 0, 0, nullptr, 0, 0};
       m_end_count[kListB] = 1;
-      m_pending[context_word] = Encode(kListB, 0);
+      Pend(Encode(kListB, 0));
     }
   }
 
@@ -190,6 +199,7 @@ class CQxTreeSearch {
   };
   struct Instance {
     uint32_t context;
+    uint32_t key;
     uint32_t node_count;
     uint32_t start_frame;
     uint32_t start_time;
@@ -201,12 +211,15 @@ class CQxTreeSearch {
   };
   struct WordEnd {
     uint32_t word;
+    uint32_t key;
     int32_t total;
     Word* back;
     int32_t acoustic;
+    uint32_t next;  // while pending: the code of the word's next pending end (0: none)
   };
   struct Candidate {
     uint32_t context;
+    uint32_t key;  // the context's instance's
     uint32_t word;
     int32_t score;
     Word* back;
@@ -220,6 +233,48 @@ class CQxTreeSearch {
   WordEnd* Decode(uint32_t code) {
     if (code == 0) return nullptr;
     return &m_word_ends[code >> 31][(code & 0x7FFFFFFF) - 1];
+  }
+
+  // The pending word ends of a word form a chain from m_pending[word] through their next codes.
+  // The code of the word's pending end with the key, 0 when there is none.
+  uint32_t PendingCode(uint32_t word, uint32_t key) {
+    uint32_t code = m_pending[word];
+    while (code != 0 && Decode(code)->key != key) code = Decode(code)->next;
+    return code;
+  }
+  void Pend(uint32_t code) {
+    WordEnd* we = Decode(code);
+    we->next = m_pending[we->word];
+    m_pending[we->word] = code;
+  }
+  // Takes the word end out of its word's chain; false when it was not pending.
+  bool Unpend(uint32_t code) {
+    WordEnd* we = Decode(code);
+    uint32_t* link = &m_pending[we->word];
+    while (*link != 0 && *link != code) link = &Decode(*link)->next;
+    if (*link == 0) return false;
+    *link = we->next;
+    return true;
+  }
+
+  // The instances of a context word: their number and the exclusive or of their keys, which is the
+  // key of a single one.
+  void InstanceStarts(uint32_t context, uint32_t key) {
+    ++m_instances_of[context].count;
+    m_instances_of[context].keys ^= key;
+  }
+  void InstanceEnds(uint32_t context, uint32_t key) {
+    --m_instances_of[context].count;
+    m_instances_of[context].keys ^= key;
+  }
+  // Whether the current frame has the instance; only once its instances are walked.
+  bool HasInstance(uint32_t context, uint32_t key) const {
+    const InstancesOf& of = m_instances_of[context];
+    if (of.count <= 1) return of.count == 1 && of.keys == key;
+    const int c = m_current;
+    for (uint32_t i = 0; i < m_instance_count[c]; ++i)
+      if (m_instances[c][i].context == context && m_instances[c][i].key == key) return true;
+    return false;
   }
 
   uint32_t Slot(uint32_t symbol, uint32_t state) const { return symbol * m_segments + state / 2; }
@@ -253,32 +308,33 @@ class CQxTreeSearch {
     return std::exchange(worst, kNone);
   }
 
-  void Candidate_(uint32_t context, uint32_t word, int32_t score, Word* back) {
+  void Candidate_(uint32_t context, uint32_t key, uint32_t word, int32_t score, Word* back) {
     const uint32_t i = Place(m_candidates, m_candidate_count, m_candidate_worst, score,
                              [](const Candidate& c) { return c.score; });
-    if (i != kNone) m_candidates[i] = {context, word, score, back};
+    if (i != kNone) m_candidates[i] = {context, key, word, score, back};
   }
 
   void Best(int32_t score, Word* back) {
     if (score < m_best) m_best = score, m_best_back = back;
   }
 
-  // Updates one node: previous tokens (null for a node entered only now), entries for states 0 and 1.
-  // Writes the node and its tokens to the current frame's pools when it stays alive.
+  // Updates one node of the instance of context and key: previous tokens (null for a node entered only
+  // now), entries for states 0 and 1. Writes the node and its tokens to the current frame's pools when
+  // it stays alive.
   void UpdateNode(const TRE_NODE_t* node, const Token* previous, const Token& entry, const Token& skip_entry,
-                  uint32_t context, uint32_t& instance_nodes) {
+                  uint32_t context, uint32_t key, uint32_t& instance_nodes) {
     // Nearly every symbol has the full shape (its states fill the delay line): a loop over a known
     // number of states unrolls.
     if (m_last_state[node->symbol] + 1 == CQxFrameScorer::kDelaySlots)
-      UpdateNodeOf<CQxFrameScorer::kDelaySlots>(node, previous, entry, skip_entry, context, instance_nodes);
+      UpdateNodeOf<CQxFrameScorer::kDelaySlots>(node, previous, entry, skip_entry, context, key, instance_nodes);
     else
-      UpdateNodeOf<kAnyStates>(node, previous, entry, skip_entry, context, instance_nodes);
+      UpdateNodeOf<kAnyStates>(node, previous, entry, skip_entry, context, key, instance_nodes);
   }
 
   // UpdateNode for a node of kStates states (kAnyStates: the symbol's own).
   template <uint32_t kStates>
   void UpdateNodeOf(const TRE_NODE_t* node, const Token* previous, const Token& entry, const Token& skip_entry,
-                    uint32_t context, uint32_t& instance_nodes) {
+                    uint32_t context, uint32_t key, uint32_t& instance_nodes) {
     const uint32_t last = kStates != kAnyStates ? kStates - 1 : m_last_state[node->symbol];
     constexpr uint32_t kRoom = kStates != kAnyStates ? kStates : kMaxStates;
     const int32_t beam = m_beam, prev_best = m_prev_best, limit = m_limit;
@@ -314,7 +370,7 @@ class CQxTreeSearch {
       alive = true;
     }
     if (tokens[last].score < kDead && node->word_id != m_no_word)
-      Candidate_(context, node->word_id, tokens[last].score - node->penalty, tokens[last].back);
+      Candidate_(context, key, node->word_id, tokens[last].score - node->penalty, tokens[last].back);
     if (node->child_count != 0 && cand[last + 1].score < kDead) {
       Expansion e{node->children, node->child_count, {cand[last + 1].score + node->lookahead, cand[last + 1].back},
                   {kDead, nullptr}};
@@ -398,7 +454,7 @@ class CQxTreeSearch {
       Instance instance = m_instances[c][i];
       instance.node_count = keep(instance.node_count);
       if (instance.node_count == 0) {
-        m_instance_active[instance.context] = 0;
+        InstanceEnds(instance.context, instance.key);
         continue;
       }
       m_instances[c][write_instance++] = instance;
@@ -427,8 +483,9 @@ class CQxTreeSearch {
     m_work_count = 0;
     m_work_read = 0;
     m_child_index = 0;
-    if (WordEnd* we = Decode(m_pending[instance.context]); we && (m_pending[instance.context] >> 31) == kListA) {
-      m_pending[instance.context] = 0;
+    if (const uint32_t code = PendingCode(instance.context, instance.key); code != 0 && (code >> 31) == kListA) {
+      Unpend(code);
+      const WordEnd* we = Decode(code);
       const TRE_NODE_t& root = m_tree->GetRoot();
       Append(m_work, m_work_count,
              Expansion{root.children, root.child_count, {we->total + root.lookahead, we->back},
@@ -448,7 +505,7 @@ class CQxTreeSearch {
       // The nodes lie scattered in the tree: the next ones are fetched while this one is walked.
       if (i + kPrefetchAhead < instance.node_count) __builtin_prefetch(nodes[i + kPrefetchAhead].node);
       if (node && (!child || node->number < child->number)) {
-        UpdateNode(node, token, none, none, instance.context, kept);
+        UpdateNode(node, token, none, none, instance.context, instance.key, kept);
         token += nodes[i].states;
         ++i;
         continue;
@@ -457,11 +514,11 @@ class CQxTreeSearch {
       if (++m_child_index == e->child_count) m_child_index = 0, ++m_work_read;
       const bool enter = MayEnter(child, entry.score);
       if (node && node == child) {
-        UpdateNode(node, token, enter ? entry : none, enter ? skip : none, instance.context, kept);
+        UpdateNode(node, token, enter ? entry : none, enter ? skip : none, instance.context, instance.key, kept);
         token += nodes[i].states;
         ++i;
       } else if (enter) {
-        UpdateNode(child, nullptr, entry, skip, instance.context, kept);
+        UpdateNode(child, nullptr, entry, skip, instance.context, instance.key, kept);
       }
     }
     return kept;
@@ -477,14 +534,14 @@ class CQxTreeSearch {
     for (uint32_t k = 0; k < root.child_count; ++k) {
       const TRE_NODE_t* child = &root.children[k];
       if (k != 0 && !MayEnter(child, entry)) continue;  // the silence node is always entered
-      UpdateNode(child, nullptr, {entry, we.back}, {entry + m_settings.skip_penalty, we.back}, we.word, kept);
+      UpdateNode(child, nullptr, {entry, we.back}, {entry + m_settings.skip_penalty, we.back}, we.word, we.key, kept);
     }
     // Children's own exits are ignored here: every child was entered this frame and cannot leave it.
     m_work_count = 0;
     if (kept == 0 || !MakeInstanceRoom(kept)) return;
-    m_instances[c][m_instance_count[c]++] = {we.word, kept, m_frame, t};
+    m_instances[c][m_instance_count[c]++] = {we.word, we.key, kept, m_frame, t};
     m_worst_instance = kNone;
-    m_instance_active[we.word] = 1;
+    InstanceStarts(we.word, we.key);
     Oldest(m_frame, t);
   }
 
@@ -532,7 +589,7 @@ class CQxTreeSearch {
     m_node_count[c] -= worst.node_count;
     m_token_count[c] -= states;
     --m_instance_count[c];
-    m_instance_active[worst.context] = 0;
+    InstanceEnds(worst.context, worst.key);
     m_worst_instance = kNone;
     return true;
   }
@@ -564,22 +621,20 @@ class CQxTreeSearch {
       const uint32_t kept = WalkInstance(instance, nodes, tokens);
       nodes += instance.node_count;
       if (kept == 0 || !MakeInstanceRoom(kept)) {
-        m_instance_active[instance.context] = 0;
+        InstanceEnds(instance.context, instance.key);
         continue;
       }
-      m_instances[c][m_instance_count[c]++] = {instance.context, kept, instance.start_frame, instance.start_time};
+      m_instances[c][m_instance_count[c]++] = {instance.context, instance.key, kept, instance.start_frame,
+                                               instance.start_time};
       m_worst_instance = kNone;
       Oldest(instance.start_frame, instance.start_time);
     }
     for (uint32_t i = 0; i < m_end_count[kListB]; ++i) {
-      WordEnd& we = m_word_ends[kListB][i];
-      if (m_pending[we.word] != Encode(kListB, i)) continue;
-      m_pending[we.word] = 0;
-      if (!m_instance_active[we.word]) StartInstance(we, t);
+      const WordEnd& we = m_word_ends[kListB][i];
+      if (Unpend(Encode(kListB, i)) && !HasInstance(we.word, we.key)) StartInstance(we, t);
     }
     // Word ends of list A whose instance died before it could take them are gone with it.
-    for (uint32_t i = 0; i < m_end_count[kListA]; ++i)
-      if (m_pending[m_word_ends[kListA][i].word] == Encode(kListA, i)) m_pending[m_word_ends[kListA][i].word] = 0;
+    for (uint32_t i = 0; i < m_end_count[kListA]; ++i) Unpend(Encode(kListA, i));
     if (m_best >= kDead) m_best = 0;  // nothing alive: keep the scale
   }
 
@@ -604,24 +659,29 @@ class CQxTreeSearch {
     m_beam = static_cast<int32_t>(std::min<int64_t>(std::max<int64_t>(beam, 1), m_settings.max_beam));
   }
 
-  // The word's pending end becomes the better of it and this one; a word without one gets this one
-  // in list A (its instance is alive) or B, in a full list in place of its costliest end when this
-  // one costs less (that end's word is no longer pending). Null when the end is refused.
+  // The pending end of the word and key becomes the better of it and this one; without one this one
+  // goes to list A (the instance of its word and key is alive) or B, in a full list in place of its
+  // costliest end when this one costs less (that end is no longer pending). Null when it is refused.
   const WordEnd* Offer(const WordEnd& end) {
-    if (WordEnd* we = Decode(m_pending[end.word])) {
-      if (end.total < we->total) *we = end, m_end_worst[m_pending[end.word] >> 31] = kNone;
+    if (const uint32_t code = PendingCode(end.word, end.key)) {
+      WordEnd* we = Decode(code);
+      if (end.total < we->total) {
+        const uint32_t next = we->next;
+        *we = end;
+        we->next = next;
+        m_end_worst[code >> 31] = kNone;
+      }
       return we;
     }
-    const int list = m_instance_active[end.word] ? kListA : kListB;
+    const int list = HasInstance(end.word, end.key) ? kListA : kListB;
     const uint32_t kept = m_end_count[list];
     const uint32_t i = Place(m_word_ends[list], m_end_count[list], m_end_worst[list], end.total,
                              [](const WordEnd& e) { return e.total; });
     if (i == kNone) return nullptr;
-    WordEnd& we = m_word_ends[list][i];
-    if (i < kept && m_pending[we.word] == Encode(list, i)) m_pending[we.word] = 0;
-    we = end;
-    m_pending[end.word] = Encode(list, i);
-    return &we;
+    if (i < kept) Unpend(Encode(list, i));
+    m_word_ends[list][i] = end;
+    Pend(Encode(list, i));
+    return &m_word_ends[list][i];
   }
 
   void HandleWordEnds(uint32_t t) {
@@ -638,10 +698,11 @@ class CQxTreeSearch {
         if (cand.score < m_beam) reference = std::min(reference, cand.score);
         continue;
       }
-      if (!m_penalties->MayFollow(cand.back, static_cast<unsigned short>(cand.word))) continue;
-      const int32_t penalty = m_penalties->GetPenalty(cand.back, static_cast<unsigned short>(cand.word)) +
-                              m_settings.word_penalty;
-      if (const WordEnd* we = Offer({cand.word, cand.score + penalty, cand.back, cand.score}))
+      const auto word = static_cast<unsigned short>(cand.word);
+      if (!m_penalties->MayFollow(cand.back, word)) continue;
+      const int32_t penalty = m_penalties->GetPenalty(cand.back, word) + m_settings.word_penalty;
+      const uint32_t key = m_penalties->PathKey(cand.back, word);
+      if (const WordEnd* we = Offer({cand.word, key, cand.score + penalty, cand.back, cand.score, 0}))
         reference = std::min(reference, we->total);
     }
     for (int list = 0; list < 2; ++list)
@@ -657,16 +718,14 @@ class CQxTreeSearch {
     if (!m_phoneme_mode) {
       for (uint32_t i = m_candidate_count; i-- > 0;) {
         const Candidate& cand = m_candidates[i];
-        if (cand.word == m_silence && cand.score < m_beam) Offer({cand.context, cand.score, cand.back, cand.score});
+        if (cand.word == m_silence && cand.score < m_beam)
+          Offer({cand.context, cand.key, cand.score, cand.back, cand.score, 0});
       }
     }
     for (int list = 0; list < 2; ++list)
       for (uint32_t i = 0; i < m_end_count[list]; ++i) {
         const WordEnd& we = m_word_ends[list][i];
-        if (we.total - reference >= m_settings.word_end_beam && m_pending[we.word] == Encode(list, i)) {
-          m_pending[we.word] = 0;
-          ++m_pruned;
-        }
+        if (we.total - reference >= m_settings.word_end_beam && Unpend(Encode(list, i))) ++m_pruned;
       }
     m_lattice->BestPath(m_oldest_time, m_best_back);
   }
@@ -741,8 +800,11 @@ class CQxTreeSearch {
   uint32_t m_silence = 0, m_no_word = 0, m_range = 0, m_monophones = 0, m_segments = 1;
   std::vector<uint32_t> m_last_state, m_fallback;
   std::vector<int32_t> m_lookahead;
-  std::vector<uint32_t> m_pending;
-  std::vector<uint8_t> m_instance_active;
+  std::vector<uint32_t> m_pending;  // per word: the code of its first pending end (0: none)
+  struct InstancesOf {
+    uint32_t count = 0, keys = 0;
+  };
+  std::vector<InstancesOf> m_instances_of;  // per context word
 
   // Two generations (previous and current frame) of instances, nodes and tokens.
   QxSearchPool<Instance> m_instances[2];

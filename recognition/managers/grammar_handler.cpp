@@ -179,6 +179,15 @@ uint16_t CQxGrammarHandler::GetPenalty(CQxResultWord* previous, uint16_t w) {
   return MayFollow(previous, w) ? m_valid_bigram : m_invalid_bigram;
 }
 
+uint32_t CQxGrammarHandler::PathKey(CQxResultWord* previous, uint16_t w) {
+  uint32_t key = 0;
+  for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
+    const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
+    if (grammar->GetActive()) key = key * 0x9E3779B1u + grammar->PathKey(previous, w);
+  }
+  return key;
+}
+
 uint32_t CQxGrammarHandler::MayFollow(CQxResultWord* previous, uint16_t w) {
   for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
     const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);

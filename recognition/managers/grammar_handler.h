@@ -68,6 +68,11 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
   // Only where an active grammar's IsValidPath holds: a path that no grammar goes on with can never
   // become a sentence, so the core drops it rather than let it take a word end from one that can.
   uint32_t MayFollow(CQxResultWord* previous, uint16_t w) override;
+  // The states that the path with w reaches in each active grammar, as a key: paths that reach the
+  // same states may go on with the same words and end alike, and only those share a word end (a
+  // cheaper path that cannot go on as the one said must not take the word end of both). The key is a
+  // hash: two different sets of states rarely give one key, and then share a word end as before.
+  uint32_t PathKey(CQxResultWord* previous, uint16_t w) override;
   // Only after a path that an active grammar takes as a whole sentence, so that the recognizer
   // hears sentences of its grammars or nothing.
   uint32_t MayEndUtterance(CQxResultWord* last) override { return IsSentence(last); }

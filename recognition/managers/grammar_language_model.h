@@ -28,8 +28,13 @@ class CQxGrammarLanguageModel : public CQxExtendedGrammar {
   // of the path, its start after the artificial begin, and the whole path with b as a beginning of a
   // sentence must hold.
   uint32_t IsValidPath(const CQxResultWord* word, uint32_t b) const;
+  // StatesKey of the recognised path that ends with word (null: the utterance's start) and b.
+  uint32_t PathKey(const CQxResultWord* word, uint32_t b) const;
 
  private:
+  // The ids of the path that ends with word, then b.
+  static CQxGrammarIDList PathIds(const CQxResultWord* word, uint32_t b);
+
   uint32_t m_artificial_begin = 0;
   uint32_t m_active = 1;
 };

@@ -41,6 +41,10 @@ class CQxLanguageModelInterface : public CQxObject {
   virtual uint16_t GetClassWordCount(uint16_t class_id) const;
   // Nonzero when w may follow the path that ends in `previous` at all: here any word may.
   virtual uint32_t MayFollow(CQxResultWord* previous, uint16_t w) { return 1; }
+  // A key of the path that ends in `previous` followed by w, equal for paths that go on alike: the
+  // recognizer lets the paths that end in one word share its word end only when their keys are equal.
+  // Here 0 for every path: a dictation path's word end is shared by all that end in its word.
+  virtual uint32_t PathKey(CQxResultWord* previous, uint16_t w) { return 0; }
   // Nonzero when the utterance may end after the path that ends in `last`: here after any path.
   virtual uint32_t MayEndUtterance(CQxResultWord* last) { return 1; }
 

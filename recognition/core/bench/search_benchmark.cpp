@@ -31,6 +31,7 @@ struct HashedBigrams {
     return static_cast<unsigned short>(150 + h % 700);
   }
   uint32_t MayFollow(CQxResultWord*, unsigned short) { return 1; }
+  uint32_t PathKey(CQxResultWord*, unsigned short) { return 0; }
   uint32_t MayEndUtterance(CQxResultWord*) { return 1; }
 };
 

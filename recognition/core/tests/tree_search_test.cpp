@@ -57,6 +57,19 @@ struct BigramPenalties {
       if (s.size() >= path.size() && std::equal(path.begin(), path.end(), s.begin())) return 1;
     return 0;
   }
+  // Without sentences one key; with them, paths with the same rests of the sentences they begin share
+  // one (numbered as first asked for).
+  uint32_t PathKey(RecordingLattice::Word* history, unsigned short word) {
+    if (sentences.empty()) return 0;
+    std::vector<uint32_t> path = Path(history);
+    path.push_back(word);
+    std::set<std::vector<uint32_t>> rests;
+    for (const std::vector<uint32_t>& s : sentences)
+      if (s.size() >= path.size() && std::equal(path.begin(), path.end(), s.begin()))
+        rests.insert(std::vector<uint32_t>(s.begin() + static_cast<long>(path.size()), s.end()));
+    return keys.emplace(rests, static_cast<uint32_t>(keys.size() + 1)).first->second;
+  }
+  std::map<std::set<std::vector<uint32_t>>, uint32_t> keys;
   uint32_t MayEndUtterance(RecordingLattice::Word* last) {
     return sentences.empty() || sentences.count(Path(last)) ? 1 : 0;
   }
@@ -323,6 +336,30 @@ TEST_F(TreeSearchHomophoneTest, OnlyPathsThatMayBecomeASentenceTakeAWordEnd) {
     SCOPED_TRACE(c.name);
     penalties.sentences = c.sentences;
     EXPECT_EQ(Decode({10, 11}), c.expected);
+  }
+}
+
+TEST_F(TreeSearchHomophoneTest, PathsThatGoOnDifferentlyKeepTheirOwnWordEnds) {
+  // The penalties prefer 10's homophone 13 at the start. The paths through 10 and 13 end in the next
+  // words in the same frames, and the grammar lets both go on there; where only the dearer one may go
+  // on with the word said after, the cheaper one must not take the word end of both.
+  const struct {
+    const char* name;
+    std::set<std::vector<uint32_t>> sentences;
+    std::vector<uint32_t> spoken, expected;
+  } kCases[] = {
+      {"any path ends", {}, {10, 11, 12}, {13, 11, 12}},
+      {"the cheaper path goes on alike", {{10, 11, 12}, {13, 11, 12}}, {10, 11, 12}, {13, 11, 12}},
+      {"the cheaper path goes on with another word", {{10, 11, 12}, {13, 11, 10}}, {10, 11, 12}, {10, 11, 12}},
+      {"the cheaper path ends after the shared word", {{10, 11, 12}, {13, 11}}, {10, 11, 12}, {10, 11, 12}},
+      {"the paths part after two shared words", {{10, 11, 12, 11}, {13, 11, 12, 10}}, {10, 11, 12, 11},
+       {10, 11, 12, 11}},
+  };
+  penalties.bigrams = {{{kBegin, 10}, 1000}, {{kBegin, 13}, 100}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    penalties.sentences = c.sentences;
+    EXPECT_EQ(Decode(c.spoken), c.expected);
   }
 }
 

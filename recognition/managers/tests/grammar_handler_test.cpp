@@ -219,6 +219,40 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
   EXPECT_EQ(handler.MayFollow(nullptr, open), 0u);
 }
 
+// The core lets two paths that end in one word share its word end only when their keys are equal:
+// equal where the grammars go on alike after them, different where they do not.
+TEST_F(GrammarHandlerTest, PathKeysDifferWhereTheGrammarsGoOnDifferently) {
+  Add("moves", "<r> = \"move\" (\"down\" \"five\" \"lines\" | \"right\" \"five\" \"words\").");
+  Add("deletes", "<r> = \"delete\" (\"next\" | \"previous\") \"five\" \"lines\" [\"now\"].");
+  const struct {
+    std::vector<const char*> first, second;
+    bool same;
+  } kCases[] = {
+      {{"move", "down", "five"}, {"move", "right", "five"}, false},
+      {{"delete", "next", "five"}, {"delete", "previous", "five"}, true},
+      {{"delete", "next", "five", "lines"}, {"delete", "previous", "five", "lines"}, true},
+      {{"move", "down", "five", "lines"}, {"delete", "next", "five", "lines"}, false},
+  };
+  for (const auto& c : kCases) {
+    std::string text;
+    uint32_t keys[2];
+    std::vector<std::unique_ptr<CQxResultWord>> words;
+    for (int k = 0; k < 2; ++k) {
+      const std::vector<const char*>& path = k == 0 ? c.first : c.second;
+      CQxResultWord* previous = nullptr;
+      for (size_t i = 0; i + 1 < path.size(); ++i) {
+        words.push_back(std::make_unique<CQxResultWord>(ids.at(path[i]), previous));
+        previous = words.back().get();
+      }
+      for (const char* w : path) text += std::string(w) + " ";
+      text += k == 0 ? "/ " : "";
+      keys[k] = handler.PathKey(previous, static_cast<uint16_t>(ids.at(path.back())));
+    }
+    SCOPED_TRACE(text);
+    EXPECT_EQ(keys[0] == keys[1], c.same) << keys[0] << " " << keys[1];
+  }
+}
+
 // The recognizer core gives every language model the references' weight, which an enrollment may set
 // for dictation: a command's penalties stay the grammar's whatever the weight.
 TEST_F(GrammarHandlerTest, PenaltiesDoNotFollowTheLanguageModelWeight) {
