@@ -68,6 +68,9 @@ for user in "Speaker 0" "SpeakerF 1"; do
     read -r folder voice user_of sex_of <<< "$entry"
     [ "$user_of" != "$name" ] || echo "$folder" >> "$bench/voices.tsv"
   done
-  run '*EveryPhraseSpoken*' | awk -v header="$header" '/^\|/ && (header || !/^\| voice |^\|---/)'
+  # The bench's failures (a group that did not join, a missing sound file) go beside the table.
+  run '*EveryPhraseSpoken*' | awk -v header="$header" '
+    !/^\|/ { print > "/dev/stderr"; next }
+    header || !/^\| voice |^\|---/'
   header=0
 done

@@ -1,5 +1,7 @@
 #include "frontend/commands/spoken_command_manager.h"
 
+#include <map>
+
 #include "frontend/app/mv_common.h"
 #include "frontend/app/system_speaker.h"
 #include "frontend/commands/add_in_directory.h"
@@ -108,6 +110,7 @@ CQxSpokenCommandManager::CQxSpokenCommandManager(CQxMvRecognizerApp* application
 
 CQxSpokenCommandManager::~CQxSpokenCommandManager() {
   CQxMvTracer trace("CQxSpokenCommandManager::~CQxSpokenCommandManager");
+  StopReadingPopup();
   DropDialog();
   if (m_application != nullptr) {
     RemoveNonRegularMenus();
@@ -223,6 +226,7 @@ void CQxSpokenCommandManager::RemoveNonRegularMenus() {
 
 void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserSetFocus");
+  StopReadingPopup();
   // Only the add-ins take the text: asking the window's program for it waits on that program.
   const CQxString class_name = ClassNameOf(window), text = m_add_ins.empty() ? CQxString() : TextOf(window);
   HWND top = window;
@@ -306,15 +310,25 @@ void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
     trace.Log(kQxCommandTraceCategories, "popup outside a menu loop: no group");
     return;
   }
+  StopReadingPopup();
   HMENU popup = reinterpret_cast<HMENU>(menu);
+  if (JoinPopup(popup, value)) return;
+  // The popup's group is not given up: the popup is shown and its items will be said.
+  trace.Log(CQxMvTracer::kErrors, "popup %p not read: read again every %u ms", static_cast<void*>(popup),
+            kQxPopupReadAgainMs);
+  DropPending();
+  ReadPopupAgain(popup, value);
+}
+
+bool CQxSpokenCommandManager::JoinPopup(HMENU popup, LPARAM value) {
   const CQxMenuPopupPath::ReadItems read = [this](HMENU m, std::vector<QxMenuItem>* items) {
     return QxReadMenuItems(m_top_level, m, items);
   };
   std::vector<QxMenuItem> items;
+  if (!read(popup, &items)) return false;
   bool first_has_text = false;
-  if (read(popup, &items))
-    for (const QxMenuItem& item : items)
-      if (item.position == 0) first_has_text = item.has_text && !item.text.IsEmpty();
+  for (const QxMenuItem& item : items)
+    if (item.position == 0) first_has_text = item.has_text && !item.text.IsEmpty();
   // The system-menu flag is the high half of the popup notification's second value.
   const int system_menu = HIWORD(value) != 0;
   // A popup's items are posted to the window that runs the menu loop, which may be a child window.
@@ -326,21 +340,66 @@ void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
     CQxMenuCommandData* top = m_menu_stack.Top();
     group = std::make_unique<CQxSubMenuCommandData>(m_menu_executer.get(), owner, popup, system_menu,
                                                     top != nullptr ? top->GetMenu() : nullptr);
+    // Built only from a read that was answered (the group's window is set by it).
+    if (group->GetWindow() == nullptr) return false;
   } else {
     std::vector<long> positions;
     CQxChunkValueList<CQxString> names(0, 16);
     if (!m_popup_path.Add(popup, read) || m_popup_path.GetAt(m_popup_path.GetLength() - 1) != popup ||
         !m_popup_path.GetPositions(read, &positions) ||
         !GetStartMenuItemNames(positions.data(), static_cast<unsigned long>(positions.size()), &names)) {
-      trace.Log(CQxMvTracer::kErrors, "owner-drawn popup not on the path: no group");
+      CQxMvTracer("CQxSpokenCommandManager::JoinPopup")
+          .Log(CQxMvTracer::kErrors, "owner-drawn popup not on the path: no group");
       DropPending();
-      return;
+      return true;
     }
     group = std::make_unique<CQxOwnerDrawSubMenuCommandData>(m_menu_executer.get(), owner, popup, names,
                                                              m_menu_stack.Top());
   }
   DropPending();
   PushAndRegister(std::move(group));
+  return true;
+}
+
+namespace {
+
+// The managers whose popup is read again, by timer (the timers run on their thread).
+std::map<UINT_PTR, CQxSpokenCommandManager*>& PopupReaders() {
+  static std::map<UINT_PTR, CQxSpokenCommandManager*> readers;
+  return readers;
+}
+
+}  // namespace
+
+void CQxSpokenCommandManager::ReadPopupAgain(HMENU popup, LPARAM value) {
+  m_unread_popup = popup;
+  m_unread_value = value;
+  m_popup_timer = SetTimer(nullptr, 0, kQxPopupReadAgainMs, &CQxSpokenCommandManager::OnPopupTimer);
+  if (m_popup_timer != 0) PopupReaders()[m_popup_timer] = this;
+}
+
+void CQxSpokenCommandManager::StopReadingPopup() {
+  m_unread_popup = nullptr;
+  if (m_popup_timer == 0) return;
+  KillTimer(nullptr, m_popup_timer);
+  PopupReaders().erase(m_popup_timer);
+  m_popup_timer = 0;
+}
+
+void CALLBACK CQxSpokenCommandManager::OnPopupTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  const auto found = PopupReaders().find(timer);
+  if (found == PopupReaders().end()) return;
+  CQxSpokenCommandManager* manager = found->second;
+  CQxMvTracer trace("CQxSpokenCommandManager::OnPopupTimer");
+  const HMENU popup = manager->m_unread_popup;
+  // One read at a time: set again below while the popup stays unread.
+  manager->StopReadingPopup();
+  if (!CQxMenuCommandExecuter::GetInMenu() || !IsWindow(manager->m_top_level)) return;
+  if (manager->JoinPopup(popup, manager->m_unread_value)) {
+    trace.Log(CQxMvTracer::kGrammars, "popup %p read late", static_cast<void*>(popup));
+    return;
+  }
+  manager->ReadPopupAgain(popup, manager->m_unread_value);
 }
 
 void CQxSpokenCommandManager::OnUserMSOMenuPopup(WPARAM window, LPARAM flag) {
@@ -362,6 +421,7 @@ void CQxSpokenCommandManager::OnInitMenu(WPARAM, LPARAM) { CQxMvTracer trace("CQ
 
 void CQxSpokenCommandManager::OnExitMenu(WPARAM, LPARAM) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnExitMenu");
+  StopReadingPopup();
   CQxMenuCommandExecuter::SetInMenu(0);
   if (m_pending && !m_menu_stack.Push(m_pending.get())) DropPending();
   m_pending.release();
@@ -371,6 +431,8 @@ void CQxSpokenCommandManager::OnExitMenu(WPARAM, LPARAM) {
 void CQxSpokenCommandManager::OnUserMenuSelect(WPARAM word, LPARAM menu_handle) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserMenuSelect");
   HMENU menu = reinterpret_cast<HMENU>(menu_handle);
+  // A plain item highlighted in another menu closed the unread popup; a popup opened instead is notified.
+  if (menu != m_unread_popup && !(HIWORD(word) & kPopupFlag)) StopReadingPopup();
   if (!m_menu_stack.ContainsMenu(menu)) {
     if (m_pending && m_pending->GetMenu() == menu && m_menu_stack.Push(m_pending.get())) m_pending.release();
     return;

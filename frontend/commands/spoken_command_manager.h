@@ -3,7 +3,9 @@
 // relays focus and menu events, builds and removes the groups that follow the focused window. It also
 // switches the exclusive spelling and sleeping modes, the alternative selection and the editing groups.
 // All changes of one notification are made before it returns, so that the recognizer application applies
-// them in one stop-change-start cycle of command listening. It never recognises or executes anything.
+// them in one stop-change-start cycle of command listening; the one exception is a popup whose program
+// did not answer its read in time, which is read again on this thread's timer until it answers (its
+// group then joins), the menu loop ends or the user moves on. It never recognises or executes anything.
 // User-interface thread only.
 #ifndef FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
 #define FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
@@ -25,9 +27,14 @@
 #include "frontend/commands/groups/system_list_view_commands.h"
 #include "frontend/commands/groups/tree_control_commands.h"
 #include "frontend/commands/menu_popup_path.h"
+#include "frontend/commands/menu_reader.h"
 #include "frontend/commands/voice_command_events.h"
 
 class CQxWindowManager;
+
+// How often a popup whose program did not answer its read is read again: each read waits at most the
+// answer budget, so the thread is free at least half of the time while the program stays slow.
+inline constexpr unsigned kQxPopupReadAgainMs = 2 * kQxMenuReadTimeoutMs;
 class CQxRichEditCommandData;
 class CQxSelectAlternativeCommandData;
 
@@ -111,6 +118,13 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   // Pushes group and registers it (topic "Menu"); an empty group, a full stack or a failed registration
   // deletes it unregistered.
   void PushAndRegister(std::unique_ptr<CQxMenuCommandData> group);
+  // Builds the group of an open popup and registers it; false (nothing built) when the popup could not
+  // be read: its program did not answer in time, or the popup is gone.
+  bool JoinPopup(HMENU popup, LPARAM value);
+  // Reads popup again on the timer until JoinPopup succeeds or StopReadingPopup is called.
+  void ReadPopupAgain(HMENU popup, LPARAM value);
+  void StopReadingPopup();
+  static void CALLBACK OnPopupTimer(HWND, UINT, UINT_PTR timer, DWORD);
   // Removes the phrase list of group and deletes it.
   void DropMenuGroup(CQxMenuCommandData* group);
   // Pops every menu group down to (not including) the group of menu, or all without one, removing and
@@ -137,6 +151,10 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   std::unique_ptr<CQxDialogCommandData> m_dialog;
   bool m_dialog_registered = false;
   CQxMenuPopupPath m_popup_path;
+  // The open popup that is read again, its notification's value, and the timer (0: none).
+  HMENU m_unread_popup = nullptr;
+  LPARAM m_unread_value = 0;
+  UINT_PTR m_popup_timer = 0;
   // The titles of the non-regular popups' phrase lists registered since the last focus change.
   std::vector<CQxString> m_popup_titles;
   std::vector<std::unique_ptr<CQxGrammarSupport>> m_add_ins;

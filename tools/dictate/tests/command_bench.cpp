@@ -549,6 +549,14 @@ std::vector<std::pair<std::string, HMENU>> NotepadPopups(HWND notepad) {
   return popups;
 }
 
+// Whether the manager's newest menu group, joined within the bench's wait, is that of menu.
+bool JoinedGroupOf(const CQxSpokenCommandManager& manager, HMENU menu) {
+  return QxPumpUntil([&] {
+    const CQxMenuCommandData* top = manager.GetTopMenuGroup();
+    return top != nullptr && top->GetMenu() == menu;
+  }, kWaitMs);
+}
+
 bool IsMenuGroup(const std::string& group) {
   return group == CQxMenuBarCommandData::kTitle || group.rfind("Menu-", 0) == 0;
 }
@@ -638,6 +646,7 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
   const std::vector<std::pair<std::string, HMENU>> popups = NotepadPopups(m_notepad->Window());
   SetForegroundWindow(m_notepad->Window());
   session.manager->OnUserSetFocus(m_notepad->Edit(), 0);
+  ASSERT_TRUE(JoinedGroupOf(*session.manager, GetMenu(m_notepad->Window()))) << "notepad's menu bar group did not join";
   session.Again();
   // The fixed groups' grammars: words that differ in what the grammar leaves open ("page", "pages") may
   // say the same command.
@@ -663,6 +672,8 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
       if (found != popups.end()) {
         session.manager->OnUserEnterMenu(0, reinterpret_cast<LPARAM>(m_notepad->Window()));
         session.manager->OnInitMenuPopup(reinterpret_cast<WPARAM>(found->second), 0);
+        // Notepad may answer the popup's read late (a loaded machine): its phrases wait for its group.
+        EXPECT_TRUE(JoinedGroupOf(*session.manager, found->second)) << popup << "'s group did not join";
       }
       open_popup = popup;
       session.Again();
