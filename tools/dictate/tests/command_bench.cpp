@@ -681,7 +681,11 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
     session.Exclusive(IsMode(group) ? group : std::string());
   };
 
-  const HANDLE recognizer = QxInstalledPrograms::ServerProcess(kQxCommandRecognizerName);
+  // One program hosts the recognizers and the store; the broker records it under the server it was
+  // started for.
+  HANDLE recognizer = nullptr;
+  for (const char* server : {kQxCommandRecognizerName, kQxDictationRecognizerName, kQxPersistentDataServerName})
+    if (recognizer == nullptr) recognizer = QxInstalledPrograms::ServerProcess(server);
   ASSERT_NE(recognizer, nullptr) << "no process of the command recognizer";
   std::printf("| voice | user | phrases of | phrases | as said | its words, another group's command | "
               "as another command | not heard | recognizer processor s |\n");
