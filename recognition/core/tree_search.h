@@ -136,10 +136,12 @@ class CQxTreeSearch {
     }
   }
 
-  // One search frame at search time t: lookahead (odd frames), step, beam adaptation, word ends and
-  // (when applied) the dynamic-threshold rule.
+  // One search frame at search time t: lookahead, step, beam adaptation, word ends and (when applied)
+  // the dynamic-threshold rule. The lookahead is made every frame: one made every other frame judged a
+  // word's entry on even frames by frames one earlier, and refused a stop after a closure at its start
+  // (us3's "p" of "delete previous").
   void Frame(uint32_t t, bool apply_dynamic_rule) {
-    if (m_frame & 1) UpdateLookahead();
+    UpdateLookahead();
     Step(t);
     AdaptBeam();
     HandleWordEnds(t);
