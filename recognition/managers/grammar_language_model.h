@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/syntarel.h"
-#include "platform/tessary/result_word.h"
 
 class CQxGrammarLanguageModel : public CQxExtendedGrammar {
  public:
@@ -30,6 +29,7 @@ class CQxGrammarLanguageModel : public CQxExtendedGrammar {
   // (IsValid's), 0 when refused.
   uint32_t IsValidPath(const CQxGrammarIDList& ids, uint32_t* key) const;
 
+ private:
   uint32_t m_artificial_begin = 0;
   uint32_t m_active = 1;
 };
