@@ -5,7 +5,7 @@
 # command recognizer of Mervalo's application over the English data of the build tree, as the
 # installed user of the voice's sex (*EveryPhraseSpoken*, one run a user): one row per voice and part
 # (fixed groups, notepad's menus) with the phrases heard as said, as the same words of another group,
-# as another command, and not heard.
+# as another command, and not heard, and the command recognizer's processor time over them.
 # What each voice missed is kept in build/bin/command-bench/<voice>.misses. Needs a built tree with
 # its English data and Wine prefix (tools/test.sh makes both).
 #   english-commands.sh [-w <lm weight> <word penalty> <pruning threshold>] [-d] [-n <SD>] [-e <N>]

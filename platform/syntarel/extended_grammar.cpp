@@ -116,7 +116,7 @@ uint32_t CQxExtendedGrammar::IsValid(const CQxGrammarIDList& ids) const {
   return m_current.empty() ? 0 : 1;
 }
 
-uint32_t CQxExtendedGrammar::StatesKey(const CQxGrammarIDList& ids) const {
+uint32_t CQxExtendedGrammar::IsValid(const CQxGrammarIDList& ids, uint32_t* key) const {
   Walk(ids);
   // A sum of mixed state numbers: the same set gives the same key in whatever order it was reached.
   uint64_t sum = 0;
@@ -126,7 +126,8 @@ uint32_t CQxExtendedGrammar::StatesKey(const CQxGrammarIDList& ids) const {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     sum += z ^ (z >> 31);
   }
-  return m_current.empty() ? 0 : static_cast<uint32_t>(sum ^ (sum >> 32));
+  *key = m_current.empty() ? 0 : static_cast<uint32_t>(sum ^ (sum >> 32));
+  return m_current.empty() ? 0 : 1;
 }
 
 void CQxExtendedGrammar::Walk(const CQxGrammarIDList& ids) const {

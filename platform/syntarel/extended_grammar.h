@@ -44,10 +44,10 @@ class CQxExtendedGrammar : public CQxObject {
   // Asked by the recognizer for every path it extends: it works in scratch space of the grammar
   // and allocates nothing once that has grown, so one grammar answers one thread at a time.
   uint32_t IsValid(const CQxGrammarIDList& ids) const;
-  // A key of the states that the ids lead to, equal for id lists after which the same words may
-  // follow and the same sentences end (a hash of the set of states: different sets rarely share a
-  // key); 0 when no sentence begins with the ids. Works in IsValid's scratch space.
-  uint32_t StatesKey(const CQxGrammarIDList& ids) const;
+  // The same from the same walk, and *key a key of the states that the ids lead to, equal for id
+  // lists after which the same words may follow and the same sentences end (a hash of the set of
+  // states: different sets rarely share a key); *key is 0 when no sentence begins with the ids.
+  uint32_t IsValid(const CQxGrammarIDList& ids, uint32_t* key) const;
   // 1 when id is a word of the grammar.
   uint32_t IsValidTerminal(uint32_t id) const;
   // 1 when b may follow a directly in some sentence; a = 0 stands for the start of a sentence.

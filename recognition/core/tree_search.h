@@ -7,13 +7,14 @@
 // The lattice and the language model are template parameters so that the search can be run against
 // small test doubles: Lattice offers FrameStarts(time, best), AddWord(word, back, score, total) → a
 // new Lattice::Word*, BestPath(time, best word) and FinalBestPath(time, best word, &last word id);
-// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short,
-// MayFollow(history Lattice::Word*, unsigned short word) → nonzero when the word may follow that path
-// at all (a word end it refuses is dropped: it takes no word end's place), PathKey(history
-// Lattice::Word*, unsigned short word) → a key of that path with the word, equal for two paths that go
-// on alike (every later word may follow both or neither, at one penalty, and the utterance may end
-// after both or neither), and MayEndUtterance(last Lattice::Word*) → nonzero when the utterance may
-// end after that path.
+// Penalties offers GetPenalty(history Lattice::Word*, unsigned short word) → unsigned short (asked here
+// for the silence that ends an utterance), MayFollow(history Lattice::Word*, unsigned short word,
+// unsigned short* penalty, uint32_t* key) → nonzero when the word may follow that path at all (a word
+// end it refuses is dropped: it takes no word end's place), and then the word's penalty after the path
+// and a key of that path with the word, equal for two paths that go on alike (every later word may
+// follow both or neither, at one penalty, and the utterance may end after both or neither); one call a
+// word end, so that a grammar walks the path once. And MayEndUtterance(last Lattice::Word*) → nonzero
+// when the utterance may end after that path.
 //
 // Paths that end in one word in one frame share one word end when their keys are equal (the cheaper
 // one takes it), and the paths after a word go through one tree instance per key; paths whose keys
@@ -135,10 +136,12 @@ class CQxTreeSearch {
     }
   }
 
-  // One search frame at search time t: lookahead (odd frames), step, beam adaptation, word ends and
-  // (when applied) the dynamic-threshold rule.
+  // One search frame at search time t: lookahead, step, beam adaptation, word ends and (when applied)
+  // the dynamic-threshold rule. The lookahead is made every frame: one made every other frame judged a
+  // word's entry on even frames by frames one earlier, and refused a stop after a closure at its start
+  // (us3's "p" of "delete previous").
   void Frame(uint32_t t, bool apply_dynamic_rule) {
-    if (m_frame & 1) UpdateLookahead();
+    UpdateLookahead();
     Step(t);
     AdaptBeam();
     HandleWordEnds(t);
@@ -699,10 +702,11 @@ class CQxTreeSearch {
         continue;
       }
       const auto word = static_cast<unsigned short>(cand.word);
-      if (!m_penalties->MayFollow(cand.back, word)) continue;
-      const int32_t penalty = m_penalties->GetPenalty(cand.back, word) + m_settings.word_penalty;
-      const uint32_t key = m_penalties->PathKey(cand.back, word);
-      if (const WordEnd* we = Offer({cand.word, key, cand.score + penalty, cand.back, cand.score, 0}))
+      unsigned short penalty = 0;
+      uint32_t key = 0;
+      if (!m_penalties->MayFollow(cand.back, word, &penalty, &key)) continue;
+      const int32_t total = cand.score + penalty + m_settings.word_penalty;
+      if (const WordEnd* we = Offer({cand.word, key, total, cand.back, cand.score, 0}))
         reference = std::min(reference, we->total);
     }
     for (int list = 0; list < 2; ++list)

@@ -157,12 +157,22 @@ uint16_t CQxGrammarHandler::GetBigramPenalty(uint16_t a, uint16_t w) {
   return m_invalid_bigram;
 }
 
-uint32_t CQxGrammarHandler::IsSentence(const CQxResultWord* last) const {
+namespace {
+
+// The ids of the path that ends with last, in spoken order.
+CQxGrammarIDList PathIds(const CQxResultWord* last) {
   std::vector<uint32_t> backwards;
   for (const CQxResultWord* w = last; w != nullptr; w = w->GetBackPtr()) backwards.push_back(w->GetWordID());
-  if (backwards.empty()) return 0;
   CQxGrammarIDList ids;
   for (auto it = backwards.rbegin(); it != backwards.rend(); ++it) ids.Append(*it);
+  return ids;
+}
+
+}  // namespace
+
+uint32_t CQxGrammarHandler::IsSentence(const CQxResultWord* last) const {
+  if (last == nullptr) return 0;
+  const CQxGrammarIDList ids = PathIds(last);
   CQxAnnotationList scratch;
   for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
     const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
@@ -176,22 +186,25 @@ uint16_t CQxGrammarHandler::GetPenalty(CQxResultWord* previous, uint16_t w) {
   // as a word, so without this every path would end at the same cost, a phrase's beginning ("select
   // to") as cheaply as a whole phrase.
   if (w == SILENCE_ID) return IsSentence(previous) ? m_valid_bigram : m_invalid_bigram;
-  return MayFollow(previous, w) ? m_valid_bigram : m_invalid_bigram;
-}
-
-uint32_t CQxGrammarHandler::PathKey(CQxResultWord* previous, uint16_t w) {
+  uint16_t penalty = m_invalid_bigram;
   uint32_t key = 0;
-  for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
-    const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
-    if (grammar->GetActive()) key = key * 0x9E3779B1u + grammar->PathKey(previous, w);
-  }
-  return key;
+  MayFollow(previous, w, &penalty, &key);
+  return penalty;
 }
 
-uint32_t CQxGrammarHandler::MayFollow(CQxResultWord* previous, uint16_t w) {
+uint32_t CQxGrammarHandler::MayFollow(CQxResultWord* previous, uint16_t w, uint16_t* penalty, uint32_t* key) {
+  CQxGrammarIDList ids = PathIds(previous);
+  ids.Append(w);
+  uint32_t follows = 0, hash = 0;
   for (unsigned long i = 0; i < m_grammars.Length(); ++i) {
     const CQxGrammarLanguageModel* grammar = m_grammars.Get(i);
-    if (grammar->GetActive() && grammar->IsValidPath(previous, w)) return 1;
+    if (!grammar->GetActive()) continue;
+    uint32_t states = 0;
+    if (grammar->IsValidPath(ids, &states)) follows = 1;
+    hash = hash * 0x9E3779B1u + states;
   }
-  return 0;
+  if (!follows) return 0;
+  *penalty = m_valid_bigram;
+  *key = hash;
+  return 1;
 }

@@ -62,17 +62,17 @@ class CQxGrammarHandler : public CQxLanguageModelInterface {
 
   uint16_t GetUnigramPenalty(uint16_t w) override;
   uint16_t GetBigramPenalty(uint16_t a, uint16_t w) override;
-  // The valid bigram penalty when an active grammar's IsValidPath holds. The silence id stands for the
-  // end of the utterance: valid only after a path that an active grammar takes as a whole sentence.
+  // The valid bigram penalty where MayFollow holds. The silence id stands for the end of the
+  // utterance: valid only after a path that an active grammar takes as a whole sentence.
   uint16_t GetPenalty(CQxResultWord* previous, uint16_t w) override;
   // Only where an active grammar's IsValidPath holds: a path that no grammar goes on with can never
   // become a sentence, so the core drops it rather than let it take a word end from one that can.
-  uint32_t MayFollow(CQxResultWord* previous, uint16_t w) override;
-  // The states that the path with w reaches in each active grammar, as a key: paths that reach the
-  // same states may go on with the same words and end alike, and only those share a word end (a
-  // cheaper path that cannot go on as the one said must not take the word end of both). The key is a
-  // hash: two different sets of states rarely give one key, and then share a word end as before.
-  uint32_t PathKey(CQxResultWord* previous, uint16_t w) override;
+  // The penalty is then the valid bigram penalty, and the key the states that the path with w reaches
+  // in each active grammar: paths that reach the same states may go on with the same words and end
+  // alike, and only those share a word end (a cheaper path that cannot go on as the one said must
+  // not take the word end of both). The key is a hash: two different sets of states rarely give one
+  // key, and then share a word end as before. Each active grammar walks the path once.
+  uint32_t MayFollow(CQxResultWord* previous, uint16_t w, uint16_t* penalty, uint32_t* key) override;
   // Only after a path that an active grammar takes as a whole sentence, so that the recognizer
   // hears sentences of its grammars or nothing.
   uint32_t MayEndUtterance(CQxResultWord* last) override { return IsSentence(last); }

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "platform/syntarel.h"
-#include "platform/tessary/result_word.h"
 
 class CQxGrammarLanguageModel : public CQxExtendedGrammar {
  public:
@@ -24,17 +23,13 @@ class CQxGrammarLanguageModel : public CQxExtendedGrammar {
   // May b follow a? After the artificial begin (when it is set), a word of the grammar may follow
   // only when a sentence can begin with it.
   uint32_t IsValidTransition(uint32_t a, uint32_t b) const;
-  // May b follow the recognised path that ends with word (null: the utterance's start)? Every step
-  // of the path, its start after the artificial begin, and the whole path with b as a beginning of a
-  // sentence must hold.
-  uint32_t IsValidPath(const CQxResultWord* word, uint32_t b) const;
-  // StatesKey of the recognised path that ends with word (null: the utterance's start) and b.
-  uint32_t PathKey(const CQxResultWord* word, uint32_t b) const;
+  // May the ids (a recognised path, then the word that would follow it) be the beginning of a
+  // sentence? Every step of the path and its start after the artificial begin must hold (a quick
+  // refusal), then the walk through the grammar; *key is the key of the states that walk reaches
+  // (IsValid's), 0 when refused.
+  uint32_t IsValidPath(const CQxGrammarIDList& ids, uint32_t* key) const;
 
  private:
-  // The ids of the path that ends with word, then b.
-  static CQxGrammarIDList PathIds(const CQxResultWord* word, uint32_t b);
-
   uint32_t m_artificial_begin = 0;
   uint32_t m_active = 1;
 };

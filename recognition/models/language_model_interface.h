@@ -39,12 +39,17 @@ class CQxLanguageModelInterface : public CQxObject {
   virtual uint16_t GetPenalty(CQxResultWord* previous, uint16_t w);
   // Words in class c (0 for c >= 256), at most the maximal class word count.
   virtual uint16_t GetClassWordCount(uint16_t class_id) const;
-  // Nonzero when w may follow the path that ends in `previous` at all: here any word may.
-  virtual uint32_t MayFollow(CQxResultWord* previous, uint16_t w) { return 1; }
-  // A key of the path that ends in `previous` followed by w, equal for paths that go on alike: the
-  // recognizer lets the paths that end in one word share its word end only when their keys are equal.
-  // Here 0 for every path: a dictation path's word end is shared by all that end in its word.
-  virtual uint32_t PathKey(CQxResultWord* previous, uint16_t w) { return 0; }
+  // What the recognizer asks at every word end, in one call so that a model that walks the path walks
+  // it once: nonzero when w may follow the path that ends in `previous` at all; then *penalty is
+  // GetPenalty(previous, w) and *key a key of the path followed by w, equal for paths that go on alike
+  // (the recognizer lets the paths that end in one word share its word end only when their keys are
+  // equal). Both untouched on 0. Here any word may follow, and the key is 0 for every path: a
+  // dictation path's word end is shared by all that end in its word.
+  virtual uint32_t MayFollow(CQxResultWord* previous, uint16_t w, uint16_t* penalty, uint32_t* key) {
+    *penalty = GetPenalty(previous, w);
+    *key = 0;
+    return 1;
+  }
   // Nonzero when the utterance may end after the path that ends in `last`: here after any path.
   virtual uint32_t MayEndUtterance(CQxResultWord* last) { return 1; }
 

@@ -30,8 +30,11 @@ struct HashedBigrams {
     h ^= h >> 15;
     return static_cast<unsigned short>(150 + h % 700);
   }
-  uint32_t MayFollow(CQxResultWord*, unsigned short) { return 1; }
-  uint32_t PathKey(CQxResultWord*, unsigned short) { return 0; }
+  uint32_t MayFollow(CQxResultWord* history, unsigned short w, unsigned short* penalty, uint32_t* key) {
+    *penalty = GetPenalty(history, w);
+    *key = 0;
+    return 1;
+  }
   uint32_t MayEndUtterance(CQxResultWord*) { return 1; }
 };
 

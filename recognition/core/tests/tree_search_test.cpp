@@ -49,7 +49,13 @@ struct BigramPenalties {
   }
   // Without sentences any word may follow; with them, only a word that makes the path the beginning
   // of a sentence.
-  uint32_t MayFollow(RecordingLattice::Word* history, unsigned short word) {
+  uint32_t MayFollow(RecordingLattice::Word* history, unsigned short word, unsigned short* penalty, uint32_t* key) {
+    if (!Begins(history, word)) return 0;
+    *penalty = GetPenalty(history, word);
+    *key = Key(history, word);
+    return 1;
+  }
+  uint32_t Begins(RecordingLattice::Word* history, unsigned short word) {
     if (sentences.empty()) return 1;
     std::vector<uint32_t> path = Path(history);
     path.push_back(word);
@@ -59,7 +65,7 @@ struct BigramPenalties {
   }
   // Without sentences one key; with them, paths with the same rests of the sentences they begin share
   // one (numbered as first asked for).
-  uint32_t PathKey(RecordingLattice::Word* history, unsigned short word) {
+  uint32_t Key(RecordingLattice::Word* history, unsigned short word) {
     if (sentences.empty()) return 0;
     std::vector<uint32_t> path = Path(history);
     path.push_back(word);

@@ -207,16 +207,28 @@ TEST_F(GrammarHandlerTest, PenaltiesComeFromActiveGrammars) {
       {&w_file, now, kValidBigram},    {&w_now, now, kInvalidBigram},   {&w_file_first, now, kInvalidBigram},
       {&w_open, now, kInvalidBigram},
   };
-  // A word the grammar does not go on with may not follow at all: the core drops that path.
+  // A word the grammar does not go on with may not follow at all: the core drops that path, and the
+  // penalty and key are left as they were.
+  constexpr uint16_t kPoisonPenalty = 0xBEEF;
+  constexpr uint32_t kPoisonKey = 0xDEADBEEF;
   for (const auto& p : paths) {
     SCOPED_TRACE(p.next);
     EXPECT_EQ(handler.GetPenalty(p.path, static_cast<uint16_t>(p.next)), p.penalty);
-    EXPECT_EQ(handler.MayFollow(p.path, static_cast<uint16_t>(p.next)), p.penalty == kValidBigram ? 1u : 0u);
+    uint16_t penalty = kPoisonPenalty;
+    uint32_t key = kPoisonKey;
+    const bool follows = p.penalty == kValidBigram;
+    EXPECT_EQ(handler.MayFollow(p.path, static_cast<uint16_t>(p.next), &penalty, &key), follows ? 1u : 0u);
+    EXPECT_EQ(penalty, follows ? kValidBigram : kPoisonPenalty);
+    if (!follows) EXPECT_EQ(key, kPoisonKey);
   }
   handler.ActivateGrammar("a", 0);
   EXPECT_EQ(handler.GetUnigramPenalty(file), kInvalidUnigram);
   EXPECT_EQ(handler.GetPenalty(nullptr, open), kInvalidBigram);
-  EXPECT_EQ(handler.MayFollow(nullptr, open), 0u);
+  uint16_t penalty = kPoisonPenalty;
+  uint32_t key = kPoisonKey;
+  EXPECT_EQ(handler.MayFollow(nullptr, open, &penalty, &key), 0u);
+  EXPECT_EQ(penalty, kPoisonPenalty);
+  EXPECT_EQ(key, kPoisonKey);
 }
 
 // The core lets two paths that end in one word share its word end only when their keys are equal:
@@ -246,7 +258,9 @@ TEST_F(GrammarHandlerTest, PathKeysDifferWhereTheGrammarsGoOnDifferently) {
       }
       for (const char* w : path) text += std::string(w) + " ";
       text += k == 0 ? "/ " : "";
-      keys[k] = handler.PathKey(previous, static_cast<uint16_t>(ids.at(path.back())));
+      uint16_t penalty = 0;
+      keys[k] = 0xDEADBEEF;
+      EXPECT_EQ(handler.MayFollow(previous, static_cast<uint16_t>(ids.at(path.back())), &penalty, &keys[k]), 1u);
     }
     SCOPED_TRACE(text);
     EXPECT_EQ(keys[0] == keys[1], c.same) << keys[0] << " " << keys[1];

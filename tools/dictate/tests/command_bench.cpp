@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -62,8 +63,10 @@
 #include "platform/syntarel.h"
 #include "protocols/audio_stream_protocol.h"
 #include "protocols/player_protocol.h"
+#include "protocols/recognizer_protocol.h"
 #include "protocols/recorder_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
+#include "testing/installed_programs.h"
 #include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 #include "tools/dictate/tests/wave_data.h"
@@ -83,6 +86,14 @@ double NowMs() {
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
   return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+// The processor time (user and kernel) the process has taken, in seconds; 0 when it cannot be read.
+double ProcessorSeconds(HANDLE process) {
+  FILETIME created, ended, kernel, user;
+  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
+  const auto ticks = [](FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
 std::string Lower(std::string text) {
@@ -604,8 +615,8 @@ TEST(CommandBench, EveryPhrase) {
 // the modes' phrases in their mode. Nothing is carried out. Per voice and part, the phrases heard as
 // said (the group, and the words or others that its grammar takes for the same command), as the same
 // words of another group (two groups share the phrase), as another command, and not heard (no command,
-// or silence); the
-// misses go to <voice>.misses in the bench folder.
+// or silence), and the processor time (user and kernel) of the command recognizer's process from
+// sending each phrase to its notice; the misses go to <voice>.misses in the bench folder.
 TEST_F(CommandBenchTest, EveryPhraseSpoken) {
   std::vector<Sampled> every;
   std::ifstream list((BenchFolder() + CQxString("every.tsv")).str());
@@ -681,21 +692,30 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
     session.Exclusive(IsMode(group) ? group : std::string());
   };
 
+  // One program hosts the recognizers and the store; the broker records it under the server it was
+  // started for.
+  HANDLE recognizer = nullptr;
+  for (const char* server : {kQxCommandRecognizerName, kQxDictationRecognizerName, kQxPersistentDataServerName})
+    if (recognizer == nullptr) recognizer = QxInstalledPrograms::ServerProcess(server);
+  ASSERT_NE(recognizer, nullptr) << "no process of the command recognizer";
   std::printf("| voice | user | phrases of | phrases | as said | its words, another group's command | "
-              "as another command | not heard |\n");
-  std::printf("|---|---|---|---|---|---|---|---|\n");
+              "as another command | not heard | recognizer processor s |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|\n");
   for (const std::string& voice : voices) {
     std::ofstream misses((BenchFolder() + CQxString((voice + ".misses").c_str())).str(), std::ios::binary);
     struct Count {
       int phrases = 0, said = 0, same_words = 0, other = 0, none = 0;
+      double processor_s = 0;
     } counts[2];
     for (const Sampled& s : every) {
       const std::string speech = QxWaveData((BenchFolder() + CQxString((voice + "\\" + s.wave).c_str())).str());
       ASSERT_FALSE(speech.empty()) << voice << "\\" << s.wave << " is missing";
       join(s.group);
       double took = 0;
+      const double processor_before = ProcessorSeconds(recognizer);
       const Heard* h = session.Speak(speech, false, &took);
       Count& count = counts[IsMenuGroup(s.group) ? 1 : 0];
+      count.processor_s += ProcessorSeconds(recognizer) - processor_before;
       ++count.phrases;
       if (h != nullptr && SameCommand(s, *h)) {
         ++count.said;
@@ -712,11 +732,12 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
     join(std::string());
     const char* kParts[] = {"fixed groups", "notepad's menus"};
     for (int part = 0; part < 2; ++part)
-      std::printf("| %s | %s | %s | %d | %d | %d | %d | %d |\n", voice.c_str(), user_name.c_str(), kParts[part],
-                  counts[part].phrases, counts[part].said, counts[part].same_words, counts[part].other,
-                  counts[part].none);
+      std::printf("| %s | %s | %s | %d | %d | %d | %d | %d | %.1f |\n", voice.c_str(), user_name.c_str(),
+                  kParts[part], counts[part].phrases, counts[part].said, counts[part].same_words, counts[part].other,
+                  counts[part].none, counts[part].processor_s);
     std::fflush(stdout);
   }
+  CloseHandle(recognizer);
   for (const std::string& error : session.app.errors) ADD_FAILURE() << error;
 }
 
