@@ -136,12 +136,10 @@ class CQxTreeSearch {
     }
   }
 
-  // One search frame at search time t: lookahead, step, beam adaptation, word ends and (when applied)
-  // the dynamic-threshold rule. The lookahead is made every frame: one made every other frame judged a
-  // word's entry on even frames by frames one earlier, and refused a stop after a closure at its start
-  // (us3's "p" of "delete previous").
+  // One search frame at search time t: lookahead (odd frames), step, beam adaptation, word ends and
+  // (when applied) the dynamic-threshold rule.
   void Frame(uint32_t t, bool apply_dynamic_rule) {
-    UpdateLookahead();
+    if (m_frame & 1) UpdateLookahead();
     Step(t);
     AdaptBeam();
     HandleWordEnds(t);

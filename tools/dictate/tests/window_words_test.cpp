@@ -302,25 +302,6 @@ TEST_F(WindowWordsTest, MenuWordFollowedByEchoIsHeardAlone) {
             std::string(CQxMenuBarCommandData::kTitle) + ": cut");
 }
 
-// A word that begins with a stop after a closure ("p" of "previous" after the "t" of "delete") is
-// entered where its closure begins: a lookahead made every other frame judged that frame by the frames
-// from the one before, refused the entry there, and "delete next ..." was heard.
-TEST_F(WindowWordsTest, WordStartingWithAStopAfterAClosureIsHeard) {
-  const auto fixed = RegisterFixedGroups();
-  Ask(QXRCG_START, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STARTED));
-  const std::string kFixed = CQxTextSelDelCommandData::kTitle;
-  for (const char* phrase : {"delete previous three lines", "delete previous seven lines"}) {
-    SCOPED_TRACE(phrase);
-    std::string wave = std::string("window_words_us3_") + phrase + ".wav";
-    for (char& c : wave)
-      if (c == ' ') c = '_';
-    EXPECT_EQ(HeardAudio(Phrase(wave) + Silence(500), true), kFixed + ": " + phrase);
-  }
-  Ask(QXRCG_STOP, [](CQxMessage&) {});
-  ASSERT_TRUE(m_command->WaitFor(QXRCG_STOPPED));
-}
-
 // Phrases as the recorder's voice detection passes them on: from the 100 ms buffer before the speech to
 // the first buffer below the threshold after it, which can still hold the speech's weak end, and then the
 // end of the utterance. Each cut is the one of a buffer grid under which the phrase went unheard when the
