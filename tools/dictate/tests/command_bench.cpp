@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -67,6 +66,7 @@
 #include "protocols/recorder_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
+#include "testing/processor_time.h"
 #include "tools/dictate/testing/english_store.h"
 #include "tools/dictate/tests/typing_fixture.h"
 #include "tools/dictate/tests/wave_data.h"
@@ -86,14 +86,6 @@ double NowMs() {
   QueryPerformanceCounter(&now);
   QueryPerformanceFrequency(&frequency);
   return 1000.0 * static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-// The processor time (user and kernel) the process has taken, in seconds; 0 when it cannot be read.
-double ProcessorSeconds(HANDLE process) {
-  FILETIME created, ended, kernel, user;
-  if (!GetProcessTimes(process, &created, &ended, &kernel, &user)) return 0;
-  const auto ticks = [](FILETIME t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
 
 std::string Lower(std::string text) {
@@ -712,10 +704,10 @@ TEST_F(CommandBenchTest, EveryPhraseSpoken) {
       ASSERT_FALSE(speech.empty()) << voice << "\\" << s.wave << " is missing";
       join(s.group);
       double took = 0;
-      const double processor_before = ProcessorSeconds(recognizer);
+      const double processor_before = QxProcessorSeconds(recognizer);
       const Heard* h = session.Speak(speech, false, &took);
       Count& count = counts[IsMenuGroup(s.group) ? 1 : 0];
-      count.processor_s += ProcessorSeconds(recognizer) - processor_before;
+      count.processor_s += QxProcessorSeconds(recognizer) - processor_before;
       ++count.phrases;
       if (h != nullptr && SameCommand(s, *h)) {
         ++count.said;
