@@ -17,20 +17,11 @@
 #include "audio/core/audio_input_device.h"
 #include "audio/core/audio_output_device.h"
 #include "platform/basalk.h"
+#include "testing/processor_time.h"
 
 namespace {
 
 const CQxWAVEFormat kPcm(QXAUDIO_DATAFORMAT_PCM16_16KHZ);
-
-double Seconds(const FILETIME& time) {
-  return (static_cast<unsigned long long>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
-}
-
-double ProcessCpuSeconds() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  return Seconds(kernel) + Seconds(user);
-}
 
 double Now() {
   LARGE_INTEGER count, frequency;
@@ -102,11 +93,11 @@ int Record(int seconds) {
   TimedInputDevice device;
   device.SetVORLevel(0);
   device.OpenInput(0);
-  const double cpu0 = ProcessCpuSeconds(), wall0 = Now();
+  const double cpu0 = QxProcessorSeconds(), wall0 = Now();
   device.StartInput();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   device.StopInput();
-  const double cpu = ProcessCpuSeconds() - cpu0, wall = Now() - wall0;
+  const double cpu = QxProcessorSeconds() - cpu0, wall = Now() - wall0;
   std::lock_guard<std::mutex> lock(device.Mutex());
   std::vector<double> delays = device.m_delays;
   std::sort(delays.begin(), delays.end());
@@ -124,11 +115,11 @@ int Record(int seconds) {
 int Play(int seconds) {
   PatternOutputDevice device;
   device.OpenOutput(0);
-  const double cpu0 = ProcessCpuSeconds(), wall0 = Now();
+  const double cpu0 = QxProcessorSeconds(), wall0 = Now();
   device.StartOutput();
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   device.StopOutput();
-  const double cpu = ProcessCpuSeconds() - cpu0, wall = Now() - wall0;
+  const double cpu = QxProcessorSeconds() - cpu0, wall = Now() - wall0;
   device.CloseOutput();
   std::string played;
   QxReadWholeFile(".\\played.raw", &played);

@@ -24,6 +24,7 @@
 #include "protocols/testing/protocol_printers.h"
 #include "recognition/engine/recognizer_engine.h"
 #include "testing/installed_programs.h"
+#include "testing/processor_time.h"
 #include "testing/reply_client.h"
 
 namespace {
@@ -132,8 +133,7 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
                 .GetFunctionID()),
             QXTORECORDER_SET_VOR_LEVEL);
   HANDLE sonavel = QxInstalledPrograms::ServerProcess(kQxRecorderServerName);
-  FILETIME created, ended, kernel0, user0, kernel1, user1;
-  if (sonavel) GetProcessTimes(sonavel, &created, &ended, &kernel0, &user0);
+  const double cpu0 = sonavel ? QxProcessorSeconds(sonavel) : 0;
   const DWORD started = GetTickCount();
   ASSERT_EQ(QXRECORDER_NOTICE(Ask(kQxRecorderServerName, QXTORECORDER_START, id, QXFROMRECORDER_STARTED).GetFunctionID()), QXFROMRECORDER_STARTED);
   std::vector<unsigned long> kinds;
@@ -142,9 +142,7 @@ void SonavelTest::Record(const CQxAudioOutputDevice& output, CQxRecognizerEngine
   ASSERT_TRUE(DrainUntil(engine, &kinds, &bytes, [&] { return bytes > 32000u * 2 + 16000; })) << bytes;
   ASSERT_EQ(QXRECORDER_NOTICE(Ask(kQxRecorderServerName, QXTORECORDER_STOP, id, QXFROMRECORDER_STOPPED).GetFunctionID()), QXFROMRECORDER_STOPPED);
   if (sonavel) {
-    GetProcessTimes(sonavel, &created, &ended, &kernel1, &user1);
-    auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    const double cpu_ms = (ticks(kernel1) - ticks(kernel0) + ticks(user1) - ticks(user0)) / 10000.0;
+    const double cpu_ms = (QxProcessorSeconds(sonavel) - cpu0) * 1000.0;
     std::printf("audio server CPU during %lu ms of recording (%s): %.0f ms = %.1f %%\n", GetTickCount() - started,
                 output.GetType() == AUDIOOUTPUT_SOCKET ? "socket" : "channel", cpu_ms,
                 100.0 * cpu_ms / (GetTickCount() - started));

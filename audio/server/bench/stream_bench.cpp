@@ -21,6 +21,7 @@
 #include "audio/server/record_server.h"
 #include "protocols/recorder_protocol.h"
 #include "recognition/engine/recognizer_engine.h"
+#include "testing/processor_time.h"
 #include "testing/registry_root.h"
 #include "testing/scratch_folder.h"
 
@@ -31,13 +32,6 @@ double Now() {
   QueryPerformanceCounter(&counter);
   QueryPerformanceFrequency(&frequency);
   return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-double CpuMs() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto ticks = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-  return (ticks(kernel) + ticks(user)) / 10000.0;
 }
 
 // Notes when each data block left the device.
@@ -105,12 +99,12 @@ int main(int argc, char** argv) {
       if (length == seen) Sleep(1);
     }
   });
-  const double cpu0 = CpuMs(), wall0 = Now();
+  const double cpu0 = QxProcessorSeconds() * 1000.0, wall0 = Now();
   device.Start();
   Sleep(seconds * 1000);
   device.Stop();
   Sleep(500);
-  const double cpu = CpuMs() - cpu0, wall = Now() - wall0;
+  const double cpu = QxProcessorSeconds() * 1000.0 - cpu0, wall = Now() - wall0;
   polling = false;
   poller.join();
 

@@ -12,20 +12,12 @@
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/acoustic/ac_block.h"
 #include "recognition/acoustic/feature_cache_file.h"
+#include "testing/processor_time.h"
 
 namespace {
 
 constexpr unsigned long kFrames = 60000;  // ten minutes of 10 ms frames
 constexpr int kCacheRepeats = 20;         // the cache is written and read this often, for measurable times
-
-double CpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
 
 double WallSeconds() {
   LARGE_INTEGER now, frequency;
@@ -54,13 +46,13 @@ int main() {
   std::vector<CQxVectorTpl<float>> vectors(kFrames, CQxVectorTpl<float>(32));
   for (auto& v : vectors)
     for (unsigned k = 0; k < 32; ++k) v[k] = value(random);
-  double cpu = CpuSeconds(), wall = WallSeconds();
+  double cpu = QxProcessorSeconds(), wall = WallSeconds();
   for (int r = 0; r < kCacheRepeats; ++r) {
     CQxFeatureCacheFileOut out(features, FrontEnd());
     for (const auto& v : vectors) out.PutFeature(v);
   }
-  const double write_cpu = CpuSeconds() - cpu, write_wall = WallSeconds() - wall;
-  cpu = CpuSeconds();
+  const double write_cpu = QxProcessorSeconds() - cpu, write_wall = WallSeconds() - wall;
+  cpu = QxProcessorSeconds();
   wall = WallSeconds();
   unsigned long read = 0;
   for (int r = 0; r < kCacheRepeats; ++r) {
@@ -68,7 +60,7 @@ int main() {
     CQxVectorTpl<float> v;
     while (in.GetNextFeature(&v)) ++read;
   }
-  const double read_cpu = CpuSeconds() - cpu, read_wall = WallSeconds() - wall;
+  const double read_cpu = QxProcessorSeconds() - cpu, read_wall = WallSeconds() - wall;
   std::printf("feature cache, %d x %lu vectors of 32 (%lu s of audio, %.1f MB per file)\n", kCacheRepeats, kFrames,
               kFrames / 100, kFrames * 64 / 1e6);
   const double total = static_cast<double>(kFrames) * kCacheRepeats;
@@ -109,10 +101,10 @@ int main() {
     inventory.ConvertForDistanceCalc(1);
     CQxAcDistanceCalculator calculator;
     CQxAcBackArray back_array;
-    cpu = CpuSeconds();
+    cpu = QxProcessorSeconds();
     wall = WallSeconds();
     const int32_t result = block.TimeAlignment(calculator, inventory, back_array, nullptr);
-    const double align_cpu = CpuSeconds() - cpu, align_wall = WallSeconds() - wall;
+    const double align_cpu = QxProcessorSeconds() - cpu, align_wall = WallSeconds() - wall;
     inventory.UndoConvertForDistanceCalc();
     std::printf("  %-10lu %8d %10.3f %10.3f %22.0f\n", protos, result, align_cpu, align_wall,
                 block.GetFeatureCount() / 100.0 / align_cpu);

@@ -16,20 +16,12 @@
 #include "platform/lautmark/english_phonemes.h"
 #include "recognition/acoustic/feature_cache_file.h"
 #include "recognition/acoustic/linear_start.h"
+#include "testing/processor_time.h"
 
 namespace {
 
 constexpr unsigned long kBlockFrames = 1000;  // ten seconds per sentence
 constexpr unsigned long kFramesPerSegment = 3;  // 90 ms per phoneme
-
-double CpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
 
 // Records the CPU time at the start of every iteration.
 class IterationClock : public CQxLogFile {
@@ -39,7 +31,7 @@ class IterationClock : public CQxLogFile {
 
  protected:
   void Duplicate(const CQxString& line) const override {
-    if (std::string(line.GetText()).find("--- Iteration") != std::string::npos) starts.push_back(CpuSeconds());
+    if (std::string(line.GetText()).find("--- Iteration") != std::string::npos) starts.push_back(QxProcessorSeconds());
   }
 };
 
@@ -103,7 +95,7 @@ int main(int argc, char** argv) {
   CQxAcousticalReferences references;
   const double hours = set.SpeechTime() / 3600000.0;
   const unsigned long result = QxTrainFromScratch(trainer, front_end, inventory, set, &references);
-  clock.starts.push_back(CpuSeconds());
+  clock.starts.push_back(QxProcessorSeconds());
 
   PROCESS_MEMORY_COUNTERS memory = {};
   memory.cb = sizeof(memory);

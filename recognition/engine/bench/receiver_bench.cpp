@@ -14,6 +14,7 @@
 #include "recognition/engine/recognizer_engine.h"
 #include "recognition/engine/recognizer_servers.h"
 #include "platform/basalk/instance.h"
+#include "testing/processor_time.h"
 
 namespace {
 
@@ -108,18 +109,11 @@ void Run(const char* name, CQxSenderBase& sender, Bench& bench) {
               d[d.size() * 99 / 100] * 1000, d.back() * 1000);
 }
 
-double CpuSeconds() {
-  FILETIME created, ended, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
-  auto value = [](FILETIME f) { return (static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime; };
-  return (value(kernel) + value(user)) / 1e7;
-}
-
 void Idle(const char* name, bool running) {
   Bench bench(running);
-  const double cpu = CpuSeconds(), start = Now();
+  const double cpu = QxProcessorSeconds(), start = Now();
   Sleep(5000);
-  std::printf("| %-40s | %6.2f %% |\n", name, 100.0 * (CpuSeconds() - cpu) / (Now() - start));
+  std::printf("| %-40s | %6.2f %% |\n", name, 100.0 * (QxProcessorSeconds() - cpu) / (Now() - start));
 }
 
 }  // namespace
