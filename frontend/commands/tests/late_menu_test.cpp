@@ -66,7 +66,7 @@ TEST_F(LateMenuTest, AMenuReadLateJoinsWhileItIsShown) {
 
   enum class Hang { kNever, kAtFocus, kAtPopup };
   enum class Popup { kNone, kBeforeAnswer, kAfterAnswer };
-  enum class Then { kNothing, kLoopEnds, kFocusMoves };  // before the peer answers
+  enum class Then { kNothing, kLoopEnds, kFocusMoves, kWindowGoes };  // before the peer answers
   enum class Top { kNone, kBar, kFile };
   const struct {
     const char* name;
@@ -90,6 +90,9 @@ TEST_F(LateMenuTest, AMenuReadLateJoinsWhileItIsShown) {
       // Named after the bar's item, not "Menu-Context", though the bar's timer has not run yet.
       {"popup opened once the bar's program answers", Hang::kAtFocus, Popup::kAfterAnswer, Then::kNothing,
        "Menu-File", true, 2, Top::kFile},
+      // Last: the peer is gone afterwards.
+      {"the window went away before the bar's answer", Hang::kAtFocus, Popup::kNone, Then::kWindowGoes,
+       "MenuBarCommands", false, 0, Top::kNone},
   };
   const auto hang = [&] {
     PostMessageA(peer, kPeerHang, 0, 0);
@@ -124,8 +127,14 @@ TEST_F(LateMenuTest, AMenuReadLateJoinsWhileItIsShown) {
     }
     if (c.then == Then::kLoopEnds) manager.OnExitMenu(0, 0);
     if (c.then == Then::kFocusMoves) manager.OnUserSetFocus(other, 0);
-    DWORD_PTR answer = 0;
-    ASSERT_NE(SendMessageTimeoutA(peer, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u) << "the peer does not answer";
+    if (c.then == Then::kWindowGoes) {
+      PostMessageA(peer, WM_CLOSE, 0, 0);
+      ASSERT_TRUE(PumpUntil([&] { return !IsWindow(peer); }, 10000)) << "the peer's window stays";
+    } else {
+      DWORD_PTR answer = 0;
+      ASSERT_NE(SendMessageTimeoutA(peer, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer), 0u)
+          << "the peer does not answer";
+    }
     // The peer answers from now on, slow under load as it may be. No timer has run since it answered.
     const QxAnswerBudget budget(kQxAnsweringPeerMs);
     if (c.popup == Popup::kAfterAnswer) open_file();
@@ -142,7 +151,6 @@ TEST_F(LateMenuTest, AMenuReadLateJoinsWhileItIsShown) {
     manager.OnExitMenu(0, 0);
   }
   DestroyWindow(other);
-  PostMessageA(peer, WM_CLOSE, 0, 0);
 }
 
 }  // namespace
