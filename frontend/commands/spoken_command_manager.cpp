@@ -110,7 +110,7 @@ CQxSpokenCommandManager::CQxSpokenCommandManager(CQxMvRecognizerApp* application
 
 CQxSpokenCommandManager::~CQxSpokenCommandManager() {
   CQxMvTracer trace("CQxSpokenCommandManager::~CQxSpokenCommandManager");
-  StopReadingPopup();
+  StopReadingAgain();
   DropDialog();
   if (m_application != nullptr) {
     RemoveNonRegularMenus();
@@ -226,7 +226,7 @@ void CQxSpokenCommandManager::RemoveNonRegularMenus() {
 
 void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
   CQxMvTracer trace("CQxSpokenCommandManager::OnUserSetFocus");
-  StopReadingPopup();
+  StopReadingAgain();
   // Only the add-ins take the text: asking the window's program for it waits on that program.
   const CQxString class_name = ClassNameOf(window), text = m_add_ins.empty() ? CQxString() : TextOf(window);
   HWND top = window;
@@ -265,8 +265,12 @@ void CQxSpokenCommandManager::OnUserSetFocus(HWND window, LPARAM) {
       CQxNonRegularMenuCommandData bar(m_top_level, &m_non_regular_executer, menu_file, 1);
       if (bar.HasPhrases() && m_application != nullptr)
         m_application->AddPhraseList(bar.GetPhraseList(), bar.GetName(), &m_non_regular_executer, "Menu");
-    } else {
-      PushAndRegister(std::make_unique<CQxMenuBarCommandData>(m_menu_executer.get(), m_top_level));
+    } else if (!JoinBar()) {
+      // The bar's group is not given up: its items are on the screen and will be said.
+      trace.Log(CQxMvTracer::kErrors, "menu bar of %p not read: read again every %u ms",
+                static_cast<void*>(m_top_level), kQxMenuReadAgainMs);
+      m_bar_unread = true;
+      ReadAgainLater();
     }
   }
 
@@ -311,13 +315,24 @@ void CQxSpokenCommandManager::OnInitMenuPopup(WPARAM menu, LPARAM value) {
     return;
   }
   StopReadingPopup();
-  HMENU popup = reinterpret_cast<HMENU>(menu);
-  if (JoinPopup(popup, value)) return;
+  m_unread_popup = reinterpret_cast<HMENU>(menu);
+  m_unread_value = value;
+  ReadUnread();
+  if (m_unread_popup == nullptr) return;
   // The popup's group is not given up: the popup is shown and its items will be said.
-  trace.Log(CQxMvTracer::kErrors, "popup %p not read: read again every %u ms", static_cast<void*>(popup),
-            kQxPopupReadAgainMs);
+  trace.Log(CQxMvTracer::kErrors, "popup %p not read: read again every %u ms", static_cast<void*>(m_unread_popup),
+            kQxMenuReadAgainMs);
   DropPending();
-  ReadPopupAgain(popup, value);
+  ReadAgainLater();
+}
+
+bool CQxSpokenCommandManager::JoinBar() {
+  auto group = std::make_unique<CQxMenuBarCommandData>(m_menu_executer.get(), m_top_level);
+  if (group->WasUnanswered()) return false;
+  DropPending();
+  DropMenuGroupsAbove(nullptr);
+  PushAndRegister(std::move(group));
+  return true;
 }
 
 bool CQxSpokenCommandManager::JoinPopup(HMENU popup, LPARAM value) {
@@ -361,45 +376,68 @@ bool CQxSpokenCommandManager::JoinPopup(HMENU popup, LPARAM value) {
   return true;
 }
 
+bool CQxSpokenCommandManager::BarMayJoin() const {
+  return !CQxMenuCommandExecuter::GetInMenu() || (m_menu_stack.GetCount() == 0 && !m_pending);
+}
+
+void CQxSpokenCommandManager::ReadUnread() {
+  if (m_bar_unread && BarMayJoin()) {
+    if (!JoinBar()) return;
+    m_bar_unread = false;
+  }
+  if (m_unread_popup != nullptr && JoinPopup(m_unread_popup, m_unread_value)) m_unread_popup = nullptr;
+}
+
 namespace {
 
-// The managers whose popup is read again, by timer (the timers run on their thread).
-std::map<UINT_PTR, CQxSpokenCommandManager*>& PopupReaders() {
+// The managers that read a menu again, by timer (the timers run on their thread).
+std::map<UINT_PTR, CQxSpokenCommandManager*>& MenuReaders() {
   static std::map<UINT_PTR, CQxSpokenCommandManager*> readers;
   return readers;
 }
 
 }  // namespace
 
-void CQxSpokenCommandManager::ReadPopupAgain(HMENU popup, LPARAM value) {
-  m_unread_popup = popup;
-  m_unread_value = value;
-  m_popup_timer = SetTimer(nullptr, 0, kQxPopupReadAgainMs, &CQxSpokenCommandManager::OnPopupTimer);
-  if (m_popup_timer != 0) PopupReaders()[m_popup_timer] = this;
+void CQxSpokenCommandManager::ReadAgainLater() {
+  if (m_read_timer != 0) return;
+  m_read_timer = SetTimer(nullptr, 0, kQxMenuReadAgainMs, &CQxSpokenCommandManager::OnReadTimer);
+  if (m_read_timer != 0) MenuReaders()[m_read_timer] = this;
 }
 
 void CQxSpokenCommandManager::StopReadingPopup() {
   m_unread_popup = nullptr;
-  if (m_popup_timer == 0) return;
-  KillTimer(nullptr, m_popup_timer);
-  PopupReaders().erase(m_popup_timer);
-  m_popup_timer = 0;
+  if (!m_bar_unread) StopTimer();
 }
 
-void CALLBACK CQxSpokenCommandManager::OnPopupTimer(HWND, UINT, UINT_PTR timer, DWORD) {
-  const auto found = PopupReaders().find(timer);
-  if (found == PopupReaders().end()) return;
+void CQxSpokenCommandManager::StopReadingAgain() {
+  m_bar_unread = false;
+  StopReadingPopup();
+}
+
+void CQxSpokenCommandManager::StopTimer() {
+  if (m_read_timer == 0) return;
+  KillTimer(nullptr, m_read_timer);
+  MenuReaders().erase(m_read_timer);
+  m_read_timer = 0;
+}
+
+void CALLBACK CQxSpokenCommandManager::OnReadTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  const auto found = MenuReaders().find(timer);
+  if (found == MenuReaders().end()) return;
   CQxSpokenCommandManager* manager = found->second;
-  CQxMvTracer trace("CQxSpokenCommandManager::OnPopupTimer");
+  CQxMvTracer trace("CQxSpokenCommandManager::OnReadTimer");
+  // One read at a time: set again below while a menu stays unread.
+  manager->StopTimer();
+  if (!IsWindow(manager->m_top_level)) manager->m_bar_unread = false;
+  if (!CQxMenuCommandExecuter::GetInMenu() || !IsWindow(manager->m_top_level)) manager->m_unread_popup = nullptr;
+  const bool bar = manager->m_bar_unread;
   const HMENU popup = manager->m_unread_popup;
-  // One read at a time: set again below while the popup stays unread.
-  manager->StopReadingPopup();
-  if (!CQxMenuCommandExecuter::GetInMenu() || !IsWindow(manager->m_top_level)) return;
-  if (manager->JoinPopup(popup, manager->m_unread_value)) {
+  manager->ReadUnread();
+  if (bar && !manager->m_bar_unread)
+    trace.Log(CQxMvTracer::kGrammars, "menu bar of %p read late", static_cast<void*>(manager->m_top_level));
+  if (popup != nullptr && manager->m_unread_popup == nullptr)
     trace.Log(CQxMvTracer::kGrammars, "popup %p read late", static_cast<void*>(popup));
-    return;
-  }
-  manager->ReadPopupAgain(popup, manager->m_unread_value);
+  if (manager->m_bar_unread || manager->m_unread_popup != nullptr) manager->ReadAgainLater();
 }
 
 void CQxSpokenCommandManager::OnUserMSOMenuPopup(WPARAM window, LPARAM flag) {

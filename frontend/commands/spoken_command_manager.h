@@ -3,9 +3,11 @@
 // relays focus and menu events, builds and removes the groups that follow the focused window. It also
 // switches the exclusive spelling and sleeping modes, the alternative selection and the editing groups.
 // All changes of one notification are made before it returns, so that the recognizer application applies
-// them in one stop-change-start cycle of command listening; the one exception is a popup whose program
-// did not answer its read in time, which is read again on this thread's timer until it answers (its
-// group then joins), the menu loop ends or the user moves on. It never recognises or executes anything.
+// them in one stop-change-start cycle of command listening; the one exception is a menu whose program did
+// not answer its read in time, which is read again on this thread's timer until it answers (its group
+// then joins): the top-level window's menu bar until the focus moves to another window or the window
+// goes away, an open popup until the menu loop ends or the user moves on. It never recognises or
+// executes anything.
 // User-interface thread only.
 #ifndef FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
 #define FRONTEND_COMMANDS_SPOKEN_COMMAND_MANAGER_H
@@ -32,9 +34,9 @@
 
 class CQxWindowManager;
 
-// How often a popup whose program did not answer its read is read again: each read waits at most the
+// How often a menu whose program did not answer its read is read again: each read waits at most the
 // answer budget, so the thread is free at least half of the time while the program stays slow.
-inline constexpr unsigned kQxPopupReadAgainMs = 2 * kQxMenuReadTimeoutMs;
+inline constexpr unsigned kQxMenuReadAgainMs = 2 * kQxMenuReadTimeoutMs;
 class CQxRichEditCommandData;
 class CQxSelectAlternativeCommandData;
 
@@ -97,6 +99,8 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   // The group of the focused dialog, or null.
   const CQxDialogCommandData* GetDialogGroup() const { return m_dialog.get(); }
   const CQxMenuPopupPath& GetPopupPath() const { return m_popup_path; }
+  // Whether a menu whose program did not answer is read again on the timer.
+  bool IsReadingAgain() const { return m_read_timer != 0; }
 
   // The fixed group of that title, or null.
   CQxCommandData* Find(const CQxString& title) const;
@@ -118,13 +122,26 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   // Pushes group and registers it (topic "Menu"); an empty group, a full stack or a failed registration
   // deletes it unregistered.
   void PushAndRegister(std::unique_ptr<CQxMenuCommandData> group);
+  // Builds the group of the top-level window's menu bar and registers it beneath no other: the menu
+  // groups left on the stack go first, as at a focus change. False (nothing changed) when the window's
+  // program did not answer the read in time.
+  bool JoinBar();
   // Builds the group of an open popup and registers it; false (nothing built) when the popup could not
   // be read: its program did not answer in time, or the popup is gone.
   bool JoinPopup(HMENU popup, LPARAM value);
-  // Reads popup again on the timer until JoinPopup succeeds or StopReadingPopup is called.
-  void ReadPopupAgain(HMENU popup, LPARAM value);
+  // Whether the bar's group may join now: outside a menu loop, or in one before any popup's group.
+  bool BarMayJoin() const;
+  // Reads the unread bar (when it may join), then the unread popup: the popup's group is named after the
+  // bar's item and lies above the bar's. A bar left unanswered leaves the popup unread too: both wait on
+  // one program. What is read is no longer unread.
+  void ReadUnread();
+  // Runs the timer that reads the unread menus again while one is left; StopReadingPopup gives up the
+  // popup, StopReadingAgain both.
+  void ReadAgainLater();
   void StopReadingPopup();
-  static void CALLBACK OnPopupTimer(HWND, UINT, UINT_PTR timer, DWORD);
+  void StopReadingAgain();
+  void StopTimer();
+  static void CALLBACK OnReadTimer(HWND, UINT, UINT_PTR timer, DWORD);
   // Removes the phrase list of group and deletes it.
   void DropMenuGroup(CQxMenuCommandData* group);
   // Pops every menu group down to (not including) the group of menu, or all without one, removing and
@@ -151,10 +168,12 @@ class CQxSpokenCommandManager : public CQxVoiceCommandEvents {
   std::unique_ptr<CQxDialogCommandData> m_dialog;
   bool m_dialog_registered = false;
   CQxMenuPopupPath m_popup_path;
-  // The open popup that is read again, its notification's value, and the timer (0: none).
+  // Whether the top-level window's bar is read again; the open popup that is read again (null: none) and
+  // its notification's value; the timer of both (0: none).
+  bool m_bar_unread = false;
   HMENU m_unread_popup = nullptr;
   LPARAM m_unread_value = 0;
-  UINT_PTR m_popup_timer = 0;
+  UINT_PTR m_read_timer = 0;
   // The titles of the non-regular popups' phrase lists registered since the last focus change.
   std::vector<CQxString> m_popup_titles;
   std::vector<std::unique_ptr<CQxGrammarSupport>> m_add_ins;

@@ -31,7 +31,9 @@ CQxMenuBarCommandData::CQxMenuBarCommandData(CQxMenuCommandExecuter* executer, H
     : CQxMenuCommandData(::GetMenu(window), 0, executer), m_hook_library(hook_library) {
   SetName(kTitle);
   SetWindow(window);
-  if (GetMenu() != nullptr) BuildMenuCommands(GetMenu(), window);
+  m_unanswered = GetMenu() != nullptr && !BuildMenuCommands(GetMenu(), window);
+  // A program that did not answer for its menu would cost the toolbar's time-out too.
+  if (m_unanswered) return;
   if (const HWND toolbar = FindWindowExA(window, nullptr, TOOLBARCLASSNAMEA, nullptr))
     BuildToolBarCommands(window, toolbar);
 }

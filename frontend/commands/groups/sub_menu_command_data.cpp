@@ -17,7 +17,7 @@ CQxSubMenuCommandData::CQxSubMenuCommandData(CQxMenuCommandExecuter* executer, H
   CQxString name;
   FindName(window, popup, parent_menu, &name);
   SetName(QxSubMenuTitle(name));
-  SetWindow(window);
+  // The window is set by an answered read only: a group without one was not built.
   BuildMenuCommands(popup, window);
 }
 

@@ -16,7 +16,8 @@ class CQxSubMenuCommandData : public CQxMenuCommandData {
   static constexpr const char* kContextName = "Context";
 
   // window: a window of the thread that owns popup; system_menu: the flag of the popup notification;
-  // parent_menu: the menu whose item opened popup (the top group's key), or null.
+  // parent_menu: the menu whose item opened popup (the top group's key), or null. The group's window is
+  // window once popup was read; null (no commands) when it could not be (see BuildMenuCommands).
   CQxSubMenuCommandData(CQxMenuCommandExecuter* executer, HWND window, HMENU popup, int system_menu,
                         HMENU parent_menu);
   CQxString GetObjectType() const override { return "CQxSubMenuCommandData"; }

@@ -222,7 +222,16 @@ TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
   {
     // Answering, the peer gives its commands, slow under load as it may be; hung, it gets the usual budget.
     const QxAnswerBudget budget(kQxAnsweringPeerMs);
-    ASSERT_GT(CQxMenuBarCommandData(&executer, peer.window).GetPhraseList().Length(), 0u);
+    const CQxMenuBarCommandData answered(&executer, peer.window);
+    ASSERT_GT(answered.GetPhraseList().Length(), 0u);
+    EXPECT_FALSE(answered.WasUnanswered());
+  }
+  {
+    // A window without a menu bar has nothing to answer.
+    const HWND plain = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_FALSE(CQxMenuBarCommandData(&executer, plain).WasUnanswered());
+    DestroyWindow(plain);
   }
   // The peer's title says when it hangs (a loaded peer can miss a short answer budget before it hangs).
   const auto hanging = [&] {
@@ -237,7 +246,8 @@ TEST(MenuBarCommandDataTest, AProgramThatDoesNotAnswerGivesNoCommands) {
   const ULONGLONG took = GetTickCount64() - start;
   ASSERT_TRUE(hanging()) << "the peer answered again before the menu bar was read";
   EXPECT_EQ(hung.GetPhraseList().Length(), 0u);
-  // A menu read and the toolbar's count, 200 ms each at most.
+  EXPECT_TRUE(hung.WasUnanswered());
+  // A menu read of 200 ms at most; the toolbar is not asked.
   EXPECT_LT(took, 1000u);
   std::printf("menu bar of a program that does not answer: %llu ms\n", took);
   PostMessageA(peer.window, WM_CLOSE, 0, 0);

@@ -70,6 +70,29 @@ TEST(SubMenuCommandDataTest, APopupIsNamedByTheItemThatOpensIt) {
   DestroyMenu(parent);
 }
 
+TEST(SubMenuCommandDataTest, OnlyAPopupThatWasReadGetsItsWindow) {
+  const HWND owner = CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  CQxMenuStack stack(16);
+  CQxMenuCommandExecuter executer(&stack);
+  const struct {
+    const char* name;
+    bool vanished;
+  } kCases[] = {{"read", false}, {"vanished before the read", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 1, "&Open");
+    if (c.vanished) DestroyMenu(popup);
+    const CQxSubMenuCommandData group(&executer, owner, popup, 0, nullptr);
+    // A group without a window was not built: its popup is read again while it is open.
+    EXPECT_EQ(group.GetWindow(), c.vanished ? nullptr : owner);
+    EXPECT_EQ(group.GetPhraseList().Length(), c.vanished ? 0u : 1u);
+    if (!c.vanished) DestroyMenu(popup);
+  }
+  DestroyWindow(owner);
+}
+
 // The fake task bar with its Start menu, read through the hook library.
 class StartMenuTest : public ::testing::Test {
  protected:
