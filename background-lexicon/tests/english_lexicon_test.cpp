@@ -68,6 +68,7 @@ TEST(EnglishBackgroundLexicon, ReadsBackTheDictionary) {
     const char* said;
     std::size_t pronunciations;
   } kCommandWords[] = {
+      {"escape", "EH S K EY P", 2},  // "ess-cape", beside the dictionary's "iss-cape"
       {"kilo", "K IY L OW", 2},  // the spelling alphabet's, beside the dictionary's "kill-o"
       {"semicolon", "S EH M IY K OW L AH N", 2},  // as the dictionary says "semi-colon"
       {"umlaut", "UH M L AW T", 1},
