@@ -23,7 +23,7 @@ using qx_scripted::CommandManagerFixture;
 
 // menu_peer's message that keeps it from answering for 3 s, its title saying " hung" meanwhile.
 constexpr UINT kPeerHang = WM_APP + 9;
-constexpr const char* kPeerTitle = "QxLatePopupPeer";
+constexpr const char* kPeerTitle = "QxLateMenuPeer";
 
 class LateMenuTest : public CommandManagerFixture {
  protected:
@@ -40,7 +40,7 @@ class LateMenuTest : public CommandManagerFixture {
 TEST_F(LateMenuTest, AMenuReadLateJoinsWhileItIsShown) {
   QxInstalledHook hook;
   ASSERT_TRUE(hook.IsInstalled());
-  QxInstalledPrograms programs("latepopup", {"menu_peer.exe"});
+  QxInstalledPrograms programs("latemenu", {"menu_peer.exe"});
   ASSERT_TRUE(programs.IsReady()) << programs.Error();
   const HANDLE process = programs.Start("menu_peer.exe", std::string(kPeerTitle) + " none");
   const HWND peer = process != nullptr ? QxInstalledPrograms::WindowOf(process, kPeerTitle) : nullptr;
