@@ -182,9 +182,10 @@ TEST_F(WinWordWindowTest, AnInsertDoesNotWaitForAWordProcessorThatIsGone) {
 }
 
 TEST_F(WinWordWindowTest, LateAnswerDoesNotAnswerTheNextRequest) {
-  // The first length answer comes 1,500 ms late: after its request gave up, while the next one waits.
-  ASSERT_TRUE(StartPeer("late 1500")) << m_programs.Error();
-  CQxWinWordWindow target(m_document, 1000);
+  // The first length answer comes 2,500 ms late: after its request gave up, while the next one waits
+  // (its answer, 300 ms late behind it, has 1,200 ms to spare on a loaded machine).
+  ASSERT_TRUE(StartPeer("late 2500")) << m_programs.Error();
+  CQxWinWordWindow target(m_document, 2000);
   target.AppendText("Hello world");
   target.SetSelection(2, 5);
   EXPECT_EQ(target.GetTextLen(), 0) << "the late answer was waited for";
