@@ -13,6 +13,9 @@
 //       acoustic references trained from a linear start on the train set's blocks (blocks that cannot
 //       be aligned are dropped from the train set): six splits, four alignments after each, up to
 //       16000 prototypes, splitting those of more than 30 frames (chosen on the development set)
+//   qxengcorpus lda <symbol inventory> <train set file> <references> <front end out>
+//       the references' front end followed by the linear discriminant of three stacked frames, its
+//       classes the segments of the trained references' alignments of the train set
 //   qxengcorpus augment <jobs> <seed> <out>
 //       each job line "<sound file><TAB><voice><TAB>none|keep|female|male[+lead][+floor]<TAB><sentence>"
 //       (line n the utterance n) becomes "<sound file><TAB><voice><TAB><sox effects, - for none><TAB><noise
@@ -42,6 +45,7 @@
 #include "platform/basalk/file_system.h"
 #include "platform/audiary/sound_file.h"
 #include "platform/lautmark/ac_model_parameter.h"
+#include "recognition/acoustic/lda_estimation.h"
 #include "recognition/acoustic/linear_start.h"
 #include "recognition/acoustic/train_set.h"
 #include "recognition/records/recognizer_parameters.h"
@@ -228,6 +232,53 @@ int Train(char** argv) {
   return result == 1 ? 0 : 1;
 }
 
+// The references' front end with the linear discriminant of three stacked frames after it: the
+// references' alignments (the train set's paths of their last iteration) label every frame by its
+// segment.
+int Lda(char** argv) {
+  CQxRecSymInventory symbols;
+  if (!ReadObject(argv[0], &symbols)) return Fail(std::string("cannot read ") + argv[0]);
+  CQxTrainSet set{CQxFileName(argv[1])};
+  if (set.GetNrOfBlocks() == 0) return Fail(std::string("no blocks in ") + argv[1]);
+  CQxAcousticalReferences references;
+  if (!ReadObject(argv[2], &references)) return Fail(std::string("cannot read ") + argv[2]);
+  symbols.AttachSegments(references);
+  const CQxFrontEndDescriptor front_end = references.GetFrontEndDescriptor();
+  constexpr long kDimension = 32;
+  CQxLdaEstimation lda(kDimension);
+  for (unsigned long b = 0; b < set.GetNrOfBlocks(); ++b) {
+    CQxAcBlock* block = set.GetPtrOfBlock(b);
+    block->GetFeatureSource(front_end);
+    const CQxPath& path = *block->GetPathPtr(&symbols);
+    block->RewindFeatures();
+    std::vector<CQxPackedFeature> features;
+    for (CQxPackedFeature f; block->GetNextFeature(&f);) features.push_back(f);
+    const long frames = static_cast<long>(std::min<size_t>(features.size(), path.Length()));
+    double stack[3 * kDimension];
+    for (long t = 0; t < frames; ++t) {
+      const CQxRecognitionSymbol* symbol = path[t].GetRecSymPtr();
+      if (!symbol) continue;
+      // The filter's stack: the frames before and after, the edges' own frame repeated.
+      for (long j = 0; j < 3; ++j) {
+        const CQxPackedFeature& f = features[std::clamp(t - 1 + j, 0L, frames - 1)];
+        for (long k = 0; k < kDimension; ++k) stack[j * kDimension + k] = f[k] - 128.0;
+      }
+      lda.Add(stack, symbol->GetSegID(path[t].GetSegNr(), 1));
+    }
+    block->FreeObjects();
+  }
+  CQxMatrix<float> projection;
+  std::vector<double> ratios;
+  std::string error;
+  if (!lda.Estimate(kDimension, &projection, &ratios, &error)) return Fail(error);
+  CQxFrontEndDescriptor out = front_end;
+  out.Append(CQxLdaFeatureDsc(projection));
+  if (!WriteObject(argv[3], out)) return Fail(std::string("cannot write ") + argv[3]);
+  std::cout << lda.Frames() << " frames, " << lda.Classes() << " classes, variance ratios " << ratios.front()
+            << " to " << ratios.back() << "\n";
+  return 0;
+}
+
 // The fields of a tab-separated line.
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -303,6 +354,7 @@ int main(int argc, char** argv) {
     if (command == "inventory" && argc == 5) return Inventory(argv + 2);
     if (command == "blocks" && argc == 7) return Blocks(argv + 2);
     if (command == "train" && argc == 6) return Train(argv + 2);
+    if (command == "lda" && argc == 6) return Lda(argv + 2);
     if (command == "augment" && argc == 5) return Augment(argv + 2);
     if (command == "noise" && argc == 4) return Noise(argv + 2);
   } catch (const CQxException& e) {
@@ -310,5 +362,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  return Fail("usage: qxengcorpus sentences|natural|inventory|blocks|train|augment|noise ... (see the tool's source)");
+  return Fail("usage: qxengcorpus sentences|natural|inventory|blocks|train|lda|augment|noise ... (see the tool's source)");
 }

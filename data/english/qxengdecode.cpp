@@ -1,12 +1,13 @@
 // qxengdecode <lexicon> <language model> <symbol inventory> <acoustic references> <recognizer parameters>
 //             <list> [<lm weight> <word penalty> <pruning threshold>]
 // Decodes each sound file of the list ("<sound file>[<TAB>anything]" a line; 16-bit mono 16 kHz WAVE)
-// through the recognizer core library (vocorra.dll) with the English context, and prints the recognised
+// through the recognizer core library (vocorra.dll) with the English context, the feature vectors made by
+// the references' own front end as the server's recognizers make them, and prints the recognised
 // words of each file on a line of their own (a layout word's line breaks written "\n"), in list order.
 // The three numbers, when given, replace the references' language-model weight (percent), the
 // recognizer parameters' word penalty and the references' pruning threshold. Last, on standard error:
 // files, seconds of speech, processor seconds, real-time factor and peak working set, and the search's statistics (frames, active nodes, instances,
-// states per call of two frames), after a line per file with its calls and their average of active nodes
+// states per call of one frame), after a line per file with its calls and their average of active nodes
 // (an utterance whose search lost its paths stands out with few).
 #include <windows.h>
 #include <psapi.h>
@@ -28,11 +29,14 @@
 #include "recognition/records/recognizer_parameters.h"
 #include "recognition/core/phonetic_tree_builder.h"
 #include "recognition/core/recognizer_core_wrapper.h"
+#include "recognition/features/feature_processor.h"
 #include "recognition/core/result_graphemizer.h"
 
 namespace {
 
 constexpr unsigned long kBlockMs = 20;
+constexpr unsigned long kFrameMs = 10;
+constexpr unsigned long kVectorsPerCall = 16;
 
 int Fail(const std::string& text) {
   std::cerr << "qxengdecode: " << text << "\n";
@@ -107,13 +111,19 @@ int Decode(int argc, char** argv) {
     CQxRecognitionResult gathered;
     CQxAudioData block;
     unsigned long time = 0;
-    while (sound.GetNextAudioData(&block, kBlockMs)) {
-      core.ProcessFrame(block.GetData(), block.GetLength() / 2, time);  // length in samples
-      core.UpdateStatistics();
-      gathered.ConcatenateDestroy(core.GetResult());
-      time += kBlockMs;
-    }
-    core.StopDict();
+    // The references' own front end, as the server's recognizers compute it.
+    CQxFeatureProcessor processor(references.GetFrontEndDescriptor());
+    CQxVector<unsigned char, 32> vectors[kVectorsPerCall];
+    auto search = [&](unsigned long count) {
+      for (unsigned long i = 0; i < count; ++i, time += kFrameMs) {
+        core.ProcessFeature(vectors[i], time);
+        core.UpdateStatistics();
+        gathered.ConcatenateDestroy(core.GetResult());
+      }
+    };
+    while (sound.GetNextAudioData(&block, kBlockMs)) search(processor.ProcessAudioData(block, vectors, kVectorsPerCall));
+    for (unsigned long count; (count = processor.Flush(vectors, kVectorsPerCall)) != 0;) search(count);
+    core.StopDict_Fr();
     gathered.ConcatenateDestroy(core.GetFinalResult());
     CQxWordList words;
     graphemizer.CreateWordList(words, gathered.GetBestWordPath());
@@ -138,7 +148,7 @@ int Decode(int argc, char** argv) {
   std::cerr << files.size() << " files, " << speech_ms / 1000 << " s of speech, " << seconds
             << " s of processor time, real-time factor " << (speech_ms > 0 ? seconds * 1000 / speech_ms : 0)
             << ", peak working set " << memory.PeakWorkingSetSize / 1048576 << " MB\n"
-            << frames << " core calls of two frames each; active nodes at most " << statistics.Get(CQxRecognizerStatistics::kMaxNodes)
+            << frames << " core calls of one frame each; active nodes at most " << statistics.Get(CQxRecognizerStatistics::kMaxNodes)
             << ", on average " << (frames > 0 ? statistics.Get(CQxRecognizerStatistics::kSumNodes) / frames : 0)
             << "; instances at most " << statistics.Get(CQxRecognizerStatistics::kMaxInstances)
             << "; states at most " << statistics.Get(CQxRecognizerStatistics::kMaxStates) << "\n";

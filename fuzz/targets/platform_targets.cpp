@@ -77,7 +77,14 @@ std::vector<std::string> PhonemeInventorySeeds() { return {QxFuzzWritten(*Models
 std::vector<std::string> SymbolSeeds() { return {QxFuzzWritten(*Models().symbols)}; }
 std::vector<std::string> ReferenceSeeds() { return {QxFuzzWritten(*Models().references)}; }
 std::vector<std::string> SegmentSeeds() { return {QxFuzzWritten(*Models().references->GetSegmentPtr(0))}; }
-std::vector<std::string> FrontEndSeeds() { return {QxFuzzWritten(QxDefaultFrontEndDescriptor())}; }
+// The default front end, and the same with the linear discriminant the English references carry.
+std::vector<std::string> FrontEndSeeds() {
+  CQxFrontEndDescriptor lda = QxDefaultFrontEndDescriptor();
+  CQxMatrix<float> projection(96, 32);
+  for (unsigned long k = 0; k < 32; ++k) projection(32 + k, k) = 1;
+  lda.Append(CQxLdaFeatureDsc(projection));
+  return {QxFuzzWritten(QxDefaultFrontEndDescriptor()), QxFuzzWritten(lda)};
+}
 
 }  // namespace
 
