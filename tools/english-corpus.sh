@@ -21,17 +21,21 @@
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
 #   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
 #   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
-#   them from a linear start; then each set's front end gets the linear discriminant of three stacked
-#   frames that those references' alignments give (qxengcorpus lda, <set>/lda/<set>.FED), and the
-#   references are trained again from a linear start on it (the train sets <set>/lda/<set>.Trs).
-# Usage: english-corpus.sh [-t] [training sentences per set, default 1500, a little over an hour of speech]
+#   them from a linear start.
+# Usage: english-corpus.sh [-t] [-l] [training sentences per set, default 1500, a little over an hour of speech]
 #   -t: the training sets only (what the test command uses): the other sets' sentence files are written,
 #       their speech is not made
+#   -l: each set's front end then gets the linear discriminant of three stacked frames that those
+#       references' alignments give (qxengcorpus lda, <set>/lda/<set>.FED), and the references are
+#       trained again from a linear start on it (the train sets <set>/lda/<set>.Trs); better once a user
+#       has enrolled, worse for commands before (docs/english.md), so not the default
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 training_only=false
 if [ "${1:-}" = -t ]; then training_only=true; shift; fi
+lda=false
+if [ "${1:-}" = -l ]; then lda=true; shift; fi
 per_set=${1:-1500}
 build="$root/build"
 english="$build/english"
@@ -148,18 +152,20 @@ for set in Male Female; do
   trainings+=($!)
 done
 for training in "${trainings[@]}"; do wait "$training"; done
-# Then the linear discriminant of three stacked frames: each set's references label its frames, and the
-# set is trained again from the linear start on the projected features (a train set of its own in
-# lda/, whose blocks make their features from the sound).
-trainings=()
-for set in Male Female; do
-  mkdir -p "$out/$set/lda"
-  run lda "Z:$out/English.RSI" "Z:$out/$set/$set.Trs" "Z:$out/$set/$set.QXAR" "Z:$out/$set/lda/$set.FED"
-  run blocks "Z:$english/US_ENGLI.LEX" "Z:$out/English.RSI" "Z:$out/$set/list.txt" "$set" "Z:$out/$set/lda/$set.Trs"
-  run train "Z:$out/English.RSI" "Z:$out/$set/lda/$set.FED" "Z:$out/$set/lda/$set.Trs" "Z:$out/$set/$set.QXAR" &
-  trainings+=($!)
-done
-for training in "${trainings[@]}"; do wait "$training"; done
+# With -l, then the linear discriminant of three stacked frames: each set's references label its frames,
+# and the set is trained again from the linear start on the projected features (a train set of its own
+# in lda/, whose blocks make their features from the sound).
+if $lda; then
+  trainings=()
+  for set in Male Female; do
+    mkdir -p "$out/$set/lda"
+    run lda "Z:$out/English.RSI" "Z:$out/$set/$set.Trs" "Z:$out/$set/$set.QXAR" "Z:$out/$set/lda/$set.FED"
+    run blocks "Z:$english/US_ENGLI.LEX" "Z:$out/English.RSI" "Z:$out/$set/list.txt" "$set" "Z:$out/$set/lda/$set.Trs"
+    run train "Z:$out/English.RSI" "Z:$out/$set/lda/$set.FED" "Z:$out/$set/lda/$set.Trs" "Z:$out/$set/$set.QXAR" &
+    trainings+=($!)
+  done
+  for training in "${trainings[@]}"; do wait "$training"; done
+fi
 for folder in $folders; do
   seconds=$(cd "$out/$folder" && soxi -D S*.wav | awk '{s += $1} END {printf "%.0f", s}')
   echo "$folder: $(wc -l < "$out/$folder/list.txt") sentences, $seconds s of speech"
