@@ -25,6 +25,19 @@ void Fill(CQxLdaEstimation* lda, int classes, double shift, int frames, uint32_t
   }
 }
 
+struct Estimated {
+  bool ok = false;
+  CQxMatrix<float> p;
+  std::vector<double> ratios;
+  std::string error;
+};
+
+Estimated Estimate(const CQxLdaEstimation& lda, unsigned long outputs) {
+  Estimated e;
+  e.ok = lda.Estimate(outputs, &e.p, &e.ratios, &e.error);
+  return e;
+}
+
 double Project(const CQxMatrix<float>& p, unsigned long output, const double* stack) {
   double y = 0;
   for (unsigned long i = 0; i < kStack; ++i) y += p(i, output) * stack[i];
@@ -34,10 +47,10 @@ double Project(const CQxMatrix<float>& p, unsigned long output, const double* st
 TEST(LdaEstimationTest, FindsTheDirectionThatPartsTheClasses) {
   CQxLdaEstimation lda(kDimension);
   Fill(&lda, 2, 6.0, 4000, 1);
-  CQxMatrix<float> p;
-  std::vector<double> ratios;
-  std::string error;
-  ASSERT_TRUE(lda.Estimate(kStack, &p, &ratios, &error)) << error;
+  const Estimated e = Estimate(lda, kStack);
+  ASSERT_TRUE(e.ok) << e.error;
+  const CQxMatrix<float>& p = e.p;
+  const std::vector<double>& ratios = e.ratios;
   ASSERT_EQ(p.Rows(), kStack);
   ASSERT_EQ(p.Columns(), kStack);
   EXPECT_EQ(lda.Classes(), 2u);
@@ -59,14 +72,12 @@ TEST(LdaEstimationTest, FindsTheDirectionThatPartsTheClasses) {
 TEST(LdaEstimationTest, KeepsTheBestOutputsOnly) {
   CQxLdaEstimation lda(kDimension);
   Fill(&lda, 3, 4.0, 3000, 2);
-  CQxMatrix<float> p;
-  std::vector<double> ratios;
-  std::string error;
-  ASSERT_TRUE(lda.Estimate(2, &p, &ratios, &error)) << error;
-  EXPECT_EQ(p.Columns(), 2u);
-  ASSERT_EQ(ratios.size(), 2u);
-  EXPECT_GT(ratios[0], 5.0);
-  EXPECT_GE(ratios[0], ratios[1]);
+  const Estimated e = Estimate(lda, 2);
+  ASSERT_TRUE(e.ok) << e.error;
+  EXPECT_EQ(e.p.Columns(), 2u);
+  ASSERT_EQ(e.ratios.size(), 2u);
+  EXPECT_GT(e.ratios[0], 5.0);
+  EXPECT_GE(e.ratios[0], e.ratios[1]);
 }
 
 TEST(LdaEstimationTest, RefusesWhatDeterminesNoDiscriminant) {
@@ -91,11 +102,9 @@ TEST(LdaEstimationTest, RefusesWhatDeterminesNoDiscriminant) {
     } else {
       Fill(&lda, c.classes, 3.0, c.frames, 3);
     }
-    CQxMatrix<float> p;
-    std::vector<double> ratios;
-    std::string error;
-    EXPECT_FALSE(lda.Estimate(kStack, &p, &ratios, &error));
-    EXPECT_EQ(error, c.error);
+    const Estimated e = Estimate(lda, kStack);
+    EXPECT_FALSE(e.ok);
+    EXPECT_EQ(e.error, c.error);
   }
 }
 
