@@ -77,7 +77,7 @@ void Jacobi(Square* a, unsigned long n, Square* v) {
 }  // namespace
 
 CQxLdaEstimation::CQxLdaEstimation(unsigned long dimension)
-    : m_dimension(dimension), m_stack(3 * dimension), m_sum(m_stack, 0.0), m_products(m_stack * m_stack, 0.0) {}
+    : m_dimension(dimension), m_stack(3 * dimension), m_sum(m_stack, 0.0), m_products(m_stack) {}
 
 void CQxLdaEstimation::Add(const double* stack, unsigned long label) {
   Class& c = m_classes[label];
@@ -87,7 +87,7 @@ void CQxLdaEstimation::Add(const double* stack, unsigned long label) {
   for (unsigned long i = 0; i < m_stack; ++i) {
     c.sum[i] += stack[i];
     m_sum[i] += stack[i];
-    for (unsigned long j = 0; j <= i; ++j) m_products[i * m_stack + j] += stack[i] * stack[j];
+    for (unsigned long j = 0; j <= i; ++j) m_products(i, j) += stack[i] * stack[j];
   }
 }
 
@@ -103,7 +103,7 @@ bool CQxLdaEstimation::Estimate(unsigned long outputs, CQxMatrix<float>* project
     for (unsigned long j = 0; j <= i; ++j) {
       double class_means = 0;
       for (const auto& entry : m_classes) class_means += entry.second.sum[i] * entry.second.sum[j] / entry.second.frames;
-      const double products = m_products[i * n + j];
+      const double products = m_products(i, j);
       within[i * n + j] = within[j * n + i] = (products - class_means) / m_frames;
       total[i * n + j] = total[j * n + i] = (products - m_sum[i] * m_sum[j] / m_frames) / m_frames;
     }

@@ -39,7 +39,7 @@ class CQxLdaEstimation {
   unsigned long m_stack;
   double m_frames = 0;
   std::vector<double> m_sum;
-  std::vector<double> m_products;  // lower triangle of the sum of x x^T, row-major over the full square
+  CQxMatrixSymmetric<double> m_products;  // the sum of x x^T, its lower triangle
   std::map<unsigned long, Class> m_classes;
 };
 

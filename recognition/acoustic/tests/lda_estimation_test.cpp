@@ -59,8 +59,11 @@ TEST(LdaEstimationTest, FindsTheDirectionThatPartsTheClasses) {
   for (unsigned long o = 1; o < kStack; ++o) EXPECT_NEAR(ratios[o], 1.0, 0.15) << o;
   // The first output is the shifted component alone (either sign).
   const double shifted = std::fabs(p(kDimension, 0));
-  for (unsigned long i = 0; i < kStack; ++i)
-    if (i != kDimension) EXPECT_LT(std::fabs(p(i, 0)), 0.1 * shifted) << i;
+  for (unsigned long i = 0; i < kStack; ++i) {
+    if (i != kDimension) {
+      EXPECT_LT(std::fabs(p(i, 0)), 0.1 * shifted) << i;
+    }
+  }
   // Scaled so that the outputs' mean total deviation is the centre frame's: its components' total
   // deviations are sqrt(10) and 1; the outputs' sqrt(10) and five of 1, each times the within scale.
   const double centre = (std::sqrt(10.0) + 1) / 2, outputs = (std::sqrt(10.0) + 5) / 6;
