@@ -21,21 +21,19 @@
 #   each folder's list.txt ("<sound file><TAB><sentence>"), English.PHI/RSI/FED/AMP/RCP (inventories and
 #   parameters from the training text), the train sets Male/Male.Trs and Female/Female.Trs with one
 #   block per sentence, and the acoustic references Male/Male.QXAR and Female/Female.QXAR trained on
-#   them from a linear start.
-# Usage: english-corpus.sh [-t] [-l] [training sentences per set, default 1500, a little over an hour of speech]
-#   -t: the training sets only (what the test command uses): the other sets' sentence files are written,
-#       their speech is not made
-#   -l: each set's front end then gets the linear discriminant of three stacked frames that those
-#       references' alignments give (qxengcorpus lda, <set>/lda/<set>.FED), and the references are
-#       trained again from a linear start on it (the train sets <set>/lda/<set>.Trs); better once a user
-#       has enrolled, worse for commands before (docs/english.md), so not the default
+#   them from a linear start; then each set's enrollment start <set>/lda/<set>.QXAR: the linear
+#   discriminant of three stacked frames that those references' alignments give (qxengcorpus lda,
+#   <set>/lda/<set>.FED) and references trained again from a linear start on it (the train set
+#   <set>/lda/<set>.Trs), which a user's enrollment starts from (better once a user has enrolled,
+#   worse for the commands of some voices before: docs/english.md)
+# Usage: english-corpus.sh [-t] [training sentences per set, default 1500, a little over an hour of speech]
+#   -t: the training sets and their references only (what the test command uses): the other sets'
+#       sentence files are written, their speech is not made, and no enrollment start is trained
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/wine-server.sh"
 training_only=false
 if [ "${1:-}" = -t ]; then training_only=true; shift; fi
-lda=false
-if [ "${1:-}" = -l ]; then lda=true; shift; fi
 per_set=${1:-1500}
 build="$root/build"
 english="$build/english"
@@ -152,16 +150,16 @@ for set in Male Female; do
   trainings+=($!)
 done
 for training in "${trainings[@]}"; do wait "$training"; done
-# With -l, then the linear discriminant of three stacked frames: each set's references label its frames,
-# and the set is trained again from the linear start on the projected features (a train set of its own
-# in lda/, whose blocks make their features from the sound).
-if $lda; then
+# The enrollment starts: each set's references label its frames for the linear discriminant, and the
+# set is trained again from the linear start on the projected features (a train set of its own in
+# lda/, whose blocks make their features from the sound).
+if ! $training_only; then
   trainings=()
   for set in Male Female; do
     mkdir -p "$out/$set/lda"
     run lda "Z:$out/English.RSI" "Z:$out/$set/$set.Trs" "Z:$out/$set/$set.QXAR" "Z:$out/$set/lda/$set.FED"
     run blocks "Z:$english/US_ENGLI.LEX" "Z:$out/English.RSI" "Z:$out/$set/list.txt" "$set" "Z:$out/$set/lda/$set.Trs"
-    run train "Z:$out/English.RSI" "Z:$out/$set/lda/$set.FED" "Z:$out/$set/lda/$set.Trs" "Z:$out/$set/$set.QXAR" &
+    run train "Z:$out/English.RSI" "Z:$out/$set/lda/$set.FED" "Z:$out/$set/lda/$set.Trs" "Z:$out/$set/lda/$set.QXAR" &
     trainings+=($!)
   done
   for training in "${trainings[@]}"; do wait "$training"; done

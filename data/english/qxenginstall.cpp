@@ -15,7 +15,8 @@
 //   enrollment again and moving every prototype to the MAP estimate of all its frames, then two rounds
 //   of splitting the user's busy speech prototypes (above 30 frames, then 60) and three more MAP passes
 //   each; the enrolled references' language-model weight, which only dictation reads, is then the
-//   enrolled one;
+//   enrolled one; and, where the corpus has them (corpus\<set>\lda\<set>.QXAR, references on a front
+//   end with a linear discriminant), each sex's enrollment start, tuned as the initial references;
 //   the context "US_ENGLI" (ImportContext): US_ENGLI.LEX and US_ENGLI.LM with default text formats;
 //   the male user with the context's default selection, who gets the Male references.
 // The three numbers are the tuned search values: they replace the references' language-model weight
@@ -141,25 +142,37 @@ CQxTextFormatData EnglishTextFormats() {
 // parameters into files.tuned.
 int WriteTunedFiles(const EnglishFiles& files, char** tuning) {
   if (!CQxFileSystemDirectory(files.tuned.c_str()).CreateOnDisk()) return Fail("cannot make " + files.tuned);
-  for (const std::string owner : {"Male", "Female"}) {
+  const auto tune = [&](CQxAcousticalReferences& references) {
+    references.GetAcModelParameter().LanguageModelWeight() = static_cast<uint16_t>(std::stoul(tuning[0]));
+    references.GetAcModelParameter().PruningThreshold() = static_cast<uint32_t>(std::stoul(tuning[2]));
+  };
+  CQxRecSymInventory symbols;
+  if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
+    return Fail("cannot read " + files.corpus + "English.RSI");
+  CQxAcTrainParamSet training = TrainingParameters(symbols);
+  const std::string owners[] = {"Male", "Female"};  // in the order of the users' sexes
+  for (uint32_t sex = 0; sex < 2; ++sex) {
+    const std::string& owner = owners[sex];
     CQxAcousticalReferences references(0);
     const std::string from = files.corpus + owner + "\\" + owner + ".QXAR";
     if (!QxReadObjectFile(File(from), references)) return Fail("cannot read " + from);
-    references.GetAcModelParameter().LanguageModelWeight() = static_cast<uint16_t>(std::stoul(tuning[0]));
-    references.GetAcModelParameter().PruningThreshold() = static_cast<uint32_t>(std::stoul(tuning[2]));
+    tune(references);
     if (!WriteObject(files.tuned + owner + ".QXAR", references)) return Fail("cannot write into " + files.tuned);
+    const std::string start_file = files.corpus + owner + "\\lda\\" + owner + ".QXAR";
+    if (!CQxFileSystemFile(File(start_file)).IsOnDisk()) continue;
+    CQxAcousticalReferences start(0);
+    if (!QxReadObjectFile(File(start_file), start)) return Fail("cannot read " + start_file);
+    tune(start);
+    training.SetEnrollmentStart(sex, start);
   }
   CQxRecognizerParameters parameters;
   if (!QxReadObjectFile(File(files.corpus + "English.RCP"), parameters))
     return Fail("cannot read " + files.corpus + "English.RCP");
   parameters.Set(CQxRecognizerParameters::kWordPenalty, static_cast<uint32_t>(std::stoul(tuning[1])));
   parameters.Set(CQxRecognizerParameters::kTargetActiveNodes, kTargetActiveNodes);
-  CQxRecSymInventory symbols;
-  if (!QxReadObjectFile(File(files.corpus + "English.RSI"), symbols))
-    return Fail("cannot read " + files.corpus + "English.RSI");
   if (!WriteObject(files.tuned + "English.RCP", parameters) ||
       !WriteObject(files.tuned + "English.TXF", EnglishTextFormats()) ||
-      !WriteObject(files.tuned + "English.ATP", TrainingParameters(symbols)) ||
+      !WriteObject(files.tuned + "English.ATP", training) ||
       !WriteObject(files.tuned + "English.AAP", CQxAcAdaptParamSet()))
     return Fail("cannot write into " + files.tuned);
   return 0;

@@ -26,7 +26,17 @@ QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(time_align_parameters, "acoustic/time-align
                       QxFuzzDefaultSeed<CQxAcousticalAcTimeAlignParameters>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(train_parameters, "acoustic/train-parameters", CQxAcousticalTrainParameters,
                       QxFuzzDefaultSeed<CQxAcousticalTrainParameters>);
-QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(train_param_set, "acoustic/train-param-set", CQxAcTrainParamSet, QxFuzzDefaultSeed<CQxAcTrainParamSet>);
+namespace {
+// The default set, and one with a small enrollment start for the female users.
+std::vector<std::string> TrainParamSetSeeds() {
+  CQxAcTrainParamSet with_start;
+  CQxAcousticalReferences start(2);
+  start.GetSegmentPtr(1)->SetNumberProtos(1);
+  with_start.SetEnrollmentStart(1, start);
+  return {QxFuzzWritten(CQxAcTrainParamSet()), QxFuzzWritten(with_start)};
+}
+}  // namespace
+QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(train_param_set, "acoustic/train-param-set", CQxAcTrainParamSet, TrainParamSetSeeds);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(adapt_param_set, "acoustic/adapt-param-set", CQxAcAdaptParamSet, QxFuzzDefaultSeed<CQxAcAdaptParamSet>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(adapt_map_param, "acoustic/adapt-map-param", CQxAcAdaptMapParam, QxFuzzDefaultSeed<CQxAcAdaptMapParam>);
 QX_FUZZ_STREAM_TARGET_LEAVES_PARTIAL(train_mllr_param, "acoustic/train-mllr-param", CQxAcTrainMllrParam, QxFuzzDefaultSeed<CQxAcTrainMllrParam>);

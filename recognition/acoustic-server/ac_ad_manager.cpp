@@ -277,6 +277,10 @@ void CQxAcAdManager::StartTraining(const CQxString& user, const CQxString& langu
   if (!m_store->Acoustics().LoadLockAcousticalReferences(*t->references, user, language))
     Fail(kQxAcReferencesNotLoaded, "Train");
   t->references_locked = true;
+  CQxUser stored;
+  if (t->references->GetAcModelParameter().TrainingLevel() == 0 && m_store->LoadUser(stored, user))
+    if (const CQxAcousticalReferences* start = t->parameters->EnrollmentStart(stored.GetSex() == 0 ? 0 : 1))
+      *t->references = *start;
   m_agents.push_back(std::make_unique<CQxTrainerAgent>(*t->parameters, this));
   t->agent = m_agents.back().get();
   t->train_set = resumable;

@@ -51,6 +51,9 @@ class CQxAcAdManager : public CQxObject,
                     const CQxContextSelection& selection);
   void RegisterData(const CQxFileName& file, const CQxSoundFileInfo& info, const CQxUser& user,
                     const CQxContextSelection& selection, const CQxWordList& words);
+  // References of the user that no training touched yet (training level 0) are first replaced by the
+  // language's enrollment start for the sex the store gives the user, when its training parameters
+  // hold one.
   void Train(const CQxUser& user, const CQxLanguage& language, unsigned long resume);
   void ResumeTraining(const CQxUser& user, const CQxLanguage& language) { Train(user, language, 1); }
   void InterruptTraining(const CQxUser& user, const CQxLanguage& language);

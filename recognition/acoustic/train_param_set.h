@@ -1,14 +1,18 @@
 // CQxAcTrainParamSet: the training parameters the store files per language ("Quick"): when fast
 // enrollment is chosen over the iterative trainers, the recommended training times, and the
-// parameters of both trainers.
-// Stream form (version 2): version header (2, "Quick"), Threshold, Split1, Split2 and the recommended
-// times 0, 1, 2 (six u32, ms), the CQxAcousticalTrainParameters record, the "Budapest" record. Version
-// 1 holds only Threshold, Split1 and Split2, in minutes, before the two records.
+// parameters of both trainers, and the references a user's first enrollment starts from.
+// Stream form (version 3): version header (3, "Quick"), Threshold, Split1, Split2 and the recommended
+// times 0, 1, 2 (six u32, ms), the CQxAcousticalTrainParameters record, the "Budapest" record, then for
+// each sex (male, female) u32 1 and the enrollment start's references ("QXAR" form) or u32 0 for none.
+// Version 2 ends after the "Budapest" record; version 1 holds only Threshold, Split1 and Split2, in
+// minutes, before the two records.
 #ifndef RECOGNITION_ACOUSTIC_TRAIN_PARAM_SET_H
 #define RECOGNITION_ACOUSTIC_TRAIN_PARAM_SET_H
 
 #include <cstdint>
+#include <memory>
 
+#include "platform/lautmark/acoustical_references.h"
 #include "recognition/acoustic/ac_parameters_base.h"
 #include "recognition/acoustic/acoustical_train_parameters.h"
 #include "recognition/acoustic/train_mllr_param.h"
@@ -54,6 +58,12 @@ class CQxAcTrainParamSet : public CQxAcParametersBase {
   // Recommended time 0, 1, or 2 for any other type.
   virtual uint32_t& RecommendedTime(uint32_t type);
 
+  // The references that take the place of a user's references of that sex (0 male, 1 female) which no
+  // training of the user has touched (training level 0), when their training starts: a start made for
+  // enrollment, on a front end of its own. Null when there is none (or for another sex).
+  const CQxAcousticalReferences* EnrollmentStart(uint32_t sex) const;
+  void SetEnrollmentStart(uint32_t sex, const CQxAcousticalReferences& references);
+
  private:
   uint32_t m_threshold = 10 * kQxMinuteMs;
   uint32_t m_split1 = 60 * kQxMinuteMs;
@@ -61,6 +71,8 @@ class CQxAcTrainParamSet : public CQxAcParametersBase {
   uint32_t m_recommended[3] = {kQxRecommendedTime0Ms, kQxRecommendedTime1Ms, kQxRecommendedTime2Ms};
   CQxAcTrainMllrParam m_mllr_param;
   CQxAcousticalTrainParameters m_sd_param;
+  // Shared by copies: never changed once set.
+  std::shared_ptr<const CQxAcousticalReferences> m_enrollment_start[2];
 };
 
 #endif  // RECOGNITION_ACOUSTIC_TRAIN_PARAM_SET_H

@@ -225,6 +225,57 @@ TEST_F(TrainableUserTest, AnInterruptRightAfterTheStartIsAnsweredAndTheResumeFin
   EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2);
 }
 
+// A first training starts from the language's enrollment start for the sex the store gives the user
+// (Anna is male) in place of references no training touched; references enrolled before, or a start
+// for the other sex only, stay the user's. The start is the user's references but for its pruning
+// threshold, which the enrollment keeps.
+struct EnrollmentStartCase {
+  const char* name;
+  uint32_t training_level, start_sex;
+  bool from_start;
+};
+
+class EnrollmentStartTest : public TrainableUserTest, public testing::WithParamInterface<EnrollmentStartCase> {};
+
+constexpr uint32_t kStartThreshold = 4321;
+
+TEST_P(EnrollmentStartTest, AFirstTrainingStartsFromTheStartOfTheUsersSex) {
+  const EnrollmentStartCase& c = GetParam();
+  ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
+  StoreTrainableUser(FrontEnd(), nullptr, [&c](CQxAcousticalReferences& references, CQxAcTrainParamSet& parameters) {
+    CQxAcousticalReferences start = references;
+    start.GetAcModelParameter().PruningThreshold() = kStartThreshold;
+    parameters.SetEnrollmentStart(c.start_sex, start);
+    references.GetAcModelParameter().TrainingLevel() = c.training_level;
+  });
+  AddSpeakerBlocks();
+  const uint32_t own_threshold = [&] {
+    CQxAcousticalReferences references(0);
+    m_manager->Acoustics().LoadLockAcousticalReferences(references, "Anna", "English");
+    m_manager->Acoustics().UnLockAcousticalReferences("Anna", "English");
+    return references.GetAcModelParameter().PruningThreshold();
+  }();
+  ASSERT_NE(own_threshold, kStartThreshold);
+  const double before = StoredValue(4);
+
+  ASSERT_EQ(IdAndCode(AskUser(QXACAD_START_TRAINING)).id, QXACAD_TRAINING_STARTED);
+  m_server->Clear();
+  ASSERT_EQ(WaitForTrainingEnd(), std::vector<QXACAD_REPLY>{QXACAD_TRAINING_FINISHED});
+  CQxAcousticalReferences trained(0);
+  ASSERT_NE(m_manager->Acoustics().LoadLockAcousticalReferences(trained, "Anna", "English"), 0u);
+  m_manager->Acoustics().UnLockAcousticalReferences("Anna", "English");
+  EXPECT_EQ(trained.GetAcModelParameter().PruningThreshold(), c.from_start ? kStartThreshold : own_threshold);
+  EXPECT_GE(trained.GetAcModelParameter().TrainingLevel(), 1u) << "enrolled now";
+  const double want = kScale * kValue.at(4) + kShift;
+  EXPECT_LT(std::fabs(StoredValue(4) - want), std::fabs(before - want) / 2) << "moved to the speaker either way";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EnrollmentStartTest,
+                         testing::Values(EnrollmentStartCase{"NeverTrainedMaleStart", 0, 0, true},
+                                         EnrollmentStartCase{"NeverTrainedFemaleStartOnly", 0, 1, false},
+                                         EnrollmentStartCase{"EnrolledBeforeMaleStart", 1, 0, false}),
+                         [](const testing::TestParamInfo<EnrollmentStartCase>& info) { return info.param.name; });
+
 TEST_F(AcAdServerTest, RepliesCarryTheirBodiesInOrder) {
   ASSERT_EQ(IdAndCode(Init("Anna")).id, QXACAD_INIT_SUCCESSFUL);
   std::vector<CQxMessage> replies = AskUser(QXACAD_GET_INFO);

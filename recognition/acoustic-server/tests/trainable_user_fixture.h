@@ -5,6 +5,7 @@
 #ifndef RECOGNITION_ACOUSTIC_SERVER_TESTS_TRAINABLE_USER_FIXTURE_H
 #define RECOGNITION_ACOUSTIC_SERVER_TESTS_TRAINABLE_USER_FIXTURE_H
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,8 +40,10 @@ class TrainableUserTest : public AcAdServerTest {
   }
 
   // Stores inventory, references (for front_end's features; every prototype the feature bytes
-  // `like` when given) and parameters.
-  void StoreTrainableUser(const CQxFrontEndDescriptor& front_end = FrontEnd(), const uint8_t* like = nullptr) {
+  // `like` when given) and parameters, both as change leaves them.
+  using Change = std::function<void(CQxAcousticalReferences&, CQxAcTrainParamSet&)>;
+  void StoreTrainableUser(const CQxFrontEndDescriptor& front_end = FrontEnd(), const uint8_t* like = nullptr,
+                          const Change& change = nullptr) {
     static const char* const kNames[] = {"si", "a", "b"};
     const CQxPhonemeInventory phonemes(kNames, 3);
     m_inventory = CQxRecSymInventory(&phonemes);
@@ -53,12 +56,12 @@ class TrainableUserTest : public AcAdServerTest {
         segment->GetFpProtos()[k] = static_cast<uint16_t>(like ? like[k] * 256 : (value + 128) * 256);
       segment->SetHitCount(0, 10);
     }
+    const CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
+    CQxAcTrainParamSet parameters(QxLinearStartParameters(), mllr, 600000, 3600000, 3600000);
+    if (change) change(references, parameters);
     ASSERT_NE(m_manager->LanguageData().CreateRecSymInventory(m_inventory, "English"), 0u);
     ASSERT_NE(m_manager->Acoustics().CreateAcousticalReferences(references, "Anna", "English"), 0u);
-    const CQxAcTrainMllrParam mllr(CQxAcousticalAcTimeAlignParameters(), RegressionClassTree(), 100, 1, 1.0, 1);
-    ASSERT_NE(m_manager->Acoustics().CreateAcousticalTrainParameterSet(
-                  CQxAcTrainParamSet(QxLinearStartParameters(), mllr, 600000, 3600000, 3600000), "English"),
-              0u);
+    ASSERT_NE(m_manager->Acoustics().CreateAcousticalTrainParameterSet(parameters, "English"), 0u);
   }
   // Adds the new speaker's sentences to Anna's data as blocks ready for training.
   void AddSpeakerBlocks() {

@@ -221,6 +221,50 @@ TEST(ParameterSetsTest, RoundTrips) {
   EXPECT_TRUE(adapt_read.MapParam() == adapt.MapParam());
 }
 
+// The enrollment starts go with the record, each sex's own; version 2 (none) reads without them, and
+// a presence flag other than 0 or 1 refuses the record.
+TEST(ParameterSetsTest, EnrollmentStartsRoundTripBySex) {
+  CQxAcTrainParamSet written = ChangedTrainSet();
+  CQxAcousticalReferences female(2);
+  female.GetAcModelParameter().PruningThreshold() = 777;
+  written.SetEnrollmentStart(1, female);
+  written.SetEnrollmentStart(2, female);  // no such sex: ignored
+  std::stringstream io;
+  io << written;
+  CQxAcTrainParamSet read;
+  read.SetEnrollmentStart(0, CQxAcousticalReferences(1));
+  io >> read;
+  ASSERT_FALSE(io.fail());
+  EXPECT_EQ(io.peek(), EOF);
+  EXPECT_EQ(read.EnrollmentStart(0), nullptr) << "a start read before is not kept";
+  ASSERT_NE(read.EnrollmentStart(1), nullptr);
+  EXPECT_EQ(read.EnrollmentStart(1)->GetNumOfSegments(), 2u);
+  EXPECT_EQ(read.EnrollmentStart(1)->GetAcModelParameter().PruningThreshold(), 777u);
+  EXPECT_EQ(read.EnrollmentStart(2), nullptr);
+  ExpectSameTrainSets(read, written);
+
+  // Version 2: the same record without the two flags.
+  const std::string bytes = Bytes(ChangedTrainSet());
+  std::ostringstream v2, v3;
+  v2 << CQxVersionHeader(2, "Quick", 54, 1002);
+  v3 << CQxVersionHeader(3, "Quick", 54, 1002);
+  ASSERT_EQ(bytes.compare(0, v3.str().size(), v3.str()), 0);
+  std::istringstream old(v2.str() + bytes.substr(v3.str().size(), bytes.size() - v3.str().size() - 8));
+  CQxAcTrainParamSet read_old;
+  read_old.SetEnrollmentStart(1, female);
+  old >> read_old;
+  ASSERT_FALSE(old.fail());
+  EXPECT_EQ(old.peek(), EOF);
+  EXPECT_EQ(read_old.EnrollmentStart(1), nullptr);
+
+  std::string bad = bytes;
+  bad[bad.size() - 8] = 2;
+  std::istringstream refused(bad);
+  CQxAcTrainParamSet read_bad;
+  refused >> read_bad;
+  EXPECT_TRUE(refused.fail());
+}
+
 TEST(ParameterSetsTest, CopiesAreDeep) {
   CQxAcTrainParamSet original = ChangedTrainSet();
   CQxAcTrainParamSet copy(original), assigned;
@@ -279,7 +323,7 @@ TEST(ParameterSetsTest, ForeignRecordsAreRefused) {
     unsigned long code;
     const char *function, *class_name, *why;
   } kCases[] = {
-      {"Quick v3", header(3, "Quick"), [&](std::istream& in) { in >> train; }, 0, "Read", "CQxAcTrainParamSet", ""},
+      {"Quick v4", header(4, "Quick"), [&](std::istream& in) { in >> train; }, 0, "Read", "CQxAcTrainParamSet", ""},
       {"Quick v0", header(0, "Quick"), [&](std::istream& in) { in >> train; }, 0, "Read", "CQxAcTrainParamSet", ""},
       {"AcAdaptation as Quick", header(1, "AcAdaptation"), [&](std::istream& in) { in >> train; }, 0, "Read",
        "CQxAcTrainParamSet", ""},
