@@ -64,6 +64,16 @@ CQxString QxResolveProgram(const CQxString& command_line) {
   return CQxString(ResolveProgram(program));
 }
 
+int QxStartProcessAttempts(const std::function<int()>& start, const std::function<void(unsigned long)>& retried) {
+  for (int attempt = 1;; ++attempt) {
+    const int started = start();
+    if (started) return started;
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == 3) return started;
+    if (retried) retried(error);
+  }
+}
+
 unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned long timeout_ms,
                                      const CQxString& arguments) {
   std::string program, rest;
@@ -77,7 +87,12 @@ unsigned long QxStartApplicationSync(const CQxString& command_line, unsigned lon
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+  if (!QxStartProcessAttempts(
+          [&] {
+            return CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                  &startup, &info);
+          },
+          nullptr))
     return 0;
   WaitForInputIdle(info.hProcess, timeout_ms);
   CloseHandle(info.hThread);

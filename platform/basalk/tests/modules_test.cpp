@@ -61,6 +61,40 @@ TEST(Process, StartsAProgramAndRefusesRelativeFolders) {
   EXPECT_EQ(QxStartApplicationSync("no-such-program.exe", 2000, ""), 0u);
 }
 
+// A start that Wine ended in its own start-up (ERROR_INTERNAL_ERROR) is tried again, at most three times
+// in all; any other failure ends the attempts at once, with its error.
+TEST(Process, OnlyAStartEndedInWinesStartUpIsTriedAgain) {
+  const struct {
+    const char* name;
+    std::vector<DWORD> errors;  // each attempt's failure; 0 starts the program
+    int want_attempts, want_result;
+    DWORD want_error;
+  } kCases[] = {
+      {"started at once", {0}, 1, 1, 0},
+      {"ended in start-up, then started", {ERROR_INTERNAL_ERROR, 0}, 2, 1, 0},
+      {"ended in start-up three times", {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, 0}, 3, 0,
+       ERROR_INTERNAL_ERROR},
+      {"no such program", {ERROR_FILE_NOT_FOUND, 0}, 1, 0, ERROR_FILE_NOT_FOUND},
+      {"ended in start-up, then refused", {ERROR_INTERNAL_ERROR, ERROR_ACCESS_DENIED, 0}, 2, 0, ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    int attempts = 0;
+    std::vector<unsigned long> retried;
+    const int result = QxStartProcessAttempts(
+        [&] {
+          const DWORD error = c.errors[static_cast<std::size_t>(attempts++)];
+          SetLastError(error);
+          return error == 0 ? 1 : 0;
+        },
+        [&](unsigned long error) { retried.push_back(error); });
+    EXPECT_EQ(attempts, c.want_attempts);
+    EXPECT_EQ(result, c.want_result);
+    if (result == 0) EXPECT_EQ(GetLastError(), c.want_error);
+    EXPECT_EQ(retried, std::vector<unsigned long>(static_cast<std::size_t>(c.want_attempts - 1), ERROR_INTERNAL_ERROR));
+  }
+}
+
 TEST(Exceptions, HandleReportsWithTheGradesCaption) {
   std::vector<std::string> captions, texts;
   QxSetMessageBoxHook([&](const char* text, const char* caption, unsigned int) {
